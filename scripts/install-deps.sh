@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game, its tests and its tools need; only what is missing.
+set -euo pipefail
+PKGS=(g++ cmake make pkg-config git libgtest-dev libgmock-dev libbenchmark-dev
+  libbox2d-dev libsdl2-dev libsdl2-ttf-dev nlohmann-json3-dev libsqlite3-dev
+  libcurl4-openssl-dev libssl-dev libpugixml-dev libstb-dev libcpp-httplib-dev
+  fonts-dejavu-core xvfb xauth)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi

@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/log.h"
+
+int main(int argc, char** argv) {
+  // Tests draw to software surfaces only and never open a window or an audio device.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!std::getenv("DH_TEST_LOG")) Engine::Log::SetConsoleEnabled(false);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
