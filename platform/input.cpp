@@ -1,0 +1,243 @@
+#include "platform/input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp };
+
+struct QueuedEvent {
+  EventKind kind;
+  int finger = 0;
+  Vector2 position;
+  KeyCode key = KeyCode::Back;
+};
+
+constexpr int kKeyCount = 2;
+
+struct State {
+  std::vector<Touch> touches;
+  std::deque<QueuedEvent> queue;
+  bool held[kKeyCount] = {false, false};
+  bool down[kKeyCount] = {false, false};
+  bool up[kKeyCount] = {false, false};
+  bool multiTouch = false;
+  bool quit = false;
+  Vector2 pointer;
+  bool mouseDown = false;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+int KeyIndex(KeyCode k) { return k == KeyCode::Back ? 0 : 1; }
+
+Touch* FindTouch(int finger) {
+  for (Touch& t : S().touches)
+    if (t.fingerId == finger) return &t;
+  return nullptr;
+}
+
+bool IsTouchEvent(EventKind k) {
+  return k == EventKind::TouchDown || k == EventKind::TouchMove || k == EventKind::TouchUp ||
+         k == EventKind::TouchCancel;
+}
+
+void Push(QueuedEvent e) { S().queue.push_back(e); }
+
+}  // namespace
+
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+
+Touch Input::GetTouch(int index) {
+  if (index < 0 || index >= touchCount()) return Touch{};
+  return S().touches[static_cast<size_t>(index)];
+}
+
+const std::vector<Touch>& Input::touches() { return S().touches; }
+bool Input::GetKeyDown(KeyCode key) { return S().down[KeyIndex(key)]; }
+bool Input::GetKey(KeyCode key) { return S().held[KeyIndex(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return S().up[KeyIndex(key)]; }
+bool Input::multiTouchEnabled() { return S().multiTouch; }
+void Input::SetMultiTouchEnabled(bool on) { S().multiTouch = on; }
+Vector2 Input::pointerPosition() { return S().pointer; }
+bool Input::quitRequested() { return S().quit; }
+
+void Input::Update() {
+  State& s = S();
+  s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
+                                 [](const Touch& t) {
+                                   return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                 }),
+                  s.touches.end());
+  for (Touch& t : s.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {0, 0};
+  }
+  for (int k = 0; k < kKeyCount; ++k) s.down[k] = s.up[k] = false;
+
+  std::deque<QueuedEvent> later;
+  std::vector<int> deferredFingers;
+  bool deferredKeys[kKeyCount] = {false, false};
+  while (!s.queue.empty()) {
+    QueuedEvent e = s.queue.front();
+    s.queue.pop_front();
+    if (IsTouchEvent(e.kind)) {
+      bool deferred = std::find(deferredFingers.begin(), deferredFingers.end(), e.finger) != deferredFingers.end();
+      Touch* t = FindTouch(e.finger);
+      if (!deferred && (e.kind == EventKind::TouchUp || e.kind == EventKind::TouchCancel) && t &&
+          t->phase == TouchPhase::Began) {
+        deferred = true;  // began this very frame: let the game see it held for one frame
+      }
+      if (!deferred && e.kind == EventKind::TouchDown && t && t->phase == TouchPhase::Ended) deferred = true;
+      if (deferred) {
+        if (std::find(deferredFingers.begin(), deferredFingers.end(), e.finger) == deferredFingers.end())
+          deferredFingers.push_back(e.finger);
+        later.push_back(e);
+        continue;
+      }
+      switch (e.kind) {
+        case EventKind::TouchDown: {
+          if (t) break;  // already down
+          if (!s.multiTouch && !s.touches.empty()) break;
+          Touch n;
+          n.fingerId = e.finger;
+          n.position = e.position;
+          n.phase = TouchPhase::Began;
+          s.touches.push_back(n);
+          s.pointer = e.position;
+          break;
+        }
+        case EventKind::TouchMove:
+          if (t) {
+            t->deltaPosition = {t->deltaPosition.x + e.position.x - t->position.x,
+                                t->deltaPosition.y + e.position.y - t->position.y};
+            t->position = e.position;
+            if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
+          }
+          s.pointer = e.position;
+          break;
+        case EventKind::TouchUp:
+          if (t) {
+            t->deltaPosition = {t->deltaPosition.x + e.position.x - t->position.x,
+                                t->deltaPosition.y + e.position.y - t->position.y};
+            t->position = e.position;
+            t->phase = TouchPhase::Ended;
+          }
+          s.pointer = e.position;
+          break;
+        case EventKind::TouchCancel:
+          if (t) t->phase = TouchPhase::Canceled;
+          break;
+        default:
+          break;
+      }
+    } else {
+      const int k = KeyIndex(e.key);
+      if (deferredKeys[k] || (e.kind == EventKind::KeyUp && s.down[k])) {
+        deferredKeys[k] = true;
+        later.push_back(e);
+        continue;
+      }
+      if (e.kind == EventKind::KeyDown) {
+        if (!s.held[k]) s.down[k] = true;
+        s.held[k] = true;
+      } else if (s.held[k]) {
+        s.held[k] = false;
+        s.up[k] = true;
+      }
+    }
+  }
+  s.queue = std::move(later);
+}
+
+void Input::PollSdlEvents() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  State& s = S();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        s.quit = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION: {
+        if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
+        int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+        int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+        Uint32 windowId = e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID;
+        int ww = 1, wh = 1;
+        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
+        // Window points to renderer pixels (they differ on high-density screens).
+        float kx = 1, ky = 1;
+        int ow = ww, oh = wh;
+        if (Renderer* r = Renderer::Current(); r && r->window()) {
+          ow = r->outputWidth();
+          oh = r->outputHeight();
+          kx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
+          ky = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
+        }
+        Vector2 p{static_cast<float>(mx) * kx, static_cast<float>(oh) - static_cast<float>(my) * ky};
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          s.mouseDown = true;
+          PushTouchDown(p, 0);
+        } else if (e.type == SDL_MOUSEBUTTONUP) {
+          s.mouseDown = false;
+          PushTouchUp(p, 0);
+        } else if (s.mouseDown) {
+          PushTouchMove(p, 0);
+        } else {
+          s.pointer = p;
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        SDL_Keycode k = e.key.keysym.sym;
+        std::optional<KeyCode> key;
+        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) key = KeyCode::Back;
+        if (k == SDLK_MENU || k == SDLK_APPLICATION) key = KeyCode::Menu;
+        if (!key) break;
+        if (e.type == SDL_KEYDOWN) PushKeyDown(*key);
+        else PushKeyUp(*key);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void Input::PushTouchDown(Vector2 screen, int fingerId) { Push({EventKind::TouchDown, fingerId, screen}); }
+void Input::PushTouchMove(Vector2 screen, int fingerId) { Push({EventKind::TouchMove, fingerId, screen}); }
+void Input::PushTouchUp(Vector2 screen, int fingerId) { Push({EventKind::TouchUp, fingerId, screen}); }
+void Input::PushTouchCancel(int fingerId) { Push({EventKind::TouchCancel, fingerId, {}}); }
+void Input::PushKeyDown(KeyCode key) { Push({EventKind::KeyDown, 0, {}, key}); }
+void Input::PushKeyUp(KeyCode key) { Push({EventKind::KeyUp, 0, {}, key}); }
+
+void Input::Tap(Vector2 screen, int fingerId) {
+  PushTouchDown(screen, fingerId);
+  PushTouchUp(screen, fingerId);
+}
+
+void Input::PressKey(KeyCode key) {
+  PushKeyDown(key);
+  PushKeyUp(key);
+}
+
+void Input::RequestQuit() { S().quit = true; }
+
+void Input::Reset() {
+  bool multi = false;
+  S() = State{};
+  S().multiTouch = multi;
+}
+
+}  // namespace Engine
