@@ -77,14 +77,15 @@ bool Write(const std::string& path, const RgbaImage& image) {
 
 std::optional<RgbaImage> Read(const std::string& path) {
   int w = 0, h = 0, n = 0;
-  return FromStb(stbi_load(path.c_str(), &w, &h, &n, 4), w, h);
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  return FromStb(data, w, h);
 }
 
 std::optional<RgbaImage> Decode(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return std::nullopt;
   int w = 0, h = 0, n = 0;
-  return FromStb(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4),
-                 w, h);
+  unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+  return FromStb(data, w, h);
 }
 }  // namespace Png
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <map>
 
 namespace Engine {
 namespace {
@@ -238,6 +239,146 @@ void Input::Reset() {
   bool multi = false;
   S() = State{};
   S().multiTouch = multi;
+}
+
+namespace {
+int g_inputHook = 0;
+}
+
+void Input::InstallFrameHook() {
+  if (g_inputHook) return;
+  g_inputHook = FrameHooks::Add(FramePhase::Input, [] {
+    PollSdlEvents();
+    Update();
+    UICollider::DispatchTouches();
+  });
+}
+
+void Input::UninstallFrameHook() {
+  if (!g_inputHook) return;
+  FrameHooks::Remove(g_inputHook);
+  g_inputHook = 0;
+}
+
+// ---- interface touches --------------------------------------------------------------------------
+struct UITouchState {
+  struct Press {
+    Ref<UICollider> collider;
+    Camera* camera = nullptr;
+  };
+  std::map<int, Press> pressed;
+};
+
+namespace {
+UITouchState& TS() {
+  static UITouchState s;
+  return s;
+}
+enum { kDown = 0, kUp = 1, kClick = 2 };
+}  // namespace
+
+bool UICollider::ContainsWorldPoint(Vector2 world) const {
+  Vector3 local = transform().InverseTransformPoint({world.x, world.y, transform().position().z});
+  float hx = std::fabs(size_.x) / 2, hy = std::fabs(size_.y) / 2;
+  return local.x >= center_.x - hx && local.x <= center_.x + hx && local.y >= center_.y - hy &&
+         local.y <= center_.y + hy;
+}
+
+float UICollider::WorldZ() const { return transform().position().z + center_.z; }
+
+UICollider* UICollider::Raycast(Vector2 screen, TouchInfo* info) {
+  std::vector<UICollider*> colliders;
+  for (UICollider* c : Runtime::Get().FindObjectsOfType<UICollider>())
+    if (c->enabled()) colliders.push_back(c);
+  if (colliders.empty()) return nullptr;
+  std::vector<Camera*> cams = Camera::allCameras();
+  for (auto it = cams.rbegin(); it != cams.rend(); ++it) {
+    Camera* cam = *it;
+    if (cam->targetTexture()) continue;  // off-screen views are not touched
+    const CameraView view = cam->View();
+    const Vector2 world = view.ScreenToWorld(screen);
+    UICollider* best = nullptr;
+    for (UICollider* c : colliders) {
+      int layer = c->gameObject().layer();
+      if (layer < 0 || layer > 31 || !((cam->cullingMask() >> layer) & 1u)) continue;
+      if (!c->ContainsWorldPoint(world)) continue;
+      if (!best || c->WorldZ() <= best->WorldZ()) best = c;
+    }
+    if (best) {
+      if (info) {
+        info->screenPosition = screen;
+        info->worldPosition = {world.x, world.y, best->WorldZ()};
+        info->collider = best;
+        info->camera = cam;
+      }
+      return best;
+    }
+  }
+  return nullptr;
+}
+
+void UICollider::Deliver(int kind, const TouchInfo& info) {
+  // Listeners may destroy or disable things; work from a snapshot.
+  std::vector<Component*> comps;
+  for (const auto& c : gameObject().components()) comps.push_back(c.get());
+  Ref<UICollider> self(this);
+  for (Component* c : comps) {
+    if (!self.get()) return;
+    auto* l = dynamic_cast<TouchListener*>(c);
+    if (!l || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+    if (kind == kDown) l->OnTouchDown(info);
+    else if (kind == kUp) l->OnTouchUp(info);
+    else l->OnTouchClick(info);
+  }
+  if (!self.get()) return;
+  if (kind == kDown) onDown.Raise(info);
+  else if (kind == kUp) onUp.Raise(info);
+  else onClick.Raise(info);
+}
+
+void UICollider::DispatchTouches() {
+  UITouchState& s = TS();
+  for (const Touch& t : Input::touches()) {
+    if (t.phase == TouchPhase::Began) {
+      TouchInfo info;
+      info.fingerId = t.fingerId;
+      info.screenPosition = t.position;
+      UICollider* hit = Raycast(t.position, &info);
+      if (!hit) continue;
+      info.fingerId = t.fingerId;
+      s.pressed[t.fingerId] = {Ref<UICollider>(hit), info.camera};
+      ++hit->pressCount_;
+      hit->Deliver(kDown, info);
+    } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      auto it = s.pressed.find(t.fingerId);
+      if (it == s.pressed.end()) continue;
+      UICollider* c = it->second.collider.get();
+      s.pressed.erase(it);
+      if (!c) continue;
+      if (c->pressCount_ > 0) --c->pressCount_;
+      TouchInfo info;
+      info.fingerId = t.fingerId;
+      info.screenPosition = t.position;
+      info.collider = c;
+      TouchInfo over;
+      UICollider* now = t.phase == TouchPhase::Ended ? Raycast(t.position, &over) : nullptr;
+      info.camera = now ? over.camera : nullptr;
+      info.worldPosition = now ? over.worldPosition : Vector3{};
+      Ref<UICollider> ref(c);
+      c->Deliver(kUp, info);
+      if (now == c && ref.get() && c->isActiveAndEnabled()) c->Deliver(kClick, info);
+    }
+  }
+}
+
+void UICollider::ResetTouches() { TS().pressed.clear(); }
+
+void UICollider::OnDisable() {
+  pressCount_ = 0;
+  for (auto it = TS().pressed.begin(); it != TS().pressed.end();) {
+    if (it->second.collider.get() == this) it = TS().pressed.erase(it);
+    else ++it;
+  }
 }
 
 }  // namespace Engine

@@ -58,6 +58,68 @@ class Input {
   static void RequestQuit();
   // Forgets all state and queued events (tests start from here).
   static void Reset();
+
+  // Registers the runtime's Input-phase hook once: SDL events, Update, then the interface
+  // touches (UICollider). Later calls do nothing.
+  static void InstallFrameHook();
+  static void UninstallFrameHook();
+};
+
+class UICollider;
+
+struct TouchInfo {
+  int fingerId = 0;
+  Vector2 screenPosition;
+  Vector3 worldPosition;        // through the camera that found the collider
+  UICollider* collider = nullptr;
+  Camera* camera = nullptr;
+};
+
+// Components on an object with a UICollider that implement this receive its touches: down when
+// a touch begins on it, up when that touch ends or is cancelled (wherever it is then), and click
+// after up when the touch ended over the same collider.
+class TouchListener {
+ public:
+  virtual ~TouchListener() = default;
+  virtual void OnTouchDown(const TouchInfo& touch) {}
+  virtual void OnTouchUp(const TouchInfo& touch) {}
+  virtual void OnTouchClick(const TouchInfo& touch) {}
+};
+
+// A touch box on an object, in its local units (centre and size; size.z is its depth and takes
+// no part in the test). A screen point hits the front-most box: among the cameras, highest
+// depth first, the first camera under which any box is hit wins, and of its boxes the one with
+// the smallest world z (nearest the viewer); equal z goes to the one made later.
+class UICollider : public Component {
+ public:
+  Vector3 center() const { return center_; }
+  void SetCenter(Vector3 c) { center_ = c; }
+  Vector3 size() const { return size_; }
+  void SetSize(Vector3 s) { size_ = s; }
+  // Also raised, after the listeners, for code that prefers events to an interface.
+  Event<const TouchInfo&> onDown;
+  Event<const TouchInfo&> onUp;
+  Event<const TouchInfo&> onClick;
+
+  bool ContainsWorldPoint(Vector2 world) const;
+  float WorldZ() const;
+  bool pressed() const { return pressCount_ > 0; }
+
+  // The front-most collider under a screen point, or nullptr; `info` gets the details.
+  static UICollider* Raycast(Vector2 screen, TouchInfo* info = nullptr);
+  // Turns this frame's touches into down, up and click reports (called by the Input hook).
+  static void DispatchTouches();
+  static void ResetTouches();  // forgets pressed colliders
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  friend struct UITouchState;
+  void Deliver(int kind, const TouchInfo& info);
+  Vector3 center_{0, 0, 0};
+  Vector3 size_{1, 1, 0.1f};
+  int pressCount_ = 0;
 };
 
 }  // namespace Engine

@@ -28,6 +28,12 @@ uint8_t ToByte(float v) {
 SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 }  // namespace
 
+RectF Intersect(const RectF& a, const RectF& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 Vector2 AnchorPivot(Anchor anchor) {
   int i = static_cast<int>(anchor);
   if (i < 0 || i > 8) i = 4;
@@ -441,6 +447,166 @@ std::optional<Color> ParseHexColor(const std::string& text) {
     v[i / 2] = static_cast<uint8_t>(byte);
   }
   return ColorFromRgba8({v[0], v[1], v[2], v[3]});
+}
+
+// ---- scene components ------------------------------------------------------------------------
+namespace {
+int g_defaultWidth = 1280, g_defaultHeight = 720;
+int g_drawHook = 0;
+Color g_background{0, 0, 0, 1};
+}  // namespace
+
+bool Renderable::VisibleTo(uint32_t cullingMask) const {
+  int layer = gameObject().layer();
+  if (layer < 0 || layer > 31) return false;
+  return (cullingMask >> layer) & 1u;
+}
+
+Affine2D WorldMatrix(const Transform& transform) {
+  Vector3 p = transform.position();
+  Vector3 s = transform.lossyScale();
+  return Affine2D::TRS({p.x, p.y}, transform.rotation(), {s.x, s.y});
+}
+
+RectF ClipMask::WorldRect() const {
+  Affine2D m = WorldMatrix(transform());
+  float xs[4], ys[4];
+  const Vector2 h{size_.x / 2, size_.y / 2};
+  const Vector2 pts[4] = {{center_.x - h.x, center_.y - h.y}, {center_.x + h.x, center_.y - h.y},
+                          {center_.x + h.x, center_.y + h.y}, {center_.x - h.x, center_.y + h.y}};
+  for (int i = 0; i < 4; ++i) {
+    Vector2 w = m.Apply(pts[i]);
+    xs[i] = w.x;
+    ys[i] = w.y;
+  }
+  float x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+  float y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::optional<RectF> ClipMask::For(const GameObject& object) {
+  std::optional<RectF> out;
+  for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    for (ClipMask* m : t->gameObject().GetComponents<ClipMask>()) {
+      if (!m->enabled()) continue;
+      RectF r = m->WorldRect();
+      if (!out) {
+        out = r;
+        continue;
+      }
+      out = Intersect(*out, r);
+    }
+  }
+  return out;
+}
+
+void Camera::SetZoom(float zoom) {
+  if (zoom > 0) zoom_ = zoom;
+}
+void Camera::SetBasePixelsPerUnit(float ppu) {
+  if (ppu > 0) basePixelsPerUnit_ = ppu;
+}
+float Camera::orthographicSize() const { return View().OrthographicSize(); }
+void Camera::SetOrthographicSize(float halfHeight) {
+  CameraView v = View();
+  v.SetOrthographicSize(halfHeight);
+  zoom_ = v.zoom;
+}
+
+int Camera::pixelWidth() const {
+  if (target_) return target_->width();
+  if (Renderer* r = Renderer::Current()) return r->outputWidth();
+  return g_defaultWidth;
+}
+int Camera::pixelHeight() const {
+  if (target_) return target_->height();
+  if (Renderer* r = Renderer::Current()) return r->outputHeight();
+  return g_defaultHeight;
+}
+
+CameraView Camera::View() const {
+  CameraView v;
+  Vector3 p = transform().position();
+  v.position = {p.x, p.y};
+  v.zoom = zoom_;
+  v.basePixelsPerUnit = basePixelsPerUnit_;
+  v.pixelWidth = pixelWidth();
+  v.pixelHeight = pixelHeight();
+  v.clearColor = clearColor_;
+  return v;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  Vector2 s = View().WorldToScreen({world.x, world.y});
+  return {s.x, s.y, world.z};
+}
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  Vector2 w = View().ScreenToWorld({screen.x, screen.y});
+  return {w.x, w.y, screen.z};
+}
+
+void Camera::Render() {
+  if (Renderer* r = Renderer::Current()) RenderWith(*r);
+}
+
+void Camera::RenderWith(Renderer& renderer) {
+  RenderTexturePtr previous = renderer.target();
+  if (target_ != previous) renderer.SetTarget(target_);
+  renderer.BeginCamera(View());
+  for (Renderable* d : Runtime::Get().FindObjectsOfType<Renderable>()) {
+    if (!d->enabled() || !d->VisibleTo(cullingMask_)) continue;
+    d->Submit(renderer);
+  }
+  renderer.EndCamera();
+  if (target_ != previous) renderer.SetTarget(previous);
+}
+
+Camera* Camera::main() {
+  auto cams = allCameras();
+  for (Camera* c : cams)
+    if (c->gameObject().CompareTag("MainCamera")) return c;
+  return cams.empty() ? nullptr : cams.front();
+}
+
+std::vector<Camera*> Camera::allCameras() {
+  std::vector<Camera*> cams;
+  for (Camera* c : Runtime::Get().FindObjectsOfType<Camera>())
+    if (c->enabled()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+  return cams;
+}
+
+void Camera::SetDefaultPixelSize(int width, int height) {
+  g_defaultWidth = std::max(1, width);
+  g_defaultHeight = std::max(1, height);
+}
+
+void SceneRenderer::Install() {
+  if (g_drawHook) return;
+  g_drawHook = FrameHooks::Add(FramePhase::Draw, [] {
+    if (Renderer* r = Renderer::Current()) DrawFrame(*r);
+  });
+}
+
+void SceneRenderer::Uninstall() {
+  if (!g_drawHook) return;
+  FrameHooks::Remove(g_drawHook);
+  g_drawHook = 0;
+}
+
+bool SceneRenderer::installed() { return g_drawHook != 0; }
+Color SceneRenderer::backgroundColor() { return g_background; }
+void SceneRenderer::SetBackgroundColor(Color c) { g_background = c; }
+
+void SceneRenderer::DrawFrame(Renderer& renderer) {
+  renderer.SetTarget(nullptr);
+  renderer.BeginFrame(g_background);
+  auto cams = Camera::allCameras();
+  for (Camera* c : cams)
+    if (c->targetTexture()) c->RenderWith(renderer);
+  for (Camera* c : cams)
+    if (!c->targetTexture()) c->RenderWith(renderer);
+  renderer.Present();
 }
 
 }  // namespace Engine

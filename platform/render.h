@@ -8,6 +8,7 @@
 // Screen points are in pixels from the LOWER-left corner of the target, y up (as touches are).
 // Pixel read-backs are images whose rows run from the top down.
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -16,21 +17,7 @@
 
 #include "platform/image.h"
 
-#if __has_include("platform/engine.h")
 #include "platform/engine.h"
-#else
-namespace Engine {
-struct Vector2 {
-  float x = 0, y = 0;
-};
-struct Vector3 {
-  float x = 0, y = 0, z = 0;
-};
-struct Color {
-  float r = 1, g = 1, b = 1, a = 1;
-};
-}  // namespace Engine
-#endif
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -45,6 +32,9 @@ struct RectF {
     return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
   }
 };
+
+// The overlap of two rectangles (zero size when they do not meet).
+RectF Intersect(const RectF& a, const RectF& b);
 
 // An axis-aligned box by centre and full size.
 struct Bounds2D {
@@ -240,5 +230,95 @@ Color ColorFromRgba8(Rgba8 c);
 Rgba8 ToRgba8(Color c);
 // "RRGGBB" or "RRGGBBAA", with or without a leading '#'.
 std::optional<Color> ParseHexColor(const std::string& text);
+
+// ---- scene components ------------------------------------------------------------------------
+
+// Anything a camera draws each frame. `Submit` is called inside the camera's pass.
+class Renderable : public Component {
+ public:
+  virtual void Submit(Renderer& renderer) = 0;
+  // Layer test against a camera's culling mask (bit n for layer n).
+  bool VisibleTo(uint32_t cullingMask) const;
+};
+
+// Clips every renderable below it in the hierarchy to a box in its own local space (centre and
+// size in local units) — the mask of scrollable areas.
+class ClipMask : public Component {
+ public:
+  Vector2 center() const { return center_; }
+  void SetCenter(Vector2 c) { center_ = c; }
+  Vector2 size() const { return size_; }
+  void SetSize(Vector2 s) { size_ = s; }
+  RectF WorldRect() const;  // the box's axis-aligned extent in the world
+  // The world clip rectangle for an object: the intersection of the enabled masks above it.
+  static std::optional<RectF> For(const GameObject& object);
+
+ private:
+  Vector2 center_{0, 0};
+  Vector2 size_{1, 1};
+};
+
+// The world transform of an object as a 2D map (position, rotation, lossy scale).
+Affine2D WorldMatrix(const Transform& transform);
+
+// An orthographic camera: its transform's x and y are the centre of the view, it sees the
+// layers of its culling mask and draws in ascending depth order. The view is pixelsPerUnit
+// (50) x zoom pixels per world unit; orthographicSize is the matching half height.
+class Camera : public Component {
+ public:
+  float zoom() const { return zoom_; }
+  void SetZoom(float zoom);
+  float basePixelsPerUnit() const { return basePixelsPerUnit_; }
+  void SetBasePixelsPerUnit(float ppu);
+  float orthographicSize() const;
+  void SetOrthographicSize(float halfHeight);
+  float depth() const { return depth_; }
+  void SetDepth(float depth) { depth_ = depth; }
+  uint32_t cullingMask() const { return cullingMask_; }
+  void SetCullingMask(uint32_t mask) { cullingMask_ = mask; }
+  // Cleared to this colour before drawing when set; otherwise it draws over what is there.
+  std::optional<Color> clearColor() const { return clearColor_; }
+  void SetClearColor(std::optional<Color> c) { clearColor_ = c; }
+  // Draws into this texture instead of the screen when set.
+  const RenderTexturePtr& targetTexture() const { return target_; }
+  void SetTargetTexture(RenderTexturePtr t) { target_ = std::move(t); }
+
+  int pixelWidth() const;   // the target's size (the screen's, or the default without one)
+  int pixelHeight() const;
+  CameraView View() const;
+  Vector3 WorldToScreenPoint(Vector3 world) const;  // z carries over
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+
+  // Draws what this camera sees into its target now.
+  void Render();
+  void RenderWith(Renderer& renderer);
+
+  // The camera tagged "MainCamera", else the first enabled camera; nullptr when none.
+  static Camera* main();
+  // Enabled cameras on active objects, in ascending depth (equal depths in creation order).
+  static std::vector<Camera*> allCameras();
+  // The screen size cameras assume while no renderer exists (tests, servers): 1280 x 720.
+  static void SetDefaultPixelSize(int width, int height);
+
+ private:
+  float zoom_ = 1;
+  float basePixelsPerUnit_ = 50;
+  float depth_ = 0;
+  uint32_t cullingMask_ = 0xFFFFFFFFu;
+  std::optional<Color> clearColor_;
+  RenderTexturePtr target_;
+};
+
+// Draws the scene each frame: registered in the runtime's Draw phase, it renders every camera
+// (off-screen ones first) with the current renderer and presents the frame.
+class SceneRenderer {
+ public:
+  static void Install();    // once; later calls do nothing
+  static void Uninstall();
+  static bool installed();
+  static void DrawFrame(Renderer& renderer);
+  static Color backgroundColor();
+  static void SetBackgroundColor(Color c);
+};
 
 }  // namespace Engine

@@ -501,4 +501,59 @@ void SpriteCollection::Draw(Renderer& renderer, int id, const Affine2D& world, c
   PushQuad(renderer, tex, {0, 0, tw, th}, world, x0, y0, x0 + W, y0 + H, o);
 }
 
+// ---- component ---------------------------------------------------------------------------------
+std::string SpriteRenderer::spriteName() const {
+  if (!collection_) return "";
+  const SpriteDefinition* d = collection_->Get(spriteId_);
+  return d ? d->name : "";
+}
+
+bool SpriteRenderer::SetSpriteName(const std::string& name) {
+  int id = collection_ ? collection_->GetSpriteIdByName(name) : -1;
+  if (id < 0) {
+    Log::Warning("SpriteRenderer.SetSpriteName : no sprite \"" + name + "\" in \"" +
+                 (collection_ ? collection_->name() : std::string("(none)")) + "\" (" + gameObject().name() + ")");
+    return false;
+  }
+  spriteId_ = id;
+  return true;
+}
+
+Vector2 SpriteRenderer::dimensions() const {
+  if (options_.dimensions.x > 0 || options_.dimensions.y > 0) return options_.dimensions;
+  const SpriteDefinition* d = collection_ ? collection_->Get(spriteId_) : nullptr;
+  return d ? Vector2{static_cast<float>(d->width), static_cast<float>(d->height)} : Vector2{0, 0};
+}
+
+void SpriteRenderer::SetDimensions(Vector2 pixels) {
+  options_.dimensions = pixels;
+  options_.mode = SpriteMode::Sliced;
+}
+
+void SpriteRenderer::SetClipRect(RectF r) {
+  options_.clipRect = r;
+  options_.mode = SpriteMode::Clipped;
+}
+
+Bounds2D SpriteRenderer::GetBounds() const {
+  if (!collection_) return {};
+  return collection_->GetBounds(spriteId_, options_);
+}
+
+Vector2 SpriteRenderer::WorldSize() const {
+  Bounds2D b = GetBounds();
+  Vector3 s = transform().lossyScale();
+  return {b.size.x * std::fabs(s.x), b.size.y * std::fabs(s.y)};
+}
+
+void SpriteRenderer::Submit(Renderer& renderer) {
+  if (!collection_) return;
+  SpriteDrawOptions o = options_;
+  o.z = transform().position().z + zOffset_;
+  if (auto m = ClipMask::For(gameObject())) {
+    o.mask = o.mask ? Intersect(*o.mask, *m) : *m;
+  }
+  collection_->Draw(renderer, spriteId_, WorldMatrix(transform()), o);
+}
+
 }  // namespace Engine

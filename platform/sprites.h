@@ -117,4 +117,59 @@ class SpriteCollection {
 
 using SpriteCollectionPtr = std::shared_ptr<SpriteCollection>;
 
+// A sprite of a collection on a scene object. Its z (draw order) is the object's world z.
+// Sizes in pixels (sliced dimensions) use the collection's pixels per unit (50).
+class SpriteRenderer : public Renderable {
+ public:
+  const SpriteCollectionPtr& collection() const { return collection_; }
+  void SetCollection(SpriteCollectionPtr c) { collection_ = std::move(c); }
+  int spriteId() const { return spriteId_; }
+  void SetSpriteId(int id) { spriteId_ = id; }
+  // The current sprite's name ("" when it has none or is missing).
+  std::string spriteName() const;
+  // Switches to the sprite of that name; false (and a warning) when the collection lacks it.
+  bool SetSpriteName(const std::string& name);
+  void SetSprite(const SpriteCollectionPtr& c, int id) {
+    collection_ = c;
+    spriteId_ = id;
+  }
+
+  Color color() const { return options_.color; }
+  void SetColor(Color c) { options_.color = c; }
+  float alpha() const { return options_.color.a; }
+  void SetAlpha(float a) { options_.color.a = a; }
+  Vector3 scale() const { return {options_.scale.x, options_.scale.y, 1}; }
+  void SetScale(Vector3 s) { options_.scale = {s.x, s.y}; }
+  Anchor anchor() const { return options_.anchor; }
+  void SetAnchor(Anchor a) { options_.anchor = a; }
+  SpriteMode mode() const { return options_.mode; }
+  void SetMode(SpriteMode m) { options_.mode = m; }
+  // Sliced sprites: the size in pixels (switches the sprite to sliced).
+  Vector2 dimensions() const;
+  void SetDimensions(Vector2 pixels);
+  // Clipped sprites: the shown part in 0..1 from the lower-left (switches to clipped).
+  RectF clipRect() const { return options_.clipRect; }
+  void SetClipRect(RectF r);
+  // An extra world-space mask besides any ClipMask above the object.
+  std::optional<RectF> mask() const { return options_.mask; }
+  void SetMask(std::optional<RectF> worldRect) { options_.mask = worldRect; }
+  // Added to the object's z when sorting (negative draws in front).
+  float zOffset() const { return zOffset_; }
+  void SetZOffset(float dz) { zOffset_ = dz; }
+
+  // Local bounds (the sprite's own scale, anchor, slicing and clipping; not the transform's).
+  Bounds2D GetBounds() const;
+  // The bounds' size times the object's lossy scale.
+  Vector2 WorldSize() const;
+  const SpriteDrawOptions& options() const { return options_; }
+
+  void Submit(Renderer& renderer) override;
+
+ private:
+  SpriteCollectionPtr collection_;
+  int spriteId_ = -1;
+  SpriteDrawOptions options_;
+  float zOffset_ = 0;
+};
+
 }  // namespace Engine

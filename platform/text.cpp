@@ -426,4 +426,84 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
   }
 }
 
+// ---- component ---------------------------------------------------------------------------------
+void TextMesh::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  dirty_ = true;
+}
+
+void TextMesh::SetFont(FontPtr font) {
+  font_ = std::move(font);
+  dirty_ = true;
+}
+
+void TextMesh::SetAnchor(Anchor a) {
+  settings_.anchor = a;
+  dirty_ = true;
+}
+
+void TextMesh::SetMaxChars(int n) {
+  settings_.maxChars = std::max(0, n);
+  dirty_ = true;
+}
+
+void TextMesh::SetWordWrapWidth(float pixels) {
+  settings_.wordWrapWidth = std::max(0.0f, pixels);
+  dirty_ = true;
+}
+
+void TextMesh::SetFormatting(bool on) {
+  settings_.formatting = on;
+  dirty_ = true;
+}
+
+void TextMesh::SetInlineStyling(bool on) {
+  settings_.inlineStyling = on;
+  dirty_ = true;
+}
+
+void TextMesh::SetScale(Vector3 s) {
+  settings_.scale = {s.x, s.y};
+  scaleZ_ = s.z;
+  dirty_ = true;
+}
+
+void TextMesh::SetLineSpacing(float units) {
+  settings_.lineSpacing = units;
+  dirty_ = true;
+}
+
+Font* TextMesh::UsedFont() const {
+  if (!font_) font_ = Font::Default();
+  return font_.get();
+}
+
+void TextMesh::Commit() {
+  Font* f = UsedFont();
+  layout_ = f ? LayoutText(*f, text_, settings_) : TextLayout{};
+  dirty_ = false;
+}
+
+Bounds2D TextMesh::GetEstimatedMeshBoundsForString(const std::string& text) const {
+  Font* f = UsedFont();
+  return f ? LayoutText(*f, text, settings_).bounds : Bounds2D{};
+}
+
+Bounds2D TextMesh::GetMeshBounds() { return layout().bounds; }
+
+const TextLayout& TextMesh::layout() {
+  if (dirty_) Commit();
+  return layout_;
+}
+
+void TextMesh::Submit(Renderer& renderer) {
+  Font* f = UsedFont();
+  if (!f) return;
+  const TextLayout& l = layout();
+  std::optional<RectF> mask = mask_;
+  if (auto m = ClipMask::For(gameObject())) mask = mask ? Intersect(*mask, *m) : *m;
+  DrawText(renderer, *f, l, settings_, WorldMatrix(transform()), transform().position().z + zOffset_, mask);
+}
+
 }  // namespace Engine

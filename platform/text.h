@@ -123,4 +123,60 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
 // `inlineStyling` is off).
 std::string StripColorCodes(std::string_view text);
 
+// A text on a scene object. Setters mark the mesh for rebuilding; Commit() rebuilds at once
+// (drawing commits a pending change by itself). Its z (draw order) is the object's world z.
+class TextMesh : public Renderable {
+ public:
+  const std::string& text() const { return text_; }
+  void SetText(std::string text);
+  const FontPtr& font() const { return font_; }  // the default font when none was set
+  void SetFont(FontPtr font);
+  Anchor anchor() const { return settings_.anchor; }
+  void SetAnchor(Anchor a);
+  Color color() const { return settings_.color; }
+  void SetColor(Color c) { settings_.color = c; }  // no re-layout needed
+  float alpha() const { return settings_.color.a; }
+  void SetAlpha(float a) { settings_.color.a = a; }
+  int maxChars() const { return settings_.maxChars; }
+  void SetMaxChars(int n);
+  float wordWrapWidth() const { return settings_.wordWrapWidth; }  // font pixels (50 per unit)
+  void SetWordWrapWidth(float pixels);
+  bool formatting() const { return settings_.formatting; }
+  void SetFormatting(bool on);
+  bool inlineStyling() const { return settings_.inlineStyling; }
+  void SetInlineStyling(bool on);
+  Vector3 scale() const { return {settings_.scale.x, settings_.scale.y, scaleZ_}; }
+  void SetScale(Vector3 s);
+  float lineSpacing() const { return settings_.lineSpacing; }
+  void SetLineSpacing(float units);
+  float zOffset() const { return zOffset_; }
+  void SetZOffset(float dz) { zOffset_ = dz; }
+  std::optional<RectF> mask() const { return mask_; }
+  void SetMask(std::optional<RectF> worldRect) { mask_ = worldRect; }
+
+  // Rebuilds the layout now from the current settings.
+  void Commit();
+  bool needsCommit() const { return dirty_; }
+  // The bounds `text` would have with this mesh's settings (local units, scale and anchor
+  // applied), without changing the mesh.
+  Bounds2D GetEstimatedMeshBoundsForString(const std::string& text) const;
+  // The bounds of the committed text.
+  Bounds2D GetMeshBounds();
+  const TextLayout& layout();
+  const TextSettings& settings() const { return settings_; }
+
+  void Submit(Renderer& renderer) override;
+
+ private:
+  Font* UsedFont() const;
+  std::string text_;
+  mutable FontPtr font_;
+  TextSettings settings_;
+  float scaleZ_ = 1;
+  float zOffset_ = 0;
+  std::optional<RectF> mask_;
+  TextLayout layout_;
+  bool dirty_ = true;
+};
+
 }  // namespace Engine
