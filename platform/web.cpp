@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace Engine {
@@ -106,6 +107,16 @@ WebState& State() {
 void EnsureCurlGlobal() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Finished requests are handed over at the start of every frame. A runtime reset drops what is
+// still running: its callbacks belong to objects that are about to go.
+void EnsureFrameHook() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  FrameHooks::Add(FramePhase::FrameStart, [] { Web::DeliverCompleted(); });
+  Runtime::Get().onReset().Add([] { Web::Shutdown(); });
 }
 
 // Worker: sets up handles for new transfers, drives the multi handle, publishes results.
@@ -290,6 +301,7 @@ std::shared_ptr<WebRequest> Web::Start(std::string url, bool post, std::string b
   request->url_ = url;
   request->method_ = post ? WebRequest::Method::Post : WebRequest::Method::Get;
   request->callback_ = std::move(done);
+  EnsureFrameHook();
 
   auto t = std::make_shared<WebRequest::Transfer>();
   t->url = std::move(url);

@@ -64,7 +64,9 @@ class Web {
       std::string contentType = "application/x-www-form-urlencoded");
 
   // Hands over every transfer that finished since the last call: marks it done and runs its
-  // callback, on the calling thread. Returns how many were handed over. Called once per frame.
+  // callback, on the calling thread. Returns how many were handed over. The frame loop calls it
+  // at the start of every frame (the layer registers that hook itself, along with a Shutdown on
+  // runtime reset); requests are started and handed over on the main thread.
   static int DeliverCompleted();
 
   // Blocks until a finished transfer waits to be handed over, or the time has passed. True when

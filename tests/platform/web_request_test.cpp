@@ -40,44 +40,30 @@ class WebRequests : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = Web::GetSettings();
-    auto& h = server_.http();
-    h.Get("/text", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("hello web", "text/plain");
+    using TestWeb::Reply;
+    using TestWeb::Request;
+    server_.Get("/text", [](const Request&) { return Reply{.body = "hello web"}; });
+    server_.Get("/bytes", [](const Request&) {
+      return Reply{.body = AllBytes(), .contentType = "application/octet-stream"};
     });
-    h.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(AllBytes(), "application/octet-stream");
-    });
-    h.Post("/form", [this](const httplib::Request& req, httplib::Response& res) {
+    server_.Post("/form", [this](const Request& req) {
       std::lock_guard lock(mutex_);
       formBody_ = req.body;
-      formType_ = req.get_header_value("Content-Type");
-      formParams_.clear();
-      for (const auto& [k, v] : req.params) formParams_[k] = v;
-      res.set_content("stored", "text/plain");
+      formType_ = req.contentType;
+      formParams_ = req.params;
+      return Reply{.body = "stored"};
     });
-    h.Get("/gone", [](const httplib::Request&, httplib::Response& res) {
-      res.status = 404;
-      res.set_content("not here", "text/plain");
-    });
-    h.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+    server_.Get("/gone", [](const Request&) { return Reply{.status = 404, .body = "not here"}; });
+    server_.Get("/slow", [this](const Request&) {
       server_.gate().Wait();
-      res.set_content("late", "text/plain");
+      return Reply{.body = "late"};
     });
-    h.Get("/big", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(std::string(2000, 'x'), "text/plain");
+    server_.Get("/big", [](const Request&) { return Reply{.body = std::string(2000, 'x')}; });
+    // No length up front: the limit has to be enforced while the reply streams in.
+    server_.Get("/big-chunked", [](const Request&) {
+      return Reply{.body = std::string(2000, 'y'), .chunked = true};
     });
-    h.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
-      // No length up front: the limit has to be enforced while the reply streams in.
-      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
-        std::string part(500, 'y');
-        for (int i = 0; i < 4; ++i) sink.write(part.data(), part.size());
-        sink.done();
-        return true;
-      });
-    });
-    h.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
-      res.set_content("echo " + req.get_param_value("i"), "text/plain");
-    });
+    server_.Get("/echo", [](const Request& req) { return Reply{.body = "echo " + req.Param("i")}; });
     server_.Start();
   }
 
