@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,8 +25,11 @@ struct PoolState {
   bool stopping = false;
   std::atomic<bool> shuttingDown{false};
 
-  ~PoolState() { ThreadPool::Shutdown(); }
+  ~PoolState();
 };
+
+void ShutdownPool(PoolState& p);
+PoolState::~PoolState() { ShutdownPool(*this); }
 
 PoolState& Pool() {
   static PoolState pool;
@@ -37,8 +41,7 @@ int PoolSize() {
   return static_cast<int>(std::clamp(n, 2u, 4u));
 }
 
-void WorkerLoop() {
-  PoolState& p = Pool();
+void WorkerLoop(PoolState& p) {
   std::unique_lock lock(p.mutex);
   for (;;) {
     p.wake.wait(lock, [&] { return p.stopping || !p.queue.empty(); });
@@ -68,7 +71,7 @@ bool ThreadPool::QueueUserWorkItem(std::function<void()> work) {
   std::lock_guard lock(p.mutex);
   if (p.stopping) return false;
   if (p.threads.empty()) {
-    for (int i = 0; i < PoolSize(); ++i) p.threads.emplace_back(WorkerLoop);
+    for (int i = 0; i < PoolSize(); ++i) p.threads.emplace_back(WorkerLoop, std::ref(p));
   }
   p.queue.push_back(std::move(work));
   p.wake.notify_one();
@@ -89,8 +92,11 @@ int ThreadPool::PendingCount() {
   return static_cast<int>(p.queue.size()) + p.running;
 }
 
-void ThreadPool::Shutdown() {
-  PoolState& p = Pool();
+void ThreadPool::Shutdown() { ShutdownPool(Pool()); }
+
+namespace {
+
+void ShutdownPool(PoolState& p) {
   std::vector<std::thread> threads;
   std::deque<std::function<void()>> dropped;
   {
@@ -109,5 +115,7 @@ void ThreadPool::Shutdown() {
   p.stopping = false;
   p.shuttingDown = false;
 }
+
+}  // namespace
 
 }  // namespace Engine

@@ -96,8 +96,15 @@ struct WebState {
   // Every request started and not yet handed over, so Shutdown can drop them all.
   std::vector<std::shared_ptr<WebRequest::Transfer>> outstanding;
 
-  ~WebState() { Web::Shutdown(); }
+  ~WebState();
 };
+
+// Stops the worker and takes every request not yet handed over.
+std::vector<std::shared_ptr<WebRequest::Transfer>> ShutdownState(WebState& s);
+
+WebState::~WebState() {
+  for (auto& t : ShutdownState(*this)) t->owner.reset();
+}
 
 WebState& State() {
   static WebState state;
@@ -122,10 +129,10 @@ void EnsureFrameHook() {
 // Worker: sets up handles for new transfers, drives the multi handle, publishes results.
 class Worker {
  public:
-  explicit Worker(CURLM* multi) : multi_(multi) {}
+  Worker(WebState& state, CURLM* multi) : state_(state), multi_(multi) {}
 
   void Run() {
-    WebState& s = State();
+    WebState& s = state_;
     for (;;) {
       std::deque<std::shared_ptr<WebRequest::Transfer>> fresh;
       {
@@ -245,13 +252,14 @@ class Worker {
     t.headers = nullptr;
   }
 
-  static void Publish(const std::shared_ptr<WebRequest::Transfer>& t) {
-    WebState& s = State();
+  void Publish(const std::shared_ptr<WebRequest::Transfer>& t) {
+    WebState& s = state_;
     std::lock_guard lock(s.mutex);
     s.completed.push_back(t);
     s.completedChanged.notify_all();
   }
 
+  WebState& state_;
   CURLM* multi_;
   std::vector<std::shared_ptr<WebRequest::Transfer>> active_;
 };
@@ -329,7 +337,7 @@ std::shared_ptr<WebRequest> Web::Start(std::string url, bool post, std::string b
       return request;
     }
     s.stopping = false;
-    s.worker = std::thread([multi = s.multi] { Worker(multi).Run(); });
+    s.worker = std::thread([&s, multi = s.multi] { Worker(s, multi).Run(); });
   }
   s.outstanding.push_back(t);
   s.toStart.push_back(t);
@@ -404,12 +412,22 @@ int Web::PendingCount() {
 }
 
 void Web::Shutdown() {
-  WebState& s = State();
+  // Callbacks are released outside the lock: they may own objects whose destructors start
+  // requests of their own.
+  for (auto& t : ShutdownState(State())) {
+    if (t->owner) t->owner->transfer_.reset();
+    t->owner.reset();
+  }
+}
+
+namespace {
+
+std::vector<std::shared_ptr<WebRequest::Transfer>> ShutdownState(WebState& s) {
   std::thread worker;
   CURLM* multi = nullptr;
   {
     std::lock_guard lock(s.mutex);
-    if (!s.multi) return;
+    if (!s.multi) return {};
     s.stopping = true;
     curl_multi_wakeup(s.multi);
     worker = std::move(s.worker);
@@ -426,13 +444,10 @@ void Web::Shutdown() {
     s.completed.clear();
     dropped.swap(s.outstanding);
   }
-  // Callbacks are released outside the lock: they may own objects whose destructors start
-  // requests of their own.
-  for (auto& t : dropped) {
-    if (t->owner) t->owner->transfer_.reset();
-    t->owner.reset();
-  }
+  return dropped;
 }
+
+}  // namespace
 
 void WebRequest::Abort() {
   if (done_ || !transfer_) return;

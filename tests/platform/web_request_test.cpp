@@ -262,4 +262,18 @@ TEST_F(WebRequests, ShutdownDropsUnfinishedRequestsAndTheLayerStartsAgain) {
   EXPECT_EQ(calls, 0);
 }
 
+// Transfers to a server whose certificate nobody vouches for must fail: peers are verified.
+TEST(WebTls, UntrustedCertificateIsRefused) {
+  TestWeb::Server tls(TestWeb::Server::Scheme::HttpsSelfSigned);
+  tls.Get("/text", [](const TestWeb::Request&) { return TestWeb::Reply{.body = "secret"}; });
+  tls.Start();
+  auto r = Web::Get(tls.Url("/text"));
+  ASSERT_TRUE(PumpUntil([&] { return r->isDone(); }));
+  EXPECT_FALSE(r->succeeded());
+  EXPECT_NE(r->error().find("certificate"), std::string::npos) << r->error();
+  EXPECT_EQ(r->text(), "");
+  Web::Shutdown();
+  tls.Stop();
+}
+
 }  // namespace

@@ -1,7 +1,11 @@
 #include "platform/web_test_server.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/ec.h>
+#include <openssl/x509.h>
 
+#include <stdexcept>
 #include <thread>
 
 namespace TestWeb {
@@ -27,8 +31,9 @@ bool Gate::WaitForWaiters(int count, std::chrono::seconds limit) {
 }
 
 struct Server::Impl {
-  httplib::Server http;
+  std::unique_ptr<httplib::Server> server;
   std::thread thread;
+  httplib::Server& http() { return *server; }
 };
 
 namespace {
@@ -59,33 +64,54 @@ httplib::Server::Handler Wrap(Server::Handler handler) {
 
 }  // namespace
 
-Server::Server() : impl_(std::make_unique<Impl>()) {
-  impl_->http.new_task_queue = [] { return new httplib::ThreadPool(64); };
-  impl_->http.set_tcp_nodelay(true);
-  impl_->http.set_keep_alive_max_count(1000);
+// A fresh key and a self-signed certificate for 127.0.0.1, valid for a day.
+std::unique_ptr<httplib::Server> MakeSelfSignedServer() {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* cert = X509_new();
+  if (!key || !cert) throw std::runtime_error("could not make a test certificate");
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert, name);
+  X509_sign(cert, key, EVP_sha256());
+  auto server = std::make_unique<httplib::SSLServer>(cert, key);
+  X509_free(cert);  // the server keeps its own references
+  EVP_PKEY_free(key);
+  return server;
+}
+
+Server::Server(Scheme scheme) : impl_(std::make_unique<Impl>()), scheme_(scheme) {
+  impl_->server = scheme == Scheme::Http ? std::make_unique<httplib::Server>() : MakeSelfSignedServer();
+  impl_->http().new_task_queue = [] { return new httplib::ThreadPool(64); };
+  impl_->http().set_tcp_nodelay(true);
+  impl_->http().set_keep_alive_max_count(1000);
 }
 
 Server::~Server() { Stop(); }
 
 void Server::Get(const std::string& path, Handler handler) {
-  impl_->http.Get(path, Wrap(std::move(handler)));
+  impl_->http().Get(path, Wrap(std::move(handler)));
 }
 
 void Server::Post(const std::string& path, Handler handler) {
-  impl_->http.Post(path, Wrap(std::move(handler)));
+  impl_->http().Post(path, Wrap(std::move(handler)));
 }
 
 void Server::Start() {
-  port_ = impl_->http.bind_to_any_port("127.0.0.1");
-  impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
+  port_ = impl_->http().bind_to_any_port("127.0.0.1");
+  impl_->thread = std::thread([this] { impl_->http().listen_after_bind(); });
   // stop() is ignored until the accept loop runs, so be sure it does before going on.
-  while (!impl_->http.is_running()) std::this_thread::yield();
+  while (!impl_->http().is_running()) std::this_thread::yield();
 }
 
 void Server::Stop() {
   gate_.Open();
   if (impl_->thread.joinable()) {
-    impl_->http.stop();
+    impl_->http().stop();
     impl_->thread.join();
   }
 }

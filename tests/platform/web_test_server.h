@@ -52,7 +52,9 @@ struct Reply {
 class Server {
  public:
   using Handler = std::function<Reply(const Request&)>;
-  Server();
+  enum class Scheme { Http, HttpsSelfSigned };
+  // HttpsSelfSigned serves TLS with a certificate made on the spot that no one trusts.
+  explicit Server(Scheme scheme = Scheme::Http);
   ~Server();
 
   // Routes are added before Start. Unknown paths answer 404.
@@ -66,12 +68,14 @@ class Server {
   Gate& gate() { return gate_; }
   int port() const { return port_; }
   std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return std::string(scheme_ == Scheme::Http ? "http" : "https") + "://127.0.0.1:" +
+           std::to_string(port_) + path;
   }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  Scheme scheme_;
   Gate gate_;
   int port_ = 0;
 };
