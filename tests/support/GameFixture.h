@@ -11,6 +11,12 @@
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
+#include "content/parts/PartContent.h"
+#include "economy/CoreDataShop.h"
+#include "gameplay/controller/GameController.h"
+#include "vehicle/model/RoverDataModel.h"
+#include "vehicle/parts/Connector.h"
+#include "vehicle/parts/GamePartData.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
@@ -33,6 +39,14 @@ inline void ResetGame() {
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
   CoreDataSocial::InitTables();
+  CoreDataShop::ResetForTests();
+  GamePartData::ResetForTests();
+  CarElement::Connector::ResetForTests();
+  GameController::ResetForTests();
+  RoverDataModel::TemplateBodies = nullptr;
+  RoverDataModel::TemplateIsWheel = nullptr;
+  RoverDataModel::SaveConstructionZone = nullptr;
+  PartContent::ResetForTests();
 }
 
 class GameTest : public ::testing::Test {
