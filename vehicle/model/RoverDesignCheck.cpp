@@ -148,7 +148,7 @@ std::vector<RoverDesignCheck::Issue> RoverDesignCheck::Sanitize(Zone& zone, cons
       bool inCabin = (i == ci || i == ci + 1) && (j == cj || j == cj + 1);
       if (cover) {
         if (cell->ObjectType != PT::Locked) {
-          if (cell->ObjectType != PT::None) note(i, j, "cell is covered by a part");
+          note(i, j, cell->ObjectType == PT::None ? "covered cell marked" : "cell is covered by a part");
           *cell = Info(PT::Locked, *cover);
         }
       } else if (cell->ObjectType == PT::Locked && !inCabin) {
