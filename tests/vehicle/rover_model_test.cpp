@@ -193,6 +193,21 @@ TEST_F(RoverModelTest, DropTurnsThePartAndItsNeighboursTowardsConnectors) {
   EXPECT_EQ(At(m, 1, 7), PT::None);
 }
 
+TEST_F(RoverModelTest, AutomaticTurnsNeverPushAShapeOutOfTheGrid) {
+  auto* m = MakeModel();
+  m->UsePart(PT::bumper_bigfoot);
+  m->PastePartToSlot(3, 0, PT::bumper_bigfoot, 0);  // two cells tall at the left edge, meets on its left
+  ASSERT_EQ(At(m, 4, 0), PT::Locked);
+  // The box's left connector faces the bumper, which offers none back; a quarter turn would put
+  // the bumper's upper cell left of column 0, so the bumper stays as it is.
+  m->UsePart(PT::box_base);
+  m->PastePartToSlot(3, 1, PT::box_base, 0);
+  EXPECT_EQ(Rot(m, 3, 0), 0);
+  EXPECT_EQ(m->GetPartSlot(3, 0)->allChildSlots, std::vector<PartSlot*>{m->GetPartSlot(4, 0)});
+  EXPECT_EQ(At(m, 4, 0), PT::Locked);
+  EXPECT_EQ(At(m, 3, 1), PT::box_base);
+}
+
 TEST_F(RoverModelTest, UsedPartsAndMass) {
   auto* m = MakeModel();
   std::vector<PT> events;
