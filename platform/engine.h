@@ -1,0 +1,481 @@
+#pragma once
+// The engine's object model: scene objects with a transform hierarchy, components with the
+// engine's callbacks, scenes built by code, templates, deferred destruction, weak references,
+// and the frame loop that drives them all (headless with a fixed frame time, or from a window).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/math.h"
+#include "platform/routines.h"
+#include "platform/time.h"
+
+namespace Engine {
+
+class GameObject;
+class Component;
+class Transform;
+class Scene;
+class Runtime;
+
+namespace detail {
+struct Life {
+  bool alive = true;
+};
+}  // namespace detail
+
+// Base of everything the engine can destroy.
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  std::uint64_t InstanceId() const { return id_; }
+  // False once the object has really been destroyed (at the end of the frame it was destroyed in).
+  bool IsAlive() const { return life_->alive; }
+  // True from the Destroy call on.
+  bool IsDestroying() const { return destroying_; }
+  const std::shared_ptr<detail::Life>& life() const { return life_; }
+
+ private:
+  friend class Runtime;
+  friend class GameObject;
+  std::uint64_t id_;
+  std::shared_ptr<detail::Life> life_;
+  bool destroying_ = false;
+};
+
+// A reference to a scene object or component that knows when its target was destroyed: get()
+// gives nullptr from then on, so a cached reference can be tested later.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT
+  Ref(T* p) : ptr_(p) {   // NOLINT: references are made from plain pointers everywhere
+    if (p) life_ = static_cast<const Object*>(p)->life();
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}  // NOLINT
+
+  T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() {
+    ptr_ = nullptr;
+    life_.reset();
+  }
+
+ private:
+  T* ptr_ = nullptr;
+  std::shared_ptr<detail::Life> life_;
+};
+
+// Position, rotation about z (degrees) and scale, relative to the parent.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return owner_; }
+
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  float localRotation() const { return localRotation_; }
+  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(float uniform) { localScale_ = {uniform, uniform, uniform}; }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 p);
+  float rotation() const;
+  void SetRotation(float degrees);
+  Vector3 lossyScale() const;
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector2 TransformDirection(Vector2 local) const;
+  void Translate(Vector3 delta) { SetPosition(position() + delta); }
+  void Rotate(float degrees) { localRotation_ += degrees; }
+
+  Transform* parent() const { return parent_; }
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  // A direct child by name, or a path "a/b/c".
+  Transform* Find(const std::string& path) const;
+  Transform* root();
+  bool IsChildOf(const Transform* other) const;
+  int GetSiblingIndex() const;
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+  GameObject& owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_{};
+  float localRotation_ = 0;
+  Vector3 localScale_{1, 1, 1};
+};
+
+// What a component gets from the engine. Every callback is optional.
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  // Lifecycle state, for the engine and for tests.
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationFocus(bool focused) {}
+  virtual void OnApplicationQuit() {}
+  // A component that answers true gets OnApplicationFocus(true) and OnApplicationPause(false)
+  // right after its first Start, the report a freshly started application gives.
+  virtual bool WantsInitialActiveReport() const { return false; }
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+};
+
+class GameObject : public Object {
+ public:
+  explicit GameObject(std::string name);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string t) { tag_ = std::move(t); }
+  bool CompareTag(const std::string& t) const { return tag_ == t; }
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+
+  template <class T, class... A>
+  T* AddComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from Engine::Component");
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_) {
+      if (c->IsDestroying()) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_) {
+      if (c->IsDestroying()) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children()) {
+      if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->transform_.parent() ? &g->transform_.parent()->gameObject() : nullptr) {
+      if (auto* t = g->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Runtime;
+  friend class Transform;
+  friend class Component;
+  friend class Scene;
+  void AttachComponent(std::unique_ptr<Component> c);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto* t : GetComponents<T>()) out.push_back(t);
+    for (Transform* child : transform_.children()) child->gameObject().CollectInChildren<T>(out, includeInactive);
+  }
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool pendingBuild_ = false;  // made while a scene or template was being built
+  Transform transform_;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return gameObject_->GetComponentInParent<T>();
+}
+
+// A loaded scene.
+class Scene {
+ public:
+  Scene(std::string name, int buildIndex, std::uint64_t handle)
+      : name_(std::move(name)), buildIndex_(buildIndex), handle_(handle) {}
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  bool isLoaded() const { return loaded_; }
+  std::uint64_t handle() const { return handle_; }
+  std::vector<GameObject*> GetRootGameObjects() const;
+
+ private:
+  friend class Runtime;
+  friend class SceneManager;
+  std::string name_;
+  int buildIndex_;
+  std::uint64_t handle_;
+  bool loaded_ = false;
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+// The progress of an asynchronous scene load.
+class AsyncOperation {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  Event<AsyncOperation&> completed;
+
+ private:
+  friend class Runtime;
+  float progress_ = 0;
+  bool done_ = false;
+};
+
+// A template: a factory that builds a whole object tree (inactive children included). Made
+// objects get their Awake and OnEnable only once the whole tree is built and its fields set.
+struct Template {
+  std::string name;
+  std::function<GameObject*()> build;
+  explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+enum class FramePhase { Input, FrameStart, AfterFixedUpdate, Draw, EndOfFrame };
+
+class SceneManager {
+ public:
+  using Builder = std::function<void()>;
+  // Registers a scene built by code; buildIndex -1 for scenes loaded by name only.
+  static void Register(const std::string& name, int buildIndex, Builder build);
+  static bool SceneExists(const std::string& name);
+  static std::string NameOfBuildIndex(int buildIndex);
+  // Loads at the start of the next frame, replacing the current scene (or added to it).
+  static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                        LoadSceneMode mode = LoadSceneMode::Single);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                        LoadSceneMode mode = LoadSceneMode::Single);
+  static void UnloadScene(const std::string& name);
+  static Scene* GetActiveScene();
+  static Scene* GetSceneByName(const std::string& name);
+  static std::vector<Scene*> LoadedScenes();
+  static Event<Scene*, LoadSceneMode>& sceneLoaded();
+};
+
+// Functions registered by platform modules to run at fixed points of the frame.
+class FrameHooks {
+ public:
+  static int Add(FramePhase phase, std::function<void()> fn);
+  static void Remove(int id);
+};
+
+// Makes an object in the scene being built or, else, in the active scene.
+GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
+// Builds a template; the copy is placed under `parent` (keeping its local transform).
+GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
+// Destroys at the end of the frame (or after `delaySeconds` of game time).
+void Destroy(Object* obj, float delaySeconds = 0);
+// Keeps a root object (and its children) alive across scene changes.
+void DontDestroyOnLoad(GameObject* obj);
+GameObject* FindGameObject(const std::string& name);  // active objects only
+
+// The engine itself: one per process, reset between tests.
+class Runtime {
+ public:
+  static Runtime& Get();
+  // Used by the free functions of the same names.
+  GameObject* DoCreate(const std::string& name, Transform* parent);
+  void DoDestroy(Object* obj, float delaySeconds);
+  void DoDontDestroyOnLoad(GameObject* obj);
+  GameObject* DoFind(const std::string& name) const;
+  // Destroys every object and scene, clears hooks, routines and time; registrations of scenes stay.
+  static void Reset();
+
+  // One frame with the given real frame time (seconds).
+  void Frame(float unscaledDelta);
+  void RunFrames(int count, float frameTime = 1.f / 60.f);
+  // Runs frames until the condition holds; false when maxFrames passed first.
+  bool RunUntil(const std::function<bool()>& condition, int maxFrames, float frameTime = 1.f / 60.f);
+
+  // Application reports, as the host platform sends them.
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+  void SendApplicationQuit();
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& go : objects_) {
+      if (!go->IsAlive() || go->IsDestroying()) continue;
+      if (!includeInactive && !go->activeInHierarchy()) continue;
+      if (auto* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& go : objects_) {
+      if (!go->IsAlive() || go->IsDestroying()) continue;
+      if (!includeInactive && !go->activeInHierarchy()) continue;
+      for (auto* t : go->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+  }
+  template <class F>
+  void ForEachComponent(F&& fn, bool includeInactive = false) const {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      GameObject* go = objects_[i].get();
+      if (!go->IsAlive() || go->IsDestroying()) continue;
+      if (!includeInactive && !go->activeInHierarchy()) continue;
+      for (size_t k = 0; k < go->components_.size(); ++k) fn(go->components_[k].get());
+    }
+  }
+  size_t ObjectCount() const { return objects_.size(); }
+
+  // Build batches: objects made inside get Awake/OnEnable when the outermost batch ends.
+  void BeginBuild();
+  void EndBuild();
+  bool Building() const { return buildDepth_ > 0; }
+
+  // Raised by Reset before anything is destroyed, so modules can drop their own state.
+  Event<>& onReset() { return onReset_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend class SceneManager;
+  friend class FrameHooks;
+  friend class Time;
+  friend class Scene;
+  friend class Routine;
+  struct Impl;
+
+  Runtime();
+  void Register(std::unique_ptr<GameObject> go);
+  void Activate(GameObject* go);  // Awake/OnEnable for a newly made or activated tree
+  void RefreshActive(GameObject* go, bool parentActive);
+  void AwakeAndEnable(Component* c);
+  void Disable(Component* c);
+  void QueueStart(Component* c);
+  void RunStarts();
+  void DestroyNow(GameObject* go);
+  void DestroyNow(Component* c);
+  void FlushDestroys();
+  void ProcessSceneLoads();
+  void LoadNow(const std::string& name, LoadSceneMode mode);
+  void UnloadNow(Scene* scene);
+  void RunHooks(FramePhase phase);
+  void StopRoutinesOf(const Component* c);
+  void StepRoutines(WaitKind kind);
+  void StepRoutine(size_t index);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> startQueue_;
+  int buildDepth_ = 0;
+  std::vector<GameObject*> pendingBuild_;
+  Event<> onReset_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Engine
