@@ -261,7 +261,7 @@ struct PhysicsWorld2D::State : public b2ContactListener, public b2ContactFilter,
       velSum = velSum + FromB2(rv);
       ++velCount;
       if (e.pointCount >= kMaxContactPoints2D) continue;
-      ContactPoint2D& cp = e.points[e.pointCount++];
+      PhysicsContactPoint2D& cp = e.points[e.pointCount++];
       cp.point = FromB2(p);
       cp.normal = n;
       cp.separation = wm.separations[i];

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics2d_vec.h"
+#include "platform/math.h"
 
 namespace Engine {
 
@@ -359,7 +359,7 @@ class PhysicsHingeJoint2D : public PhysicsJoint2D {
 // ---------------------------------------------------------------------------------------------
 constexpr int kMaxContactPoints2D = 4;
 
-struct ContactPoint2D {
+struct PhysicsContactPoint2D {
   Vector2 point{};
   Vector2 normal{};  // from collider A towards collider B
   float separation = 0;
@@ -378,7 +378,7 @@ struct ContactEvent2D {
   Vector2 relativeVelocity{};  // velocity of B's contact point relative to A's
   Vector2 normal{};            // from A towards B
   int pointCount = 0;
-  ContactPoint2D points[kMaxContactPoints2D];
+  PhysicsContactPoint2D points[kMaxContactPoints2D];
 };
 
 struct JointBreakEvent2D {
