@@ -115,7 +115,7 @@ struct PhysicsSystem2D {
   void BeforeStep() {
     for (size_t i = 0; i < colliders.size(); ++i) {
       Collider2D* c = colliders[i];
-      if (c->dirty_ && !c->collider_ && c->isActiveAndEnabled()) c->Attach();
+      if (c->dirty_ && !c->collider_ && c->isActiveAndEnabled() && !c->IsDestroying()) c->Attach();
       c->dirty_ = false;
     }
     SyncLayers();
@@ -473,13 +473,19 @@ Vector2 Collider2D::Placement::Map(Vector2 local) const {
 Collider2D::Collider2D() { Sys().colliders.push_back(this); }
 Collider2D::~Collider2D() {
   Unlist(Sys().colliders, this);
-  Detach();
+  Forget();
 }
 
+// Going away for good: the exits still queued for this collider no longer name it.
+void Collider2D::Forget() {
+  Detach();
+  if (PhysicsWorld2D* w = Sys().world.get()) w->ForgetUserData(this);
+}
+
+// A collider that is only switched off keeps its name on the exits its switching off causes.
 void Collider2D::Detach() {
   PhysicsWorld2D* w = Sys().world.get();
   if (collider_) {
-    collider_->SetUserData(nullptr);
     if (w) w->DestroyCollider(collider_);
     collider_ = nullptr;
   }
@@ -492,6 +498,7 @@ void Collider2D::Detach() {
 
 void Collider2D::Attach() {
   Detach();
+  if (IsDestroying()) return;
   PhysicsWorld2D& w = Sys().World();
   Transform& t = transform();
   Vector3 lossy = t.lossyScale();
@@ -536,7 +543,7 @@ void Collider2D::Rebuild() {
 
 void Collider2D::OnEnable() { Attach(); }
 void Collider2D::OnDisable() { Detach(); }
-void Collider2D::OnDestroy() { Detach(); }
+void Collider2D::OnDestroy() { Forget(); }
 
 void Collider2D::SetOffset(Vector2 o) {
   offset_ = o;
@@ -610,6 +617,7 @@ Joint2D::Joint2D() { Sys().joints.push_back(this); }
 Joint2D::~Joint2D() {
   Unlist(Sys().joints, this);
   Release();
+  if (PhysicsWorld2D* w = Sys().world.get()) w->ForgetUserData(this);
 }
 
 Rigidbody2D* Joint2D::attachedRigidbody() const { return GetComponent<Rigidbody2D>(); }

@@ -186,6 +186,7 @@ class Collider2D : public Component {
   friend class Rigidbody2D;
   void Attach();
   void Detach();
+  void Forget();
 
   Vector2 offset_{};
   bool isTrigger_ = false;

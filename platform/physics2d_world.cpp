@@ -1317,6 +1317,16 @@ void PhysicsWorld2D::DispatchEvents() {
   for (auto* b : deadBodies) delete b;
 }
 
+void PhysicsWorld2D::ForgetUserData(const void* user) {
+  if (!user) return;
+  for (auto* b : s_->deadBodies)
+    if (b->user_ == user) b->user_ = nullptr;
+  for (auto* c : s_->deadColliders)
+    if (c->user_ == user) c->user_ = nullptr;
+  for (auto* j : s_->deadJoints)
+    if (j->user_ == user) j->user_ = nullptr;
+}
+
 void PhysicsWorld2D::Step(float dt) {
   Simulate(dt);
   DispatchEvents();

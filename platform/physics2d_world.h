@@ -441,6 +441,9 @@ class PhysicsWorld2D {
   // Called at once when destroying a body takes its colliders and joints with it.
   void SetColliderGoneHandler(std::function<void(PhysicsCollider2D*)> fn) { onColliderGone_ = std::move(fn); }
   void SetJointGoneHandler(std::function<void(PhysicsJoint2D*)> fn) { onJointGone_ = std::move(fn); }
+  // Clears `user` from destroyed objects whose events are still to come, for an owner that is
+  // going away itself, so no handler is handed a pointer to it.
+  void ForgetUserData(const void* user);
 
   // Colliders overlapping the circle whose layer is in the mask, triggers included unless
   // excluded, in a fixed order.

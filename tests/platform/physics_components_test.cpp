@@ -23,6 +23,7 @@ class Probe : public Component, public PhysicsListener2D {
   int triggerStays = 0;
   std::vector<Joint2D*> breaks;
   int64_t breakStep = -1;
+  bool brokenWhenHeard = false;
   std::function<void(const Collision2D&)> onEnter;
 
   void OnCollisionEnter2D(const Collision2D& c) override {
@@ -36,6 +37,7 @@ class Probe : public Component, public PhysicsListener2D {
   void OnTriggerExit2D(Collider2D* o) override { triggerExits.push_back(o); }
   void OnJointBreak2D(Joint2D* j) override {
     breaks.push_back(j);
+    brokenWhenHeard = j->broken() && j->joint() == nullptr;
     breakStep = Physics2D::world().stepCount();
   }
 };
@@ -158,7 +160,7 @@ TEST_F(Physics2DComponents, FixedJointAddedAtRunTimeBreaksAfterTheStepAndGoesAwa
   ASSERT_EQ(probe->breaks.size(), 1u);
   EXPECT_EQ(probe->breaks[0], joint);
   EXPECT_EQ(probe->breakStep, 1);  // heard after the first step had finished
-  EXPECT_TRUE(joint->broken());
+  EXPECT_TRUE(probe->brokenWhenHeard);
   EXPECT_EQ(ref.get(), nullptr);  // destroyed at the end of that frame
   Run(20);
   EXPECT_LT(load->transform().position().y, 8.5f);
@@ -318,4 +320,32 @@ TEST_F(Physics2DComponents, GravityChangesAllBodies) {
   Run(50);
   EXPECT_NEAR(box->GetComponent<Rigidbody2D>()->velocity().y, -3, 0.05f);
   EXPECT_FLOAT_EQ(Physics2D::gravity().y, -3);
+}
+
+TEST_F(Physics2DComponents, SwitchingOffOrDestroyingTheOtherSideEndsTheContact) {
+  // A ball sitting in a trigger zone hears the zone leave when the zone is switched off.
+  GameObject* zone = CreateGameObject("zone");
+  auto* zoneCol = zone->AddComponent<BoxCollider2D>();
+  zoneCol->SetSize({4, 4});
+  zoneCol->SetIsTrigger(true);
+  GameObject* ground = Ground(-1);
+  GameObject* ball = CreateGameObject("ball");
+  ball->AddComponent<Rigidbody2D>();
+  ball->AddComponent<CircleCollider2D>();
+  Probe* probe = ball->AddComponent<Probe>();
+  Run(30);
+  ASSERT_EQ(probe->triggerEnters.size(), 1u);
+  ASSERT_EQ(probe->enters.size(), 1u);
+  zone->SetActive(false);
+  Run(1);
+  ASSERT_EQ(probe->triggerExits.size(), 1u);
+  EXPECT_EQ(probe->triggerExits[0], zoneCol);
+  // The ground destroyed under it: the exit comes, without a collider to name.
+  Destroy(ground);
+  Run(2);
+  ASSERT_EQ(probe->exits.size(), 1u);
+  EXPECT_EQ(probe->exits[0].collider, nullptr);
+  EXPECT_EQ(probe->exits[0].ownCollider, ball->GetComponent<Collider2D>());
+  Run(20);
+  EXPECT_LT(ball->transform().position().y, -1);
 }
