@@ -358,6 +358,18 @@ void PhysicsInternals2D::MarkMassDirty(PhysicsWorld2D* w) { w->s_->massDirty = t
 
 namespace {
 b2Body* NB(const PhysicsBody2D* b) { return PhysicsInternals2D::B(b); }
+
+// The simulation aborts on positions or velocities that are not numbers; refuse them here.
+bool Finite(Vector2 v, const char* what) {
+  if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+  Log::Error(std::string("Physics2D: ignored a ") + what + " that is not a finite number");
+  return false;
+}
+bool Finite(float v, const char* what) {
+  if (std::isfinite(v)) return true;
+  Log::Error(std::string("Physics2D: ignored a ") + what + " that is not a finite number");
+  return false;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -378,6 +390,7 @@ Vector2 PhysicsBody2D::position() const {
   return b ? FromB2(b->GetPosition()) : Vector2{};
 }
 void PhysicsBody2D::SetPosition(Vector2 p) {
+  if (!Finite(p, "position")) return;
   if (b2Body* b = NB(this)) b->SetTransform(ToB2(p), b->GetAngle());
 }
 float PhysicsBody2D::rotation() const {
@@ -385,16 +398,20 @@ float PhysicsBody2D::rotation() const {
   return b ? b->GetAngle() * kRadToDeg : 0.f;
 }
 void PhysicsBody2D::SetRotation(float degrees) {
+  if (!Finite(degrees, "rotation")) return;
   if (b2Body* b = NB(this)) b->SetTransform(b->GetPosition(), degrees * kDegToRad);
 }
 void PhysicsBody2D::SetTransform(Vector2 p, float degrees) {
+  if (!Finite(p, "position") || !Finite(degrees, "rotation")) return;
   if (b2Body* b = NB(this)) b->SetTransform(ToB2(p), degrees * kDegToRad);
 }
 void PhysicsBody2D::MovePosition(Vector2 p) {
+  if (!Finite(p, "position")) return;
   moving_ = true;
   moveTarget_ = p;
 }
 void PhysicsBody2D::MoveRotation(float degrees) {
+  if (!Finite(degrees, "rotation")) return;
   rotating_ = true;
   rotateTarget_ = degrees;
 }
@@ -404,6 +421,7 @@ Vector2 PhysicsBody2D::velocity() const {
   return b ? FromB2(b->GetLinearVelocity()) : Vector2{};
 }
 void PhysicsBody2D::SetVelocity(Vector2 v) {
+  if (!Finite(v, "velocity")) return;
   if (b2Body* b = NB(this)) b->SetLinearVelocity(ToB2(v));
 }
 float PhysicsBody2D::angularVelocity() const {
@@ -411,6 +429,7 @@ float PhysicsBody2D::angularVelocity() const {
   return b ? b->GetAngularVelocity() * kRadToDeg : 0.f;
 }
 void PhysicsBody2D::SetAngularVelocity(float degreesPerSecond) {
+  if (!Finite(degreesPerSecond, "angular velocity")) return;
   if (b2Body* b = NB(this)) b->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }
 
@@ -420,6 +439,7 @@ float PhysicsBody2D::mass() const {
   return b ? b->GetMass() : 0.f;
 }
 void PhysicsBody2D::SetMass(float mass) {
+  if (!Finite(mass, "mass")) return;
   autoMass_ = false;
   mass_ = mass > 1e-4f ? mass : 1e-4f;
   ApplyMass();
@@ -434,6 +454,7 @@ Vector2 PhysicsBody2D::centerOfMass() const {
   return b ? FromB2(b->GetLocalCenter()) : Vector2{};
 }
 void PhysicsBody2D::SetCenterOfMass(Vector2 local) {
+  if (!Finite(local, "centre of mass")) return;
   comOverride_ = true;
   com_ = local;
   ApplyMass();
@@ -477,6 +498,9 @@ void PhysicsBody2D::ApplyMass() {
   out.mass = m;
   out.center = c;
   out.I = icm + m * b2Dot(c, c);
+  // The simulation takes the inertia about the origin back to the centre and aborts unless the
+  // result is positive; a centre far out can round it away.
+  while (!(out.I - m * b2Dot(c, c) > 0)) out.I = out.I * 1.0001f + 1e-6f;
   b->SetMassData(&out);
 }
 
@@ -515,7 +539,7 @@ void PhysicsBody2D::WakeUp() {
 
 void PhysicsBody2D::AddForce(Vector2 force, ForceMode2D mode) {
   b2Body* b = NB(this);
-  if (!b) return;
+  if (!b || !Finite(force, "force")) return;
   if (mode == ForceMode2D::Force)
     b->ApplyForceToCenter(ToB2(force), true);
   else
@@ -528,7 +552,7 @@ void PhysicsBody2D::AddRelativeForce(Vector2 localForce, ForceMode2D mode) {
 }
 void PhysicsBody2D::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMode2D mode) {
   b2Body* b = NB(this);
-  if (!b) return;
+  if (!b || !Finite(force, "force") || !Finite(worldPoint, "force position")) return;
   if (mode == ForceMode2D::Force)
     b->ApplyForce(ToB2(force), ToB2(worldPoint), true);
   else
@@ -536,7 +560,7 @@ void PhysicsBody2D::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceM
 }
 void PhysicsBody2D::AddTorque(float torque, ForceMode2D mode) {
   b2Body* b = NB(this);
-  if (!b) return;
+  if (!b || !Finite(torque, "torque")) return;
   if (mode == ForceMode2D::Force)
     b->ApplyTorque(torque, true);
   else
@@ -869,11 +893,9 @@ float PhysicsHingeJoint2D::jointSpeed() const {
 
 PhysicsWorld2D::PhysicsWorld2D() : s_(std::make_unique<State>(this)) {
   IgnoreLayerCollision(10, 10, true);
-  // Switched-off parts and debris stay in the level but no longer meet the live rover,
-  // the pilot or the pick-ups.
-  for (int l = 9; l < kPhysicsLayerCount; ++l) {
-    if (l != 13) s_->collide[13][l] = s_->collide[l][13] = false;
-  }
+  // Switched-off parts and debris (13) stay in the level but no longer meet the live rover
+  // (parts 11, wheels 10, wheel elements 19), the pilot's body (9) or the pick-ups (12).
+  for (int l : {9, 10, 11, 12, 19}) s_->collide[13][l] = s_->collide[l][13] = false;
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
@@ -934,6 +956,8 @@ PhysicsBody2D* PhysicsWorld2D::CreateBody(RigidbodyType2D type, Vector2 position
   w->id_ = s_->nextId++;
   w->user_ = userData;
   w->type_ = type;
+  if (!std::isfinite(position.x) || !std::isfinite(position.y)) position = {};
+  if (!std::isfinite(rotationDegrees)) rotationDegrees = 0;
   b2BodyDef bd;
   bd.type = type == RigidbodyType2D::Dynamic     ? b2_dynamicBody
             : type == RigidbodyType2D::Kinematic ? b2_kinematicBody

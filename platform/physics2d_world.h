@@ -401,7 +401,8 @@ class PhysicsWorld2D {
   static constexpr int kPositionIterations = 3;
 
   // Collision layers: every pair collides unless ignored. Defaults: wheels (10) ignore wheels;
-  // switched-off parts and debris (13) meet only the level (layers 0 to 8) and each other.
+  // switched-off parts and debris (13) ignore the live rover and pilot (9, 10, 11, 19) and the
+  // pick-ups (12), and meet the level and each other.
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
   bool GetIgnoreLayerCollision(int a, int b) const;
   uint32_t GetLayerCollisionMask(int layer) const;

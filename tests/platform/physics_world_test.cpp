@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/log.h"
@@ -165,7 +166,8 @@ TEST(PhysicsWorld, LayerMatrixDecidesWhoCollides) {
     bool collide;
   };
   for (Case c : {Case{10, 10, false}, Case{0, 0, true}, Case{10, 11, true}, Case{13, 0, true},
-                 Case{13, 11, false}, Case{13, 10, false}, Case{13, 13, true}}) {
+                 Case{13, 11, false}, Case{13, 10, false}, Case{13, 13, true}, Case{13, 19, false},
+                 Case{13, 14, true}}) {
     SCOPED_TRACE(std::to_string(c.a) + " vs " + std::to_string(c.b));
     Recorder r;
     PhysicsBody2D* lower = r.world.CreateBody(RigidbodyType2D::Static, {0, 0});
@@ -522,4 +524,28 @@ TEST(PhysicsWorld, DestroyingABodyTellsAboutItsJointsAndColliders) {
   EXPECT_TRUE(a->joints().empty());
   w.Step(kDt);
   EXPECT_EQ(w.joints().size(), 0u);
+}
+
+// The simulation library aborts the process on bad geometry or numbers; none may reach it.
+TEST(PhysicsWorld, DegenerateShapesAndNumbersAreRefusedNotFatal) {
+  Log::Capture cap;
+  PhysicsWorld2D w;
+  PhysicsBody2D* b = w.CreateBody(RigidbodyType2D::Dynamic, {0, 5});
+  EXPECT_EQ(w.CreateCircle(b, 0)->pieceCount(), 0);
+  EXPECT_EQ(w.CreateBox(b, {0, 0})->pieceCount(), 1);  // kept as a sliver
+  EXPECT_EQ(w.CreatePolygon(b, {{0, 0}, {1, 0}, {2, 0}})->pieceCount(), 0);  // in one line
+  EXPECT_EQ(w.CreatePolygon(b, {{0, 0}, {0.001f, 0}, {0.001f, 0.001f}})->pieceCount(), 0);
+  EXPECT_EQ(w.CreatePolygon(b, {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}})->pieceCount(), 1);
+  // A bow tie crosses itself; whatever pieces come out are valid ones.
+  w.CreatePolygon(b, {{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+  b->SetCenterOfMass({1e4f, 0});
+  float nan = std::numeric_limits<float>::quiet_NaN();
+  b->SetPosition({nan, 0});
+  b->SetVelocity({0, std::numeric_limits<float>::infinity()});
+  b->AddForce({nan, nan});
+  b->SetRotation(nan);
+  for (int i = 0; i < 10; ++i) w.Step(kDt);
+  EXPECT_TRUE(std::isfinite(b->position().x));
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "not a finite number"));
+  EXPECT_TRUE(cap.Contains(LogLevel::Warning, "polygon collider has no area"));
 }
