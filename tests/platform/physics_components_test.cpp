@@ -349,3 +349,41 @@ TEST_F(Physics2DComponents, SwitchingOffOrDestroyingTheOtherSideEndsTheContact) 
   Run(20);
   EXPECT_LT(ball->transform().position().y, -1);
 }
+
+namespace {
+std::vector<float> RunComponentScene(int frames) {
+  Runtime::Reset();
+  GameObject* ground = CreateGameObject("ground");
+  std::vector<Vector2> line;
+  for (int i = 0; i < 200; ++i) line.push_back({-10.f + i * 0.25f, 0.3f * std::sin(i * 0.3f)});
+  ground->AddComponent<EdgeCollider2D>()->SetPoints(line);
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < 12; ++i) {
+    GameObject* b = CreateGameObject("box");
+    b->transform().SetPosition({-5.f + i * 0.8f, 2.f + (i % 3), 0});
+    b->transform().SetRotation(i * 17.f);
+    b->AddComponent<Rigidbody2D>()->SetAngularVelocity(i * 30.f);
+    b->AddComponent<BoxCollider2D>()->SetSize({0.6f, 0.4f});
+    if (i > 0 && i % 2 == 0) {
+      auto* j = b->AddComponent<FixedJoint2D>();
+      j->SetConnectedBody(boxes.back()->GetComponent<Rigidbody2D>());
+      j->SetBreakForce(30);
+    }
+    boxes.push_back(b);
+  }
+  Runtime::Get().RunFrames(frames, kStep);
+  std::vector<float> out;
+  for (GameObject* b : boxes) {
+    Vector3 p = b->transform().position();
+    out.insert(out.end(), {p.x, p.y, b->transform().rotation()});
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(Physics2DComponents, TwoIdenticalRunsAreBitIdentical) {
+  std::vector<float> a = RunComponentScene(200);
+  std::vector<float> b = RunComponentScene(200);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
