@@ -1,0 +1,384 @@
+#include "platform/input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+
+namespace Engine {
+namespace {
+
+enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp };
+
+struct QueuedEvent {
+  EventKind kind;
+  int finger = 0;
+  Vector2 position;
+  KeyCode key = KeyCode::Back;
+};
+
+constexpr int kKeyCount = 2;
+
+struct State {
+  std::vector<Touch> touches;
+  std::deque<QueuedEvent> queue;
+  bool held[kKeyCount] = {false, false};
+  bool down[kKeyCount] = {false, false};
+  bool up[kKeyCount] = {false, false};
+  bool multiTouch = false;
+  bool quit = false;
+  Vector2 pointer;
+  bool mouseDown = false;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+int KeyIndex(KeyCode k) { return k == KeyCode::Back ? 0 : 1; }
+
+Touch* FindTouch(int finger) {
+  for (Touch& t : S().touches)
+    if (t.fingerId == finger) return &t;
+  return nullptr;
+}
+
+bool IsTouchEvent(EventKind k) {
+  return k == EventKind::TouchDown || k == EventKind::TouchMove || k == EventKind::TouchUp ||
+         k == EventKind::TouchCancel;
+}
+
+void Push(QueuedEvent e) { S().queue.push_back(e); }
+
+}  // namespace
+
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+
+Touch Input::GetTouch(int index) {
+  if (index < 0 || index >= touchCount()) return Touch{};
+  return S().touches[static_cast<size_t>(index)];
+}
+
+const std::vector<Touch>& Input::touches() { return S().touches; }
+bool Input::GetKeyDown(KeyCode key) { return S().down[KeyIndex(key)]; }
+bool Input::GetKey(KeyCode key) { return S().held[KeyIndex(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return S().up[KeyIndex(key)]; }
+bool Input::multiTouchEnabled() { return S().multiTouch; }
+void Input::SetMultiTouchEnabled(bool on) { S().multiTouch = on; }
+Vector2 Input::pointerPosition() { return S().pointer; }
+bool Input::quitRequested() { return S().quit; }
+
+void Input::Update() {
+  State& s = S();
+  s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
+                                 [](const Touch& t) {
+                                   return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                 }),
+                  s.touches.end());
+  for (Touch& t : s.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {0, 0};
+  }
+  for (int k = 0; k < kKeyCount; ++k) s.down[k] = s.up[k] = false;
+
+  std::deque<QueuedEvent> later;
+  std::vector<int> deferredFingers;
+  bool deferredKeys[kKeyCount] = {false, false};
+  while (!s.queue.empty()) {
+    QueuedEvent e = s.queue.front();
+    s.queue.pop_front();
+    if (IsTouchEvent(e.kind)) {
+      bool deferred = std::find(deferredFingers.begin(), deferredFingers.end(), e.finger) != deferredFingers.end();
+      Touch* t = FindTouch(e.finger);
+      if (!deferred && (e.kind == EventKind::TouchUp || e.kind == EventKind::TouchCancel) && t &&
+          t->phase == TouchPhase::Began) {
+        deferred = true;  // began this very frame: let the game see it held for one frame
+      }
+      if (!deferred && e.kind == EventKind::TouchDown && t && t->phase == TouchPhase::Ended) deferred = true;
+      if (deferred) {
+        if (std::find(deferredFingers.begin(), deferredFingers.end(), e.finger) == deferredFingers.end())
+          deferredFingers.push_back(e.finger);
+        later.push_back(e);
+        continue;
+      }
+      switch (e.kind) {
+        case EventKind::TouchDown: {
+          if (t) break;  // already down
+          if (!s.multiTouch && !s.touches.empty()) break;
+          Touch n;
+          n.fingerId = e.finger;
+          n.position = e.position;
+          n.phase = TouchPhase::Began;
+          s.touches.push_back(n);
+          s.pointer = e.position;
+          break;
+        }
+        case EventKind::TouchMove:
+          if (t) {
+            t->deltaPosition = {t->deltaPosition.x + e.position.x - t->position.x,
+                                t->deltaPosition.y + e.position.y - t->position.y};
+            t->position = e.position;
+            if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
+          }
+          s.pointer = e.position;
+          break;
+        case EventKind::TouchUp:
+          if (t) {
+            t->deltaPosition = {t->deltaPosition.x + e.position.x - t->position.x,
+                                t->deltaPosition.y + e.position.y - t->position.y};
+            t->position = e.position;
+            t->phase = TouchPhase::Ended;
+          }
+          s.pointer = e.position;
+          break;
+        case EventKind::TouchCancel:
+          if (t) t->phase = TouchPhase::Canceled;
+          break;
+        default:
+          break;
+      }
+    } else {
+      const int k = KeyIndex(e.key);
+      if (deferredKeys[k] || (e.kind == EventKind::KeyUp && s.down[k])) {
+        deferredKeys[k] = true;
+        later.push_back(e);
+        continue;
+      }
+      if (e.kind == EventKind::KeyDown) {
+        if (!s.held[k]) s.down[k] = true;
+        s.held[k] = true;
+      } else if (s.held[k]) {
+        s.held[k] = false;
+        s.up[k] = true;
+      }
+    }
+  }
+  s.queue = std::move(later);
+}
+
+void Input::PollSdlEvents() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  State& s = S();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        s.quit = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION: {
+        if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
+        int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+        int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+        Uint32 windowId = e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID;
+        int ww = 1, wh = 1;
+        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
+        // Window points to renderer pixels (they differ on high-density screens).
+        float kx = 1, ky = 1;
+        int ow = ww, oh = wh;
+        if (Renderer* r = Renderer::Current(); r && r->window()) {
+          ow = r->outputWidth();
+          oh = r->outputHeight();
+          kx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
+          ky = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
+        }
+        Vector2 p{static_cast<float>(mx) * kx, static_cast<float>(oh) - static_cast<float>(my) * ky};
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          s.mouseDown = true;
+          PushTouchDown(p, 0);
+        } else if (e.type == SDL_MOUSEBUTTONUP) {
+          s.mouseDown = false;
+          PushTouchUp(p, 0);
+        } else if (s.mouseDown) {
+          PushTouchMove(p, 0);
+        } else {
+          s.pointer = p;
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        SDL_Keycode k = e.key.keysym.sym;
+        std::optional<KeyCode> key;
+        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) key = KeyCode::Back;
+        if (k == SDLK_MENU || k == SDLK_APPLICATION) key = KeyCode::Menu;
+        if (!key) break;
+        if (e.type == SDL_KEYDOWN) PushKeyDown(*key);
+        else PushKeyUp(*key);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void Input::PushTouchDown(Vector2 screen, int fingerId) { Push({EventKind::TouchDown, fingerId, screen}); }
+void Input::PushTouchMove(Vector2 screen, int fingerId) { Push({EventKind::TouchMove, fingerId, screen}); }
+void Input::PushTouchUp(Vector2 screen, int fingerId) { Push({EventKind::TouchUp, fingerId, screen}); }
+void Input::PushTouchCancel(int fingerId) { Push({EventKind::TouchCancel, fingerId, {}}); }
+void Input::PushKeyDown(KeyCode key) { Push({EventKind::KeyDown, 0, {}, key}); }
+void Input::PushKeyUp(KeyCode key) { Push({EventKind::KeyUp, 0, {}, key}); }
+
+void Input::Tap(Vector2 screen, int fingerId) {
+  PushTouchDown(screen, fingerId);
+  PushTouchUp(screen, fingerId);
+}
+
+void Input::PressKey(KeyCode key) {
+  PushKeyDown(key);
+  PushKeyUp(key);
+}
+
+void Input::RequestQuit() { S().quit = true; }
+
+void Input::Reset() {
+  bool multi = false;
+  S() = State{};
+  S().multiTouch = multi;
+}
+
+namespace {
+int g_inputHook = 0;
+}
+
+void Input::InstallFrameHook() {
+  if (g_inputHook) return;
+  g_inputHook = FrameHooks::Add(FramePhase::Input, [] {
+    PollSdlEvents();
+    Update();
+    UICollider::DispatchTouches();
+  });
+}
+
+void Input::UninstallFrameHook() {
+  if (!g_inputHook) return;
+  FrameHooks::Remove(g_inputHook);
+  g_inputHook = 0;
+}
+
+// ---- interface touches --------------------------------------------------------------------------
+struct UITouchState {
+  struct Press {
+    Ref<UICollider> collider;
+    Camera* camera = nullptr;
+  };
+  std::map<int, Press> pressed;
+};
+
+namespace {
+UITouchState& TS() {
+  static UITouchState s;
+  return s;
+}
+enum { kDown = 0, kUp = 1, kClick = 2 };
+}  // namespace
+
+bool UICollider::ContainsWorldPoint(Vector2 world) const {
+  Vector3 local = transform().InverseTransformPoint({world.x, world.y, transform().position().z});
+  float hx = std::fabs(size_.x) / 2, hy = std::fabs(size_.y) / 2;
+  return local.x >= center_.x - hx && local.x <= center_.x + hx && local.y >= center_.y - hy &&
+         local.y <= center_.y + hy;
+}
+
+float UICollider::WorldZ() const { return transform().position().z + center_.z; }
+
+UICollider* UICollider::Raycast(Vector2 screen, TouchInfo* info) {
+  std::vector<UICollider*> colliders;
+  for (UICollider* c : Runtime::Get().FindObjectsOfType<UICollider>())
+    if (c->enabled()) colliders.push_back(c);
+  if (colliders.empty()) return nullptr;
+  std::vector<Camera*> cams = Camera::allCameras();
+  for (auto it = cams.rbegin(); it != cams.rend(); ++it) {
+    Camera* cam = *it;
+    if (cam->targetTexture()) continue;  // off-screen views are not touched
+    const CameraView view = cam->View();
+    const Vector2 world = view.ScreenToWorld(screen);
+    UICollider* best = nullptr;
+    for (UICollider* c : colliders) {
+      int layer = c->gameObject().layer();
+      if (layer < 0 || layer > 31 || !((cam->cullingMask() >> layer) & 1u)) continue;
+      if (!c->ContainsWorldPoint(world)) continue;
+      if (!best || c->WorldZ() <= best->WorldZ()) best = c;
+    }
+    if (best) {
+      if (info) {
+        info->screenPosition = screen;
+        info->worldPosition = {world.x, world.y, best->WorldZ()};
+        info->collider = best;
+        info->camera = cam;
+      }
+      return best;
+    }
+  }
+  return nullptr;
+}
+
+void UICollider::Deliver(int kind, const TouchInfo& info) {
+  // Listeners may destroy or disable things; work from a snapshot.
+  std::vector<Component*> comps;
+  for (const auto& c : gameObject().components()) comps.push_back(c.get());
+  Ref<UICollider> self(this);
+  for (Component* c : comps) {
+    if (!self.get()) return;
+    auto* l = dynamic_cast<TouchListener*>(c);
+    if (!l || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+    if (kind == kDown) l->OnTouchDown(info);
+    else if (kind == kUp) l->OnTouchUp(info);
+    else l->OnTouchClick(info);
+  }
+  if (!self.get()) return;
+  if (kind == kDown) onDown.Raise(info);
+  else if (kind == kUp) onUp.Raise(info);
+  else onClick.Raise(info);
+}
+
+void UICollider::DispatchTouches() {
+  UITouchState& s = TS();
+  for (const Touch& t : Input::touches()) {
+    if (t.phase == TouchPhase::Began) {
+      TouchInfo info;
+      info.fingerId = t.fingerId;
+      info.screenPosition = t.position;
+      UICollider* hit = Raycast(t.position, &info);
+      if (!hit) continue;
+      info.fingerId = t.fingerId;
+      s.pressed[t.fingerId] = {Ref<UICollider>(hit), info.camera};
+      ++hit->pressCount_;
+      hit->Deliver(kDown, info);
+    } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      auto it = s.pressed.find(t.fingerId);
+      if (it == s.pressed.end()) continue;
+      UICollider* c = it->second.collider.get();
+      s.pressed.erase(it);
+      if (!c) continue;
+      if (c->pressCount_ > 0) --c->pressCount_;
+      TouchInfo info;
+      info.fingerId = t.fingerId;
+      info.screenPosition = t.position;
+      info.collider = c;
+      TouchInfo over;
+      UICollider* now = t.phase == TouchPhase::Ended ? Raycast(t.position, &over) : nullptr;
+      info.camera = now ? over.camera : nullptr;
+      info.worldPosition = now ? over.worldPosition : Vector3{};
+      Ref<UICollider> ref(c);
+      c->Deliver(kUp, info);
+      if (now == c && ref.get() && c->isActiveAndEnabled()) c->Deliver(kClick, info);
+    }
+  }
+}
+
+void UICollider::ResetTouches() { TS().pressed.clear(); }
+
+void UICollider::OnDisable() {
+  pressCount_ = 0;
+  for (auto it = TS().pressed.begin(); it != TS().pressed.end();) {
+    if (it->second.collider.get() == this) it = TS().pressed.erase(it);
+    else ++it;
+  }
+}
+
+}  // namespace Engine

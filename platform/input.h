@@ -1,0 +1,125 @@
+#pragma once
+// Input as the game sees it: touches (the mouse is touch 0 on the desktop), the hardware back
+// key (Escape) and menu key, the multi-touch switch. Events are queued as they arrive (from SDL
+// or from a test script) and become this frame's state at the start of each frame, so a frame
+// reads one consistent picture. Screen points are pixels from the lower-left corner, y up.
+#include <deque>
+#include <vector>
+
+#include "platform/render.h"
+
+namespace Engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;       // screen pixels, lower-left origin
+  Vector2 deltaPosition;  // movement since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class KeyCode { Back, Menu };
+
+class Input {
+ public:
+  // ---- this frame's state
+  static int touchCount();
+  static Touch GetTouch(int index);  // a default touch for an index out of range
+  static const std::vector<Touch>& touches();
+  static bool GetKeyDown(KeyCode key);  // pressed this frame
+  static bool GetKey(KeyCode key);      // held
+  static bool GetKeyUp(KeyCode key);    // released this frame
+  static bool multiTouchEnabled();
+  static void SetMultiTouchEnabled(bool on);  // off: only one touch at a time (the default)
+  static Vector2 pointerPosition();     // the last known pointer or touch position
+  static bool quitRequested();          // the window was closed
+
+  // ---- the frame loop
+  // Turns the events queued since the last frame into this frame's state: touches that ended
+  // last frame go, the others become stationary, then queued events apply in order. A touch
+  // that begins this frame ends at the earliest next frame, so a quick tap is seen both ways.
+  static void Update();
+  // Moves pending SDL events (window back end) into the queue: the left mouse button as touch
+  // 0, Escape (and the Android back key) as Back, the menu key as Menu, closing the window as a
+  // quit request. Does nothing when SDL events were never started.
+  static void PollSdlEvents();
+
+  // ---- scripted input (tests, replays) and the SDL side
+  static void PushTouchDown(Vector2 screen, int fingerId = 0);
+  static void PushTouchMove(Vector2 screen, int fingerId = 0);
+  static void PushTouchUp(Vector2 screen, int fingerId = 0);
+  static void PushTouchCancel(int fingerId = 0);
+  static void PushKeyDown(KeyCode key);
+  static void PushKeyUp(KeyCode key);
+  // A press of one frame: down at the next Update, up at the one after.
+  static void Tap(Vector2 screen, int fingerId = 0);
+  static void PressKey(KeyCode key);
+  static void RequestQuit();
+  // Forgets all state and queued events (tests start from here).
+  static void Reset();
+
+  // Registers the runtime's Input-phase hook once: SDL events, Update, then the interface
+  // touches (UICollider). Later calls do nothing.
+  static void InstallFrameHook();
+  static void UninstallFrameHook();
+};
+
+class UICollider;
+
+struct TouchInfo {
+  int fingerId = 0;
+  Vector2 screenPosition;
+  Vector3 worldPosition;        // through the camera that found the collider
+  UICollider* collider = nullptr;
+  Camera* camera = nullptr;
+};
+
+// Components on an object with a UICollider that implement this receive its touches: down when
+// a touch begins on it, up when that touch ends or is cancelled (wherever it is then), and click
+// after up when the touch ended over the same collider.
+class TouchListener {
+ public:
+  virtual ~TouchListener() = default;
+  virtual void OnTouchDown(const TouchInfo& touch) {}
+  virtual void OnTouchUp(const TouchInfo& touch) {}
+  virtual void OnTouchClick(const TouchInfo& touch) {}
+};
+
+// A touch box on an object, in its local units (centre and size; size.z is its depth and takes
+// no part in the test). A screen point hits the front-most box: among the cameras, highest
+// depth first, the first camera under which any box is hit wins, and of its boxes the one with
+// the smallest world z (nearest the viewer); equal z goes to the one made later.
+class UICollider : public Component {
+ public:
+  Vector3 center() const { return center_; }
+  void SetCenter(Vector3 c) { center_ = c; }
+  Vector3 size() const { return size_; }
+  void SetSize(Vector3 s) { size_ = s; }
+  // Also raised, after the listeners, for code that prefers events to an interface.
+  Event<const TouchInfo&> onDown;
+  Event<const TouchInfo&> onUp;
+  Event<const TouchInfo&> onClick;
+
+  bool ContainsWorldPoint(Vector2 world) const;
+  float WorldZ() const;
+  bool pressed() const { return pressCount_ > 0; }
+
+  // The front-most collider under a screen point, or nullptr; `info` gets the details.
+  static UICollider* Raycast(Vector2 screen, TouchInfo* info = nullptr);
+  // Turns this frame's touches into down, up and click reports (called by the Input hook).
+  static void DispatchTouches();
+  static void ResetTouches();  // forgets pressed colliders
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  friend struct UITouchState;
+  void Deliver(int kind, const TouchInfo& info);
+  Vector3 center_{0, 0, 0};
+  Vector3 size_{1, 1, 0.1f};
+  int pressCount_ = 0;
+};
+
+}  // namespace Engine

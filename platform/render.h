@@ -1,0 +1,324 @@
+#pragma once
+// Drawing: one renderer over either a software surface (headless runs and tests, no display at
+// all) or a desktop window. Draws are submitted through an orthographic camera in world units,
+// collected per camera pass, sorted by z (larger z is further back; equal z keeps submission
+// order) and issued when the pass ends. Render targets can be read back as RGBA pixels, and
+// screenshots are encoded to PNG on a writer thread.
+//
+// Screen points are in pixels from the LOWER-left corner of the target, y up (as touches are).
+// Pixel read-backs are images whose rows run from the top down.
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+
+#include "platform/engine.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace Engine {
+
+struct RectF {
+  float x = 0, y = 0, width = 0, height = 0;  // x, y: the lower-left corner
+  bool Contains(Vector2 p) const {
+    return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+  }
+};
+
+// The overlap of two rectangles (zero size when they do not meet).
+RectF Intersect(const RectF& a, const RectF& b);
+
+// An axis-aligned box by centre and full size.
+struct Bounds2D {
+  Vector2 center;
+  Vector2 size;
+  Vector2 min() const { return {center.x - size.x / 2, center.y - size.y / 2}; }
+  Vector2 max() const { return {center.x + size.x / 2, center.y + size.y / 2}; }
+};
+
+// The nine anchors of sprites and texts, numbered as the UI toolkit numbers them.
+enum class Anchor {
+  LowerLeft = 0, LowerCenter = 1, LowerRight = 2,
+  MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
+  UpperLeft = 6, UpperCenter = 7, UpperRight = 8,
+};
+// Where the anchor point sits inside a box, as fractions from its lower-left corner:
+// LowerLeft (0, 0), MiddleCenter (0.5, 0.5), UpperRight (1, 1).
+Vector2 AnchorPivot(Anchor anchor);
+
+// A 2D affine map from local to world: world = (a*x + c*y + tx, b*x + d*y + ty).
+struct Affine2D {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  // Scale, then rotate (degrees, counter-clockwise), then move.
+  static Affine2D TRS(Vector2 position, float rotationDeg, Vector2 scale);
+  Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Affine2D operator*(const Affine2D& inner) const;  // this after inner
+};
+
+// An orthographic camera as the renderer sees it. The game's screen metrics speak of pixels per
+// world unit (50) times a zoom factor; the orthographic size (half the view height in world
+// units) follows from those and the target height.
+struct CameraView {
+  Vector2 position;                // world point at the centre of the view
+  float zoom = 1;                  // zoom factor: larger shows less of the world
+  float basePixelsPerUnit = 50;    // pixels per world unit at zoom 1
+  int pixelWidth = 0;              // target size in pixels; 0 takes the target's size
+  int pixelHeight = 0;
+  std::optional<Color> clearColor; // cleared before the pass when set
+
+  float PixelsPerUnit() const { return basePixelsPerUnit * zoom; }
+  float OrthographicSize() const;                 // half the view height in world units
+  void SetOrthographicSize(float halfHeight);     // changes zoom to match
+  Vector2 WorldToScreen(Vector2 world) const;     // pixels from the lower-left corner, y up
+  Vector2 ScreenToWorld(Vector2 screen) const;
+  RectF WorldRect() const;                        // the visible part of the world
+};
+
+class Renderer;
+
+// Pixels kept in memory and uploaded to the renderer on first draw (again after a renderer
+// change). Shared by sprites, glyph caches and the game.
+class Texture {
+ public:
+  explicit Texture(RgbaImage image);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  static std::shared_ptr<Texture> FromImage(RgbaImage image);
+  int width() const { return image_.width(); }
+  int height() const { return image_.height(); }
+  const RgbaImage& image() const { return image_; }
+
+ private:
+  friend class Renderer;
+  RgbaImage image_;
+  SDL_Texture* sdl_ = nullptr;
+  uint64_t rendererId_ = 0;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+// An off-screen target: draw into it with Renderer::SetTarget, then read its pixels back.
+class RenderTexture {
+ public:
+  ~RenderTexture();
+  RenderTexture(const RenderTexture&) = delete;
+  RenderTexture& operator=(const RenderTexture&) = delete;
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  friend class Renderer;
+  RenderTexture() = default;
+  int width_ = 0, height_ = 0;
+  SDL_Texture* sdl_ = nullptr;
+  uint64_t rendererId_ = 0;
+};
+using RenderTexturePtr = std::shared_ptr<RenderTexture>;
+
+// One textured (or plain) quad in world units. Corners run lower-left, lower-right,
+// upper-right, upper-left. `source` is a pixel rectangle of the texture measured from its
+// top-left corner; a zero size means the whole texture.
+struct QuadDraw {
+  TexturePtr texture;              // none: a filled quad in `color`
+  RectF source;
+  Vector2 corners[4];
+  Color color;                     // multiplies the texture
+  float z = 0;                     // larger is further back
+  std::optional<RectF> worldClip;  // a mask: only what lies inside this world rectangle shows
+};
+
+struct RendererStats {
+  int64_t frames = 0;
+  int64_t drawsLastFrame = 0;
+  int64_t textureUploads = 0;
+};
+
+enum class RenderBackend { Software, Window };
+
+struct RendererOptions {
+  int width = 1280;
+  int height = 720;
+  std::string title = "Dunehopper";
+  bool resizable = true;
+  bool vsync = true;
+};
+
+class Renderer {
+ public:
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // A software surface: needs no display, no video driver and no event loop.
+  static std::unique_ptr<Renderer> CreateSoftware(int width, int height);
+  // A desktop window (1280 x 720 by default, resizable); nothing, with a warning, when no
+  // display can be opened.
+  static std::unique_ptr<Renderer> CreateWindow(const RendererOptions& options = {});
+
+  // The renderer the scene components draw with (the most recently made one unless set).
+  static Renderer* Current();
+  static void SetCurrent(Renderer* renderer);
+
+  RenderBackend backend() const { return backend_; }
+  int width() const;   // size of the current target in pixels (a window may be resized)
+  int height() const;
+  int outputWidth() const;
+  int outputHeight() const;
+
+  // Frame: BeginFrame clears the output; passes draw through cameras; Present shows the frame
+  // (a window) or finishes all drawing (software), so it is safe to time or read back after it.
+  void BeginFrame(Color clear = {0, 0, 0, 1});
+  void Clear(Color color);  // the whole current target
+  void BeginCamera(const CameraView& camera);
+  void Draw(const QuadDraw& quad);
+  void Draw(QuadDraw&& quad);
+  void EndCamera();  // sorts this pass by z and draws it
+  void Present();
+  void Flush();      // pushes batched drawing to the target without presenting
+
+  const CameraView& currentCamera() const { return camera_; }
+  bool inCameraPass() const { return inPass_; }
+
+  // Off-screen targets. Draws go to `target` until SetTarget(nullptr).
+  RenderTexturePtr CreateRenderTexture(int width, int height);
+  void SetTarget(const RenderTexturePtr& target);
+  const RenderTexturePtr& target() const { return target_; }
+
+  // Pixels of the current target (rows top first).
+  RgbaImage ReadPixels();
+  // Reads the current target now and writes it to `path` as a PNG on the writer thread.
+  std::shared_future<bool> SaveScreenshot(const std::string& path);
+  // Waits until every queued screenshot is written (call before exit).
+  static void WaitForScreenshots();
+
+  const RendererStats& stats() const { return stats_; }
+  uint64_t id() const { return id_; }
+  SDL_Window* window() const { return window_; }
+
+ private:
+  Renderer() = default;
+  SDL_Texture* Upload(Texture& texture);
+  void Execute(const QuadDraw& quad);
+  void ApplyClip(const std::optional<RectF>& worldClip);
+
+  RenderBackend backend_ = RenderBackend::Software;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  uint64_t id_ = 0;
+  CameraView camera_;
+  bool inPass_ = false;
+  std::vector<QuadDraw> pending_;
+  std::vector<uint32_t> order_;
+  bool clipOn_ = false;
+  int clip_[4] = {0, 0, 0, 0};
+  RenderTexturePtr target_;
+  RendererStats stats_;
+  int64_t drawsThisFrame_ = 0;
+};
+
+// Colour helpers shared by sprites and texts.
+Color ColorFromRgba8(Rgba8 c);
+Rgba8 ToRgba8(Color c);
+// "RRGGBB" or "RRGGBBAA", with or without a leading '#'.
+std::optional<Color> ParseHexColor(const std::string& text);
+
+// ---- scene components ------------------------------------------------------------------------
+
+// Anything a camera draws each frame. `Submit` is called inside the camera's pass.
+class Renderable : public Component {
+ public:
+  virtual void Submit(Renderer& renderer) = 0;
+  // Layer test against a camera's culling mask (bit n for layer n).
+  bool VisibleTo(uint32_t cullingMask) const;
+};
+
+// Clips every renderable below it in the hierarchy to a box in its own local space (centre and
+// size in local units) — the mask of scrollable areas.
+class ClipMask : public Component {
+ public:
+  Vector2 center() const { return center_; }
+  void SetCenter(Vector2 c) { center_ = c; }
+  Vector2 size() const { return size_; }
+  void SetSize(Vector2 s) { size_ = s; }
+  RectF WorldRect() const;  // the box's axis-aligned extent in the world
+  // The world clip rectangle for an object: the intersection of the enabled masks above it.
+  static std::optional<RectF> For(const GameObject& object);
+
+ private:
+  Vector2 center_{0, 0};
+  Vector2 size_{1, 1};
+};
+
+// The world transform of an object as a 2D map (position, rotation, lossy scale).
+Affine2D WorldMatrix(const Transform& transform);
+
+// An orthographic camera: its transform's x and y are the centre of the view, it sees the
+// layers of its culling mask and draws in ascending depth order. The view is pixelsPerUnit
+// (50) x zoom pixels per world unit; orthographicSize is the matching half height.
+class Camera : public Component {
+ public:
+  float zoom() const { return zoom_; }
+  void SetZoom(float zoom);
+  float basePixelsPerUnit() const { return basePixelsPerUnit_; }
+  void SetBasePixelsPerUnit(float ppu);
+  float orthographicSize() const;
+  void SetOrthographicSize(float halfHeight);
+  float depth() const { return depth_; }
+  void SetDepth(float depth) { depth_ = depth; }
+  uint32_t cullingMask() const { return cullingMask_; }
+  void SetCullingMask(uint32_t mask) { cullingMask_ = mask; }
+  // Cleared to this colour before drawing when set; otherwise it draws over what is there.
+  std::optional<Color> clearColor() const { return clearColor_; }
+  void SetClearColor(std::optional<Color> c) { clearColor_ = c; }
+  // Draws into this texture instead of the screen when set.
+  const RenderTexturePtr& targetTexture() const { return target_; }
+  void SetTargetTexture(RenderTexturePtr t) { target_ = std::move(t); }
+
+  int pixelWidth() const;   // the target's size (the screen's, or the default without one)
+  int pixelHeight() const;
+  CameraView View() const;
+  Vector3 WorldToScreenPoint(Vector3 world) const;  // z carries over
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+
+  // Draws what this camera sees into its target now.
+  void Render();
+  void RenderWith(Renderer& renderer);
+
+  // The camera tagged "MainCamera", else the first enabled camera; nullptr when none.
+  static Camera* main();
+  // Enabled cameras on active objects, in ascending depth (equal depths in creation order).
+  static std::vector<Camera*> allCameras();
+  // The screen size cameras assume while no renderer exists (tests, servers): 1280 x 720.
+  static void SetDefaultPixelSize(int width, int height);
+
+ private:
+  float zoom_ = 1;
+  float basePixelsPerUnit_ = 50;
+  float depth_ = 0;
+  uint32_t cullingMask_ = 0xFFFFFFFFu;
+  std::optional<Color> clearColor_;
+  RenderTexturePtr target_;
+};
+
+// Draws the scene each frame: registered in the runtime's Draw phase, it renders every camera
+// (off-screen ones first) with the current renderer and presents the frame.
+class SceneRenderer {
+ public:
+  static void Install();    // once; later calls do nothing
+  static void Uninstall();
+  static bool installed();
+  static void DrawFrame(Renderer& renderer);
+  static Color backgroundColor();
+  static void SetBackgroundColor(Color c);
+};
+
+}  // namespace Engine
