@@ -507,7 +507,6 @@ void Collider2D::Attach() {
   Rigidbody2D* rb = GetComponentInParent<Rigidbody2D>();
   if (rb) {
     body = rb->EnsureBody();
-    if (body && collider_) return;  // the body's creation attached this collider already
     rigidbody_ = rb;
     if (&rb->gameObject() != &gameObject()) {
       Vector3 rp = rb->transform().position();

@@ -123,7 +123,8 @@ std::vector<std::vector<int>> Triangulate(const std::vector<Vector2>& p) {
       break;
     }
     if (!clipped) {
-      // Not a simple outline (self-touching); drop the flattest corner and go on.
+      // Not a simple outline (it crosses or touches itself): drop a corner and go on, so the
+      // result is a set of valid triangles even if it does not cover the outline exactly.
       idx.erase(idx.begin());
     }
     ++guard;
@@ -1267,11 +1268,8 @@ void PhysicsWorld2D::CheckBreaks(float dt) {
     ev.brk.reactionTorque = j->reactionTorque_;
     s_->pending.push_back(ev);
   }
-  if (breaking.empty()) return;
-  bool was = s_->stepping;
-  s_->stepping = false;
+  // Destroyed only after all were tested: welds that share a load break in the same step.
   for (PhysicsJoint2D* j : breaking) RemoveJoint(j, false);
-  s_->stepping = was;
 }
 
 void PhysicsWorld2D::EmitStays() {
