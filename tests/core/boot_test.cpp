@@ -3,6 +3,8 @@
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/time/MainThreadQueue.h"
+#include "gameplay/level/BackgroundParallax.h"
+#include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/log.h"
@@ -266,4 +268,26 @@ TEST_F(BootTest, SwitchToSceneLoadsByNameBehindTheCover) {
   EXPECT_TRUE(SceneSwitcher::CrossFadeActive);
   EXPECT_TRUE(Engine::FindGameObject("FadeBoxCollider")) << "touches are swallowed during the change";
   ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == "Game"; }, 60));
+}
+
+TEST_F(BootTest, BackgroundIsDressedFromTheLevelDescriptionAndTheParallaxAlwaysSetUp) {
+  Engine::SceneManager::LoadScene("Game");
+  rt().RunFrames(2);
+  auto* loader = rt().FindObjectOfType<BackgroundLoader>();
+  auto* parallax = rt().FindObjectOfType<BackgroundParallax>();
+  ASSERT_NE(loader, nullptr);
+  ASSERT_NE(parallax, nullptr);
+  EXPECT_EQ(parallax->timesInstanced(), 1) << "no description: sprites stay, the parallax is still set up";
+  const int skyBefore = loader->skySlicedSprite->spriteId();
+  auto config = std::make_shared<LevelConfigurations>();
+  config->BgSpriteCollectionData = Content::UiSprites();
+  config->IdSkySlicedSprite = 9;
+  config->IdMd3Sprite = 10;
+  CoreDataShop::LevelConfig = config;
+  LevelInitial::LevelMapWasInit.Raise();
+  EXPECT_EQ(loader->skySlicedSprite->spriteId(), 9);
+  EXPECT_EQ(loader->md3Sprite->spriteId(), 10);
+  EXPECT_NE(skyBefore, 9);
+  EXPECT_EQ(parallax->timesInstanced(), 2);
+  CoreDataShop::LevelConfig = nullptr;
 }
