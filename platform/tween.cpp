@@ -146,7 +146,7 @@ void Tween::Fire(const TweenCallback& cb) {
 TweenPtr Tween::SetEase(Ease ease) {
   if (ease == Ease::Unset) ease = Tweens::defaultEaseType == Ease::Unset ? Ease::OutQuad : Tweens::defaultEaseType;
   ease_ = ease;
-  overshoot_ = kDefaultBackOvershoot;
+  overshoot_ = kEaseUsual;
   period_ = 0;
   if (ease != Ease::INTERNAL_Custom) curve_.reset();
   return self();

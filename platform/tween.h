@@ -103,12 +103,13 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // A tween that is not auto-killed stays alive, paused, at its end, so it can be played again.
   TweenPtr SetAutoKill(bool autoKill = true);
   TweenPtr SetId(std::string id);
-  // The target that the by-target operations of Tweens find this tween by. Setting an engine
-  // object also ties the tween's life to it (as SetLink does).
+  // The target that the by-target operations of Tweens find this tween by. A tween that is not
+  // yet tied to a scene object (one made by getter and setter) is also tied to an engine object
+  // given here; a tween of a transform or sprite stays tied to what it animates.
   template <class T>
   TweenPtr SetTarget(T* target) {
     targetKey_ = detail::TargetKey(target);
-    if (auto life = detail::TargetLife(target)) life_ = std::move(life);
+    if (!life_) life_ = detail::TargetLife(target);
     return self();
   }
   // Kills the tween silently once `obj` is destroyed.
@@ -208,7 +209,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   // settings
   Ease ease_ = Ease::OutQuad;
-  float overshoot_ = kDefaultBackOvershoot;
+  float overshoot_ = kEaseUsual;
   float period_ = 0;
   std::shared_ptr<AnimationCurve> curve_;
   int loops_ = 1;

@@ -34,7 +34,9 @@ float ElasticShift(float a, float p) { return a <= 1 ? p / 4 : p / kTwoPi * std:
 float EaseValue(Ease ease, float t, float overshootOrAmplitude, float period) {
   if (t <= 0 && ease != Ease::INTERNAL_Zero) return 0;
   if (t >= 1) return 1;
-  const float s = overshootOrAmplitude;
+  const bool usual = std::isnan(overshootOrAmplitude);
+  const float s = usual ? kDefaultBackOvershoot : overshootOrAmplitude;  // Back overshoot
+  const float amp = usual ? 1.f : overshootOrAmplitude;                   // Elastic amplitude
   switch (ease) {
     case Ease::Linear:
     case Ease::INTERNAL_Custom:
@@ -105,20 +107,20 @@ float EaseValue(Ease ease, float t, float overshootOrAmplitude, float period) {
       return 0.5f * (std::sqrt(1 - t * t) + 1);
     case Ease::InElastic: {
       float p = period > 0 ? period : 0.3f;
-      float a = std::max(1.f, s);
+      float a = std::max(1.f, amp);
       float sh = ElasticShift(a, p);
       t -= 1;
       return -(a * std::pow(2.f, 10 * t) * std::sin((t - sh) * kTwoPi / p));
     }
     case Ease::OutElastic: {
       float p = period > 0 ? period : 0.3f;
-      float a = std::max(1.f, s);
+      float a = std::max(1.f, amp);
       float sh = ElasticShift(a, p);
       return a * std::pow(2.f, -10 * t) * std::sin((t - sh) * kTwoPi / p) + 1;
     }
     case Ease::InOutElastic: {
       float p = period > 0 ? period : 0.45f;
-      float a = std::max(1.f, s);
+      float a = std::max(1.f, amp);
       float sh = ElasticShift(a, p);
       t = t * 2 - 1;
       if (t < 0) return -0.5f * (a * std::pow(2.f, 10 * t) * std::sin((t - sh) * kTwoPi / p));

@@ -2,6 +2,7 @@
 // Easing for the tweening library: the numbered ease set and hand-made curves.
 #include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 namespace Engine {
@@ -46,13 +47,15 @@ enum class Ease {
 
 // The overshoot of the Back eases when none is given.
 constexpr float kDefaultBackOvershoot = 1.70158f;
+// "No overshoot or amplitude given": Back takes kDefaultBackOvershoot, Elastic amplitude 1.
+constexpr float kEaseUsual = std::numeric_limits<float>::quiet_NaN();
 
 // The eased progress (0 at the start, 1 at the end; Back and Elastic leave that range on the
 // way) at progress t in 0..1. `overshootOrAmplitude` is the overshoot of the Back eases and the
-// amplitude of the Elastic ones (below 1 counts as 1); `period` is the Elastic period as a
-// fraction of the duration (0 takes the usual 0.3, or 0.45 for InOutElastic). Unset eases as
-// OutQuad; INTERNAL_Custom (which needs a curve) as Linear.
-float EaseValue(Ease ease, float t, float overshootOrAmplitude = kDefaultBackOvershoot, float period = 0);
+// amplitude of the Elastic ones (below 1 counts as 1); kEaseUsual takes the usual value of each.
+// `period` is the Elastic period as a fraction of the duration (0 takes the usual 0.3, or 0.45
+// for InOutElastic). Unset eases as OutQuad; INTERNAL_Custom (which needs a curve) as Linear.
+float EaseValue(Ease ease, float t, float overshootOrAmplitude = kEaseUsual, float period = 0);
 // The name of an ease ("OutCubic"), or "" for a number outside the set.
 const char* EaseName(Ease ease);
 
