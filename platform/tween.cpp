@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <random>
 
 #include "platform/log.h"
 
@@ -52,6 +53,11 @@ class TweenManager {
     for (size_t i = 0; i < n && i < tweens.size(); ++i) {
       TweenPtr t = tweens[i];
       if (!t->active_ || t->parent_) continue;
+      if (t->TargetDead()) {
+        t->KillNow(false);
+        continue;
+      }
+      if (t->createdFrame_ == Time::frameCount()) continue;  // made during this frame
       t->Update(t->independent_ ? unscaled : scaled);
     }
     Cleanup();
@@ -127,6 +133,7 @@ void Tween::Register(const TweenPtr& t, bool isSequence) {
   t->autoKill_ = Tweens::defaultAutoKill;
   t->loopType_ = Tweens::defaultLoopType;
   t->playing_ = Tweens::defaultAutoPlay;
+  t->createdFrame_ = Time::frameCount();
   TweenManager::Get().Add(t);
 }
 
@@ -879,6 +886,173 @@ int Tweens::TotalPlayingTweens() {
 }
 
 void Tweens::Update(float scaledDelta, float unscaledDelta) { TweenManager::Get().Update(scaledDelta, unscaledDelta); }
+
+namespace {
+std::mt19937& Rng() {
+  static std::mt19937 rng(0x7e11u);
+  return rng;
+}
+}  // namespace
+
+void Tweens::SetRandomSeed(std::uint32_t seed) { Rng().seed(seed); }
+
+float Tweens::RandomRange(float lo, float hi) {
+  if (!(hi > lo)) return lo;
+  return std::uniform_real_distribution<float>(lo, hi)(Rng());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A swing through fixed offsets from the value the tween starts at, back to that value.
+namespace {
+template <class T>
+class Oscillation : public Tween {
+ public:
+  static std::shared_ptr<Oscillation> Make(std::function<T()> get, std::function<void(T)> set,
+                                           std::vector<T> offsets, float duration) {
+    std::shared_ptr<Oscillation> t(new Oscillation());
+    t->get_ = std::move(get);
+    t->set_ = std::move(set);
+    t->offsets_ = std::move(offsets);
+    t->duration_ = std::isfinite(duration) ? std::max(0.f, duration) : 0.f;
+    Register(t);
+    t->SetEase(Ease::Linear);
+    return t;
+  }
+
+ protected:
+  void Startup() override {
+    if (get_) base_ = get_();
+  }
+  void Apply(int cycle, float pos, bool) override {
+    if (TargetDead() || !set_ || offsets_.size() < 2) return;
+    float p = pos;
+    if (loopType_ == LoopType::Yoyo && (cycle & 1)) p = duration_ - pos;
+    float e = std::clamp(EasedProgress(p), 0.f, 1.f);
+    float f = e * static_cast<float>(offsets_.size() - 1);
+    size_t k = std::min(static_cast<size_t>(f), offsets_.size() - 2);
+    float frac = f - static_cast<float>(k);
+    T off = Add(offsets_[k], Mul(Sub(offsets_[k + 1], offsets_[k]), frac));
+    set_(Add(base_, off));
+  }
+
+ private:
+  std::function<T()> get_;
+  std::function<void(T)> set_;
+  std::vector<T> offsets_;
+  T base_{};
+};
+
+int Swings(float duration, int vibrato) {
+  return std::max(2, static_cast<int>(std::lround(static_cast<float>(std::max(1, vibrato)) * duration)));
+}
+
+std::vector<Vector3> ShakeOffsets(float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut) {
+  int n = Swings(duration, vibrato);
+  randomness = std::clamp(randomness, 0.f, 180.f);
+  std::vector<Vector3> out;
+  out.push_back({});
+  float angle = Tweens::RandomRange(0.f, 360.f);
+  for (int k = 1; k < n; ++k) {
+    if (k > 1) angle += 180.f + Tweens::RandomRange(-randomness, randomness);
+    float decay = fadeOut ? 1.f - static_cast<float>(k) / static_cast<float>(n) : 1.f;
+    float c = std::cos(angle * Mathf::Deg2Rad), s = std::sin(angle * Mathf::Deg2Rad);
+    out.push_back({c * strength.x * decay, s * strength.y * decay, c * strength.z * decay});
+  }
+  out.push_back({});
+  return out;
+}
+
+std::vector<float> ShakeOffsets(float duration, float strength, int vibrato, float randomness, bool fadeOut) {
+  int n = Swings(duration, vibrato);
+  randomness = std::clamp(randomness, 0.f, 180.f);
+  std::vector<float> out{0.f};
+  for (int k = 1; k < n; ++k) {
+    float decay = fadeOut ? 1.f - static_cast<float>(k) / static_cast<float>(n) : 1.f;
+    float sign = (k & 1) ? 1.f : -1.f;
+    float size = 1.f - Tweens::RandomRange(0.f, randomness) / 180.f;
+    out.push_back(strength * decay * sign * size);
+  }
+  out.push_back(0.f);
+  return out;
+}
+
+template <class T>
+std::vector<T> PunchOffsets(T punch, int vibrato, float elasticity) {
+  int n = std::max(2, vibrato + 1);
+  elasticity = std::clamp(elasticity, 0.f, 1.f);
+  std::vector<T> out{T{}};
+  out.push_back(punch);
+  for (int k = 2; k < n; ++k) {
+    float decay = 1.f - static_cast<float>(k - 1) / static_cast<float>(n - 1);
+    float sign = (k & 1) ? 1.f : -1.f;
+    out.push_back(Mul(punch, sign * elasticity * decay));
+  }
+  out.push_back(T{});
+  return out;
+}
+
+template <class T>
+TweenPtr Swing(Transform& tr, std::function<T()> get, std::function<void(T)> set, std::vector<T> offsets,
+               float duration) {
+  auto t = Oscillation<T>::Make(std::move(get), std::move(set), std::move(offsets), duration);
+  t->SetTarget(&tr);
+  return t;
+}
+
+std::function<Vector3()> LocalPosOf(Transform* p) {
+  return [p] { return p->localPosition(); };
+}
+std::function<void(Vector3)> SetLocalPosOf(Transform* p) {
+  return [p](Vector3 v) { p->SetLocalPosition(v); };
+}
+std::function<Vector3()> LocalScaleOf(Transform* p) {
+  return [p] { return p->localScale(); };
+}
+std::function<void(Vector3)> SetLocalScaleOf(Transform* p) {
+  return [p](Vector3 v) { p->SetLocalScale(v); };
+}
+std::function<float()> LocalRotOf(Transform* p) {
+  return [p] { return p->localRotation(); };
+}
+std::function<void(float)> SetLocalRotOf(Transform* p) {
+  return [p](float v) { p->SetLocalRotation(v); };
+}
+}  // namespace
+
+TweenPtr DOShakePosition(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
+                         bool fadeOut) {
+  Vector3 s{strength.x, strength.y, 0};
+  return Swing<Vector3>(t, LocalPosOf(&t), SetLocalPosOf(&t), ShakeOffsets(duration, s, vibrato, randomness, fadeOut),
+                        duration);
+}
+
+TweenPtr DOShakeRotation(Transform& t, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
+  return Swing<float>(t, LocalRotOf(&t), SetLocalRotOf(&t),
+                      ShakeOffsets(duration, strength, vibrato, randomness, fadeOut), duration);
+}
+
+TweenPtr DOShakeRotation(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
+                         bool fadeOut) {
+  return DOShakeRotation(t, duration, strength.z, vibrato, randomness, fadeOut);
+}
+
+TweenPtr DOShakeScale(Transform& t, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut) {
+  return Swing<Vector3>(t, LocalScaleOf(&t), SetLocalScaleOf(&t),
+                        ShakeOffsets(duration, strength, vibrato, randomness, fadeOut), duration);
+}
+
+TweenPtr DOPunchPosition(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity) {
+  return Swing<Vector3>(t, LocalPosOf(&t), SetLocalPosOf(&t), PunchOffsets(punch, vibrato, elasticity), duration);
+}
+
+TweenPtr DOPunchRotation(Transform& t, float punch, float duration, int vibrato, float elasticity) {
+  return Swing<float>(t, LocalRotOf(&t), SetLocalRotOf(&t), PunchOffsets(punch, vibrato, elasticity), duration);
+}
+
+TweenPtr DOPunchScale(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity) {
+  return Swing<Vector3>(t, LocalScaleOf(&t), SetLocalScaleOf(&t), PunchOffsets(punch, vibrato, elasticity),
+                        duration);
+}
 
 // ---------------------------------------------------------------------------------------------
 namespace {

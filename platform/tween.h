@@ -237,6 +237,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   float delayElapsed_ = 0;
   float full_ = 0;  // elapsed time without the delay, all loops
   Sequence* parent_ = nullptr;
+  std::int64_t createdFrame_ = -1;
 };
 
 // A tween of one value between a getter and a setter. T is float, Vector2, Vector3 or Color.
@@ -414,6 +415,9 @@ class Tweens {
   static int PlayAll() { return Do(Op::Play, nullptr, nullptr, true); }
   static int TotalActiveTweens();
   static int TotalPlayingTweens();
+  // The generator behind the random swings of shakes; a seed makes them repeat.
+  static void SetRandomSeed(std::uint32_t seed);
+  static float RandomRange(float lo, float hi);
 
   // Advances every tween by a frame: game-time tweens by `scaledDelta`, the independent ones by
   // `unscaledDelta`. The runtime calls it at the start of every frame.
@@ -449,6 +453,24 @@ std::shared_ptr<Vector3Tweener> DOScale(Transform& t, Vector3 end, float duratio
 std::shared_ptr<FloatTweener> DOFade(IColorTarget& target, float endAlpha, float duration);
 std::shared_ptr<ColorTweener> DOColor(IColorTarget& target, Color end, float duration);
 std::shared_ptr<Vector2Tweener> DOOffset(ITextureOffsetTarget& target, Vector2 end, float duration);
+
+// ---- shakes and punches: the value swings about where it stands and comes back to it ----
+// Shake: about vibrato swings per second in random directions (randomness in degrees, 0..180,
+// how far each swing may turn from straight back), shrinking to nothing when fadeOut. Positions
+// and scales shake in x and y; rotations by up to `strength` degrees.
+TweenPtr DOShakePosition(Transform& t, float duration, Vector3 strength = {1, 1, 0}, int vibrato = 10,
+                         float randomness = 90, bool fadeOut = true);
+TweenPtr DOShakeRotation(Transform& t, float duration, float strength = 90, int vibrato = 10,
+                         float randomness = 90, bool fadeOut = true);
+TweenPtr DOShakeRotation(Transform& t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
+                         bool fadeOut = true);  // Euler strength: its z counts
+TweenPtr DOShakeScale(Transform& t, float duration, Vector3 strength = {1, 1, 1}, int vibrato = 10,
+                      float randomness = 90, bool fadeOut = true);
+// Punch: first out by the full punch, then `vibrato` swings back and forth, each `elasticity`
+// (0..1) of the punch at most and shrinking, ending where it started. Local values.
+TweenPtr DOPunchPosition(Transform& t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
+TweenPtr DOPunchRotation(Transform& t, float punch, float duration, int vibrato = 10, float elasticity = 1);
+TweenPtr DOPunchScale(Transform& t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
 
 // Replaces a held tween: kills the one held (without completing it) and holds the new one.
 inline void ReplaceTween(TweenPtr& holder, TweenPtr value) {

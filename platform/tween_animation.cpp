@@ -51,6 +51,24 @@ TweenPtr TweenAnimation::CreateTween() {
     case AnimationType::Fade:
       if (auto* ct = ColorTargetOf(tc, gameObject())) t = DOFade(*ct, endValueFloat, duration);
       break;
+    case AnimationType::PunchPosition:
+      t = DOPunchPosition(tr, endValueV3, duration, optionalInt0, optionalFloat0);
+      break;
+    case AnimationType::PunchRotation:
+      t = DOPunchRotation(tr, endValueV3.z, duration, optionalInt0, optionalFloat0);
+      break;
+    case AnimationType::PunchScale:
+      t = DOPunchScale(tr, endValueV3, duration, optionalInt0, optionalFloat0);
+      break;
+    case AnimationType::ShakePosition:
+      t = DOShakePosition(tr, duration, endValueV3, optionalInt0, optionalFloat0);
+      break;
+    case AnimationType::ShakeRotation:
+      t = DOShakeRotation(tr, duration, endValueV3, optionalInt0, optionalFloat0);
+      break;
+    case AnimationType::ShakeScale:
+      t = DOShakeScale(tr, duration, endValueV3, optionalInt0, optionalFloat0);
+      break;
     default:
       break;
   }

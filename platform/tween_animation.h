@@ -71,8 +71,8 @@ class TweenAnimation : public Component {
   std::string endValueString;
   Rect endValueRect;
   bool optionalBool0 = false;  // Move/LocalMove: snapping; Scale: uniform scale to endValueFloat
-  float optionalFloat0 = 0;
-  int optionalInt0 = 0;
+  float optionalFloat0 = 0;    // Punch: elasticity; Shake: randomness
+  int optionalInt0 = 0;        // Punch and Shake: vibrato
   RotateMode optionalRotationMode = RotateMode::Fast;
   ScrambleMode optionalScrambleMode = ScrambleMode::None;
   std::string optionalString;
@@ -90,8 +90,9 @@ class TweenAnimation : public Component {
   TweenPtr tween;
 
   // Makes the tween from the fields, killing the one held; empty when the fields name no tween
-  // this engine makes (Text and the camera kinds). It plays at once when autoPlay is set,
-  // otherwise it waits paused.
+  // this engine makes (None, Text and the camera kinds, or a colour kind without a colour
+  // target). Punches and shakes take endValueV3 as punch or strength (rotations: its z). The
+  // tween plays at once when autoPlay is set, otherwise it waits paused.
   TweenPtr CreateTween();
 
   // Each acts on every tween whose target is this component's object.

@@ -544,3 +544,37 @@ TEST_F(TweenTest, ZeroDurationCompletesOnTheFirstFrame) {
   EXPECT_FLOAT_EQ(x(), 3.f);
   EXPECT_EQ(completes, 1);
 }
+
+TEST_F(TweenTest, ShakesStayWithinTheirStrengthAndEndWhereTheyStarted) {
+  tr().SetLocalPosition({5, 5, 0});
+  tr().SetLocalRotation(30.f);
+  Tweens::SetRandomSeed(7);
+  DOShakePosition(tr(), 1.f, Vector3(0.5f, 0.5f, 0.f), 10, 90);
+  DOShakeRotation(tr(), 1.f, 25.f, 10, 10)->SetLoops(2)->SetEase(Ease::InOutQuart);
+  bool moved = false;
+  for (int i = 0; i < 30; ++i) {
+    Runtime::Get().Frame(1.f / 30.f);
+    Vector3 p = tr().localPosition();
+    EXPECT_LE(std::fabs(p.x - 5), 0.5f + 1e-4f);
+    EXPECT_LE(std::fabs(p.y - 5), 0.5f + 1e-4f);
+    EXPECT_LE(std::fabs(tr().localRotation() - 30.f), 25.f + 1e-3f);
+    if (std::fabs(p.x - 5) > 0.05f) moved = true;
+  }
+  EXPECT_TRUE(moved);
+  Run(12);
+  EXPECT_NEAR(tr().localPosition().x, 5.f, 1e-4f);
+  EXPECT_NEAR(tr().localPosition().y, 5.f, 1e-4f);
+  EXPECT_NEAR(tr().localRotation(), 30.f, 1e-3f);
+}
+
+TEST_F(TweenTest, PunchGoesOutByThePunchFirstAndComesBack) {
+  tr().SetLocalScale(1.f);
+  // vibrato 3: out to the punch, back by -elasticity, out again, home; four equal legs.
+  DOPunchScale(tr(), Vector3(0.4f, 0.4f, 0.4f), 1.f, 3, 0.5f)->SetEase(Ease::Linear);
+  Run(1);
+  EXPECT_FLOAT_EQ(tr().localScale().x, 1.4f);
+  Run(1);
+  EXPECT_LT(tr().localScale().x, 1.f);
+  Run(2);
+  EXPECT_FLOAT_EQ(tr().localScale().x, 1.f);
+}
