@@ -138,7 +138,7 @@ void Tween::Register(const TweenPtr& t, bool isSequence) {
 }
 
 void Tween::ReleaseCallbacks() {
-  onStart_ = onPlay_ = onPause_ = onUpdate_ = onStepComplete_ = onComplete_ = onRewind_ = onKill_ = nullptr;
+  onStart_ = onPlay_ = onUpdate_ = onStepComplete_ = onComplete_ = onKill_ = nullptr;
 }
 
 void Tween::Fire(const TweenCallback& cb) {
@@ -211,20 +211,14 @@ TweenPtr Tween::SetUpdate(bool isIndependentUpdate) {
   return self();
 }
 
-TweenPtr Tween::SetTimeScale(float scale) {
-  timeScale_ = std::max(0.f, scale);
-  return self();
-}
 
 TweenPtr Tween::From(bool) { return self(); }
 
 TweenPtr Tween::OnStart(TweenCallback cb) { onStart_ = std::move(cb); return self(); }
 TweenPtr Tween::OnPlay(TweenCallback cb) { onPlay_ = std::move(cb); return self(); }
-TweenPtr Tween::OnPause(TweenCallback cb) { onPause_ = std::move(cb); return self(); }
 TweenPtr Tween::OnUpdate(TweenCallback cb) { onUpdate_ = std::move(cb); return self(); }
 TweenPtr Tween::OnStepComplete(TweenCallback cb) { onStepComplete_ = std::move(cb); return self(); }
 TweenPtr Tween::OnComplete(TweenCallback cb) { onComplete_ = std::move(cb); return self(); }
-TweenPtr Tween::OnRewind(TweenCallback cb) { onRewind_ = std::move(cb); return self(); }
 TweenPtr Tween::OnKill(TweenCallback cb) { onKill_ = std::move(cb); return self(); }
 
 float Tween::Duration(bool includeLoops) const {
@@ -327,7 +321,6 @@ void Tween::RenderTo(float target, bool callbacks) {
     if (autoKill_ && !parent_) KillNow(true);
   } else if (backwards_ && full_ <= 0 && prev > 0) {
     if (!parent_) playing_ = false;
-    Fire(onRewind_);
   }
 }
 
@@ -337,7 +330,7 @@ void Tween::Update(float dt) {
     KillNow(false);
     return;
   }
-  dt *= timeScale_ * Tweens::timeScale;
+  dt *= Tweens::timeScale;
   if (!(dt > 0)) return;
   if (!delayComplete_) {
     delayElapsed_ += dt;
@@ -407,7 +400,6 @@ void Tween::Play() {
 void Tween::Pause() {
   if (!active_ || parent_ || !playing_) return;
   playing_ = false;
-  Fire(onPause_);
 }
 
 void Tween::TogglePause() {
@@ -458,13 +450,11 @@ void Tween::Restart(bool includeDelay) {
 
 void Tween::Rewind(bool includeDelay) {
   if (!active_ || parent_) return;
-  bool wasPlaying = playing_;
   playing_ = false;
   if (includeDelay) {
     delayElapsed_ = 0;
     delayComplete_ = false;
   }
-  bool moved = full_ > 0 || complete_;
   if (startupDone_) {
     RenderTo(0, false);
   } else {
@@ -473,8 +463,6 @@ void Tween::Rewind(bool includeDelay) {
   }
   startFired_ = false;
   playPending_ = true;
-  if (wasPlaying) Fire(onPause_);
-  if (active_ && moved) Fire(onRewind_);
 }
 
 void Tween::Complete() {

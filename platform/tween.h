@@ -116,18 +116,15 @@ class Tween : public std::enable_shared_from_this<Tween> {
   TweenPtr SetLink(Object* obj);
   // true: advances by real time, unaffected by the game time scale.
   TweenPtr SetUpdate(bool isIndependentUpdate);
-  TweenPtr SetTimeScale(float scale);
   // Turns the tween round: it runs from the end value to the present value, which it takes at
   // once. Relative: the start is the present value plus the end value.
   virtual TweenPtr From(bool isRelative = false);
 
   TweenPtr OnStart(TweenCallback cb);         // first start after the delay (again after Restart/Rewind)
   TweenPtr OnPlay(TweenCallback cb);          // each time it is set playing, after the delay
-  TweenPtr OnPause(TweenCallback cb);
   TweenPtr OnUpdate(TweenCallback cb);        // each time it moves
   TweenPtr OnStepComplete(TweenCallback cb);  // each finished loop cycle, either direction
   TweenPtr OnComplete(TweenCallback cb);      // reaching the end of its last loop
-  TweenPtr OnRewind(TweenCallback cb);        // rewound, or back at its start playing backwards
   TweenPtr OnKill(TweenCallback cb);
 
   // ---- control (nothing happens on a killed tween, or on one that is part of a sequence) ----
@@ -139,7 +136,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Reverses the direction without changing whether it plays.
   void Flip();
   void Restart(bool includeDelay = true);
-  // Back to the start values, paused.
+  // Back to the start values, paused. Playing backwards, it also stops when back at its start.
   void Rewind(bool includeDelay = true);
   // Jumps to the end and calls OnComplete (and is auto-killed); nothing with endless loops.
   void Complete();
@@ -169,7 +166,6 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool isFrom() const { return from_; }
   bool autoKill() const { return autoKill_; }
   bool isIndependentUpdate() const { return independent_; }
-  float timeScale() const { return timeScale_; }
   const std::string& id() const { return id_; }
   const void* target() const { return targetKey_; }
   bool IsSequenced() const { return parent_ != nullptr; }
@@ -219,11 +215,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool from_ = false;
   bool autoKill_ = true;
   bool independent_ = false;
-  float timeScale_ = 1;
   std::string id_;
   const void* targetKey_ = nullptr;
   std::shared_ptr<detail::Life> life_;
-  TweenCallback onStart_, onPlay_, onPause_, onUpdate_, onStepComplete_, onComplete_, onRewind_, onKill_;
+  TweenCallback onStart_, onPlay_, onUpdate_, onStepComplete_, onComplete_, onKill_;
 
   // state
   bool active_ = true;
@@ -411,8 +406,6 @@ class Tweens {
   }
 
   static int KillAll(bool complete = false) { return KillBy(nullptr, nullptr, complete, true); }
-  static int PauseAll() { return Do(Op::Pause, nullptr, nullptr, true); }
-  static int PlayAll() { return Do(Op::Play, nullptr, nullptr, true); }
   static int TotalActiveTweens();
   static int TotalPlayingTweens();
   // The generator behind the random swings of shakes; a seed makes them repeat.

@@ -268,10 +268,7 @@ TEST_F(TweenTest, RestartAndRewindWithAndWithoutTheDelay) {
 }
 
 TEST_F(TweenTest, PlayBackwardsFlipAndTheBackwardsFlag) {
-  auto t = DOLocalMoveX(tr(), 4.f, 1.f)
-               ->SetEase(Ease::Linear)
-               ->OnRewind(Log("rewind"))
-               ->OnComplete(Log("complete"));
+  auto t = DOLocalMoveX(tr(), 4.f, 1.f)->SetEase(Ease::Linear)->OnComplete(Log("complete"));
   Run(2);
   t->Flip();
   EXPECT_TRUE(t->IsBackwards());
@@ -287,15 +284,17 @@ TEST_F(TweenTest, PlayBackwardsFlipAndTheBackwardsFlag) {
   EXPECT_TRUE(t->IsActive());
   EXPECT_FALSE(t->IsPlaying());
   EXPECT_FALSE(t->IsComplete());
-  EXPECT_EQ(calls, (std::vector<std::string>{"rewind"}));
+  EXPECT_TRUE(calls.empty());
+  t->PlayBackwards();  // nowhere to go
+  EXPECT_FALSE(t->IsPlaying());
   t->PlayForward();
   Run(4);
   EXPECT_FLOAT_EQ(x(), 4.f);
-  EXPECT_EQ(calls, (std::vector<std::string>{"rewind", "complete"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"complete"}));
 }
 
-TEST_F(TweenTest, PauseTogglePauseAndTheirCallbacks) {
-  auto t = DOLocalMoveX(tr(), 4.f, 1.f)->SetEase(Ease::Linear)->OnPlay(Log("play"))->OnPause(Log("pause"));
+TEST_F(TweenTest, PauseTogglePauseAndOnPlay) {
+  auto t = DOLocalMoveX(tr(), 4.f, 1.f)->SetEase(Ease::Linear)->OnPlay(Log("play"));
   Run(1);
   t->Pause();
   Run(2);
@@ -306,7 +305,11 @@ TEST_F(TweenTest, PauseTogglePauseAndTheirCallbacks) {
   EXPECT_FLOAT_EQ(x(), 2.f);
   t->TogglePause();
   EXPECT_FALSE(t->IsPlaying());
-  EXPECT_EQ(calls, (std::vector<std::string>{"play", "pause", "play", "pause"}));
+  t->Pause();  // pausing twice stays paused
+  EXPECT_FALSE(t->IsPlaying());
+  t->Play();
+  t->Play();  // and playing twice plays once
+  EXPECT_EQ(calls, (std::vector<std::string>{"play", "play", "play"}));
 }
 
 TEST_F(TweenTest, GotoJumpsWithoutCallbacks) {
@@ -349,11 +352,14 @@ TEST_F(TweenTest, GameTimeScaleFreezesGameTimeTweensButNotIndependentOnes) {
   EXPECT_FLOAT_EQ(x(), 1.f);
 }
 
-TEST_F(TweenTest, LibraryAndTweenTimeScalesMultiply) {
-  DOLocalMoveX(tr(), 4.f, 1.f)->SetEase(Ease::Linear)->SetTimeScale(2);
+TEST_F(TweenTest, LibraryTimeScaleSlowsEveryTween) {
+  GameObject* other = CreateGameObject("Other");
+  DOLocalMoveX(tr(), 4.f, 1.f)->SetEase(Ease::Linear);
+  DOLocalMoveX(other->transform(), 4.f, 1.f)->SetEase(Ease::Linear)->SetUpdate(true);
   Tweens::timeScale = 0.5f;
   Run(2);
-  EXPECT_FLOAT_EQ(x(), 2.f);
+  EXPECT_FLOAT_EQ(x(), 1.f);
+  EXPECT_FLOAT_EQ(other->transform().localPosition().x, 1.f);
 }
 
 TEST_F(TweenTest, DestroyedTargetKillsTheTweenSilently) {
