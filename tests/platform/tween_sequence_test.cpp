@@ -150,3 +150,22 @@ TEST_F(TweenSequenceTest, ASequenceOfCallbacksOnlyRunsThemAtOnce) {
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(seq->IsActive());
 }
+
+TEST_F(TweenSequenceTest, ASequenceCanHoldAnotherSequence) {
+  auto inner = Tweens::Sequence();
+  inner->Append(DOLocalMoveX(tr(), 1.f, 0.25f)->SetEase(Ease::Linear))
+      ->Append(DOLocalMoveX(tr(), 0.f, 0.25f)->SetEase(Ease::Linear));
+  auto outer = Tweens::Sequence();
+  outer->AppendInterval(0.25f)->Append(inner)->Append(DOScale(tr(), 2.f, 0.25f)->SetEase(Ease::Linear));
+  EXPECT_FLOAT_EQ(outer->Duration(), 1.f);
+  Run(3);
+  EXPECT_FLOAT_EQ(x(), 0.5f);
+  Run(3);
+  EXPECT_FLOAT_EQ(x(), 0.f);
+  EXPECT_FLOAT_EQ(sx(), 1.f);
+  Run(1);
+  EXPECT_FLOAT_EQ(sx(), 1.5f);
+  Run(1);
+  EXPECT_FLOAT_EQ(sx(), 2.f);
+  EXPECT_FALSE(outer->IsActive());
+}

@@ -584,3 +584,28 @@ TEST_F(TweenTest, PunchGoesOutByThePunchFirstAndComesBack) {
   Run(2);
   EXPECT_FLOAT_EQ(tr().localScale().x, 1.f);
 }
+
+TEST_F(TweenTest, ATweenMadeWhileASceneLoadsStartsOnTheNextFrame) {
+  SceneManager::Register("TweenScene", -1, [] {
+    GameObject* g = CreateGameObject("Loaded");
+    DOLocalMoveX(g->transform(), 4.f, 1.f)->SetEase(Ease::Linear);
+  });
+  SceneManager::LoadScene("TweenScene");
+  Run(1);  // the scene is built at the start of this frame
+  GameObject* loaded = FindGameObject("Loaded");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_FLOAT_EQ(loaded->transform().localPosition().x, 0.f);
+  Run(1);
+  EXPECT_FLOAT_EQ(loaded->transform().localPosition().x, 1.f);
+}
+
+TEST_F(TweenTest, ATargetIsTheSameThroughAnyOfItsBases) {
+  auto* sprite = go->AddComponent<FakeSprite>();
+  auto a = DOFade(*sprite, 0.f, 1.f);
+  auto b = DOColor(*sprite, Color(0, 0, 0, 1), 1.f);
+  EXPECT_TRUE(Tweens::IsTweening(static_cast<Component*>(sprite)));
+  EXPECT_EQ(Tweens::Pause(static_cast<IColorTarget*>(sprite)), 2);
+  EXPECT_EQ(Tweens::Kill(sprite), 2);
+  EXPECT_FALSE(a->IsActive());
+  EXPECT_FALSE(b->IsActive());
+}
