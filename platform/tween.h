@@ -131,12 +131,14 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Play();
   void Pause();
   void TogglePause();
+  // Plays towards the start; back there it stops (paused, not complete, OnComplete not called).
   void PlayBackwards();
   void PlayForward();
   // Reverses the direction without changing whether it plays.
   void Flip();
+  // From the start, forward, playing (after the delay again when includeDelay).
   void Restart(bool includeDelay = true);
-  // Back to the start values, paused. Playing backwards, it also stops when back at its start.
+  // Back to the start values, paused; includeDelay makes the next play wait the delay again.
   void Rewind(bool includeDelay = true);
   // Jumps to the end and calls OnComplete (and is auto-killed); nothing with endless loops.
   void Complete();
@@ -176,8 +178,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   // Takes the start values (the first time the tween starts, after its delay).
   virtual void Startup() {}
-  // Shows the tween at progress `pos` (0..duration) of loop `cycle` (loop type already mapped
-  // only for the time, not for Incremental offsets).
+  // Shows the tween at time `pos` (0..duration) of loop `cycle`; the kind maps Yoyo loops and
+  // adds the Incremental offsets itself.
   virtual void Apply(int cycle, float pos, bool callbacks) = 0;
   virtual void OnKilled() {}
   bool TargetDead() const { return life_ && !life_->alive; }
