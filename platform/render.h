@@ -99,7 +99,9 @@ class Texture {
 
  private:
   friend class Renderer;
+  const std::vector<uint32_t>& Premultiplied();  // the software back end's copy, made once
   RgbaImage image_;
+  std::vector<uint32_t> premultiplied_;
   SDL_Texture* sdl_ = nullptr;
   uint64_t rendererId_ = 0;
 };
@@ -118,6 +120,7 @@ class RenderTexture {
   friend class Renderer;
   RenderTexture() = default;
   int width_ = 0, height_ = 0;
+  std::vector<uint32_t> soft_;  // software back end: premultiplied ARGB
   SDL_Texture* sdl_ = nullptr;
   uint64_t rendererId_ = 0;
 };
@@ -157,7 +160,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // A software surface: needs no display, no video driver and no event loop.
+  // A software surface drawn by our own rasterizer: needs no display, no video driver and no
+  // event loop.
   static std::unique_ptr<Renderer> CreateSoftware(int width, int height);
   // A desktop window (1280 x 720 by default, resizable); nothing, with a warning, when no
   // display can be opened.
@@ -207,11 +211,14 @@ class Renderer {
   Renderer() = default;
   SDL_Texture* Upload(Texture& texture);
   void Execute(const QuadDraw& quad);
+  void ExecuteSoftware(const QuadDraw& quad);
+  uint32_t* SoftPixels();  // the current target's pixels (software back end)
   void ApplyClip(const std::optional<RectF>& worldClip);
 
   RenderBackend backend_ = RenderBackend::Software;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;
+  std::vector<uint32_t> screen_;  // software back end: premultiplied ARGB, rows top first
+  int screenWidth_ = 0, screenHeight_ = 0;
   SDL_Renderer* sdl_ = nullptr;
   uint64_t id_ = 0;
   CameraView camera_;

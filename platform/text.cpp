@@ -409,7 +409,8 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
       } else {
         q.texture = font.RenderRun(run.text, pixelSize);
         if (!q.texture) continue;
-        const float back = native / static_cast<float>(pixelSize);
+        // One texture pixel per screen pixel, so the run is copied, not resampled.
+        const float back = 1.0f / pixelsPerFontPixel;
         rx0 = left + run.x;
         rx1 = rx0 + static_cast<float>(q.texture->width()) * back;
         ry0 = lineTop;
