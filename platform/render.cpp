@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
-#include <unordered_set>
 
 #include "platform/log.h"
 
@@ -14,18 +13,12 @@ namespace Engine {
 namespace {
 Renderer* g_current = nullptr;
 uint64_t g_nextRendererId = 1;
-std::unordered_set<uint64_t>& LiveRenderers() {
-  static std::unordered_set<uint64_t> live;
-  return live;
-}
-bool IsLive(uint64_t id) { return id != 0 && LiveRenderers().count(id) != 0; }
 
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;
   if (v >= 1) return 255;
   return static_cast<uint8_t>(std::lround(v * 255.0f));
 }
-SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 }  // namespace
 
 RectF Intersect(const RectF& a, const RectF& b) {
@@ -102,17 +95,13 @@ RectF CameraView::WorldRect() const {
 // ---- textures -------------------------------------------------------------------------------
 Texture::Texture(RgbaImage image) : image_(std::move(image)) {}
 
-Texture::~Texture() {
-  if (sdl_ && IsLive(rendererId_)) SDL_DestroyTexture(sdl_);
-}
+Texture::~Texture() = default;
 
 std::shared_ptr<Texture> Texture::FromImage(RgbaImage image) {
   return std::make_shared<Texture>(std::move(image));
 }
 
-RenderTexture::~RenderTexture() {
-  if (sdl_ && IsLive(rendererId_)) SDL_DestroyTexture(sdl_);
-}
+RenderTexture::~RenderTexture() = default;
 
 // ---- software rasterizer ------------------------------------------------------------------------
 // Pixels are premultiplied ARGB words. Quads are parallelograms (affine images of rectangles);
@@ -347,19 +336,29 @@ const std::vector<uint32_t>& Texture::Premultiplied() {
 // ---- renderer -------------------------------------------------------------------------------
 Renderer::~Renderer() {
   if (g_current == this) g_current = nullptr;
-  LiveRenderers().erase(id_);
-  if (sdl_) SDL_DestroyRenderer(sdl_);  // also frees every texture made on it
+  if (present_) SDL_DestroyTexture(present_);
+  if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
+}
+
+void Renderer::ResizeScreen(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == screenWidth_ && height == screenHeight_ && !screen_.empty()) return;
+  screenWidth_ = width;
+  screenHeight_ = height;
+  screen_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  if (present_) {
+    SDL_DestroyTexture(present_);
+    present_ = nullptr;
+  }
 }
 
 std::unique_ptr<Renderer> Renderer::CreateSoftware(int width, int height) {
   std::unique_ptr<Renderer> r(new Renderer());
   r->backend_ = RenderBackend::Software;
-  r->screenWidth_ = std::max(1, width);
-  r->screenHeight_ = std::max(1, height);
-  r->screen_.assign(static_cast<size_t>(r->screenWidth_) * r->screenHeight_, 0xFF000000u);
+  r->ResizeScreen(width, height);
   r->id_ = g_nextRendererId++;
-  LiveRenderers().insert(r->id_);
   g_current = r.get();
   return r;
 }
@@ -384,10 +383,10 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const RendererOptions& options)
     Log::Warning(std::string("Renderer.CreateWindow : cannot open a window: ") + SDL_GetError());
     return nullptr;
   }
-  Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
-                  (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, rflags);
-  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  // The window only shows frames: drawing is the same rasterizer as headless runs, so a
+  // screenshot looks the same with or without a display.
+  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl) {
     Log::Warning(std::string("Renderer.CreateWindow : no renderer: ") + SDL_GetError());
     SDL_DestroyWindow(window);
@@ -397,9 +396,10 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const RendererOptions& options)
   r->backend_ = RenderBackend::Window;
   r->window_ = window;
   r->sdl_ = sdl;
-  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl, &w, &h);
+  r->ResizeScreen(w, h);
   r->id_ = g_nextRendererId++;
-  LiveRenderers().insert(r->id_);
   g_current = r.get();
   return r;
 }
@@ -407,41 +407,30 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const RendererOptions& options)
 Renderer* Renderer::Current() { return g_current; }
 void Renderer::SetCurrent(Renderer* renderer) { g_current = renderer; }
 
-int Renderer::outputWidth() const {
-  if (!sdl_) return screenWidth_;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
-  return w;
-}
-int Renderer::outputHeight() const {
-  if (!sdl_) return screenHeight_;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
-  return h;
-}
-int Renderer::width() const { return target_ ? target_->width_ : outputWidth(); }
-int Renderer::height() const { return target_ ? target_->height_ : outputHeight(); }
+int Renderer::outputWidth() const { return screenWidth_; }
+int Renderer::outputHeight() const { return screenHeight_; }
+int Renderer::width() const { return target_ ? target_->width_ : screenWidth_; }
+int Renderer::height() const { return target_ ? target_->height_ : screenHeight_; }
 
 uint32_t* Renderer::SoftPixels() { return target_ ? target_->soft_.data() : screen_.data(); }
 
 void Renderer::Clear(Color color) {
   clipOn_ = false;
-  if (!sdl_) {
-    Rgba8 c = ToRgba8(color);
-    const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
-    uint32_t v = soft::Premultiply(rgba);
-    uint32_t* px = SoftPixels();
-    std::fill(px, px + static_cast<size_t>(width()) * height(), v);
-    return;
-  }
-  SDL_Color c = ToSdl(color);
-  SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(sdl_);
+  Rgba8 c = ToRgba8(color);
+  const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+  uint32_t v = soft::Premultiply(rgba);
+  uint32_t* px = SoftPixels();
+  std::fill(px, px + static_cast<size_t>(width()) * height(), v);
 }
 
 void Renderer::BeginFrame(Color clear) {
   if (inPass_) EndCamera();
+  if (sdl_ && !target_) {
+    // Follow the window's size (it may have been resized since the last frame).
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    ResizeScreen(w, h);
+  }
   stats_.drawsLastFrame = drawsThisFrame_;
   drawsThisFrame_ = 0;
   ++stats_.frames;
@@ -477,59 +466,36 @@ void Renderer::EndCamera() {
   // Back to front: larger z first; equal z in submission order.
   std::stable_sort(order_.begin(), order_.end(),
                    [this](uint32_t l, uint32_t r) { return pending_[l].z > pending_[r].z; });
-  for (uint32_t i : order_) {
-    if (sdl_) Execute(pending_[i]);
-    else ExecuteSoftware(pending_[i]);
-  }
+  for (uint32_t i : order_) Execute(pending_[i]);
   drawsThisFrame_ += static_cast<int64_t>(pending_.size());
   pending_.clear();
-  if (clipOn_ && sdl_) SDL_RenderSetClipRect(sdl_, nullptr);
   clipOn_ = false;
 }
 
 void Renderer::Present() {
   if (inPass_) EndCamera();
   if (!sdl_) return;
-  if (backend_ == RenderBackend::Window && !target_) {
-    SDL_RenderPresent(sdl_);
-  } else {
-    SDL_RenderFlush(sdl_);
+  if (!present_) {
+    present_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth_,
+                                 screenHeight_);
+    if (!present_) {
+      Log::Error(std::string("Renderer.Present : ") + SDL_GetError());
+      return;
+    }
+    SDL_SetTextureBlendMode(present_, SDL_BLENDMODE_NONE);
   }
+  SDL_UpdateTexture(present_, nullptr, screen_.data(), screenWidth_ * 4);
+  SDL_RenderCopy(sdl_, present_, nullptr, nullptr);
+  SDL_RenderPresent(sdl_);
 }
 
 void Renderer::Flush() {
   if (inPass_) EndCamera();
-  if (sdl_) SDL_RenderFlush(sdl_);
-}
-
-SDL_Texture* Renderer::Upload(Texture& texture) {
-  if (texture.sdl_ && texture.rendererId_ == id_) return texture.sdl_;
-  if (texture.sdl_ && IsLive(texture.rendererId_)) SDL_DestroyTexture(texture.sdl_);
-  texture.sdl_ = nullptr;
-  const RgbaImage& img = texture.image_;
-  if (img.empty()) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                     img.width(), img.height());
-  if (!t) {
-    Log::Error(std::string("Renderer.Upload : cannot make a texture: ") + SDL_GetError());
-    return nullptr;
-  }
-  std::vector<uint8_t> argb(static_cast<size_t>(img.width()) * img.height() * 4);
-  SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, img.data(), img.width() * 4,
-                    SDL_PIXELFORMAT_ARGB8888, argb.data(), img.width() * 4);
-  SDL_UpdateTexture(t, nullptr, argb.data(), img.width() * 4);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  texture.sdl_ = t;
-  texture.rendererId_ = id_;
-  ++stats_.textureUploads;
-  return t;
 }
 
 void Renderer::ApplyClip(const std::optional<RectF>& worldClip) {
   const int tw = width(), th = height();
   if (!worldClip) {
-    if (clipOn_ && sdl_) SDL_RenderSetClipRect(sdl_, nullptr);
     clipOn_ = false;
     clip_[0] = 0;
     clip_[1] = 0;
@@ -545,16 +511,11 @@ void Renderer::ApplyClip(const std::optional<RectF>& worldClip) {
   int y0 = static_cast<int>(std::lround(fh - std::max(lo.y, hi.y)));
   int y1 = static_cast<int>(std::lround(fh - std::min(lo.y, hi.y)));
   // Kept as x0, y0, x1, y1 (exclusive), inside the target.
-  int want[4] = {std::clamp(x0, 0, tw), std::clamp(y0, 0, th), std::clamp(x1, 0, tw), std::clamp(y1, 0, th)};
-  if (clipOn_ && std::memcmp(want, clip_, sizeof(want)) == 0) return;
-  std::memcpy(clip_, want, sizeof(want));
+  clip_[0] = std::clamp(x0, 0, tw);
+  clip_[1] = std::clamp(y0, 0, th);
+  clip_[2] = std::clamp(x1, 0, tw);
+  clip_[3] = std::clamp(y1, 0, th);
   clipOn_ = true;
-  if (!sdl_) return;
-  // An empty rectangle would switch clipping off in SDL; a 1-pixel rectangle outside the
-  // target hides everything instead.
-  SDL_Rect r{want[0], want[1], want[2] - want[0], want[3] - want[1]};
-  if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};
-  SDL_RenderSetClipRect(sdl_, &r);
 }
 
 namespace {
@@ -581,7 +542,7 @@ bool SourceRect(const QuadDraw& q, int out[4]) {
 }
 }  // namespace
 
-void Renderer::ExecuteSoftware(const QuadDraw& q) {
+void Renderer::Execute(const QuadDraw& q) {
   if (q.color.a <= 0) return;
   ApplyClip(q.worldClip);
   if (clip_[2] <= clip_[0] || clip_[3] <= clip_[1]) return;
@@ -605,101 +566,25 @@ void Renderer::ExecuteSoftware(const QuadDraw& q) {
   soft::DrawQuad(t, clip_, p, px.data(), q.texture->width(), q.texture->height(), src, q.color);
 }
 
-void Renderer::Execute(const QuadDraw& q) {
-  ApplyClip(q.worldClip);
-  const float th = static_cast<float>(height());
-  SDL_FPoint p[4];
-  for (int i = 0; i < 4; ++i) {
-    Vector2 s = camera_.WorldToScreen(q.corners[i]);
-    p[i] = {s.x, th - s.y};
-  }
-  SDL_Color col = ToSdl(q.color);
-  if (col.a == 0) return;
-  SDL_Texture* tex = q.texture ? Upload(*q.texture) : nullptr;
-  if (q.texture && !tex) return;
-  SDL_Rect src{0, 0, 0, 0};
-  if (q.texture) {
-    int s[4];
-    if (!SourceRect(q, s)) return;
-    src = {s[0], s[1], s[2], s[3]};
-  }
-  // Upright, unflipped rectangles take the blitter; anything else goes through triangles.
-  bool upright = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x &&
-                 p[1].x > p[0].x && p[0].y > p[3].y;
-  if (upright) {
-    SDL_FRect dst{p[3].x, p[3].y, p[1].x - p[0].x, p[0].y - p[3].y};
-    if (tex) {
-      SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-      SDL_SetTextureAlphaMod(tex, col.a);
-      SDL_RenderCopyF(sdl_, tex, &src, &dst);
-    } else {
-      SDL_SetRenderDrawColor(sdl_, col.r, col.g, col.b, col.a);
-      SDL_RenderFillRectF(sdl_, &dst);
-    }
-    return;
-  }
-  SDL_Vertex v[4];
-  float tw = q.texture ? static_cast<float>(q.texture->width()) : 1.0f;
-  float thx = q.texture ? static_cast<float>(q.texture->height()) : 1.0f;
-  float u0 = src.x / tw, u1 = (src.x + src.w) / tw;
-  float v0 = src.y / thx, v1 = (src.y + src.h) / thx;
-  // Corner order is lower-left, lower-right, upper-right, upper-left; texture rows run down.
-  const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-  for (int i = 0; i < 4; ++i) {
-    v[i].position = p[i];
-    v[i].color = col;
-    v[i].tex_coord = tex ? uv[i] : SDL_FPoint{0, 0};
-  }
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(sdl_, tex, v, 4, kIndices, 6);
-}
-
 RenderTexturePtr Renderer::CreateRenderTexture(int width, int height) {
   RenderTexturePtr rt(new RenderTexture());
   rt->width_ = std::max(1, width);
   rt->height_ = std::max(1, height);
-  rt->rendererId_ = id_;
-  if (!sdl_) {
-    rt->soft_.assign(static_cast<size_t>(rt->width_) * rt->height_, 0u);
-    return rt;
-  }
-  SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, rt->width_,
-                                     rt->height_);
-  if (!t) {
-    Log::Error(std::string("Renderer.CreateRenderTexture : ") + SDL_GetError());
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  rt->sdl_ = t;
+  rt->soft_.assign(static_cast<size_t>(rt->width_) * rt->height_, 0u);
   return rt;
 }
 
 void Renderer::SetTarget(const RenderTexturePtr& target) {
   if (inPass_) EndCamera();
-  if (target && target->rendererId_ != id_) {
-    Log::Error("Renderer.SetTarget : the render texture belongs to another renderer");
-    return;
-  }
   target_ = target;
   clipOn_ = false;
-  if (!sdl_) return;
-  SDL_RenderFlush(sdl_);
-  SDL_SetRenderTarget(sdl_, target ? target->sdl_ : nullptr);
-  SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
 RgbaImage Renderer::ReadPixels() {
   if (inPass_) EndCamera();
   RgbaImage image(width(), height());
   if (image.empty()) return image;
-  if (!sdl_) {
-    soft::UnpremultiplyRow(SoftPixels(), image.data(), static_cast<size_t>(image.width()) * image.height());
-    return image;
-  }
-  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, image.data(), image.width() * 4) != 0) {
-    Log::Error(std::string("Renderer.ReadPixels : ") + SDL_GetError());
-    return RgbaImage();
-  }
+  soft::UnpremultiplyRow(SoftPixels(), image.data(), static_cast<size_t>(image.width()) * image.height());
   return image;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Drawing: one renderer over either a software surface (headless runs and tests, no display at
-// all) or a desktop window. Draws are submitted through an orthographic camera in world units,
+// Drawing: one renderer over either a memory surface (headless runs and tests, no display at
+// all) or a desktop window. Both draw with the same rasterizer into memory; the window only
+// shows the finished frame, so headless pictures match what a player sees. Draws are submitted through an orthographic camera in world units,
 // collected per camera pass, sorted by z (larger z is further back; equal z keeps submission
 // order) and issued when the pass ends. Render targets can be read back as RGBA pixels, and
 // screenshots are encoded to PNG on a writer thread.
@@ -22,7 +23,6 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
-struct SDL_Surface;
 
 namespace Engine {
 
@@ -99,11 +99,9 @@ class Texture {
 
  private:
   friend class Renderer;
-  const std::vector<uint32_t>& Premultiplied();  // the software back end's copy, made once
+  const std::vector<uint32_t>& Premultiplied();  // the rasterizer's copy, made once
   RgbaImage image_;
   std::vector<uint32_t> premultiplied_;
-  SDL_Texture* sdl_ = nullptr;
-  uint64_t rendererId_ = 0;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
@@ -120,9 +118,7 @@ class RenderTexture {
   friend class Renderer;
   RenderTexture() = default;
   int width_ = 0, height_ = 0;
-  std::vector<uint32_t> soft_;  // software back end: premultiplied ARGB
-  SDL_Texture* sdl_ = nullptr;
-  uint64_t rendererId_ = 0;
+  std::vector<uint32_t> soft_;  // premultiplied ARGB, rows top first
 };
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;
 
@@ -141,7 +137,6 @@ struct QuadDraw {
 struct RendererStats {
   int64_t frames = 0;
   int64_t drawsLastFrame = 0;
-  int64_t textureUploads = 0;
 };
 
 enum class RenderBackend { Software, Window };
@@ -177,8 +172,9 @@ class Renderer {
   int outputWidth() const;
   int outputHeight() const;
 
-  // Frame: BeginFrame clears the output; passes draw through cameras; Present shows the frame
-  // (a window) or finishes all drawing (software), so it is safe to time or read back after it.
+  // Frame: BeginFrame clears the output (and follows a resized window); passes draw through
+  // cameras; Present finishes all drawing and, for a window, shows the frame. Drawing happens
+  // when a pass ends, so timing or reading back after EndCamera/Flush/Present sees it all.
   void BeginFrame(Color clear = {0, 0, 0, 1});
   void Clear(Color color);  // the whole current target
   void BeginCamera(const CameraView& camera);
@@ -186,7 +182,7 @@ class Renderer {
   void Draw(QuadDraw&& quad);
   void EndCamera();  // sorts this pass by z and draws it
   void Present();
-  void Flush();      // pushes batched drawing to the target without presenting
+  void Flush();      // ends an open pass (draws it) without presenting
 
   const CameraView& currentCamera() const { return camera_; }
   bool inCameraPass() const { return inPass_; }
@@ -209,17 +205,17 @@ class Renderer {
 
  private:
   Renderer() = default;
-  SDL_Texture* Upload(Texture& texture);
   void Execute(const QuadDraw& quad);
-  void ExecuteSoftware(const QuadDraw& quad);
-  uint32_t* SoftPixels();  // the current target's pixels (software back end)
+  void ResizeScreen(int width, int height);
+  uint32_t* SoftPixels();  // the current target's pixels
   void ApplyClip(const std::optional<RectF>& worldClip);
 
   RenderBackend backend_ = RenderBackend::Software;
   SDL_Window* window_ = nullptr;
-  std::vector<uint32_t> screen_;  // software back end: premultiplied ARGB, rows top first
+  std::vector<uint32_t> screen_;  // premultiplied ARGB, rows top first
   int screenWidth_ = 0, screenHeight_ = 0;
-  SDL_Renderer* sdl_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;     // window back end: shows the finished frame
+  SDL_Texture* present_ = nullptr;  // window back end: the frame's upload texture
   uint64_t id_ = 0;
   CameraView camera_;
   bool inPass_ = false;
