@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -213,16 +214,22 @@ DH_HOT_LOOP void BlendSolidRow(uint32_t* __restrict d, uint32_t c, int n) {
   for (int i = 0; i < n; ++i) d[i] = Over(c, d[i]);
 }
 
-// Premultiplied ARGB words to straight RGBA bytes.
-DH_HOT_LOOP void UnpremultiplyRow(const uint32_t* __restrict s, uint8_t* __restrict out, size_t n) {
+// Premultiplied ARGB words to straight RGBA bytes (opaque pixels, the usual case, just move).
+void UnpremultiplyRow(const uint32_t* __restrict s, uint8_t* __restrict out, size_t n) {
+  static const auto kReciprocal = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t a = 1; a < 256; ++a) t[a] = (255u * 65536u + a / 2) / a;
+    return t;
+  }();
   for (size_t i = 0; i < n; ++i) {
     const uint32_t v = s[i];
     const uint32_t a = v >> 24;
     uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
     if (a != 255 && a != 0) {
-      r = std::min(255u, (r * 255 + a / 2) / a);
-      g = std::min(255u, (g * 255 + a / 2) / a);
-      b = std::min(255u, (b * 255 + a / 2) / a);
+      const uint32_t k = kReciprocal[a];
+      r = std::min(255u, (r * k + 32768) >> 16);
+      g = std::min(255u, (g * k + 32768) >> 16);
+      b = std::min(255u, (b * k + 32768) >> 16);
     }
     out[i * 4] = static_cast<uint8_t>(r);
     out[i * 4 + 1] = static_cast<uint8_t>(g);
@@ -231,7 +238,7 @@ DH_HOT_LOOP void UnpremultiplyRow(const uint32_t* __restrict s, uint8_t* __restr
   }
 }
 
-void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_t* tex, int tw, int th,
+void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_t* tex, int tw,
               const int src[4], Color color) {
   const Tint tint{static_cast<uint32_t>(std::lround(std::clamp(color.r, 0.0f, 1.0f) * 256)),
                   static_cast<uint32_t>(std::lround(std::clamp(color.g, 0.0f, 1.0f) * 256)),
@@ -317,7 +324,6 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
     } else {
       BlendRowStepped(row + lo, tex, tw, U, V, dU, dV, hi - lo + 1, src, folded.r, folded.g, folded.b, folded.a);
     }
-    (void)th;
   }
 }
 
@@ -556,14 +562,14 @@ void Renderer::Execute(const QuadDraw& q) {
   soft::Target t{SoftPixels(), width(), height()};
   if (!q.texture) {
     const int none[4] = {0, 0, 1, 1};
-    soft::DrawQuad(t, clip_, p, nullptr, 1, 1, none, q.color);
+    soft::DrawQuad(t, clip_, p, nullptr, 1, none, q.color);
     return;
   }
   int src[4];
   if (!SourceRect(q, src)) return;
   const std::vector<uint32_t>& px = q.texture->Premultiplied();
   if (px.empty()) return;
-  soft::DrawQuad(t, clip_, p, px.data(), q.texture->width(), q.texture->height(), src, q.color);
+  soft::DrawQuad(t, clip_, p, px.data(), q.texture->width(), src, q.color);
 }
 
 RenderTexturePtr Renderer::CreateRenderTexture(int width, int height) {

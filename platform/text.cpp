@@ -409,8 +409,12 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
       } else {
         q.texture = font.RenderRun(run.text, pixelSize);
         if (!q.texture) continue;
-        // One texture pixel per screen pixel, so the run is copied, not resampled.
-        const float back = 1.0f / pixelsPerFontPixel;
+        // One texture pixel per screen pixel, so the run is copied, not resampled; a size
+        // past the limits is stretched to its place instead.
+        const float exact = native * pixelsPerFontPixel;
+        const float back = std::fabs(static_cast<float>(pixelSize) - exact) <= 0.5f
+                               ? 1.0f / pixelsPerFontPixel
+                               : native / static_cast<float>(pixelSize);
         rx0 = left + run.x;
         rx1 = rx0 + static_cast<float>(q.texture->width()) * back;
         ry0 = lineTop;
