@@ -149,6 +149,14 @@ TEST_F(RenderSceneTest, TextMeshCommitsBoundsAndDraws) {
     for (int x = 0; x < 320; ++x)
       if (Near(img.At(x, y), {255, 255, 0, 255}, 30)) ++yellow;
   EXPECT_GT(yellow, 150);
+  // A colour change after the commit shows on the next frame without a new layout.
+  t->SetColor({0, 1, 1, 1});
+  img = Frame();
+  int cyan = 0;
+  for (int y = 70; y < 110; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (Near(img.At(x, y), {0, 255, 255, 255}, 30)) ++cyan;
+  EXPECT_GT(cyan, 150);
   t->SetAlpha(0);
   img = Frame();
   EXPECT_TRUE(Near(img.At(160, 90), {0, 0, 0, 255}));
