@@ -160,8 +160,12 @@ struct Target {
   int w, h;
 };
 
-// The hot loops, built twice (AVX2 and plain) and picked at load time.
+// The hot loops: on x86-64 with GCC built twice (AVX2 and plain) and picked at load time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define DH_HOT_LOOP __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+#else
+#define DH_HOT_LOOP
+#endif
 
 DH_HOT_LOOP void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
   for (int i = 0; i < n; ++i) d[i] = Over(s[i], d[i]);

@@ -44,7 +44,7 @@ struct Bounds2D {
   Vector2 max() const { return {center.x + size.x / 2, center.y + size.y / 2}; }
 };
 
-// The nine anchors of sprites and texts, numbered as the UI toolkit numbers them.
+// The nine anchors of sprites and texts, in the numbering the interface code uses.
 enum class Anchor {
   LowerLeft = 0, LowerCenter = 1, LowerRight = 2,
   MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
