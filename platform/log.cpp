@@ -30,8 +30,14 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+void Log::DebugUnfiltered(std::string_view text) { Emit(LogLevel::Debug, text); }
+
 void Log::Write(LogLevel level, std::string_view text) {
   if (level == LogLevel::Debug && !g_debug.load()) return;
+  Emit(level, text);
+}
+
+void Log::Emit(LogLevel level, std::string_view text) {
   {
     std::lock_guard<std::mutex> lock(g_capturesMutex);
     for (Capture* c : Captures()) {

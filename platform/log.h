@@ -23,6 +23,8 @@ class Log {
   static void Warning(std::string_view text);
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
+  // A debug line whose caller has already decided that debug output is wanted.
+  static void DebugUnfiltered(std::string_view text);
 
   // Debug lines are dropped unless this is on (the game ties it to its developer switch).
   static void SetDebugEnabled(bool on);
@@ -48,6 +50,9 @@ class Log {
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
   };
+
+ private:
+  static void Emit(LogLevel level, std::string_view text);
 };
 
 const char* ToString(LogLevel level);

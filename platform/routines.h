@@ -10,6 +10,9 @@
 //
 // A routine runs at once up to its first wait. It ends when its host is destroyed or its host's
 // object is deactivated, or when stopped.
+//
+// g++ 12 miscompiles a co_await on a temporary whose lambda captures something with a destructor
+// (a shared_ptr, a string): name the wait first, then `co_await std::move(wait);`.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -1,0 +1,143 @@
+#include "app/AppOptions.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "content/scenes/Scenes.h"
+#include "menu/SplashDevMenu.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+#include "platform/resources.h"
+
+namespace DH::App {
+
+std::string Usage() {
+  return "usage: dunehopper [--headless] [--frames N] [--data-dir DIR] [--screenshot PATH]\n"
+         "                  [--content-dir DIR] [--log-debug] [--help] [--version]\n"
+         "  --headless         run without a window (the default when no display is available)\n"
+         "  --frames N         run N frames, then stop (headless default 900)\n"
+         "  --data-dir DIR     where the stored settings and the device identifier live\n"
+         "  --screenshot PATH  write a PNG of the last frame\n"
+         "  --content-dir DIR  where the game's content folder is\n"
+         "  --log-debug        write the developer's debug lines too\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      if (out.empty()) {
+        error = a + " needs a value";
+        return false;
+      }
+      return true;
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--log-debug") {
+      o.logDebug = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--frames") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      errno = 0;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (errno != 0 || !end || *end != '\0' || n < 0 || n > 100000000) {
+        error = "--frames takes a whole number of frames, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.frames = static_cast<int>(n);
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--content-dir") {
+      if (!value(o.contentDir)) return std::nullopt;
+    } else {
+      error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+int Run(const Options& opt) {
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const bool headless = opt.headless || !display;
+  if (headless) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  if (!opt.contentDir.empty()) Engine::Resources::SetContentDir(opt.contentDir);
+  SplashDevMenu::isLogDebugInfo = opt.logDebug;
+
+  Engine::Paths::SetDataDirOverride(opt.dataDir);
+  Engine::Prefs::Open(Engine::Prefs::DefaultPath());
+
+  std::unique_ptr<Engine::Renderer> renderer;
+  if (!headless) renderer = Engine::Renderer::CreateWindow();
+  const bool windowed = static_cast<bool>(renderer);
+  if (!renderer) renderer = Engine::Renderer::CreateSoftware(1280, 720);
+  Engine::Renderer::SetCurrent(renderer.get());
+  Engine::SceneRenderer::Install();
+  if (windowed) Engine::Input::InstallFrameHook();
+
+  // A headless run follows the frame clock, so the same run gives the same result every time.
+  if (!windowed) Engine::Clocks::Set(std::make_shared<Engine::FrameClock>(Engine::Clocks::UtcNowTicks()));
+
+  Content::RegisterScenes();
+  Engine::SceneManager::LoadScene("MainLoader");
+  auto& rt = Engine::Runtime::Get();
+  const float frameTime = 1.f / 60.f;
+  if (!windowed) {
+    rt.RunFrames(opt.frames < 0 ? 900 : opt.frames, frameTime);
+  } else {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    for (int n = 0; opt.frames < 0 || n < opt.frames; ++n) {
+      auto now = clock::now();
+      float dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      rt.Frame(n == 0 ? frameTime : dt);
+      if (Engine::Input::quitRequested()) break;
+      int fps = Engine::Time::targetFrameRate();
+      auto budget = std::chrono::duration<float>(1.f / (fps > 0 ? fps : 60));
+      auto spent = clock::now() - now;
+      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+  }
+  // Leaving is a quit report: the time service stores its state and flushes.
+  rt.SendApplicationQuit();
+  if (!opt.screenshot.empty()) {
+    auto done = renderer->SaveScreenshot(opt.screenshot);
+    Engine::Renderer::WaitForScreenshots();
+    if (!done.get()) Engine::Log::Error("dunehopper : the screenshot could not be written to " + opt.screenshot);
+  }
+  Engine::Prefs::Save();
+  Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
+  std::fflush(stderr);
+  std::printf("scene: %s\n", scene ? scene->name().c_str() : "none");
+  std::fflush(stdout);
+  Engine::Prefs::Close();
+  return 0;
+}
+
+}  // namespace DH::App

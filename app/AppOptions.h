@@ -1,0 +1,24 @@
+#pragma once
+// Command-line options of the game executable, and the run itself.
+#include <optional>
+#include <string>
+
+namespace DH::App {
+
+struct Options {
+  bool headless = false;
+  int frames = -1;  // -1: until the window closes (headless: 900)
+  std::string dataDir;
+  std::string screenshot;
+  std::string contentDir;
+  bool logDebug = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses the flags; nothing (and the reason) for an unknown or malformed flag.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+std::string Usage();
+int Run(const Options& options);
+
+}  // namespace DH::App

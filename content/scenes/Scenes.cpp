@@ -1,0 +1,185 @@
+#include "content/scenes/Scenes.h"
+
+#include "core/boot/Boot.h"
+#include "core/boot/SceneSwitcher.h"
+#include "core/time/GlobalTimeCounter.h"
+#include "core/time/NTP.h"
+#include "economy/coupons/CouponsManager.h"
+#include "gameplay/camera/CameraConfig.h"
+#include "gameplay/level/LevelInitial.h"
+#include "menu/MainMenuController.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/resources.h"
+#include "platform/sprites.h"
+#include "platform/text.h"
+#include "progression/trophies/ActivityManagers.h"
+#include "services/AudioManager.h"
+#include "services/BaseSDK.h"
+#include "sync/SyncManager.h"
+#include "ui/dialogs/SplashController.h"
+#include "ui/presets/AnimationPresets.h"
+
+namespace DH::Content {
+
+using namespace Engine;
+
+std::shared_ptr<SpriteCollection> UiSprites() {
+  if (auto c = SpriteCollection::Find("ui")) return c;
+  std::shared_ptr<SpriteCollection> c;
+  if (auto text = Resources::LoadText("Art/ui_sprites")) c = SpriteCollection::FromJson(*text, "ui");
+  if (!c) {
+    Log::Error("Content.UiSprites : the sprite table Art/ui_sprites could not be read");
+    c = std::make_shared<SpriteCollection>("ui");
+  }
+  SpriteCollection::Register(c);
+  return c;
+}
+
+namespace {
+
+template <class T>
+Template ServiceTemplate(const std::string& name) {
+  return Template{name, [name] {
+                    GameObject* go = CreateGameObject(name);
+                    go->AddComponent<T>();
+                    return go;
+                  }};
+}
+
+GameObject* MakeCamera() {
+  GameObject* go = CreateGameObject("Main Camera");
+  go->SetTag("MainCamera");
+  go->transform().SetLocalPosition({0, 0, -10});
+  auto* cam = go->AddComponent<Camera>();
+  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter);
+  cam->SetZoom(CameraConfig::CameraZoomFactor());
+  cam->SetClearColor(Color::FromRGBA(0x1B2038FF));
+  return go;
+}
+
+SpriteRenderer* MakeSprite(const std::string& name, Transform* parent, const char* sprite, Vector3 pos,
+                           Color color = Color{}) {
+  auto sprites = UiSprites();
+  GameObject* go = CreateGameObject(name, parent);
+  go->transform().SetLocalPosition(pos);
+  auto* s = go->AddComponent<SpriteRenderer>();
+  s->SetSprite(sprites, sprites->GetSpriteIdByName(sprite));
+  s->SetColor(color);
+  return s;
+}
+
+TextMesh* MakeText(const std::string& name, Transform* parent, const std::string& text, Vector3 pos, float scale) {
+  GameObject* go = CreateGameObject(name, parent);
+  go->transform().SetLocalPosition(pos);
+  auto* t = go->AddComponent<TextMesh>();
+  t->SetText(text);
+  t->SetAnchor(Anchor::MiddleCenter);
+  t->SetScale(Vector3{scale, scale, 1});
+  t->Commit();
+  return t;
+}
+
+// The scene cover of a scene that changes scenes: it starts up and opaque, and the scene's own
+// set-up removes it.
+SceneSwitcher* MakeSceneSwitcher() {
+  GameObject* root = CreateGameObject("SceneSwitcher");
+  root->transform().SetLocalPosition({0, 0, -8});
+  Transform* t = &root->transform();
+  auto* cover = MakeSprite("FadeScene", t, "fade_cover", {0, 0, 0.3f});
+  cover->SetDimensions({CameraConfig::ScreenWidth + 10, CameraConfig::ScreenHeight + 10});
+  auto* vignette = MakeSprite("FadeVinette", t, "vignette", {0, 0, 0.2f}, Color{1, 1, 1, 0});
+  vignette->SetDimensions({CameraConfig::ScreenWidth + 10, CameraConfig::ScreenHeight + 10});
+  auto* ship = MakeSprite("Spaceship", t, "spaceship", {0, 0.8f, 0.1f});
+  auto* bar = MakeSprite("ProgressBar", t, "progress_bar", {-CameraConfig::ScreenWidthPerUnits() / 2, -6.5f, 0});
+  bar->SetAnchor(Anchor::MiddleLeft);
+  bar->SetDimensions({0, 16});
+  bar->gameObject().SetActive(false);
+  GameObject* blocker = CreateGameObject("FadeBoxCollider", t);
+  auto* sw = root->AddComponent<SceneSwitcher>();
+  sw->fadeSceneSlicedSprite = cover;
+  sw->fadeVinetteSceneSlicedSprite = vignette;
+  sw->spaceship = ship;
+  sw->progressBar = bar;
+  sw->fadeBoxCollider = blocker;
+  return sw;
+}
+
+void MakeDialogRegistry() { CreateGameObject("SplashController")->AddComponent<SplashController>(); }
+
+void BuildMainLoader() {
+  MakeCamera();
+  GameObject* sdk = CreateGameObject("CrashReporting");
+  auto* crash = sdk->AddComponent<CrashReportingSDK>();
+
+  GameObject* initObject = CreateGameObject("GameSystemInitializer");
+  initObject->SetActive(false);  // the boot controller decides when the services are made
+  auto* init = initObject->AddComponent<GameSystemInitializer>();
+  init->NTPpref = ServiceTemplate<NTP>("NTP");
+  init->animationPresets = ServiceTemplate<AnimationPresets>("AnimationPresets");
+  init->globalTimeCounter = ServiceTemplate<GlobalTimeCounter>("GlobalTimeCounter");
+  init->audioManager = ServiceTemplate<AudioManager>("AudioManager");
+  init->syncManager = ServiceTemplate<SyncManager>("SyncManager");
+  init->couponsManager = ServiceTemplate<CouponsManager>("CouponsManager");
+  init->trophyActivityManager = ServiceTemplate<TrophyActivityManager>("TrophyActivityManager");
+  init->halloweenActivityManager = ServiceTemplate<HalloweenActivityManager>("HalloweenActivityManager");
+  init->splashManager = ServiceTemplate<SplashManager>("SplashManager");
+
+  GameObject* boot = CreateGameObject("GameLoaderController");
+  auto* controller = boot->AddComponent<GameLoaderController>();
+  controller->crashReporting = crash;
+  controller->gameSystemInitializer = init;
+  CreateGameObject("GameLoader")->AddComponent<GameLoader>();
+
+  // The boot screen: a dune under a sky, the game's name and the progress bar.
+  GameObject* screen = CreateGameObject("Loader");
+  Transform* st = &screen->transform();
+  auto* sky = MakeSprite("Sky", st, "sky", {0, 0, 5});
+  sky->SetDimensions({CameraConfig::ScreenWidth, CameraConfig::ScreenHeight});
+  MakeSprite("Sun", st, "sun", {7, 3.5f, 4});
+  MakeSprite("Dune", st, "dune", {-4, -5.5f, 3})->SetScale({3, 2, 1});
+  MakeSprite("Dune2", st, "dune", {8, -6.2f, 2.5f})->SetScale({2.5f, 1.6f, 1});
+  MakeSprite("Wheel", st, "wheel", {0, -1.5f, 2});
+  MakeText("Title", st, "DUNEHOPPER", {0, 3, 1}, 2.f);
+  auto* back = MakeSprite("ProgressBack", st, "progress_back", {0, -4.5f, 1.5f});
+  back->SetDimensions({640, 20});
+  auto* bar = MakeSprite("ProgressBar", st, "progress_bar", {-6.25f, -4.5f, 1});
+  bar->SetAnchor(Anchor::MiddleLeft);
+  bar->SetDimensions({0, 16});
+  auto* fade = MakeSprite("Fade", st, "fade_cover", {0, 0, -1}, Color{1, 1, 1, 0});
+  auto* crossFade = MakeSprite("CrossFade", st, "fade_cover", {0, 0, -1.1f}, Color{1, 1, 1, 0});
+  auto* loader = screen->AddComponent<Loader>();
+  loader->gameLoaderController = controller;
+  loader->fadeSlicedSprite = fade;
+  loader->crossFadeSlicedSprite = crossFade;
+  loader->progressBar = bar;
+}
+
+void BuildGame() {
+  MakeCamera();
+  MakeDialogRegistry();
+  MakeSceneSwitcher();
+  GameObject* level = CreateGameObject("LevelInitial");
+  level->AddComponent<LevelInitial>();
+}
+
+void BuildMenuNew() {
+  MakeCamera();
+  MakeDialogRegistry();
+  MakeSceneSwitcher();
+  CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
+  // The menu's own loader routes launches from notifications and reloads the configuration.
+  CreateGameObject("GameLoader")->AddComponent<GameLoader>();
+  CreateGameObject("MainMenuController")->AddComponent<MainMenuController>();
+  MakeText("Title", nullptr, "DUNEHOPPER", {0, 4, 1}, 1.5f);
+}
+
+}  // namespace
+
+void RegisterScenes() {
+  SceneManager::Register("MainLoader", static_cast<int>(SceneSwitcher::Scene::MainLoader), BuildMainLoader);
+  SceneManager::Register("Game", static_cast<int>(SceneSwitcher::Scene::Game), BuildGame);
+  SceneManager::Register("MenuNew", static_cast<int>(SceneSwitcher::Scene::MenuNew), BuildMenuNew);
+}
+
+}  // namespace DH::Content

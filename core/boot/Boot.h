@@ -1,0 +1,106 @@
+#pragma once
+// The boot of the game in "MainLoader": the boot controller, the content and profile loader, the
+// service creator and the boot screen.
+#include "platform/engine.h"
+#include "platform/sprites.h"
+
+namespace DH {
+
+class BaseSDK;
+class GameSystemInitializer;
+
+// Turns the engine logger on.
+struct DHDebug {
+  static void StartLogWriter();
+};
+// Cache cleaning exists for another platform only; here it does nothing.
+struct DHiOSCacheCleaner {
+  static void StartCleaningCache() {}
+};
+// A log-writer hook whose operations are empty; the engine logger is the only sink.
+struct LogManager {
+  enum class LogSource : int { Engine = 0, DH = 1 };
+};
+
+class GameLoaderController : public Engine::Component {
+ public:
+  // The signal that the boot may leave "MainLoader"; raised exactly once per boot controller.
+  Engine::Event<> AllComponentsWasLoaded;
+  Engine::Ref<BaseSDK> crashReporting;
+  Engine::Ref<GameSystemInitializer> gameSystemInitializer;
+  bool componentWasLoaded = false;
+  // Never reset: a later boot controller in the same process starts with both set.
+  static inline bool LoadingConfigWasCompleteState = false;
+  static inline bool AllComponentsWasLoadedState = false;
+  static inline float COOLDOWN_LOADER_TIME = 10;
+
+  void OkPrivacyBtnClick();
+  int signalCount() const { return signalCount_; }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  Engine::Routine turnOnComponents();
+  void loadingConfigWasCompleteAction(bool applied);
+  void RaiseSignal();
+  int configHandler_ = 0;
+  int signalCount_ = 0;
+};
+
+class GameSystemInitializer : public Engine::Component {
+ public:
+  Engine::Template NTPpref;
+  Engine::Template animationPresets;
+  Engine::Template globalTimeCounter;
+  Engine::Template audioManager;
+  Engine::Template syncManager;
+  Engine::Template couponsManager;
+  Engine::Template trophyActivityManager;
+  Engine::Template halloweenActivityManager;
+  Engine::Template splashManager;
+
+ protected:
+  void OnEnable() override;
+};
+
+class GameLoader : public Engine::Component {
+ public:
+  bool alreadyLoaded = false;
+  bool startLoadConfigFromThisScript = false;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void initNotificationAction();
+  void onApplicationActive(int state);
+  void onLoadingStarted();
+  void onLoadingCompleted(bool applied);
+  int activeHandler_ = 0, startedHandler_ = 0, completedHandler_ = 0;
+};
+
+class Loader : public Engine::Component {
+ public:
+  Engine::Ref<GameLoaderController> gameLoaderController;
+  Engine::Ref<Engine::SpriteRenderer> fadeSlicedSprite;
+  Engine::Ref<Engine::SpriteRenderer> crossFadeSlicedSprite;
+  Engine::Ref<Engine::SpriteRenderer> progressBar;
+  float maxSizeBar = 625;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void startLoadMenu();
+  Engine::Routine loadFirstScene();
+  int handler_ = 0;
+  std::shared_ptr<Engine::AsyncOperation> load_;
+};
+
+}  // namespace DH

@@ -1,0 +1,36 @@
+#pragma once
+// Services that exist once per process: made from their template by Init, kept across scene
+// changes, and a second copy removes itself.
+#include "platform/engine.h"
+
+namespace DH {
+
+template <class T>
+class PersistentService : public Engine::Component {
+ public:
+  static inline Engine::Ref<T> Instance;
+
+  // Makes the service from its template once; does nothing without a template or when it exists.
+  static void Init(const Engine::Template& t) {
+    if (Instance || !t) return;
+    Engine::GameObject* go = Engine::Instantiate(t);
+    if (go) Engine::DontDestroyOnLoad(go);
+  }
+
+ protected:
+  void Awake() override {
+    if (Instance && Instance.get() != this) {
+      Engine::Destroy(&gameObject());
+      return;
+    }
+    Instance = static_cast<T*>(this);
+    Engine::DontDestroyOnLoad(&gameObject());
+    AwakeService();
+  }
+  void OnDestroy() override {
+    if (Instance.get() == this) Instance.reset();
+  }
+  virtual void AwakeService() {}
+};
+
+}  // namespace DH

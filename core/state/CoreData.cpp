@@ -1,0 +1,386 @@
+#include "core/state/CoreData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "platform/prefs_array.h"
+#include "core/time/GlobalTimeCounter.h"
+#include "core/time/NTP.h"
+#include "gameplay/level/LevelParam.h"
+#include "gameplay/modes/GameMode.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/time.h"
+#include "progression/events/GameEventsData.h"
+#include "progression/events/SpecialEventItem.h"
+#include "progression/modes/GameModeChallenges.h"
+#include "sync/SyncTypes.h"
+
+namespace DH {
+
+using GS = CoreData::GameState;
+
+CoreData::MainData::Counters CoreData::MainData::counters;
+CoreData::CarConstructor::Zone CoreData::CarConstructor::ConstructionZone{};
+CoreData::CarConstructor::Zone CoreData::CarConstructor::PreloadedRoverZone{};
+
+const char* ToString(CoreData::GameState s) {
+  switch (s) {
+    case GS::none: return "none";
+    case GS::mainMenu: return "mainMenu";
+    case GS::carBuild: return "carBuild";
+    case GS::startGame: return "startGame";
+    case GS::gameRuning: return "gameRuning";
+    case GS::pause: return "pause";
+    case GS::pilotDown: return "pilotDown";
+    case GS::fuelEmpty: return "fuelEmpty";
+    case GS::restart: return "restart";
+    case GS::restartFromCheckpoint: return "restartFromCheckpoint";
+    case GS::criticalAltitude: return "criticalAltitude";
+    case GS::finish: return "finish";
+    case GS::returnToGame: return "returnToGame";
+    case GS::timeIsOwer: return "timeIsOwer";
+    case GS::startLoadingMenu: return "startLoadingMenu";
+    case GS::roverBuilderMenu: return "roverBuilderMenu";
+  }
+  return "?";
+}
+
+// ---------------------------------------------------------------------------------------------
+void CoreData::setGameState(GameState v) {
+  const GameState c = gameStateCache;
+  auto in = [](GameState x, std::initializer_list<GameState> set) {
+    return std::find(set.begin(), set.end(), x) != set.end();
+  };
+  if (v == c) return;
+  if (v == GS::fuelEmpty && in(c, {GS::pilotDown, GS::criticalAltitude})) return;
+  if (c == GS::finish && in(v, {GS::pilotDown, GS::fuelEmpty, GS::criticalAltitude})) return;
+  if (v == GS::pause && in(c, {GS::fuelEmpty, GS::criticalAltitude, GS::pilotDown})) return;
+  if (v == GS::finish && in(c, {GS::fuelEmpty, GS::criticalAltitude, GS::pilotDown})) return;
+  if (c == GS::restart && in(v, {GS::pilotDown, GS::fuelEmpty, GS::criticalAltitude})) return;
+  lastGameStateCache = c;
+  gameStateCache = v;
+  GameStateChanged.Raise();
+}
+
+bool CoreData::IsGameStateOneOfThese(std::initializer_list<GameState> states) {
+  int mask = 0;
+  for (GameState s : states) mask |= static_cast<int>(s);
+  return IsGameStateOneOfThese(mask);
+}
+
+GameMode* CoreData::gameMode() {
+  if (!gameModeCache) gameModeCache = &GameModes::None();
+  return gameModeCache;
+}
+
+void CoreData::setGameMode(GameMode* mode) {
+  gameModeCache = mode;
+  if (mode) mode->OnEnable();
+}
+
+LevelParam& CoreData::CurrentLevel() {
+  if (!currentLevel) currentLevel = std::make_shared<LevelParam>();
+  return *currentLevel;
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+struct ModeObjects {
+  GameMode none;
+  GameModeNormal normal;
+  GameModeChallenges moon;
+  GameModeSpecialEvent specialEvent;
+  GameModeTournament tournament;
+  GameModeDailyChallenges daily;
+};
+ModeObjects& Modes() {
+  static ModeObjects modes;  // made once, in declaration order, for the whole process
+  return modes;
+}
+}  // namespace
+
+GameMode& CoreData::GameModes::None() { return Modes().none; }
+GameModeNormal& CoreData::GameModes::Normal() { return Modes().normal; }
+GameModeChallenges& CoreData::GameModes::Moon() { return Modes().moon; }
+GameModeSpecialEvent& CoreData::GameModes::SpecialEvent() { return Modes().specialEvent; }
+GameModeTournament& CoreData::GameModes::Tournament() { return Modes().tournament; }
+GameModeDailyChallenges& CoreData::GameModes::DailyChallenges() { return Modes().daily; }
+GameMode* CoreData::GameModes::get(GameModeId id) {
+  switch (id) {
+    case GameModeId::None: return &None();
+    case GameModeId::Normal: return &Normal();
+    case GameModeId::SpecialEvent: return &SpecialEvent();
+    case GameModeId::Moon: return &Moon();
+    case GameModeId::Tournament: return &Tournament();
+    case GameModeId::Dailychallenge: return &DailyChallenges();
+    default: return nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+int CoreData::SpinsAvailable() {
+  if (spinsAvailableCache == SPINS_AVAILABLE_IS_NOT_INIT) {
+    spinsAvailableCache = Engine::Prefs::GetInt("SpinsRemains", 0);
+    OnSpinsAvailableChanged.Raise();
+  }
+  return spinsAvailableCache;
+}
+
+void CoreData::setSpinsAvailable(int value) {
+  spinsAvailableCache = value < 0 ? 0 : value;
+  Engine::Prefs::SetInt("SpinsRemains", spinsAvailableCache);
+  Engine::Prefs::Save();
+  OnSpinsAvailableChanged.Raise();
+}
+
+// ---------------------------------------------------------------------------------------------
+const std::vector<std::string>& CoreData::ActiveSpecialEvents() {
+  if (!activeSpecialEventsCache) {
+    activeSpecialEventsCache = std::make_unique<std::vector<std::string>>();
+    FindSpecialEvent();
+  }
+  return *activeSpecialEventsCache;
+}
+
+void CoreData::FindSpecialEvent() {
+  const std::int64_t now = NTP::DateNowTicks();
+  if (!activeSpecialEventsCache) activeSpecialEventsCache = std::make_unique<std::vector<std::string>>();
+  auto& active = *activeSpecialEventsCache;
+  active.clear();
+  std::vector<std::string> found;
+  const std::vector<std::string> previous = Engine::PrefsArray::GetStringArray("ActiveSpecialEventNames");
+  auto has = [](const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+  };
+  if (NTP::IsOk()) {
+    for (auto& item : CoreDataShop::SpecialEvents) {
+      if (!item) continue;
+      const bool wasActive = has(previous, item->EventName);
+      if (has(CompletedSpecialEvents, item->EventName)) {
+        item->EventHasAlreadyPassed();
+      } else if (now < item->StartTime) {
+        item->EventIsNotEvenStarted();
+      } else if (now > item->EndTime) {
+        item->EventJustEnded(wasActive);
+        item->EventHasAlreadyPassed();
+      } else {
+        if (has(active, item->EventName)) continue;
+        active.push_back(item->EventName);
+        found.push_back(item->EventName);
+        item->EventIsActive(wasActive);
+      }
+    }
+    std::string joined;
+    for (size_t i = 0; i < previous.size(); ++i) joined += (i ? "," : "") + previous[i];
+    Engine::Log::Info("(88a44-3) CoreData.FindSpecialEvent : activeSpecialEventNames : [" + joined + "]");
+    Engine::PrefsArray::SetStringArray("ActiveSpecialEventNames", found);
+  } else {
+    for (auto& item : CoreDataShop::SpecialEvents) {
+      if (!item || !has(previous, item->EventName)) continue;
+      active.push_back(item->EventName);
+      item->EventIsActive(true);
+    }
+  }
+}
+
+bool CoreData::EventActive(const std::string& name) {
+  const auto& a = ActiveSpecialEvents();
+  return std::find(a.begin(), a.end(), name) != a.end() && !EventCompleted(name);
+}
+
+bool CoreData::EventCompleted(const std::string& name) {
+  return std::find(CompletedSpecialEvents.begin(), CompletedSpecialEvents.end(), name) != CompletedSpecialEvents.end();
+}
+
+// ---------------------------------------------------------------------------------------------
+std::uint64_t CoreData::InstallDataTicks() {
+  if (!Engine::Prefs::HasKey("InstallDataTime"))
+    Engine::Prefs::SetString("InstallDataTime", std::to_string(Engine::Clocks::UtcNowTicks()));
+  const std::string text = Engine::Prefs::GetString("InstallDataTime", "");
+  // A stored text that is not a tick count is written again with the current time, so the
+  // install time stays a real date instead of the minimum date.
+  std::uint64_t ticks = 0;
+  bool ok = !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  if (ok) {
+    try {
+      ticks = std::stoull(text);
+    } catch (...) {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    Engine::Log::Error("CoreData.InstallData : stored install time is not a number: " + text);
+    ticks = static_cast<std::uint64_t>(Engine::Clocks::UtcNowTicks());
+    Engine::Prefs::SetString("InstallDataTime", std::to_string(ticks));
+  }
+  return ticks;
+}
+
+double CoreData::TimeAfterInstallSeconds() {
+  const std::int64_t install = static_cast<std::int64_t>(InstallDataTicks());
+  const std::int64_t now = Engine::Clocks::UtcNowTicks();
+  return static_cast<double>(std::llabs(now - install)) / Engine::kTicksPerSecond;
+}
+
+// ---------------------------------------------------------------------------------------------
+int CoreData::GetVideoViewBonus(CurrencyType currency) {
+  const float k = CoreDataSocial::GameCoinsRewardvideoCoef;
+  const int n = CurrentLevel().Coin;
+  int r = 0;
+  if (currency == CurrencyType::COINS) {
+    const float f = std::max(k * static_cast<float>(n), static_cast<float>(GAME_COINS_FOR_VIDEO));
+    r = static_cast<int>(f);
+    const int rounder = GAME_COINS_FOR_VIDEO_ROUNDER;
+    if (f != static_cast<float>(GAME_COINS_FOR_VIDEO)) {
+      r = (r / rounder + 1) * rounder;
+    } else if (rounder != 0 && std::fmod(f, static_cast<float>(rounder)) != 0) {
+      r = (r / rounder + 1) * rounder;
+    }
+  } else if (currency == CurrencyType::CRYSTALS) {
+    const float b = k * static_cast<float>(n);
+    const int coef = COINS_TO_CRYSTAL_COEF;
+    r = static_cast<int>(b) / coef;
+    if (std::fmod(b, static_cast<float>(coef)) > static_cast<float>(coef / 2)) r += 1;
+    r = std::max(r, GAME_CRYSTALS_FOR_VIDEO_MIN);
+  } else {
+    return 0;
+  }
+  auto ev = GameEventsData::ActiveGameEvent;
+  if (GameEventsData::SomeGameEventIsActive && ev && ev->CurrentEventTarget == GameEvent::EventTarget::Ad &&
+      ev->CurrentEventType == GameEvent::EventType::DoubleCount)
+    r *= 2;
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+void WriteInt(const char* key, int& cache, int v) {
+  cache = v;
+  Engine::Prefs::SetInt(key, v);
+}
+}  // namespace
+
+double CoreData::MainData::TotalGameTimeSeconds() {
+  return counters.storedGameTime + GlobalTimeCounter::GetTimeOfStopwatch("GameStopwatch");
+}
+void CoreData::MainData::setTotalGameTimeSeconds(double seconds) {
+  GlobalTimeCounter::AddStopwatch("GameStopwatch");
+  counters.storedGameTime = seconds;
+}
+int CoreData::MainData::CountOfStartingGame() { return counters.CountOfStartingGame; }
+void CoreData::MainData::setCountOfStartingGame(int v) { WriteInt("countOfStartingGame", counters.CountOfStartingGame, v); }
+int CoreData::MainData::CountOfRacing() { return counters.CountOfRacing; }
+void CoreData::MainData::setCountOfRacing(int v) { WriteInt("countOfRacing", counters.CountOfRacing, v); }
+int CoreData::MainData::CountOfClosingRateMeSplash() { return counters.CountOfClosingRateMeSplash; }
+void CoreData::MainData::setCountOfClosingRateMeSplash(int v) {
+  WriteInt("countOfClosingRateMeSplash", counters.CountOfClosingRateMeSplash, v);
+}
+int CoreData::MainData::TotalRaceCount() { return counters.TotalRaceCount; }
+void CoreData::MainData::setTotalRaceCount(int v) { WriteInt("totalCountOfRace", counters.TotalRaceCount, v); }
+std::int64_t CoreData::MainData::FirstLaunchDateTicks() { return counters.FirstLaunchDate; }
+void CoreData::MainData::setFirstLaunchDateTicks(std::int64_t ticks) {
+  if (ticks == counters.FirstLaunchDate) return;
+  counters.FirstLaunchDate = ticks;
+  Engine::Prefs::SetString("FirstLaunchDate", std::to_string(ticks));
+}
+int CoreData::MainData::SeqLocationFinish() { return counters.SeqLocationFinish; }
+void CoreData::MainData::setSeqLocationFinish(int v) { WriteInt("seqLocationFinish", counters.SeqLocationFinish, v); }
+int CoreData::MainData::SeqiAP() { return counters.SeqiAP; }
+void CoreData::MainData::setSeqiAP(int v) { WriteInt("SeqiAP", counters.SeqiAP, v); }
+int CoreData::MainData::MoneyiAP() { return counters.MoneyiAP; }
+void CoreData::MainData::setMoneyiAP(int v) { WriteInt("MoneyiAP", counters.MoneyiAP, v); }
+
+void CoreData::AddUniqueRover(const CarConstructor::Zone& zone) {
+  std::string hash = CarConstructor::GetConstructionZoneHash(zone);
+  auto& list = MainData::constructedRoverHashes;
+  if (std::find(list.begin(), list.end(), hash) == list.end()) list.push_back(hash);
+}
+
+void CoreData::CarConstructor::setPreloadedRoverZoneIsClear(bool v) {
+  if (v) ConstructionZone = Zone{};
+  preloadedRoverZoneIsClearCache = v;
+}
+void CoreData::CarConstructor::setDailyRoverZoneIsClear(bool v) {
+  if (v) PreloadedRoverZone = Zone{};
+  dailyRoverZoneIsClearCache = v;
+}
+
+void CoreData::ResetForTests() {
+  gameStateCache = GS::none;
+  lastGameStateCache = GS::none;
+  spinsAvailableCache = SPINS_AVAILABLE_IS_NOT_INIT;
+  activeSpecialEventsCache.reset();
+  gameModeCache = nullptr;
+  currentLevel.reset();
+  AllLevel.clear();
+  CompletedSpecialEvents.clear();
+  MainData::counters = {};
+  MainData::constructedRoverHashes.clear();
+  MainData::CountOfRaceInCurrentSession = 0;
+  CarConstructor::ConstructionZone = {};
+  CarConstructor::PreloadedRoverZone = {};
+  CarConstructor::preloadedRoverZoneIsClearCache = true;
+  CarConstructor::dailyRoverZoneIsClearCache = true;
+  GameStateChanged.Clear();
+  OnSpinsAvailableChanged.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+void CoreDataOptions::setSoundEffectActive(bool on) {
+  soundEffectActiveCache = on;
+  Engine::Prefs::SetInt("SoundEffect", on ? 1 : 0);
+  soundEffectActiveCacheWasChanged.Raise();
+}
+void CoreDataOptions::setSoundMusicActive(bool on) {
+  soundMusicActiveCache = on;
+  Engine::Prefs::SetInt("SoundMusic", on ? 1 : 0);
+  soundMusicActiveWasChanged.Raise();
+}
+namespace {
+bool g_lotteryEnabled = false;  // the lottery's own switch, until the lottery keeps it
+}
+bool CoreDataOptions::lotteryEnabled() { return g_lotteryEnabled; }
+void CoreDataOptions::setLotteryEnabled(bool on) {
+  g_lotteryEnabled = on;
+  lotteryEnabledWasChanged.Raise();
+}
+float CoreDataOptions::GameTimeScale() { return Engine::Time::timeScale(); }
+void CoreDataOptions::setGameTimeScale(float scale) {
+  if (lockTimeScaleByAD) return;
+  Engine::Time::SetTimeScale(scale);
+}
+
+// ---------------------------------------------------------------------------------------------
+int CoreDataSocial::AdOfferWhenIterator() { return Engine::Prefs::GetInt("AdOfferWhenIterator", 0); }
+void CoreDataSocial::setAdOfferWhenIterator(int v) { Engine::Prefs::SetInt("AdOfferWhenIterator", v); }
+int CoreDataSocial::BigFootOfferIterator() { return Engine::Prefs::GetInt("BigFootOfferIterator", 0); }
+void CoreDataSocial::setBigFootOfferIterator(int v) { Engine::Prefs::SetInt("BigFootOfferIterator", v); }
+int CoreDataSocial::Tournament::OldSeed() { return Engine::Prefs::GetInt("OldTournamentSeed", 0); }
+void CoreDataSocial::Tournament::setOldSeed(int v) { Engine::Prefs::SetInt("OldTournamentSeed", v); }
+int CoreDataSocial::Tournament::OldRecord() { return Engine::Prefs::GetInt("OldTournamentRecord", 0); }
+void CoreDataSocial::Tournament::setOldRecord(int v) { Engine::Prefs::SetInt("OldTournamentRecord", v); }
+
+void CoreDataSocial::InitTables() {
+  using L = Level::LevelName;
+  // Ids of our own games-service project.
+  const std::pair<L, const char*> boards[] = {
+      {L::Earth, "dh_board_earth"},         {L::Mars, "dh_board_mars"},       {L::PSO318, "dh_board_pso318"},
+      {L::Charon, "dh_board_charon"},       {L::Cyber931, "dh_board_cyber931"}, {L::Mercury, "dh_board_mercury"},
+      {L::Pandora, "dh_board_pandora"},     {L::Venus, "dh_board_venus"},     {L::Uranus, "dh_board_uranus"},
+      {L::Neptune, "dh_board_neptune"},     {L::Polaris, "dh_board_polaris"}, {L::Steamcraft, "dh_board_steamcraft"},
+      {L::Enceladus, "dh_board_enceladus"}, {L::Comet, "dh_board_comet"},     {L::Tutorial, "dh_board_tutorial"},
+  };
+  GameCenterLeaderboards.clear();
+  for (auto& [l, id] : boards) GameCenterLeaderboards[l] = id;
+  GameCenterAchievements = {{Achievements::ViewFromAbove, "dh_ach_view_from_above"},
+                            {Achievements::ShortMonth, "dh_ach_short_month"},
+                            {Achievements::VisitToNeighbors, "dh_ach_visit_to_neighbors"},
+                            {Achievements::CoinRain, "dh_ach_coin_rain"},
+                            {Achievements::Hercules, "dh_ach_hercules"}};
+  if (!Tournament::tournamentData) Tournament::tournamentData = std::make_shared<TournamentData>();
+}
+
+}  // namespace DH

@@ -1,0 +1,61 @@
+#pragma once
+// Stored settings: a key-value store of 32-bit integers, floats and texts that survives restarts.
+// Writes change the store in memory at once; Save() writes every change since the last save to
+// the settings file in one transaction, so a crash or power cut keeps the last save whole and
+// never leaves half of one. A failed save (full disk, read-only file) writes an error line,
+// returns false and keeps the changes in memory for the next try.
+//
+// Until Open() is called the store lives in memory only (tests and tools rely on that); the app
+// opens DefaultPath() at start-up. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+enum class PrefsType { None = 0, Int = 1, Float = 2, String = 3 };
+
+class Prefs {
+ public:
+  static constexpr const char* kFileName = "settings.db";
+  // The settings file in the data folder (Paths::DataFile(kFileName)).
+  static std::string DefaultPath();
+
+  // Saves and closes the current store, then opens the file (made if missing, with its folder).
+  // A file that cannot be opened or is damaged is renamed aside with a timestamp suffix (kept,
+  // never deleted), an error line says where, and the store starts empty on a fresh file.
+  // Returns true when a settings file is in use afterwards; false when even that failed and the
+  // store fell back to memory only (then every Save() with changes fails with an error line).
+  static bool Open(const std::string& path);
+  // Saves and closes the current store, then starts an empty store that is never written.
+  static void OpenInMemory();
+  // Saves pending changes (like the engine does when the application quits), closes the file and
+  // leaves an empty in-memory store. Returns the result of that save.
+  static bool Close();
+  static bool IsOpen();       // a settings file is in use
+  static std::string Path();  // its path, or "" in memory
+
+  // A key holds one value of one type; a Get of another type gives the default.
+  static void SetInt(std::string_view key, std::int32_t value);
+  static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+  static void SetFloat(std::string_view key, float value);
+  static float GetFloat(std::string_view key, float defaultValue = 0.f);
+  static void SetString(std::string_view key, std::string_view value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  static bool HasKey(std::string_view key);
+  static PrefsType TypeOf(std::string_view key);  // None when missing
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+
+  // Writes all changes since the last successful save in one transaction. True when they are on
+  // disk (or there was nothing to write, or the store is in memory by choice).
+  static bool Save();
+  static bool HasUnsavedChanges();
+
+  // Tests: called inside the save transaction after the writes and before the commit; returning
+  // false makes the save fail there (rolled back). An empty function removes the hook.
+  static void SetSaveHookForTests(std::function<bool()> hook);
+};
+
+}  // namespace Engine

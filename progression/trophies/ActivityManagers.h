@@ -1,0 +1,28 @@
+#pragma once
+// The progression services made at boot: trophy activity, the seasonal event's activity and the
+// queue of level-up and trophy dialogs.
+#include "core/boot/PersistentService.h"
+
+namespace DH {
+
+class TrophyActivityManager : public PersistentService<TrophyActivityManager> {};
+class HalloweenActivityManager : public PersistentService<HalloweenActivityManager> {};
+
+class SplashManager : public PersistentService<SplashManager> {
+ public:
+  // The queue opens nothing while false.
+  static inline bool IsSplashShowingAllowed = true;
+};
+
+class ExperiencyByContentConvertor {
+ public:
+  static void CalculateUserXP();
+};
+
+class ChallengeData {
+ public:
+  // The level number of today's daily challenge.
+  static int GetNextRandomDailyChallenge();
+};
+
+}  // namespace DH

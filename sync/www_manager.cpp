@@ -1,0 +1,61 @@
+#include "sync/www_manager.h"
+
+#include "platform/web.h"
+
+namespace DH {
+
+int WWWManager::COUNT_PARALLEL_SESSION = 5;
+int WWWManager::SessionCounter = 0;
+
+namespace {
+Engine::Ref<WWWManager> g_instance;
+}
+
+WWWManager* WWWManager::Instance() {
+  if (WWWManager* cached = g_instance.get()) return cached;
+  WWWManager* found = Engine::Runtime::Get().FindObjectOfType<WWWManager>();
+  if (!found) {
+    Engine::GameObject* go = Engine::CreateGameObject("DD_WWWManager");
+    found = go->AddComponent<WWWManager>();
+    Engine::DontDestroyOnLoad(go);
+  }
+  g_instance = found;
+  return found;
+}
+
+WWWPost* WWWManager::NewPOSTRequest(const std::string& url) {
+  return NewPOSTRequest(url, PostFields{}, WWWPost::SpecialData{});
+}
+
+WWWPost* WWWManager::NewPOSTRequest(const std::string& url, const PostFields& post,
+                                    const WWWPost::SpecialData& specialData) {
+  Engine::WebForm form;
+  for (const auto& [name, value] : post) form.AddField(name, value);
+  std::string body = form.Encode();
+  return NewPOSTRequest(url, std::vector<std::uint8_t>(body.begin(), body.end()), specialData);
+}
+
+WWWPost* WWWManager::NewPOSTRequest(const std::string& url,
+                                    const std::vector<std::uint8_t>& rawData,
+                                    const WWWPost::SpecialData& specialData) {
+  WWWPost* post = getVacantPostObj();
+  post->StartRequest(url, rawData, specialData);
+  return post;
+}
+
+WWWPost* WWWManager::getVacantPostObj() {
+  for (const auto& ref : poolOfPostObjects) {
+    WWWPost* post = ref.get();
+    if (post && post->State == WWWPost::PostState::completed) return post;
+  }
+  Engine::GameObject* go = Engine::CreateGameObject("www_Post", &transform());
+  WWWPost* post = go->AddComponent<WWWPost>();
+  poolOfPostObjects.emplace_back(post);
+  return post;
+}
+
+void WWWManager::OnDestroy() {
+  if (g_instance.get() == this) g_instance.reset();
+}
+
+}  // namespace DH

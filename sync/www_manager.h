@@ -1,0 +1,45 @@
+#pragma once
+// The game's only web request layer: hands out request objects, keeps at most
+// COUNT_PARALLEL_SESSION of them in flight and lets each retry a failed transfer.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine.h"
+#include "sync/www_post.h"
+
+namespace DH {
+
+class WWWManager : public Engine::Component {
+ public:
+  // Form fields in the order the caller added them.
+  using PostFields = std::vector<std::pair<std::string, std::string>>;
+
+  static int COUNT_PARALLEL_SESSION;
+  static int SessionCounter;
+
+  // Every request object made so far, in order of creation.
+  std::vector<Engine::Ref<WWWPost>> poolOfPostObjects;
+
+  // The manager found in the loaded scenes or, when there is none, made on a persistent
+  // object "DD_WWWManager".
+  static WWWManager* Instance();
+
+  // No fields: the body is empty and the request is a GET.
+  WWWPost* NewPOSTRequest(const std::string& url);
+  // A form-encoded POST of the fields (a GET when there are none).
+  WWWPost* NewPOSTRequest(const std::string& url, const PostFields& post,
+                          const WWWPost::SpecialData& specialData);
+  // A POST of an encoded body (a GET when it is empty).
+  WWWPost* NewPOSTRequest(const std::string& url, const std::vector<std::uint8_t>& rawData,
+                          const WWWPost::SpecialData& specialData);
+
+  // The first finished request object, or a new one.
+  WWWPost* getVacantPostObj();
+
+ protected:
+  void OnDestroy() override;
+};
+
+}  // namespace DH

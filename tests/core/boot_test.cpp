@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "core/boot/Boot.h"
+#include "core/boot/SceneSwitcher.h"
+#include "core/time/MainThreadQueue.h"
+#include "gameplay/level/LevelParam.h"
+#include "gameplay/modes/GameMode.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/prefs_array.h"
+#include "services/AudioManager.h"
+#include "support/GameFixture.h"
+#include "sync/CoreDataSync.h"
+#include "sync/SyncManager.h"
+#include "ui/presets/AnimationPresets.h"
+
+using namespace DH;
+
+namespace {
+
+// A configuration source the test finishes by hand.
+struct FakeConfig {
+  int requests = 0;
+  bool refuse = false;
+  FakeConfig() {
+    CoreDataConfigLoader::requestStarter = [this] {
+      if (refuse) return false;
+      ++requests;
+      return true;
+    };
+  }
+  static void Complete(bool applied) { CoreDataConfigLoader::LoadingCompleted.Raise(applied); }
+};
+
+class BootTest : public Testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    Content::RegisterScenes();
+  }
+  // Loads the boot scene and returns its controller after the first frame.
+  GameLoaderController* Boot() {
+    Engine::SceneManager::LoadScene("MainLoader");
+    rt().Frame(kFrame);
+    auto* c = rt().FindObjectOfType<GameLoaderController>();
+    EXPECT_NE(c, nullptr);
+    return c;
+  }
+  static constexpr float kFrame = 1.f / 60.f;
+};
+
+}  // namespace
+
+TEST_F(BootTest, SignalAtFrameTwoWhenTheConfigurationEndedFirst) {
+  FakeConfig config;
+  GameLoaderController* c = Boot();  // frame 1: scene built, configuration requested
+  EXPECT_EQ(config.requests, 1);
+  FakeConfig::Complete(false);
+  int at = -1;
+  c->AllComponentsWasLoaded.Add([&] { at = static_cast<int>(Engine::Time::frameCount()); });
+  rt().RunUntil([&] { return at >= 0; }, 10, kFrame);
+  const int first = at;
+  EXPECT_LE(first, 3);
+  EXPECT_TRUE(GameLoaderController::AllComponentsWasLoadedState);
+  // Not again 10 seconds later; by then the boot screen has gone on to the next scene.
+  rt().RunFrames(5);
+  EXPECT_EQ(c->signalCount(), 1);
+}
+
+TEST_F(BootTest, SignalWhenTheConfigurationEndsWithinTenSeconds) {
+  FakeConfig config;
+  GameLoaderController* c = Boot();
+  rt().RunFrames(3);
+  EXPECT_EQ(c->signalCount(), 0);
+  rt().RunFrames(180);  // three seconds after the services
+  EXPECT_EQ(c->signalCount(), 0);
+  FakeConfig::Complete(true);
+  EXPECT_EQ(c->signalCount(), 1);
+  Engine::Ref<GameLoaderController> ref(c);
+  rt().RunFrames(30);
+  if (ref) {
+    rt().RunFrames(600);
+    if (ref) EXPECT_EQ(ref->signalCount(), 1);
+  }
+}
+
+TEST_F(BootTest, SignalTenSecondsAfterTheServicesWhenTheConfigurationNeverEnds) {
+  FakeConfig config;
+  config.refuse = true;
+  GameLoaderController* c = Boot();
+  rt().RunFrames(2);
+  ASSERT_TRUE(GameLoaderController::AllComponentsWasLoadedState);
+  const double readyAt = Engine::Time::time();
+  double firedAt = -1;
+  c->AllComponentsWasLoaded.Add([&] { firedAt = Engine::Time::time(); });
+  rt().RunUntil([&] { return firedAt >= 0; }, 700, kFrame);
+  EXPECT_NEAR(firedAt - readyAt, 10.0, 0.05);
+  EXPECT_EQ(c->signalCount(), 1);
+  FakeConfig::Complete(true);  // a late completion raises nothing
+  EXPECT_EQ(c->signalCount(), 1);
+}
+
+TEST_F(BootTest, ServicesAreMadeOnceInOrderAndSurviveSceneChanges) {
+  FakeConfig config;
+  Boot();
+  rt().RunFrames(2);
+  ASSERT_TRUE(NTP::Instance);
+  ASSERT_TRUE(GlobalTimeCounter::Instance);
+  ASSERT_TRUE(AnimationPresets::Instance);
+  ASSERT_TRUE(AudioManager::Instance);
+  ASSERT_TRUE(SyncManager::Instance);
+  ASSERT_TRUE(SplashManager::Instance);
+  ASSERT_TRUE(MainThreadQueue::Instance);
+  auto* ntp = NTP::Instance.get();
+  auto* gtc = GlobalTimeCounter::Instance.get();
+  // Order of creation follows the fixed list.
+  EXPECT_LT(ntp->InstanceId(), AnimationPresets::Instance->InstanceId());
+  EXPECT_LT(AnimationPresets::Instance->InstanceId(), gtc->InstanceId());
+  EXPECT_LT(gtc->InstanceId(), AudioManager::Instance->InstanceId());
+  EXPECT_LT(SyncManager::Instance->InstanceId(), SplashManager::Instance->InstanceId());
+  // A restart at the boot scene makes no second copy.
+  Engine::SceneManager::LoadScene("MainLoader");
+  rt().RunFrames(5);
+  EXPECT_EQ(NTP::Instance.get(), ntp);
+  EXPECT_EQ(GlobalTimeCounter::Instance.get(), gtc);
+  EXPECT_EQ(rt().FindObjectsOfType<NTP>().size(), 1u);
+  EXPECT_EQ(rt().FindObjectsOfType<GlobalTimeCounter>().size(), 1u);
+  EXPECT_EQ(rt().FindObjectsOfType<MainThreadQueue>().size(), 1u);
+  // A second copy of a service made by hand removes itself.
+  Engine::CreateGameObject("NTP2")->AddComponent<NTP>();
+  rt().Frame(kFrame);
+  EXPECT_EQ(rt().FindObjectsOfType<NTP>().size(), 1u);
+}
+
+TEST_F(BootTest, SecondQueueIsRefusedWithAnError) {
+  MainThreadQueue::Init();
+  Engine::Log::Capture cap;
+  Engine::CreateGameObject("extra")->AddComponent<MainThreadQueue>();
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "MainThreadQueue"));
+  int ran = 0;
+  MainThreadQueue::Instance->BeginInvokeOnMainThread([&] { ++ran; });
+  EXPECT_EQ(ran, 1) << "on the main thread the action runs before the call returns";
+  std::thread([&] { MainThreadQueue::Instance->BeginInvokeOnMainThread([&] { ran += 10; }); }).join();
+  EXPECT_EQ(ran, 1);
+  rt().Frame(kFrame);
+  EXPECT_EQ(ran, 11);
+}
+
+TEST_F(BootTest, FreshProfileGoesToTheTutorialInTheRaceScene) {
+  FakeConfig config;
+  config.refuse = true;
+  Boot();
+  ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == "Game"; }, 900));
+  EXPECT_EQ(CoreData::gameMode(), static_cast<GameMode*>(&CoreData::GameModes::Normal()));
+  EXPECT_EQ(CoreData::CurrentLevel().levelID(), 19);
+  EXPECT_FALSE(SplashManager::IsSplashShowingAllowed);
+  EXPECT_EQ(CoreData::MainData::CountOfStartingGame(), 1);
+  EXPECT_TRUE(GlobalTimeCounter::IsAlarmActive("starterPackAlarm"));
+  EXPECT_NE(CoreData::MainData::FirstLaunchDateTicks(), 0);
+  EXPECT_EQ(Engine::Prefs::GetString("GVer"), "1.40");
+}
+
+TEST_F(BootTest, PlayerWhoHasRacedGoesToTheMenuAndItsQueueRuns) {
+  FakeConfig config;
+  Engine::Prefs::SetInt("totalCountOfRace", 3);
+  Engine::Prefs::SetInt("countOfStartingGame", 4);
+  Engine::Log::Capture cap;
+  Boot();
+  FakeConfig::Complete(false);
+  ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == "MenuNew"; }, 200));
+  rt().RunFrames(3);
+  EXPECT_EQ(CoreData::gameState(), CoreData::GameState::mainMenu);
+  EXPECT_EQ(CoreData::lastGameState(), CoreData::GameState::startLoadingMenu);
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Info, "SequenceInitializer.Start (3924d) : Initialization"));
+  EXPECT_FALSE(SceneSwitcher::CrossFadeActive) << "the menu removed the cover after the boot screen";
+  EXPECT_EQ(CoreData::MainData::CountOfStartingGame(), 5);
+}
+
+TEST_F(BootTest, StarterPackAlarmAndBigFootIteratorAcrossStarts) {
+  FakeConfig config;
+  config.refuse = true;
+  std::vector<int> iterator;
+  for (int start = 0; start < 14; ++start) {
+    Engine::SceneManager::LoadScene("MainLoader");
+    auto* c = (rt().Frame(kFrame), rt().FindObjectOfType<GameLoaderController>());
+    ASSERT_NE(c, nullptr);
+    Engine::Ref<GameLoaderController> ref(c);
+    bool fired = false;
+    c->AllComponentsWasLoaded.Add([&] { fired = true; });
+    rt().RunUntil([&] { return fired; }, 700);
+    iterator.push_back(CoreDataSocial::BigFootOfferIterator());
+    if (start == 0) {
+      EXPECT_TRUE(GlobalTimeCounter::IsAlarmActive("starterPackAlarm"));
+      // The alarm is running: a later start does not arm it again.
+      GlobalTimeCounter::AddNewAlarm("starterPackAlarm", 5, false);
+    }
+    if (start == 1) EXPECT_NEAR(GlobalTimeCounter::GetLeftTime("starterPackAlarm"), 5, 0.5);
+  }
+  EXPECT_EQ(iterator, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 3, 4}));
+}
+
+TEST_F(BootTest, OneTimeMigrationOfTheSyncId) {
+  struct Row {
+    const char* syncId;
+    bool hasVersion;
+    const char* expectedSyncId;
+    bool expectVersion;
+  };
+  const Row rows[] = {{"5", false, "1", true}, {"0", false, "0", false}, {"5", true, "5", true}};
+  for (const Row& r : rows) {
+    Testing::ResetGame();
+    Content::RegisterScenes();
+    Engine::Prefs::SetString("lastSyncID", r.syncId);
+    if (r.hasVersion) Engine::Prefs::SetInt("AndroidIntVer", 7);
+    Boot();
+    EXPECT_EQ(Engine::Prefs::GetString("lastSyncID"), r.expectedSyncId) << r.syncId;
+    EXPECT_EQ(Engine::Prefs::HasKey("AndroidIntVer"), r.expectVersion) << r.syncId;
+    if (!r.hasVersion && r.expectVersion) EXPECT_EQ(Engine::Prefs::GetInt("AndroidIntVer"), 140000);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+TEST_F(BootTest, SetUpQueueRunsByPriorityOnceAndReportsAFailingStep) {
+  std::vector<std::string> ran;
+  using P = SequenceInitializer::Priority;
+  SequenceInitializer::AddInitialization(P::last, "L", [&] { ran.push_back("last"); });
+  SequenceInitializer::AddInitialization(P::first, "F", [&] {
+    ran.push_back("first");
+    SequenceInitializer::AddInitialization(P::first, "late", [&] { ran.push_back("late"); });
+  });
+  SequenceInitializer::AddInitialization(P::second, "S", [&] { ran.push_back("second"); });
+  auto* q = Engine::CreateGameObject("Q")->AddComponent<SequenceInitializer>();
+  rt().RunFrames(2);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "last"}));
+  EXPECT_EQ(SequenceInitializer::PendingCount(), 1u) << "a step added while the queue runs waits";
+  q->gameObject().SetActive(false);
+  EXPECT_EQ(SequenceInitializer::PendingCount(), 0u) << "and is dropped when the menu closes";
+
+  Engine::Log::Capture cap;
+  ran.clear();
+  SequenceInitializer::AddInitialization(P::first, "ok", [&] { ran.push_back("ok"); });
+  SequenceInitializer::AddInitialization(P::second, "boom", [&] { throw std::runtime_error("bad step"); });
+  SequenceInitializer::AddInitialization(P::last, "never", [&] { ran.push_back("never"); });
+  Engine::CreateGameObject("Q2")->AddComponent<SequenceInitializer>();
+  rt().Frame(kFrame);
+  EXPECT_EQ(ran, (std::vector<std::string>{"ok"}));
+  auto lines = cap.Lines();
+  int errors = 0;
+  for (auto& l : lines)
+    if (l.level == Engine::LogLevel::Error && l.text.find("SequenceInitializer.Start (7a3288) : Error on boom") == 0) {
+      ++errors;
+      EXPECT_NE(l.text.find("1 second boom <- current"), std::string::npos) << l.text;
+      EXPECT_NE(l.text.find("Sequence.Count : 3"), std::string::npos);
+      EXPECT_NE(l.text.find("bad step"), std::string::npos);
+    }
+  EXPECT_EQ(errors, 1);
+}
+
+TEST_F(BootTest, SwitchToSceneLoadsByNameBehindTheCover) {
+  FakeConfig config;
+  Engine::SceneManager::LoadScene("MenuNew");
+  rt().RunFrames(3);
+  auto* host = rt().FindObjectOfType<SceneSwitcher>();
+  ASSERT_NE(host, nullptr);
+  SceneSwitcher::SwitchToScene(SceneSwitcher::Scene::Game, host);
+  EXPECT_TRUE(SceneSwitcher::CrossFadeActive);
+  EXPECT_TRUE(Engine::FindGameObject("FadeBoxCollider")) << "touches are swallowed during the change";
+  ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == "Game"; }, 60));
+}
