@@ -235,11 +235,7 @@ void Input::PressKey(KeyCode key) {
 
 void Input::RequestQuit() { S().quit = true; }
 
-void Input::Reset() {
-  bool multi = false;
-  S() = State{};
-  S().multiTouch = multi;
-}
+void Input::Reset() { S() = State{}; }
 
 namespace {
 int g_inputHook = 0;
@@ -264,7 +260,7 @@ void Input::UninstallFrameHook() {
 struct UITouchState {
   struct Press {
     Ref<UICollider> collider;
-    Camera* camera = nullptr;
+    Ref<Camera> camera;
   };
   std::map<int, Press> pressed;
 };
@@ -346,13 +342,14 @@ void UICollider::DispatchTouches() {
       UICollider* hit = Raycast(t.position, &info);
       if (!hit) continue;
       info.fingerId = t.fingerId;
-      s.pressed[t.fingerId] = {Ref<UICollider>(hit), info.camera};
+      s.pressed[t.fingerId] = {Ref<UICollider>(hit), Ref<Camera>(info.camera)};
       ++hit->pressCount_;
       hit->Deliver(kDown, info);
     } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
       auto it = s.pressed.find(t.fingerId);
       if (it == s.pressed.end()) continue;
       UICollider* c = it->second.collider.get();
+      Camera* pressCamera = it->second.camera.get();
       s.pressed.erase(it);
       if (!c) continue;
       if (c->pressCount_ > 0) --c->pressCount_;
@@ -362,8 +359,14 @@ void UICollider::DispatchTouches() {
       info.collider = c;
       TouchInfo over;
       UICollider* now = t.phase == TouchPhase::Ended ? Raycast(t.position, &over) : nullptr;
-      info.camera = now ? over.camera : nullptr;
-      info.worldPosition = now ? over.worldPosition : Vector3{};
+      // Where the finger left, through the camera it pressed through.
+      info.camera = now ? over.camera : pressCamera;
+      if (now) {
+        info.worldPosition = over.worldPosition;
+      } else if (pressCamera) {
+        Vector3 w = pressCamera->ScreenToWorldPoint({t.position.x, t.position.y, 0});
+        info.worldPosition = {w.x, w.y, c->WorldZ()};
+      }
       Ref<UICollider> ref(c);
       c->Deliver(kUp, info);
       if (now == c && ref.get() && c->isActiveAndEnabled()) c->Deliver(kClick, info);

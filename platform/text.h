@@ -95,6 +95,7 @@ struct TextRun {
   std::string text;              // UTF-8; empty for an icon
   TextIcon icon = TextIcon::None;
   Color color;                   // the colour in force (before the mesh alpha)
+  bool coded = false;            // set by a colour code (else the mesh colour applies when drawn)
   float x = 0;                   // font pixels from the line's left edge
   float width = 0;
 };
