@@ -6,6 +6,7 @@
 
 #include "gameplay/camera/CameraConfig.h"
 #include "platform/log.h"
+#include "platform/tween.h"
 #include "ui/presets/Presets.h"
 
 namespace DH {
@@ -59,35 +60,17 @@ void SceneSwitcher::HideElements() {
   if (auto* c = collider_.get()) c->SetActive(false);
 }
 
-namespace {
-float OutCubic(float t) {
-  float u = t - 1;
-  return u * u * u + 1;
-}
-Engine::Routine FadeRoutine(Engine::Ref<Engine::SpriteRenderer> sprite, Engine::Color to, float seconds,
-                            std::function<void()> done) {
-  Engine::Color from = sprite ? sprite->color() : to;
-  float t = 0;
-  while (t < seconds) {
-    co_await Engine::NextFrame{};
-    t += Engine::Time::deltaTime();
-    if (!sprite) co_return;
-    sprite->SetColor(Engine::Color::Lerp(from, to, OutCubic(std::min(1.f, seconds > 0 ? t / seconds : 1.f))));
-  }
-  if (sprite) sprite->SetColor(to);
-  if (done) done();
-}
-}  // namespace
-
 void SceneSwitcher::Fade(Engine::SpriteRenderer* sprite, Engine::Color to, float seconds, std::function<void()> done) {
   if (!sprite) return;
-  // The fade belongs to the sprite, so it ends with it; a sprite on an inactive object jumps.
-  if (!sprite->gameObject().activeInHierarchy()) {
-    sprite->SetColor(to);
-    if (done) done();
-    return;
-  }
-  sprite->StartCoroutine(FadeRoutine(sprite, to, seconds, std::move(done)));
+  Engine::Ref<Engine::SpriteRenderer> ref(sprite);
+  Engine::Tweens::Kill(sprite);  // a new fade replaces the running one without completing it
+  auto tween = Engine::Tweens::To([ref] { return ref ? ref->color() : Engine::Color{}; },
+                                  [ref](Engine::Color c) {
+                                    if (ref) ref->SetColor(c);
+                                  },
+                                  to, seconds);
+  tween->SetEase(Engine::Ease::OutCubic)->SetTarget(sprite)->SetLink(sprite);
+  if (done) tween->OnComplete(std::move(done));
 }
 
 void SceneSwitcher::SwitchToScene(Scene scene, Engine::Component* instance) {

@@ -82,7 +82,9 @@ TEST_F(BootTest, SignalWhenTheConfigurationEndsWithinTenSeconds) {
   rt().RunFrames(30);
   if (ref) {
     rt().RunFrames(600);
-    if (ref) EXPECT_EQ(ref->signalCount(), 1);
+    if (ref) {
+      EXPECT_EQ(ref->signalCount(), 1);
+    }
   }
 }
 
@@ -196,7 +198,9 @@ TEST_F(BootTest, StarterPackAlarmAndBigFootIteratorAcrossStarts) {
       // The alarm is running: a later start does not arm it again.
       GlobalTimeCounter::AddNewAlarm("starterPackAlarm", 5, false);
     }
-    if (start == 1) EXPECT_NEAR(GlobalTimeCounter::GetLeftTime("starterPackAlarm"), 5, 0.5);
+    if (start == 1) {
+      EXPECT_NEAR(GlobalTimeCounter::GetLeftTime("starterPackAlarm"), 5, 0.5);
+    }
   }
   EXPECT_EQ(iterator, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 3, 4}));
 }
@@ -217,7 +221,9 @@ TEST_F(BootTest, OneTimeMigrationOfTheSyncId) {
     Boot();
     EXPECT_EQ(Engine::Prefs::GetString("lastSyncID"), r.expectedSyncId) << r.syncId;
     EXPECT_EQ(Engine::Prefs::HasKey("AndroidIntVer"), r.expectVersion) << r.syncId;
-    if (!r.hasVersion && r.expectVersion) EXPECT_EQ(Engine::Prefs::GetInt("AndroidIntVer"), 140000);
+    if (!r.hasVersion && r.expectVersion) {
+      EXPECT_EQ(Engine::Prefs::GetInt("AndroidIntVer"), 140000);
+    }
   }
 }
 
