@@ -34,16 +34,9 @@ const SceneDef* FindDef(int index) {
   return nullptr;
 }
 
-// Runs one engine callback; an exception is logged and the engine goes on, as the engine does.
 template <class F>
 void Guarded(const Component* c, const char* what, F&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Error(std::string(what) + " of '" + (c ? c->name() : std::string("?")) + "' raised: " + e.what());
-  } catch (...) {
-    Log::Error(std::string(what) + " of '" + (c ? c->name() : std::string("?")) + "' raised an unknown exception");
-  }
+  InvokeGuarded(c, what, std::forward<F>(fn));
 }
 
 // 2D affine transform of a transform chain.
@@ -152,6 +145,14 @@ std::vector<HookEntry>& Hooks() {
 }
 int g_nextHook = 1;
 }  // namespace
+
+void LogCallbackError(const Component* c, const char* what, const char* message) {
+  const std::string who = c ? c->name() : std::string("?");
+  if (message)
+    Log::Error(std::string(what) + " of '" + who + "' raised: " + message);
+  else
+    Log::Error(std::string(what) + " of '" + who + "' raised an unknown exception");
+}
 
 // ---------------------------------------------------------------------------------------------
 Object::Object() : id_(g_nextObjectId++), life_(std::make_shared<detail::Life>()) {}
@@ -728,6 +729,21 @@ void Runtime::ProcessSceneLoads() {
   for (auto& k : keep) impl_->loads.push_back(std::move(k));
 }
 
+template <class F>
+void Runtime::ForEachRunning(const char* what, F&& callback) {
+  // Objects and components made during the pass wait for the next frame.
+  const size_t n = objects_.size();
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* go = objects_[i].get();
+    if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
+    const size_t m = go->components_.size();
+    for (size_t k = 0; k < m && k < go->components_.size(); ++k) {
+      Component* c = go->components_[k].get();
+      if (c->enabledCalled_ && c->started_ && !c->IsDestroying()) Guarded(c, what, [&] { callback(c); });
+    }
+  }
+}
+
 void Runtime::Frame(float unscaledDelta) {
   auto& I = *impl_;
   if (unscaledDelta < 0) unscaledDelta = 0;
@@ -750,44 +766,16 @@ void Runtime::Frame(float unscaledDelta) {
     I.accumulator -= I.fixedDelta;
     I.inFixed = true;
     I.fixedTime += I.fixedDelta;
-    size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i) {
-      GameObject* go = objects_[i].get();
-      if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
-      for (size_t k = 0; k < go->components_.size(); ++k) {
-        Component* c = go->components_[k].get();
-        if (c->enabledCalled_ && c->started_ && !c->IsDestroying()) Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); });
-      }
-    }
+    ForEachRunning("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
     RunHooks(FramePhase::AfterFixedUpdate);
     StepRoutines(WaitKind::FixedUpdate);
     I.inFixed = false;
   }
 
   RunStarts();
-  {
-    size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i) {
-      GameObject* go = objects_[i].get();
-      if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
-      for (size_t k = 0; k < go->components_.size(); ++k) {
-        Component* c = go->components_[k].get();
-        if (c->enabledCalled_ && c->started_ && !c->IsDestroying()) Guarded(c, "Update", [&] { c->Update(); });
-      }
-    }
-  }
+  ForEachRunning("Update", [](Component* c) { c->Update(); });
   StepRoutines(WaitKind::NextFrame);
-  {
-    size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i) {
-      GameObject* go = objects_[i].get();
-      if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
-      for (size_t k = 0; k < go->components_.size(); ++k) {
-        Component* c = go->components_[k].get();
-        if (c->enabledCalled_ && c->started_ && !c->IsDestroying()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
-      }
-    }
-  }
+  ForEachRunning("LateUpdate", [](Component* c) { c->LateUpdate(); });
   StepRoutines(WaitKind::EndOfFrame);
   RunHooks(FramePhase::EndOfFrame);
   RunHooks(FramePhase::Draw);
