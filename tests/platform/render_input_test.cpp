@@ -105,6 +105,28 @@ TEST_F(RenderInputTest, BackKeyIsDownOneFrameAndUpTheNext) {
   EXPECT_FALSE(Input::GetKeyUp(KeyCode::Back));
 }
 
+TEST_F(RenderInputTest, WindowMouseBecomesTouchZeroInScreenPixels) {
+  auto screen = Renderer::CreateSoftware(320, 180);
+  Input::PushWindowMouse(MouseAction::Move, 5, 5);  // no button: only the pointer moves
+  Input::PushWindowMouse(MouseAction::Down, 100, 20);
+  Input::Update();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+  EXPECT_EQ(Input::GetTouch(0).position, (Vector2{100, 160}));  // y from the bottom
+  Input::PushWindowMouse(MouseAction::Move, 110, 30);
+  Input::PushWindowMouse(MouseAction::Up, 110, 30);
+  Input::PushWindowMouse(MouseAction::Up, 110, 30);  // a second release is ignored
+  Input::Update();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vector2{10, -10}));
+  Input::Update();
+  EXPECT_EQ(Input::touchCount(), 0);
+  Input::PushWindowMouse(MouseAction::Move, 7, 170);
+  Input::Update();
+  EXPECT_EQ(Input::pointerPosition(), (Vector2{7, 10}));
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST_F(RenderInputTest, TapReachesOnlyTheFrontMostColliderWithDownUpClick) {
   MakeCamera();
   MakeButton("back", {0, 0, 5});
