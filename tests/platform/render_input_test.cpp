@@ -24,6 +24,9 @@ class Recorder : public Component, public TouchListener {
 class RenderInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Without a renderer, cameras assume the 1280 x 720 screen these tests measure in.
+    previous = Renderer::Current();
+    Renderer::SetCurrent(nullptr);
     Runtime::Reset();
     Input::Reset();
     UICollider::ResetTouches();
@@ -34,7 +37,9 @@ class RenderInputTest : public ::testing::Test {
     Input::UninstallFrameHook();
     Runtime::Reset();
     Input::Reset();
+    Renderer::SetCurrent(previous);
   }
+  Renderer* previous = nullptr;
   void Frame() { Runtime::Get().Frame(1.0f / 60); }
 
   // A camera at the origin (1280 x 720 without a renderer: world (0, 0) is screen (640, 360)).
