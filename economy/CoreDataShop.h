@@ -8,6 +8,7 @@
 namespace DH {
 
 class SpecialEventItem;
+class LevelConfigurations;
 
 enum class CurrencyType : int { COINS = 0, TOKENS = 1, CRYSTALS = 2, CANDY = 3, TICKET = 4 };
 
@@ -90,6 +91,8 @@ class CoreDataShop {
 
   // The dated seasonal events of the catalogue, in catalogue order.
   static std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents;
+  // The background description of the level being played, or none.
+  static inline std::shared_ptr<LevelConfigurations> LevelConfig;
 };
 
 }  // namespace DH

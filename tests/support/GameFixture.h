@@ -33,6 +33,7 @@ inline void ResetGame() {
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
   CoreDataSocial::InitTables();
+  CoreDataShop::LevelConfig = nullptr;
 }
 
 class GameTest : public ::testing::Test {
