@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
@@ -94,6 +96,36 @@ void BM_DrawFrame720p(benchmark::State& state) {
   state.counters["draws"] = static_cast<double>(scene.renderer->stats().drawsLastFrame);
 }
 BENCHMARK(BM_DrawFrame720p)->Arg(1)->Arg(0)->ArgName("rotated")->Unit(benchmark::kMillisecond);
+
+// The same frame built from scene objects (camera, sprite and text components) and drawn by
+// the runtime's draw step, so the component walk is part of the figure.
+void BM_DrawSceneFrame720p(benchmark::State& state) {
+  Scene720 scene(true);
+  Runtime::Reset();
+  CreateGameObject("camera")->AddComponent<Camera>();
+  for (const auto& p : scene.placed) {
+    GameObject* go = CreateGameObject("sprite");
+    go->transform().SetPosition({p.m.tx, p.m.ty, p.o.z});
+    go->transform().SetRotation(std::atan2(p.m.b, p.m.a) * 180.0f / 3.14159265f);
+    auto* s = go->AddComponent<SpriteRenderer>();
+    s->SetSprite(scene.sprites, p.id);
+    s->SetColor(p.o.color);
+  }
+  int i = 0;
+  for (const auto& t : scene.texts) {
+    GameObject* go = CreateGameObject("text");
+    go->transform().SetPosition({t.m.tx, t.m.ty, t.z});
+    auto* m = go->AddComponent<TextMesh>();
+    m->SetAnchor(Anchor::MiddleCenter);
+    m->SetScale({0.6f, 0.6f, 1});
+    m->SetText("Score " + std::to_string(1000 * i++ + 17));
+  }
+  Renderer::SetCurrent(scene.renderer.get());
+  SceneRenderer::DrawFrame(*scene.renderer);
+  for (auto _ : state) SceneRenderer::DrawFrame(*scene.renderer);
+  Runtime::Reset();
+}
+BENCHMARK(BM_DrawSceneFrame720p)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPixels720p(benchmark::State& state) {
   Scene720 scene(true);

@@ -673,8 +673,10 @@ RectF ClipMask::WorldRect() const {
 std::optional<RectF> ClipMask::For(const GameObject& object) {
   std::optional<RectF> out;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
-    for (ClipMask* m : t->gameObject().GetComponents<ClipMask>()) {
-      if (!m->enabled()) continue;
+    // Walked without copying component lists: this runs for every drawn object each frame.
+    for (const auto& c : t->gameObject().components()) {
+      auto* m = dynamic_cast<ClipMask*>(c.get());
+      if (!m || !m->enabled() || m->IsDestroying()) continue;
       RectF r = m->WorldRect();
       if (!out) {
         out = r;

@@ -24,6 +24,9 @@ class Recorder : public Component, public TouchListener {
 class RenderInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Without a renderer, cameras assume the 1280 x 720 screen these tests measure in.
+    previous = Renderer::Current();
+    Renderer::SetCurrent(nullptr);
     Runtime::Reset();
     Input::Reset();
     UICollider::ResetTouches();
@@ -34,7 +37,9 @@ class RenderInputTest : public ::testing::Test {
     Input::UninstallFrameHook();
     Runtime::Reset();
     Input::Reset();
+    Renderer::SetCurrent(previous);
   }
+  Renderer* previous = nullptr;
   void Frame() { Runtime::Get().Frame(1.0f / 60); }
 
   // A camera at the origin (1280 x 720 without a renderer: world (0, 0) is screen (640, 360)).
@@ -103,6 +108,28 @@ TEST_F(RenderInputTest, BackKeyIsDownOneFrameAndUpTheNext) {
   EXPECT_FALSE(Input::GetKey(KeyCode::Back));
   Input::Update();
   EXPECT_FALSE(Input::GetKeyUp(KeyCode::Back));
+}
+
+TEST_F(RenderInputTest, WindowMouseBecomesTouchZeroInScreenPixels) {
+  auto screen = Renderer::CreateSoftware(320, 180);
+  Input::PushWindowMouse(MouseAction::Move, 5, 5);  // no button: only the pointer moves
+  Input::PushWindowMouse(MouseAction::Down, 100, 20);
+  Input::Update();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+  EXPECT_EQ(Input::GetTouch(0).position, (Vector2{100, 160}));  // y from the bottom
+  Input::PushWindowMouse(MouseAction::Move, 110, 30);
+  Input::PushWindowMouse(MouseAction::Up, 110, 30);
+  Input::PushWindowMouse(MouseAction::Up, 110, 30);  // a second release is ignored
+  Input::Update();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vector2{10, -10}));
+  Input::Update();
+  EXPECT_EQ(Input::touchCount(), 0);
+  Input::PushWindowMouse(MouseAction::Move, 7, 170);
+  Input::Update();
+  EXPECT_EQ(Input::pointerPosition(), (Vector2{7, 10}));
+  EXPECT_EQ(Input::touchCount(), 0);
 }
 
 TEST_F(RenderInputTest, TapReachesOnlyTheFrontMostColliderWithDownUpClick) {
