@@ -34,34 +34,6 @@ Vector2 AnchorPivot(Anchor anchor) {
   return {0.5f * static_cast<float>(i % 3), 0.5f * static_cast<float>(i / 3)};
 }
 
-Affine2D Affine2D::TRS(Vector2 position, float rotationDeg, Vector2 scale) {
-  Affine2D m;
-  float r = rotationDeg * static_cast<float>(M_PI) / 180.0f;
-  float cs = std::cos(r), sn = std::sin(r);
-  if (rotationDeg == 0) {
-    cs = 1;
-    sn = 0;
-  }
-  m.a = cs * scale.x;
-  m.b = sn * scale.x;
-  m.c = -sn * scale.y;
-  m.d = cs * scale.y;
-  m.tx = position.x;
-  m.ty = position.y;
-  return m;
-}
-
-Affine2D Affine2D::operator*(const Affine2D& o) const {
-  Affine2D m;
-  m.a = a * o.a + c * o.b;
-  m.b = b * o.a + d * o.b;
-  m.c = a * o.c + c * o.d;
-  m.d = b * o.c + d * o.d;
-  m.tx = a * o.tx + c * o.ty + tx;
-  m.ty = b * o.tx + d * o.ty + ty;
-  return m;
-}
-
 // ---- camera ---------------------------------------------------------------------------------
 float CameraView::OrthographicSize() const {
   float ppu = PixelsPerUnit();

@@ -55,13 +55,6 @@ enum class Anchor {
 Vector2 AnchorPivot(Anchor anchor);
 
 // A 2D affine map from local to world: world = (a*x + c*y + tx, b*x + d*y + ty).
-struct Affine2D {
-  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-  // Scale, then rotate (degrees, counter-clockwise), then move.
-  static Affine2D TRS(Vector2 position, float rotationDeg, Vector2 scale);
-  Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-  Affine2D operator*(const Affine2D& inner) const;  // this after inner
-};
 
 // An orthographic camera as the renderer sees it. The game's screen metrics speak of pixels per
 // world unit (50) times a zoom factor; the orthographic size (half the view height in world

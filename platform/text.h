@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/targets.h"
 
 struct _TTF_Font;
 
@@ -126,7 +127,7 @@ std::string StripColorCodes(std::string_view text);
 
 // A text on a scene object. Setters mark the mesh for rebuilding; Commit() rebuilds at once
 // (drawing commits a pending change by itself). Its z (draw order) is the object's world z.
-class TextMesh : public Renderable {
+class TextMesh : public Renderable, public IColorTarget {
  public:
   const std::string& text() const { return text_; }
   void SetText(std::string text);
@@ -135,7 +136,8 @@ class TextMesh : public Renderable {
   Anchor anchor() const { return settings_.anchor; }
   void SetAnchor(Anchor a);
   Color color() const { return settings_.color; }
-  void SetColor(Color c) { settings_.color = c; }  // no re-layout needed
+  void SetColor(Color c) override { settings_.color = c; }  // no re-layout needed
+  Color GetColor() const override { return settings_.color; }
   float alpha() const { return settings_.color.a; }
   void SetAlpha(float a) { settings_.color.a = a; }
   int maxChars() const { return settings_.maxChars; }

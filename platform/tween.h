@@ -25,6 +25,7 @@
 
 #include "platform/engine.h"
 #include "platform/math.h"
+#include "platform/targets.h"
 #include "platform/tween_ease.h"
 
 namespace Engine {
@@ -35,21 +36,6 @@ enum class LoopType { Restart = 0, Yoyo = 1, Incremental = 2 };
 // the present angle.
 enum class RotateMode { Fast = 0, FastBeyond360 = 1, WorldAxisAdd = 2, LocalAxisAdd = 3 };
 
-// What a colour or alpha tween animates (sprites and text meshes implement it).
-class IColorTarget {
- public:
-  virtual ~IColorTarget() = default;
-  virtual Color GetColor() const = 0;
-  virtual void SetColor(Color c) = 0;
-};
-
-// What a texture-offset tween animates (a renderer's material implements it).
-class ITextureOffsetTarget {
- public:
-  virtual ~ITextureOffsetTarget() = default;
-  virtual Vector2 GetTextureOffset() const = 0;
-  virtual void SetTextureOffset(Vector2 offset) = 0;
-};
 
 class Tween;
 class Sequence;
