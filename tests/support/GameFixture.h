@@ -12,9 +12,12 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "progression/trophies/ActivityManagers.h"
+#include "ui/presets/Presets.h"
+#include "ui/text/TextPresets.h"
 
 namespace DH::Testing {
 
@@ -33,6 +36,9 @@ inline void ResetGame() {
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
   CoreDataSocial::InitTables();
+  TextPresets::ResetForTests();
+  Engine::Localization::ResetForTests();
+  TimerPresets::ResetForTests();
 }
 
 class GameTest : public ::testing::Test {
