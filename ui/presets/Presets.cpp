@@ -11,7 +11,9 @@ float TimerPresets::RestartNewDailyTime() {
 }
 
 Engine::DateTime TimerPresets::TimeToGiveSpin(Engine::DateTime prevTime) {
-  if (SpinsTimes.empty()) return prevTime;  // no spin time configured: due at once
+  // A configuration without any spin hour leaves the list empty: fall back to the built-in hour
+  // rather than having no next spin at all.
+  if (SpinsTimes.empty()) SpinsTimes.push_back(Engine::DateTime(2000, 1, 1, 5, 0, 0, 0, Engine::DateTimeKind::Local));
   std::stable_sort(SpinsTimes.begin(), SpinsTimes.end());
   auto at = [](Engine::DateTime day, const Engine::DateTime& time) {
     return Engine::DateTime(day.Year(), day.Month(), day.Day(), time.Hour(), time.Minute(), time.Second(), 0,
