@@ -1,10 +1,13 @@
 // Shared helpers and pools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/state/CoreData.h"
+#include "gameplay/camera/CameraConfig.h"
 #include "gameplay/level/LevelParam.h"
+#include "platform/render.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "support/GameFixture.h"
@@ -273,4 +276,60 @@ TEST_F(UtilTest, MathHelpers) {
   std::ostringstream sb;
   DH2Utill::Join(std::vector<int>{1, 2, 3}, "|", sb);
   EXPECT_EQ(sb.str(), "1|2|3");
+}
+
+TEST_F(UtilTest, NativeUtf8BuffersAndShuffle) {
+  const std::string text = "Dunehopper \u2030 \u00BE";
+  char* buf = DH2::StringUtils::AllocNativeUtf8FromString(text);
+  EXPECT_EQ(buf[text.size()], '\0');
+  EXPECT_EQ(DH2::StringUtils::GetStringFromNativeUtf8(buf), text);
+  delete[] buf;
+  EXPECT_EQ(DH2::StringUtils::GetStringFromNativeUtf8(nullptr), "");
+  char empty[1] = {0};
+  EXPECT_EQ(DH2::StringUtils::GetStringFromNativeUtf8(empty), "");
+
+  ListExtensions::SetSeedForTests(42);
+  std::vector<int> list = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::vector<int>& same = ListExtensions::Shuffle(list);
+  EXPECT_EQ(&same, &list);
+  std::vector<int> sorted = list;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_NE(list, sorted);  // with this seed the order changes
+  std::vector<int> one = {9};
+  EXPECT_EQ(ListExtensions::Shuffle(one), std::vector<int>{9});
+  ListExtensions::SetSeedForTests(0);
+}
+
+TEST_F(UtilTest, RenderTextureReadBackIsOpaqueAndScreenSized) {
+  auto renderer = Engine::Renderer::CreateSoftware(64, 32);
+  ASSERT_TRUE(renderer);
+  Engine::Renderer::SetCurrent(renderer.get());
+  float w = DH::CameraConfig::ScreenWidth, h = DH::CameraConfig::ScreenHeight;
+  DH::CameraConfig::ScreenWidth = 16;
+  DH::CameraConfig::ScreenHeight = 8;
+  auto target = renderer->CreateRenderTexture(64, 32);
+  renderer->SetTarget(target);
+  renderer->Clear({1, 0, 0, 0.5f});
+  renderer->SetTarget(nullptr);
+  Engine::TexturePtr tex = DH2Utill::ConvertRenderTextureToTexture2D(target);
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width(), 16);
+  EXPECT_EQ(tex->height(), 8);
+  Engine::Rgba8 px = tex->image().At(3, 3);
+  EXPECT_EQ(px.r, 255);
+  EXPECT_EQ(px.a, 255);
+  EXPECT_EQ(renderer->target(), nullptr);
+  DH::CameraConfig::ScreenWidth = w;
+  DH::CameraConfig::ScreenHeight = h;
+  Engine::Renderer::SetCurrent(nullptr);
+}
+
+TEST_F(UtilTest, EditorEventNames) {
+  Engine::GameObject* go = Engine::CreateGameObject("Button");
+  Host* h = go->AddComponent<Host>();
+  Engine::EditorEvent ev;
+  ev.AddBinding(h, "Open", [] {});
+  ev.AddBinding(go, "SetActive", [] {});
+  EXPECT_EQ(DH2Utill::EditorEventToString(ev), "Button.Open(), Button.SetActive()");
 }

@@ -240,6 +240,24 @@ void DH2Utill::SetOrthoMatrix(Engine::Camera* camera, float widthPerUnit, float 
   camera->SetOrthographicSize(heightPerUnit / 2);
 }
 
+Engine::TexturePtr DH2Utill::ConvertRenderTextureToTexture2D(const Engine::RenderTexturePtr& texture) {
+  Engine::Renderer* renderer = Engine::Renderer::Current();
+  if (!renderer || !texture) return nullptr;
+  renderer->SetTarget(texture);
+  renderer->Flush();
+  Engine::RgbaImage pixels = renderer->ReadPixels();
+  renderer->SetTarget(nullptr);
+  int w = static_cast<int>(DH::CameraConfig::ScreenWidth), h = static_cast<int>(DH::CameraConfig::ScreenHeight);
+  Engine::RgbaImage out(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Engine::Rgba8 c = pixels.At(x, y);
+      c.a = 255;  // an RGB picture: no transparency
+      out.Set(x, y, c);
+    }
+  return Engine::Texture::FromImage(std::move(out));
+}
+
 std::string DH2Utill::EditorEventToString(const Engine::EditorEvent& editorEvent) {
   std::string out;
   for (int i = 0; i < editorEvent.GetPersistentEventCount(); ++i) {
@@ -255,4 +273,34 @@ std::string DH2Utill::EditorEventToString(const Engine::EditorEvent& editorEvent
   return out;
 }
 
+char* StringUtils::AllocNativeUtf8FromString(const std::string& managedString) {
+  const size_t counted = managedString.size();
+  char* buffer = new char[counted + 1];
+  size_t written = managedString.copy(buffer, counted);
+  buffer[written] = '\0';
+  if (written != counted) {
+    Engine::Log::Error("StringUtils.AllocNativeUtf8FromString : UTF8.GetBytes returned " + std::to_string(written) +
+                       ", but expected " + std::to_string(counted));
+  }
+  return buffer;
+}
+
+std::string StringUtils::GetStringFromNativeUtf8(const char* nativeUtf8) {
+  return nativeUtf8 ? std::string(nativeUtf8) : std::string();
+}
+
 }  // namespace DH2
+
+namespace {
+unsigned& FixedSeed() {
+  static unsigned seed = 0;
+  return seed;
+}
+}  // namespace
+
+void ListExtensions::SetSeedForTests(unsigned seed) { FixedSeed() = seed; }
+
+unsigned ListExtensions::Seed() {
+  if (FixedSeed() != 0) return FixedSeed();
+  return static_cast<unsigned>(Engine::Clocks::UtcNowTicks() ^ (Engine::Clocks::UtcNowTicks() >> 32));
+}

@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "economy/CoreDataShop.h"
@@ -15,6 +16,7 @@
 #include "platform/render.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
+#include "platform/time.h"
 
 class ShadowTextMesh;
 
@@ -91,6 +93,10 @@ class DH2Utill {
   // camera keeps the screen's aspect, so the height decides (the width follows the screen).
   static void SetOrthoMatrix(Engine::Camera* camera, float widthPerUnit, float heightPerUnit);
 
+  // The first screen-sized rectangle of `texture` as an opaque picture (RGB, alpha 1); the
+  // render target is cleared afterwards. Nothing without a renderer or a texture.
+  static Engine::TexturePtr ConvertRenderTextureToTexture2D(const Engine::RenderTexturePtr& texture);
+
   template <class T>
   static std::vector<T>& FillArray(std::vector<T>& arr, const T& element) {
     for (auto& e : arr) e = element;
@@ -117,8 +123,39 @@ class DH2Utill {
   static std::string EditorEventToString(const Engine::EditorEvent& editorEvent);
 };
 
+// UTF-8 text to and from plain zero-terminated byte buffers, for calls into native code.
+class StringUtils {
+ public:
+  // A new buffer of the text's UTF-8 bytes and one zero byte; the caller frees it with delete[].
+  static char* AllocNativeUtf8FromString(const std::string& managedString);
+  // The bytes up to the first zero byte; the empty text for a null or empty buffer.
+  static std::string GetStringFromNativeUtf8(const char* nativeUtf8);
+};
+
 }  // namespace DH2
 
 namespace DH {
 using DH2::DH2Utill;
+using DH2::StringUtils;
 }
+
+// In-place Fisher-Yates shuffle with a new time-seeded generator; returns the same list.
+class ListExtensions {
+ public:
+  template <class List>
+  static List& Shuffle(List& list) {
+    if (list.size() < 2) return list;
+    std::mt19937 rng(Seed());
+    for (size_t n = list.size(); n > 1;) {
+      size_t k = std::uniform_int_distribution<size_t>(0, n - 1)(rng);
+      --n;
+      std::swap(list[k], list[n]);
+    }
+    return list;
+  }
+  // Tests fix the seed; 0 goes back to the clock.
+  static void SetSeedForTests(unsigned seed);
+
+ private:
+  static unsigned Seed();
+};
