@@ -11,6 +11,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/resources.h"
 
 namespace Engine {
@@ -148,7 +149,8 @@ LanguageCode LanguageCodeForSystemLanguage(std::string_view systemLanguage) {
   return it == table.end() ? LanguageCode::EN : it->second;
 }
 
-bool Localization::SetLanguage(LanguageCode code) {
+namespace {
+bool Switch(LanguageCode code) {
   if (!FindSheet(code)) {
     Log::Error(std::string("Localization.SetLanguage : no text sheet for the language ") +
                (ToString(code)[0] ? ToString(code) : std::to_string(static_cast<int>(code)).c_str()));
@@ -158,6 +160,14 @@ bool Localization::SetLanguage(LanguageCode code) {
   Notify(code);
   return true;
 }
+}  // namespace
+
+bool Localization::SetLanguage(LanguageCode code) {
+  if (!Switch(code)) return false;
+  // The player's choice outlives the process; the next start loads it first.
+  Prefs::SetString(kStoredLanguageKey, ToString(code));
+  return true;
+}
 
 LanguageCode Localization::CurrentLanguage() { return S().current; }
 bool Localization::IsLoaded() { return S().current != LanguageCode::N; }
@@ -165,10 +175,12 @@ bool Localization::IsLoaded() { return S().current != LanguageCode::N; }
 void Localization::EnsureLoaded() {
   if (IsLoaded()) return;
   LanguageCode wanted = LanguageCodeForSystemLanguage(Device::SystemLanguage());
+  if (auto stored = ParseLanguageCode(Prefs::GetString(kStoredLanguageKey)); stored && FindSheet(*stored))
+    wanted = *stored;
   if (FindSheet(wanted)) {
-    SetLanguage(wanted);
+    Switch(wanted);
   } else if (FindSheet(kFallbackLanguage)) {
-    SetLanguage(kFallbackLanguage);
+    Switch(kFallbackLanguage);
   } else {
     // Nothing to load: stay without a language, every key shows its placeholder.
     static bool reported = false;

@@ -53,16 +53,19 @@ class Localization {
  public:
   static constexpr const char* kSheetFolder = "Text";
   static constexpr LanguageCode kFallbackLanguage = LanguageCode::EN;
+  // The stored-settings key of the language the player chose (its code name, "DE").
+  static constexpr const char* kStoredLanguageKey = "LocalizationLanguage";
   using Handler = std::function<void(LanguageCode)>;
 
-  // Makes `code` the current language, loading its sheet when needed, and notifies handlers and
-  // listeners. False (with an error line, nothing changed) when the language has no sheet.
-  // Setting the current language again notifies again.
+  // Makes `code` the current language, loading its sheet when needed, stores the choice, and
+  // notifies handlers and listeners. False (with an error line, nothing changed) when the
+  // language has no sheet. Setting the current language again notifies again.
   static bool SetLanguage(LanguageCode code);
   // The current language; N until one is loaded.
   static LanguageCode CurrentLanguage();
   static bool IsLoaded();
-  // Loads a language unless one is loaded: the system language's sheet, else English.
+  // Loads a language unless one is loaded: the stored choice, else the system language, else
+  // English (without storing anything).
   static void EnsureLoaded();
 
   // The text of `key` in the current language (loading a language first when none is).

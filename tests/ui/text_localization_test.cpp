@@ -3,6 +3,7 @@
 
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "support/GameFixture.h"
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/text/TextFormatter.h"
@@ -181,4 +182,20 @@ TEST_F(TextLocalizationTest, ConfiguratorSizesAndColours) {
   conf->textColor = TextMeshConfigurator::TextColor::Gold;
   rt().RunFrames(1);
   EXPECT_EQ(mesh->color(), DH::ColorPresets::GOLD);
+}
+
+TEST_F(TextLocalizationTest, ChosenLanguageIsLoadedOnTheNextStart) {
+  ASSERT_TRUE(Localization::SetLanguage(LanguageCode::DE));
+  EXPECT_EQ(Engine::Prefs::GetString(Localization::kStoredLanguageKey), "DE");
+  // A restart: the package forgets everything but the stored settings.
+  Localization::ResetForTests();
+  TextPresets::ResetForTests();
+  EXPECT_FALSE(Localization::IsLoaded());
+  EXPECT_EQ(TextPresets::Get(TextPresets::YES), "Ja");
+  EXPECT_EQ(Localization::CurrentLanguage(), LanguageCode::DE);
+  EXPECT_EQ(TextPresets::text_formatter_just_seconds, "{0:D2}s");  // the handler ran on the first load
+  EXPECT_STREQ(Engine::ToString(LanguageCode::ZH_CN), "ZH_CN");
+  EXPECT_EQ(Engine::ParseLanguageCode("pt-br"), LanguageCode::PT_BR);
+  EXPECT_EQ(Engine::LanguageCodeForSystemLanguage("ChineseSimplified"), LanguageCode::ZH_CN);
+  EXPECT_EQ(Engine::LanguageCodeForSystemLanguage("Klingon"), LanguageCode::EN);
 }
