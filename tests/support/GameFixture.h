@@ -25,6 +25,11 @@ inline void ResetGame() {
   CoreData::ResetForTests();
   GlobalTimeCounter::ResetForTests();
   NTP::ResetForTests();
+  // No test reaches a public time server: requests go to a closed local port and fail at once.
+  NTP::settings().ntpServer = "127.0.0.1";
+  NTP::settings().ntpPort = 9;
+  NTP::settings().receiveTimeoutMs = 200;
+  NTP::settings().firstRetryTimeout = std::chrono::milliseconds(0);
   SceneSwitcher::ResetForTests();
   SequenceInitializer::ResetForTests();
   CoreDataConfigLoader::ResetForTests();
