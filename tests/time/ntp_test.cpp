@@ -48,12 +48,10 @@ TEST(NtpTimestamp, SecondsAndFractionGiveTheUtcTimeAcrossTheEraRollover) {
   EXPECT_FALSE(NTP::ReadReply(TimeServer::Reply(3913056000u, 0, 47)));
   EXPECT_FALSE(NTP::ReadReply(TimeServer::Reply(3913056000u, 0, 68)));
   const auto request = NTP::MakeRequest();
-  ASSERT_EQ(request.size(), 48u);
-  EXPECT_EQ(request[0], 0x1B);
-  EXPECT_EQ(request[2], 6);
-  for (std::size_t i = 0; i < request.size(); ++i) {
-    if (i != 0 && i != 2) EXPECT_EQ(request[i], 0) << i;
-  }
+  std::vector<std::uint8_t> expected(48, 0);
+  expected[0] = 0x1B;
+  expected[2] = 6;
+  EXPECT_EQ(request, expected);
 }
 
 TEST(ThreadOperationWithRetry, TriesUntilSuccessOrTheRetriesAreSpent) {
