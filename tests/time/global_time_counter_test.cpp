@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/time/AlarmListner.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
 #include "platform/log.h"
@@ -336,6 +337,36 @@ TEST_F(TimeServiceTest, UptimeCountsOnlyActivePeriods) {
   rt().SendApplicationPause(false);
   clock->AdvanceSeconds(20);
   EXPECT_EQ(GlobalTimeCounter::GetApplicationUptime(), 120);
+}
+
+TEST_F(TimeServiceTest, RelayPassesFiredAlarmsAndNewDaysOn) {
+  std::vector<std::string> relayed;
+  int checks = 0, relayedDays = 0;
+  const int a = AlarmListner::OnAlarmAction.Add([&](const std::string& id) { relayed.push_back(id); });
+  const int c = AlarmListner::CheckAlarms.Add([&] { ++checks; });
+  const int d = AlarmListner::NewDayHasCome.Add([&] { ++relayedDays; });
+  clock->SetUtcTicks(Local(2026, 3, 10, 23, 59, 58));
+  StartService();
+  auto* relay = Engine::CreateGameObject("AlarmListner")->AddComponent<AlarmListner>();
+  EXPECT_EQ(checks, 0);
+  rt().Frame(kFrame);
+  EXPECT_EQ(checks, 1) << "on its first frame";
+  GlobalTimeCounter::AddNewAlarm("starterPackAlarm", 1, false);
+  clock->AdvanceSeconds(3);
+  rt().Frame(kFrame);
+  EXPECT_EQ(relayed, (std::vector<std::string>{"NewDayAlarm", "starterPackAlarm"}));
+  EXPECT_EQ(relayedDays, 1);
+  EXPECT_EQ(Prefs::GetInt("StarterPackComplete"), 1);
+  Engine::Destroy(&relay->gameObject());
+  rt().Frame(kFrame);
+  GlobalTimeCounter::AddNewAlarm("later", 1, false);
+  clock->AdvanceSeconds(2);
+  rt().Frame(kFrame);
+  EXPECT_EQ(fired.back(), "later");
+  EXPECT_EQ(relayed.size(), 2u) << "a destroyed relay passes nothing on";
+  AlarmListner::OnAlarmAction.Remove(a);
+  AlarmListner::CheckAlarms.Remove(c);
+  AlarmListner::NewDayHasCome.Remove(d);
 }
 
 // Network time: the validated alarm and the network timer get their credit when the answer
