@@ -1,10 +1,12 @@
 #include "core/time/NTP.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/log.h"
 #include "platform/net.h"
+#include "platform/threads.h"
 #include "platform/time.h"
 
 namespace DH {
@@ -18,6 +20,35 @@ constexpr std::int64_t kEraTicks = (1LL << 32) * Engine::TimeSpan::TicksPerSecon
 std::uint32_t ReadBigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
   return (static_cast<std::uint32_t>(bytes[at]) << 24) | (static_cast<std::uint32_t>(bytes[at + 1]) << 16) |
          (static_cast<std::uint32_t>(bytes[at + 2]) << 8) | static_cast<std::uint32_t>(bytes[at + 3]);
+}
+
+// Waits up to `totalMs` for one datagram in short slices, so a closing application does not wait
+// for the whole time-out of a server that stays silent.
+bool ReceiveWithin(Engine::Net::UdpSocket& socket, std::vector<std::uint8_t>& reply, int totalMs,
+                   std::string& error) {
+  constexpr long long kSliceMs = 200;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(totalMs);
+  for (;;) {
+    const long long left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      error = "Receive timed out after " + std::to_string(totalMs) + " ms";
+      return false;
+    }
+    if (!socket.SetReceiveTimeout(static_cast<int>(std::min(left, kSliceMs)))) {
+      error = socket.lastError();
+      return false;
+    }
+    if (socket.Receive(reply)) return true;
+    if (socket.lastError().rfind("Receive timed out", 0) != 0) {
+      error = socket.lastError();
+      return false;
+    }
+    if (Engine::ThreadPool::ShuttingDown()) {
+      error = "the application is closing";
+      return false;
+    }
+  }
 }
 
 }  // namespace
@@ -78,8 +109,8 @@ NTP::Operation::OperationResult NTP::ThreadFunc(const Settings& settings, Engine
   }
 
   std::vector<std::uint8_t> reply;
-  const bool received = socket.SetReceiveTimeout(settings.receiveTimeoutMs) && socket.Receive(reply);
-  const std::string receiveError = socket.lastError();
+  std::string receiveError;
+  const bool received = ReceiveWithin(socket, reply, settings.receiveTimeoutMs, receiveError);
   socket.Close();
   if (!received) {
     Log::Warning("NTP.ThreadFunc : udpClient.Receive exception: " + receiveError);
