@@ -163,7 +163,7 @@ std::int64_t StoredUptimeTicks() {
   if (!Engine::Prefs::HasKey(GlobalTimeCounter::kUptimeKey)) return 0;
   auto v = Invariant::ParseInt64(Engine::Prefs::GetString(GlobalTimeCounter::kUptimeKey));
   if (!v) {
-    Log::Error("GlobalTimeCounter.StoreUptime : problem of parsing key: (Globaltime.ApplicationUptime)");
+    Log::Error("GlobalTimeCounter.GetApplicationUptime : problem of parsing key: (Globaltime.ApplicationUptime)");
     return 0;
   }
   return *v;
