@@ -254,8 +254,12 @@ void CoreDataLoader::LoadAllData() {
     MD::setTotalRaceCount(ProfileText::ReadInt(P::TotalCountOfRace, 0, w));
     MD::setCountOfStartingGame(ProfileText::ReadInt(P::CountOfStartingGame, 0, w));
     countOfRaceLoaded = true;
-    if (Prefs::HasKey(P::FirstLaunchDate))
-      if (auto d = Engine::DateTime::Parse(Prefs::GetString(P::FirstLaunchDate, ""))) MD::setFirstLaunchDate(*d);
+    if (Prefs::HasKey(P::FirstLaunchDate)) {
+      if (auto d = Engine::DateTime::Parse(Prefs::GetString(P::FirstLaunchDate, "")))
+        MD::setFirstLaunchDate(*d);
+      else
+        Error(w + " : FirstLaunchDate is not a date");
+    }
   }
   if (!seqLocationFinishLoaded) {
     CoreData::MainData::setSeqLocationFinish(ProfileText::ReadInt(P::SeqLocationFinish, 0, "CoreDataLoader.loadSeqLocationFinish"));
@@ -622,7 +626,9 @@ std::map<CoreDataShop::PartType, int> CoreDataLoader::LoadAsteroidMission(int as
 Engine::DateTime CoreDataLoader::GetLastJoinDateByEventName(const std::string& eventName) {
   const std::string key = P::SpecialEventLastJoinDatePrefix + eventName;
   if (!Prefs::HasKey(key)) return Engine::DateTime::MinValue();
-  return Engine::DateTime::Parse(Prefs::GetString(key, "")).value_or(Engine::DateTime::MinValue());
+  if (auto d = Engine::DateTime::Parse(Prefs::GetString(key, ""))) return *d;
+  Error("CoreDataLoader.GetLastJoinDateByEventName : " + key + " is not a date");
+  return Engine::DateTime::MinValue();
 }
 
 std::map<std::string, bool> CoreDataLoader::GetLootsByEventName(const std::string& eventName) {
