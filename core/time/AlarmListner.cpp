@@ -1,6 +1,8 @@
 #include "core/time/AlarmListner.h"
 
+#include "core/profile/PrefsPresets.h"
 #include "core/time/GlobalTimeCounter.h"
+#include "progression/modes/ChallengeData.h"
 #include "platform/prefs.h"
 
 namespace DH {
@@ -20,12 +22,12 @@ void AlarmListner::OnDestroy() {
 void AlarmListner::AlarmActivate(const std::string& alarmID) {
   OnAlarmAction.Raise(alarmID);
   // The starter-pack offer ends with its alarm.
-  if (alarmID == "starterPackAlarm") Engine::Prefs::SetInt("StarterPackComplete", 1);
+  if (alarmID == PrefsPresets::StarterPackAlarm) Engine::Prefs::SetInt(PrefsPresets::StarterPackComplete, 1);
 }
 
 void AlarmListner::NewDay() {
   NewDayHasCome.Raise();
-  // The count of attempts bought today starts again at 0 here once the challenge data keeps it.
+  ChallengeData::setTodayLiveBoughtCount(0);
 }
 
 }  // namespace DH

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/profile/CoreDataLoader.h"
+#include "core/profile/CoreDataSaver.h"
+#include "core/profile/PrefsPresets.h"
 #include "core/state/CoreData.h"
 #include "core/time/NTP.h"
 #include "platform/log.h"
@@ -19,16 +22,11 @@ namespace Invariant = Engine::Invariant;
 
 namespace {
 
-constexpr const char* kCurrentTimeKey = "currentTimeState";
-constexpr const char* kNetworkTimeKey = "LocalTimeWasValid";
-constexpr const char* kGameStopwatchKey = "GameStopwatch";
-
 std::string FloatText(float v) { return Invariant::FormatFloatG(v, 7); }
 
 // A stored date as UTC: texts with an offset read as local time, texts without a zone as UTC.
-std::optional<DateTime> ReadStoredDate(const char* key) {
-  if (!Engine::Prefs::HasKey(key)) return std::nullopt;
-  auto parsed = DateTime::Parse(Engine::Prefs::GetString(key));
+std::optional<DateTime> ReadDate(const std::string& text) {
+  auto parsed = DateTime::Parse(text);
   if (!parsed) return std::nullopt;
   if (parsed->Kind() == Engine::DateTimeKind::Local) return parsed->ToUniversalTime();
   return DateTime::SpecifyKind(*parsed, Engine::DateTimeKind::Utc);
@@ -160,8 +158,8 @@ bool GlobalTimeCounter::DeleteRealStopwatch(const std::string& id) { return allR
 // --- uptime ------------------------------------------------------------------------------------
 namespace {
 std::int64_t StoredUptimeTicks() {
-  if (!Engine::Prefs::HasKey(GlobalTimeCounter::kUptimeKey)) return 0;
-  auto v = Invariant::ParseInt64(Engine::Prefs::GetString(GlobalTimeCounter::kUptimeKey));
+  if (!Engine::Prefs::HasKey(PrefsPresets::ApplicationUptime)) return 0;
+  auto v = Invariant::ParseInt64(Engine::Prefs::GetString(PrefsPresets::ApplicationUptime));
   if (!v) {
     Log::Error("GlobalTimeCounter.GetApplicationUptime : problem of parsing key: (Globaltime.ApplicationUptime)");
     return 0;
@@ -179,38 +177,27 @@ std::int64_t GlobalTimeCounter::GetApplicationUptime() {
 void GlobalTimeCounter::StoreUptime() {
   std::int64_t period = 0;
   if (showApplicationTime) period = std::max<std::int64_t>(0, (DateTime::UtcNow() - *showApplicationTime).Ticks());
-  Engine::Prefs::SetString(kUptimeKey, std::to_string(StoredUptimeTicks() + period));
+  Engine::Prefs::SetString(PrefsPresets::ApplicationUptime, std::to_string(StoredUptimeTicks() + period));
   // The period is in the store now; counting it again would add it twice.
   showApplicationTime.reset();
 }
 
 // --- the stored clock and play time --------------------------------------------------------------
-// These two writers belong with the other profile writers; until those exist they live here.
-void GlobalTimeCounter::SaveCurrentTime() {
-  Engine::Prefs::SetString(kCurrentTimeKey, DateTime::UtcNow().ToRoundTripString());
-  if (NTP::IsOk()) {
-    Engine::Prefs::SetString(kNetworkTimeKey,
-                             DateTime::SpecifyKind(NTP::Instance->DateNow(), Engine::DateTimeKind::Utc).ToRoundTripString());
-  } else {
-    Engine::Prefs::DeleteKey(kNetworkTimeKey);
-  }
-}
-
-void GlobalTimeCounter::SaveGameStopwatch() {
-  Engine::Prefs::SetString(kGameStopwatchKey,
-                           TimeSpan::FromSeconds(CoreData::MainData::TotalGameTimeSeconds()).ToString());
-}
+void GlobalTimeCounter::SaveCurrentTime() { CoreDataSaver::SaveCurrentTime(); }
+void GlobalTimeCounter::SaveGameStopwatch() { CoreDataSaver::SaveGameStopwatch(); }
 
 double GlobalTimeCounter::LocalTimeAway() {
   const DateTime now = DateTime::UtcNow();
-  const DateTime stored = ReadStoredDate(kCurrentTimeKey).value_or(now);
+  // A stored time that does not read counts as no time away.
+  const DateTime stored = ReadDate(CoreDataLoader::GetSaveTime()).value_or(now);
   if (stored > now) Log::Warning("You time traveler");
   return std::fabs((now - stored).TotalSeconds());
 }
 
 double GlobalTimeCounter::NetworkTimeAway() {
   if (!NTP::IsOk()) return NTP_IS_NOT_OK;
-  const auto stored = ReadStoredDate(kNetworkTimeKey);
+  if (!Engine::Prefs::HasKey(PrefsPresets::LocalTimeWasValid)) return CAN_NOT_PARSE_DATE;
+  const auto stored = ReadDate(Engine::Prefs::GetString(PrefsPresets::LocalTimeWasValid));
   if (!stored) return CAN_NOT_PARSE_DATE;
   return (NTP::Instance->DateNow() - *stored).TotalSeconds();
 }
@@ -253,7 +240,7 @@ void GlobalTimeCounter::LoadAlarms() {
   for (auto& [id, s] : allRealStopwatches) s += local;
 
   std::string failure;
-  auto entries = Engine::PrefsArray::TryGetStringArray(kAlarmsKey, &failure);
+  auto entries = Engine::PrefsArray::TryGetStringArray(PrefsPresets::AllAlarms, &failure);
   if (!entries) {
     Log::Error("GlobalTimeCounter.LoadAlarms : " + failure);
     entries.emplace();
@@ -335,7 +322,7 @@ void GlobalTimeCounter::LoadTimers() {
     network = 0;
   }
   std::string failure;
-  auto entries = Engine::PrefsArray::TryGetStringArray(kTimersKey, &failure);
+  auto entries = Engine::PrefsArray::TryGetStringArray(PrefsPresets::AllTimers, &failure);
   if (!entries) {
     Log::Error("GlobalTimeCounter.LoadTimers : " + failure);
     entries.emplace();
@@ -391,7 +378,7 @@ void GlobalTimeCounter::SaveAlarms() {
   std::vector<std::string> entries;
   for (const auto& a : allAlarms)
     if (StorableId(a.id, "GlobalTimeCounter.SaveAlarms")) entries.push_back(AlarmEntry(a.id, a.seconds, a.withValidation));
-  if (!Engine::PrefsArray::SetStringArray(kAlarmsKey, entries))
+  if (!Engine::PrefsArray::SetStringArray(PrefsPresets::AllAlarms, entries))
     Log::Error("GlobalTimeCounter.SaveAlarms : the alarms were not stored");
 }
 
@@ -402,7 +389,7 @@ void GlobalTimeCounter::SaveTimers() {
     if (t->OnSaveAction) t->OnSaveAction(*t);
     if (StorableId(t->Id, "GlobalTimeCounter.SaveTimers")) entries.push_back(TimerEntry(*t));
   }
-  if (!Engine::PrefsArray::SetStringArray(kTimersKey, entries))
+  if (!Engine::PrefsArray::SetStringArray(PrefsPresets::AllTimers, entries))
     Log::Error("GlobalTimeCounter.SaveTimers : the timers were not stored");
 }
 

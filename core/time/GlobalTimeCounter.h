@@ -80,9 +80,6 @@ class GlobalTimeCounter : public Engine::Component {
   static constexpr double NTP_IS_NOT_OK = -1.0;
   static constexpr double CAN_NOT_PARSE_DATE = -2.0;
   static constexpr const char* kNewDayAlarm = "NewDayAlarm";
-  static constexpr const char* kAlarmsKey = "AllAlarms";
-  static constexpr const char* kTimersKey = "AllTimers";
-  static constexpr const char* kUptimeKey = "Globaltime.ApplicationUptime";
 
   static inline Engine::Ref<GlobalTimeCounter> Instance;
   // Makes the service from its template unless it exists.

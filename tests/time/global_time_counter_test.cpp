@@ -7,6 +7,7 @@
 #include "core/time/AlarmListner.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
+#include "progression/modes/ChallengeData.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
@@ -346,6 +347,7 @@ TEST_F(TimeServiceTest, RelayPassesFiredAlarmsAndNewDaysOn) {
   const int c = AlarmListner::CheckAlarms.Add([&] { ++checks; });
   const int d = AlarmListner::NewDayHasCome.Add([&] { ++relayedDays; });
   clock->SetUtcTicks(Local(2026, 3, 10, 23, 59, 58));
+  ChallengeData::setTodayLiveBoughtCount(2);
   StartService();
   auto* relay = Engine::CreateGameObject("AlarmListner")->AddComponent<AlarmListner>();
   EXPECT_EQ(checks, 0);
@@ -356,6 +358,7 @@ TEST_F(TimeServiceTest, RelayPassesFiredAlarmsAndNewDaysOn) {
   rt().Frame(kFrame);
   EXPECT_EQ(relayed, (std::vector<std::string>{"NewDayAlarm", "starterPackAlarm"}));
   EXPECT_EQ(relayedDays, 1);
+  EXPECT_EQ(ChallengeData::TodayLiveBoughtCount(), 0) << "attempts bought today start again";
   EXPECT_EQ(Prefs::GetInt("StarterPackComplete"), 1);
   Engine::Destroy(&relay->gameObject());
   rt().Frame(kFrame);
