@@ -9,6 +9,8 @@ namespace DH {
 
 class SpecialEventItem;
 class LevelConfigurations;
+class TrophyData;
+class BaseTrophyTask;
 
 enum class CurrencyType : int { COINS = 0, TOKENS = 1, CRYSTALS = 2, CANDY = 3, TICKET = 4 };
 
@@ -88,6 +90,26 @@ class CoreDataShop {
   static std::string PartTypeName(PartType t);
   // The part type of an integer, when the integer is a member's value.
   static bool TryPartType(int value, PartType& out);
+
+  enum class EquipmentPackType : int { helmet = 0, top_part = 1, bottom_part = 2, cockpit = 3 };
+  // Trophy task ids; stored and exchanged as integers.
+  enum class TrophyTask : int {};
+
+  // One part kind of the catalogue (least form: what the inventory and profile use).
+  struct PartData {
+    CoreDataShop::PartType PartType = CoreDataShop::PartType::None;
+    CoreDataShop::PartCategory Category = CoreDataShop::PartCategory::None;
+    // The most copies a player can own (the length of the per-copy price list).
+    int CountOfParts = 0;
+  };
+
+  // The part catalogue; its keys are every part type that the profile loader reads.
+  static inline std::map<PartType, PartData> AllParts;
+  // Owned equipment ids in order of purchase, and the worn item of each pack.
+  static inline std::vector<int> ListPurchasedEquipmentId;
+  static inline std::map<EquipmentPackType, int> ActiveEquipmentPack;
+  static inline std::map<int, std::shared_ptr<TrophyData>> AllTrophies;
+  static inline std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>> AllTrophyTask;
 
   // The dated seasonal events of the catalogue, in catalogue order.
   static std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents;

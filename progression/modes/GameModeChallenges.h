@@ -1,6 +1,7 @@
 #pragma once
 // The challenge modes: moon challenges, the tournament and the daily challenge.
 #include "gameplay/modes/GameMode.h"
+#include "progression/modes/ChallengeData.h"
 
 namespace DH {
 
@@ -9,6 +10,11 @@ class GameModeChallenges : public GameMode {
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Moon; }
   int ChallengeId() const { return challengeId_; }
   virtual void SetChallengeId(int levelNumber) { challengeId_ = levelNumber < 0 ? 0 : levelNumber; }
+  // The number of "Day_" level scenes, counted once.
+  static int CountOfLevels();
+  static inline int countOfLevelsCache = -1;
+  // The challenge's levels, lives and tries.
+  DH::ChallengeData challengeData{"Moon"};
 
  private:
   int challengeId_ = 0;
@@ -18,6 +24,16 @@ class GameModeTournament : public GameModeNormal {
  public:
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Tournament; }
   static inline bool IsEnable = false;
+
+  class DataOfTournament {
+   public:
+    int Attempts() const { return attempts_; }
+    // An unchanged value does nothing; others are kept within 0..3, announced and stored.
+    void setAttempts(int value);
+    Engine::Event<> LivesWasChanged;
+    int attempts_ = 0;
+  };
+  static DataOfTournament TourneyData;
 };
 
 class GameModeDailyChallenges : public GameModeChallenges {

@@ -8,6 +8,10 @@
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataLoader.h"
+#include "core/profile/CryptStream.h"
+#include "core/profile/RoverDesignText.h"
+#include "progression/modes/GameModeChallenges.h"
+#include "vehicle/GamePartData.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
@@ -28,10 +32,29 @@ inline void ResetGame() {
   CoreData::ResetForTests();
   GlobalTimeCounter::ResetForTests();
   NTP::ResetForTests();
+  // No test reaches a public time server: requests go to a closed local port and fail at once.
+  NTP::settings().ntpServer = "127.0.0.1";
+  NTP::settings().ntpPort = 9;
+  NTP::settings().receiveTimeoutMs = 200;
+  NTP::settings().firstRetryTimeout = std::chrono::milliseconds(0);
   SceneSwitcher::ResetForTests();
   SequenceInitializer::ResetForTests();
   CoreDataConfigLoader::ResetForTests();
-  CoreDataLoader::ClearAllLoadedPointer();
+  CoreDataLoader::ResetForTests();
+  CoreDataShop::AllParts.clear();
+  CoreDataShop::ListPurchasedEquipmentId.clear();
+  CoreDataShop::ActiveEquipmentPack.clear();
+  CoreDataShop::AllTrophies.clear();
+  CoreDataShop::AllTrophyTask.clear();
+  GamePartData::ResetForTests();
+  CoreData::GameModes::Moon().challengeData.ResetForTests();
+  ChallengeData::ResetStaticsForTests();
+  GameModeChallenges::countOfLevelsCache = -1;
+  GameModeTournament::TourneyData.attempts_ = 0;
+  GameModeTournament::TourneyData.LivesWasChanged.Clear();
+  GameModeSpecialEvent::ResetForTests();
+  CryptUtils::ResetServerFileKey();
+  RoverDesignText::ResetFootprints();
   GameLoaderController::LoadingConfigWasCompleteState = false;
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
