@@ -72,6 +72,17 @@ TEST_F(ProfileAreasTest, PartCountThatFailsItsCheckIsLostAndDefaultsAreGivenAgai
   EXPECT_EQ(GamePartData::UserParts.at(PT::jet), 9);
 }
 
+TEST_F(ProfileAreasTest, AnAreaThatThrowsDoesNotStopTheAreasAfterIt) {
+  GamePartData::UserPartsWasLoaded.Add([] { throw std::runtime_error("listener broke"); });
+  Prefs::SetInt("TourneyAttempts", 2);
+  Engine::Log::Capture cap;
+  CoreDataLoader::LoadAllData();
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataLoader.LoadAllData : loadUserParts : listener broke"));
+  EXPECT_TRUE(CoreDataLoader::partsLoaded);
+  EXPECT_EQ(GameModeTournament::TourneyData.Attempts(), 2);
+  EXPECT_TRUE(CoreDataLoader::gameStopwatchLoaded);
+}
+
 TEST_F(ProfileAreasTest, SavePropertyWithoutALevelWritesNothing) {
   Engine::Log::Capture cap;
   CoreDataSaver::SaveProperty(static_cast<int>(PT::jet));
