@@ -46,16 +46,11 @@ TEST_F(RoverDesignTextTest, EmptyGridFormsAndHash) {
   EXPECT_EQ(RoverDesignText::RowList(empty), std::vector<std::string>(5, kEmptyRow));
   std::string json = "[";
   for (int i = 0; i < 5; ++i) json += (i ? ",\"" : "\"") + kEmptyRow + "\"";
-  json += "]";
-  EXPECT_EQ(RoverDesignText::JsonArray(empty), json);
-  EXPECT_EQ(RoverDesignText::HashText(empty), [] {
-    std::string s;
-    for (int r = 0; r < 5; ++r) {
-      for (int c = 0; c < 10; ++c) s += "0:0;";
-      s += "|";
-    }
-    return s;
-  }());
+  EXPECT_EQ(RoverDesignText::JsonArray(empty), json + "]");
+  EXPECT_EQ(RoverDesignText::Joined(empty), Rows(std::vector<std::string>(5, kEmptyRow)));
+  std::string hashText;
+  for (int r = 0; r < 5; ++r) hashText += "0:0;0:0;0:0;0:0;0:0;0:0;0:0;0:0;0:0;0:0;|";
+  EXPECT_EQ(RoverDesignText::HashText(empty), hashText);
   EXPECT_EQ(CoreData::CarConstructor::GetConstructionZoneHash(empty), "fac6e1c40bde24a2a42c867e2a26b806");
 }
 
