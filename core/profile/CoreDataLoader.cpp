@@ -443,6 +443,11 @@ void CoreDataLoader::LoadSoundMusicState() {
 
 // --- equipment -------------------------------------------------------------------------------
 void CoreDataLoader::LoadEquipment() {
+  loadEquipFromPrefs();
+  equipmentLoaded = true;
+}
+
+void CoreDataLoader::loadEquipFromPrefs() {
   const std::string where = "CoreDataLoader.loadEquipFromPrefs";
   if (Prefs::HasKey(P::PurchasedEquipment)) {
     auto ids = IntArrayOr(P::PurchasedEquipment, where);
@@ -469,7 +474,6 @@ void CoreDataLoader::LoadEquipment() {
     }
   }
   LoadDefaultEquipment();
-  equipmentLoaded = true;
 }
 
 void CoreDataLoader::LoadDefaultEquipment() {
