@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/profile/RoverDesignText.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "vehicle/model/RoverDataModel.h"
@@ -269,6 +270,10 @@ bool PartContent::LoadFromText(const std::string& text) {
         continue;
       }
       k.spriteId = t.sprites->GetSpriteIdByName(k.sprite);
+      // The design text reader refuses designs whose shapes leave the grid or overlap.
+      std::vector<RoverDesignText::Offset> offsets;
+      for (const auto& c : k.cells) offsets.push_back({c.Xoffset, c.Yoffset});
+      RoverDesignText::SetFootprint(k.type, std::move(offsets));
       t.kinds.push_back(std::move(k));
     } catch (const std::exception& e) {
       Engine::Log::Error(std::string("PartContent.Load : skipped a part row: ") + e.what());

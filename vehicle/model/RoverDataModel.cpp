@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/profile/CoreDataSaver.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/PartData.h"
 #include "gameplay/controller/GameController.h"
@@ -495,7 +496,7 @@ void RoverDataModel::OnEnable() {
 }
 
 void RoverDataModel::applicationIsActive(int state) {
-  if (state == 0 && SaveConstructionZone) SaveConstructionZone();
+  if (state == 0) CoreDataSaver::SaveConstructionZone();
 }
 
 void RoverDataModel::OnDisable() {

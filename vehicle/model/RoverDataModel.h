@@ -108,10 +108,8 @@ class RoverDataModel : public Engine::Component, public PartSlot::Owner {
   void clearConstructionZone();
   // Runs the mode's fill, as on the first frame.
   void InitConstructionZone();
-  // Going to the background (0) writes the design through SaveConstructionZone.
+  // Going to the background (0) writes the design to stored settings.
   void applicationIsActive(int state);
-  // Writes the design to stored settings; the profile saver sets it.
-  static inline std::function<void()> SaveConstructionZone;
 
  protected:
   void OnEnable() override;
