@@ -67,8 +67,6 @@ inline void ResetGame() {
   CoreDataShop::ResetForTests();
   CarElement::Connector::ResetForTests();
   GameController::ResetForTests();
-  RoverDataModel::TemplateBodies = nullptr;
-  RoverDataModel::TemplateIsWheel = nullptr;
   PartContent::ResetForTests();
   CoreDataShop::LevelConfig = nullptr;
   TextPresets::ResetForTests();
