@@ -18,6 +18,7 @@
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
+#include "platform/resources.h"
 #include "platform/time.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "ui/presets/Presets.h"
@@ -59,6 +60,7 @@ inline void ResetGame() {
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
   CoreDataSocial::InitTables();
+  Engine::Resources::SetContentDir("");
   CoreDataShop::LevelConfig = nullptr;
   TextPresets::ResetForTests();
   Engine::Localization::ResetForTests();
