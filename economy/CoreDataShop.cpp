@@ -2,9 +2,51 @@
 
 #include <algorithm>
 
+#include "economy/data/PartData.h"
+#include "economy/shop/PurchaseInfo.h"
+#include "gameplay/level/LevelInfo.h"
+
 namespace DH {
 
 std::vector<std::shared_ptr<SpecialEventItem>> CoreDataShop::SpecialEvents;
+
+namespace {
+std::map<CoreDataShop::PurchaseType, std::shared_ptr<PurchaseInfo>> BuiltInPurchases() {
+  using P = CoreDataShop::PurchaseType;
+  using C = CurrencyType;
+  std::map<P, std::shared_ptr<PurchaseInfo>> table;
+  auto add = [&](P type, int money, C currency, C saleCurrency = C::COINS) {
+    table[type] = std::make_shared<PurchaseInfo>(type, CurrencyItem(money, currency), CurrencyItem(0, saleCurrency));
+  };
+  add(P::WATCH_VIDEO_CRYSTAL, 1, C::CRYSTALS);
+  for (P p : {P::STARTER_PACK, P::STARTER_PACK_UP, P::STARTER_PACK_2, P::STARTER_PACK_2_UP, P::CARBONPACK1,
+              P::CARBONPACK2, P::CARBONPACK3, P::CARBONPACK4})
+    add(p, 0, C::COINS);
+  add(P::BIGFOOT_PACK, 1600, C::CRYSTALS);
+  add(P::SPINSPACK1, 8, C::CRYSTALS);
+  add(P::LOTTERY_TICKET, 80, C::CRYSTALS);
+  add(P::CRYSTAL_PACK, 80, C::CRYSTALS, C::CRYSTALS);
+  add(P::CRYSTAL_SACK, 240, C::CRYSTALS, C::CRYSTALS);
+  add(P::CRYSTAL_BAG, 560, C::CRYSTALS, C::CRYSTALS);
+  add(P::CRYSTAL_TRUCK, 1600, C::CRYSTALS, C::CRYSTALS);
+  add(P::CRYSTAL_MOUNTAIN, 4000, C::CRYSTALS, C::CRYSTALS);
+  add(P::COINS_BAG, 5000, C::COINS);
+  add(P::COINS_BOX, 25000, C::COINS);
+  return table;
+}
+}  // namespace
+
+std::map<CoreDataShop::PurchaseType, std::shared_ptr<PurchaseInfo>> CoreDataShop::Purchases = BuiltInPurchases();
+
+void CoreDataShop::ResetForTests() {
+  CountOfCoinsPerTime = 5;
+  CoinsInDropBox = 50;
+  MostPopularCointPack = PurchaseType::NONE;
+  AllParts.clear();
+  AllEquipComplect.clear();
+  AllLevelsInfo.clear();
+  Purchases = BuiltInPurchases();
+}
 
 namespace {
 using PT = CoreDataShop::PartType;

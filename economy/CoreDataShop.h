@@ -5,9 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/level/Level.h"
+
 namespace DH {
 
 class SpecialEventItem;
+class LevelInfo;
+class PurchaseInfo;
+namespace DataItem {
+class PartData;
+class EquipmentData;
+}  // namespace DataItem
 
 enum class CurrencyType : int { COINS = 0, TOKENS = 1, CRYSTALS = 2, CANDY = 3, TICKET = 4 };
 
@@ -80,6 +88,35 @@ class CoreDataShop {
   };
 
   enum class PartCategory : int { None = 0, Wheel = 1, Box = 2, Special = 3, Energy = 4, Buff = 5 };
+
+  // The seasonal event an item belongs to.
+  enum class GameSpecialEvents : int {
+    Locked = -1, None = 0, Halloween2014 = 1, Halloween2015 = 2, Halloween2016 = 3, Xmas2014 = 4, Xmas2015 = 5,
+    Xmas2016 = 6,
+  };
+
+  // The shop entries.
+  enum class PurchaseType : int {
+    NONE = 0, TOKENS_10 = 1, FACEBOOK_LIKE = 2, COINS_PACK_1 = 3, COINS_PACK_2 = 4, COINS_PACK_3 = 5,
+    COINS_PACK_4 = 6, STARTER_PACK = 7, STARTER_PACK_UP = 8, STARTER_PACK_2 = 9, STARTER_PACK_2_UP = 10,
+    CARBONPACK1 = 11, CARBONPACK2 = 12, CARBONPACK3 = 13, CARBONPACK4 = 14, SPINSPACK1 = 15, COINS_PACK_5 = 16,
+    DAY_TIER_1 = 17, DAY_TIER_2 = 18, DAY_TIER_3 = 19, DAY_TIER_4 = 20, DAY_TIER_5 = 21, DAY_TIER_6 = 22,
+    DAY_TIER_7 = 23, DAY_TIER_8 = 24, DAY_TIER_9 = 25, DAY_TIER_10 = 26, DAY_TIER_11 = 27, DAY_TIER_12 = 28,
+    DAY_TIER_13 = 29, DAY_TIER_14 = 30, CANDY1 = 31, CANDY2 = 32, STARTS1 = 33, STARTS2 = 34, BIGFOOT_PACK = 35,
+    CRYSTAL_PACK = 36, CRYSTAL_SACK = 37, CRYSTAL_BAG = 38, CRYSTAL_TRUCK = 39, CRYSTAL_MOUNTAIN = 40,
+    COINS_BAG = 41, COINS_BOX = 42, WATCH_VIDEO_CRYSTAL = 43, LOTTERY_TICKET = 44,
+  };
+
+  static inline int CountOfCoinsPerTime = 5;
+  static inline int CoinsInDropBox = 50;
+  static inline PurchaseType MostPopularCointPack = PurchaseType::NONE;
+  // The catalogue tables; the content loader fills the first three, the class builds the shop entries.
+  static inline std::map<PartType, std::shared_ptr<DataItem::PartData>> AllParts;
+  static inline std::map<int, std::shared_ptr<DataItem::EquipmentData>> AllEquipComplect;
+  static inline std::map<Level::LevelName, std::shared_ptr<LevelInfo>> AllLevelsInfo;
+  static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> Purchases;
+  // Back to the built-in tables (a fresh process).
+  static void ResetForTests();
 
   // Every part type in declaration order.
   static const std::vector<PartType>& AllPartTypes();

@@ -1,5 +1,6 @@
 #include "core/profile/CoreDataLoader.h"
 
+#include "core/config/CoreDataConfigLoader.h"
 #include "core/state/CoreData.h"
 #include "platform/prefs.h"
 
@@ -13,6 +14,8 @@ void CoreDataLoader::LoadContentFromAsset() {
 
 void CoreDataLoader::LoadAllData() {
   Engine::Prefs::SetString("GVer", CoreData::APP_VERSION);
+  // The last downloaded configuration holds until a new one arrives, offline too.
+  CoreDataConfigLoader::ApplyStoredConfig();
   if (!countersLoaded_) {
     countersLoaded_ = true;
     using MD = CoreData::MainData;

@@ -1,6 +1,9 @@
 #pragma once
 // The challenge modes: moon challenges, the tournament and the daily challenge.
+#include <vector>
+
 #include "gameplay/modes/GameMode.h"
+#include "progression/modes/ChallengeData.h"
 
 namespace DH {
 
@@ -9,9 +12,22 @@ class GameModeChallenges : public GameMode {
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Moon; }
   int ChallengeId() const { return challengeId_; }
   virtual void SetChallengeId(int levelNumber) { challengeId_ = levelNumber < 0 ? 0 : levelNumber; }
+  // The challenge's levels, lives, tier rewards and tries.
+  DH::ChallengeData challengeData{"Moon"};
+
+  // The player level that unlocks tier t, at index t - 1.
+  static const std::vector<int>& LevelToUnlockTier() { return levelToUnlockTier_; }
+  static void setLevelToUnlockTier(std::vector<int> table) { levelToUnlockTier_ = std::move(table); }
+  static int LevelToUnlockTierCount() { return static_cast<int>(levelToUnlockTier_.size()); }
+  // Pads the table with `level` up to tierNumber entries, then sets entry tierNumber - 1.
+  static void SetLevelToUnlockTier(int tierNumber, int level);
+  // Entry t - 1, or the last entry for tiers beyond the table.
+  static int GetLevelToUnlockTier(int tierNumber);
+  static void ResetTierTableForTests();
 
  private:
   int challengeId_ = 0;
+  static std::vector<int> levelToUnlockTier_;
 };
 
 class GameModeTournament : public GameModeNormal {

@@ -11,6 +11,14 @@
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
+#include "economy/CoreDataShop.h"
+#include "minigames/lottery/LotteryPoolData.h"
+#include "minigames/roulette/Sectors.h"
+#include "progression/experience/ExperienceManager.h"
+#include "progression/modes/GameModeChallenges.h"
+#include "sync/SyncManager.h"
+#include "ui/presets/Presets.h"
+#include "vehicle/garage/GarageController.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
@@ -33,6 +41,16 @@ inline void ResetGame() {
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
   CoreDataSocial::InitTables();
+  CoreDataShop::ResetForTests();
+  MiniGame::LotteryPoolData::ResetForTests();
+  MiniGame::Sectors::ResetForTests();
+  ExperienceManager::ResetForTests();
+  GarageController::ResetPricesForTests();
+  GameModeChallenges::ResetTierTableForTests();
+  CoreData::GameModes::Moon().challengeData.ResetForTests();
+  ChallengeData::ResetTunablesForTests();
+  TimerPresets::ResetForTests();
+  SyncManager::ResetForTests();
 }
 
 class GameTest : public ::testing::Test {
