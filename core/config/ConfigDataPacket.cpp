@@ -443,7 +443,10 @@ std::optional<ConfigDataPacket> ConfigDataPacket::Parse(const std::string& text)
 // --- validation ------------------------------------------------------------------------------
 namespace {
 
-[[noreturn]] void refuse(const std::string& section, const std::string& what) { throw ConfigError(section, section + ": " + what); }
+// The message starts with the failing path, or with the section's name when it is about the whole.
+[[noreturn]] void refuse(const std::string& section, const std::string& what) {
+  throw ConfigError(section, what.rfind(section, 0) == 0 ? what : section + ": " + what);
+}
 
 void need(const std::optional<ConfigDataPacket::CurrencyConfigItem>& item, const std::string& section,
           const std::string& what) {
