@@ -15,9 +15,7 @@ namespace {
 void SeedCatalogue() {
   using PT = DH::CoreDataShop::PartType;
   for (PT t : DH::CoreDataShop::AllPartTypes()) {
-    auto part = std::make_shared<DH::DataItem::PartData>();
-    part->PartType = t;
-    DH::CoreDataShop::AllParts[t] = part;
+    DH::CoreDataShop::AllParts[t] = DH::CoreDataShop::PartData{t, DH::CoreDataShop::PartCategory::None, 0};
   }
   for (int id : {120, 164, 431, 632, 262}) {
     auto item = std::make_shared<DH::DataItem::EquipmentData>();

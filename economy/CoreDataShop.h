@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "economy/CurrencyItem.h"
 #include "gameplay/level/Level.h"
+#include "vehicle/parts/PartPropertyInfo.h"
 
 namespace DH {
 
@@ -13,11 +15,11 @@ class SpecialEventItem;
 class LevelInfo;
 class PurchaseInfo;
 namespace DataItem {
-class PartData;
 class EquipmentData;
 }  // namespace DataItem
+class TrophyData;
+class BaseTrophyTask;
 
-enum class CurrencyType : int { COINS = 0, TOKENS = 1, CRYSTALS = 2, CANDY = 3, TICKET = 4 };
 
 class CoreDataShop {
  public:
@@ -110,8 +112,8 @@ class CoreDataShop {
   static inline int CountOfCoinsPerTime = 5;
   static inline int CoinsInDropBox = 50;
   static inline PurchaseType MostPopularCointPack = PurchaseType::NONE;
-  // The catalogue tables; the content loader fills the first three, the class builds the shop entries.
-  static inline std::map<PartType, std::shared_ptr<DataItem::PartData>> AllParts;
+  // The catalogue tables; the content loader fills them (and AllParts below), the class builds the
+  // shop entries.
   static inline std::map<int, std::shared_ptr<DataItem::EquipmentData>> AllEquipComplect;
   static inline std::map<Level::LevelName, std::shared_ptr<LevelInfo>> AllLevelsInfo;
   static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> Purchases;
@@ -124,6 +126,34 @@ class CoreDataShop {
   static std::string PartTypeName(PartType t);
   // The part type of an integer, when the integer is a member's value.
   static bool TryPartType(int value, PartType& out);
+
+  enum class EquipmentPackType : int { helmet = 0, top_part = 1, bottom_part = 2, cockpit = 3 };
+  // Trophy task ids; stored and exchanged as integers.
+  enum class TrophyTask : int {};
+
+  // One part kind of the catalogue (least form: what the inventory and profile use).
+  struct PartData {
+    CoreDataShop::PartType PartType = CoreDataShop::PartType::None;
+    CoreDataShop::PartCategory Category = CoreDataShop::PartCategory::None;
+    // The most copies a player can own (the length of the per-copy price list).
+    int CountOfParts = 0;
+    // Set by the content and replaced by each applied configuration (new lists, never edits).
+    std::string Name;
+    float InShopPosition = 0;
+    GameSpecialEvents PartOfEvent = GameSpecialEvents::None;
+    std::shared_ptr<std::vector<CurrencyItem>> CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>();
+    std::shared_ptr<std::vector<CurrencyItem>> UpgradeCurrencyPrices = std::make_shared<std::vector<CurrencyItem>>();
+    std::shared_ptr<std::vector<PartPropertyInfo>> AllPartsPropertiesInfo =
+        std::make_shared<std::vector<PartPropertyInfo>>();
+  };
+
+  // The part catalogue; its keys are every part type that the profile loader reads.
+  static inline std::map<PartType, PartData> AllParts;
+  // Owned equipment ids in order of purchase, and the worn item of each pack.
+  static inline std::vector<int> ListPurchasedEquipmentId;
+  static inline std::map<EquipmentPackType, int> ActiveEquipmentPack;
+  static inline std::map<int, std::shared_ptr<TrophyData>> AllTrophies;
+  static inline std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>> AllTrophyTask;
 
   // The dated seasonal events of the catalogue, in catalogue order.
   static std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents;

@@ -1,8 +1,8 @@
 #pragma once
 // An amount of one currency: every price and reward. A price of -1 marks an item not for sale.
-#include "economy/CoreDataShop.h"
-
 namespace DH {
+
+enum class CurrencyType : int { COINS = 0, TOKENS = 1, CRYSTALS = 2, CANDY = 3, TICKET = 4 };
 
 class CurrencyItem {
  public:

@@ -217,15 +217,16 @@ void CoreDataConfigLoader::ApplyPacket(const ConfigDataPacket& p) {
   // Parts.
   for (const auto& c : p.Parts) {
     auto it = CoreDataShop::AllParts.find(c.partType);
-    if (it == CoreDataShop::AllParts.end() || !it->second) {
+    if (it == CoreDataShop::AllParts.end()) {
       LogDebug("CoreDataConfigLoader.applyPartsConfig : no part " + CoreDataShop::PartTypeName(c.partType));
       continue;
     }
-    DataItem::PartData& part = *it->second;
+    CoreDataShop::PartData& part = it->second;
     part.AllPartsPropertiesInfo = std::make_shared<std::vector<PartPropertyInfo>>(c.properties);
     part.InShopPosition = c.inShopPosition;
     part.PartOfEvent = c.partOfEvent;
     part.CurrencyPrices = converted(*c.currencyPrices);
+    part.CountOfParts = static_cast<int>(part.CurrencyPrices->size());
     part.UpgradeCurrencyPrices = converted(*c.upgradeCurrencyPrices);
   }
   // Equipment.
@@ -378,6 +379,10 @@ void CoreDataConfigLoader::ApplyPacket(const ConfigDataPacket& p) {
   }
 }
 
+void CoreDataConfigLoader::InstallLoaderHooks() {
+  CoreDataLoader::applyStoredConfiguration = [] { ApplyStoredConfig(); };
+}
+
 void CoreDataConfigLoader::ResetForTests() {
   settings_ = Settings{};
   configWasLoaded_ = false;
@@ -385,6 +390,7 @@ void CoreDataConfigLoader::ResetForTests() {
   requestStarter = nullptr;
   LoadingStarted.Clear();
   LoadingCompleted.Clear();
+  InstallLoaderHooks();
 }
 
 }  // namespace DH

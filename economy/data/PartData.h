@@ -1,29 +1,14 @@
 #pragma once
-// The catalogue record of one part kind. Prices, shop position, event and properties are
-// replaced by each applied configuration (new objects, never edits of the old ones).
-#include <memory>
+// The catalogue records of part kinds and equipment items. Prices, shop position, event and part
+// properties are replaced by each applied configuration (new objects, never edits of the old ones).
 #include <string>
-#include <vector>
 
 #include "economy/CoreDataShop.h"
 #include "economy/CurrencyItem.h"
-#include "vehicle/parts/PartPropertyInfo.h"
 
-namespace DH {
+namespace DH::DataItem {
 
-namespace DataItem {
-
-class PartData {
- public:
-  CoreDataShop::PartType PartType = CoreDataShop::PartType::None;
-  std::string Name;
-  float InShopPosition = 0;
-  CoreDataShop::GameSpecialEvents PartOfEvent = CoreDataShop::GameSpecialEvents::None;
-  std::shared_ptr<std::vector<CurrencyItem>> CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>();
-  std::shared_ptr<std::vector<CurrencyItem>> UpgradeCurrencyPrices = std::make_shared<std::vector<CurrencyItem>>();
-  std::shared_ptr<std::vector<PartPropertyInfo>> AllPartsPropertiesInfo =
-      std::make_shared<std::vector<PartPropertyInfo>>();
-};
+using PartData = CoreDataShop::PartData;
 
 class EquipmentData {
  public:
@@ -34,5 +19,4 @@ class EquipmentData {
   CurrencyItem CurrencyPrice;
 };
 
-}  // namespace DataItem
-}  // namespace DH
+}  // namespace DH::DataItem

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every game mode: a strategy object that the race flow asks what to do.
 #include "core/state/CoreData.h"
+#include "progression/modes/ChallengeData.h"
 
 namespace DH {
 
@@ -10,16 +11,30 @@ class GameMode {
   virtual CoreData::GameModeId Id() const { return CoreData::GameModeId::None; }
   // Called each time the mode is made current.
   virtual void OnEnable() {}
+  // Whether runs of this mode are stored as level records.
+  virtual bool Savable() const { return false; }
 };
 
 class GameModeNormal : public GameMode {
  public:
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Normal; }
+  bool Savable() const override { return true; }
 };
 
 class GameModeSpecialEvent : public GameMode {
  public:
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::SpecialEvent; }
+  // The level ids of the Christmas event; its length is the number of event levels.
+  static std::vector<int> LEVELS_ID;
+  // The event's level states; read first through the profile loader when none are held.
+  static const std::vector<ChallengeData::ChallengeStatus>& LevelsStatus();
+  // Keeps the states and stores them under "Xmas2016_LevelsStatus".
+  static void setLevelsStatus(std::vector<ChallengeData::ChallengeStatus> states);
+  static void ResetForTests();
+
+ private:
+  static inline std::vector<ChallengeData::ChallengeStatus> levelsStatus_;
+  static inline bool levelsStatusHeld_ = false;
 };
 
 }  // namespace DH

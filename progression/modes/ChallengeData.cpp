@@ -1,63 +1,89 @@
 #include "progression/modes/ChallengeData.h"
 
-#include <algorithm>
-
+#include "core/profile/CoreDataLoader.h"
+#include "core/profile/CoreDataProtection.h"
+#include "core/profile/CoreDataSaver.h"
 #include "platform/prefs.h"
+#include "progression/modes/GameModeChallenges.h"
 
 namespace DH {
 
 int ChallengeData::GetNextRandomDailyChallenge() { return Engine::Prefs::GetInt("DailyIndex", 1); }
 
-void ChallengeData::growRewards(int tierNumber) {
-  while (static_cast<int>(tierRewards_.size()) < tierNumber)
-    tierRewards_.push_back(static_cast<int>(tierRewards_.size() + 1) * REWARD_TIER_COEFFICIENT);
-}
-
-int ChallengeData::GetRewardOfTier(int tierNumber) {
-  if (tierNumber < 1) return 0;
-  growRewards(tierNumber);
-  return tierRewards_[tierNumber - 1];
-}
-
-void ChallengeData::SetRewardOfTier(int tierNumber, int coins) {
-  if (tierNumber < 1) return;
-  growRewards(tierNumber);
-  tierRewards_[tierNumber - 1] = coins;
+void ChallengeData::setAttempts(int value) {
+  if (value < 0) value = 0;
+  if (value == attempts_) return;
+  attempts_ = value;
+  Engine::Prefs::SetInt(name_ + "Attempts", value);
+  Engine::Prefs::Save();
+  LivesWasChanged.Raise();
 }
 
 int ChallengeData::MaxAttempts() {
-  if (maxAttempts_ == ERROR) maxAttempts_ = Engine::Prefs::GetInt(name_ + "MaxAttempts", 3);
+  if (maxAttempts_ < 0) maxAttempts_ = Engine::Prefs::GetInt(name_ + "MaxAttempts", 3);
   return maxAttempts_;
 }
 
 void ChallengeData::setMaxAttempts(int value) {
   const int old = MaxAttempts();
-  const bool atMaximum = Attempts() == old;
   maxAttempts_ = value;
   Engine::Prefs::SetInt(name_ + "MaxAttempts", value);
-  if (atMaximum) setAttempts(value);
+  if (attempts_ == old) setAttempts(value);
 }
 
-int ChallengeData::Attempts() {
-  if (attempts_ == ERROR) attempts_ = Engine::Prefs::GetInt(name_ + "Attempts", MaxAttempts());
-  return attempts_;
+const std::vector<ChallengeData::ChallengeStatus>& ChallengeData::LevelsStatus() {
+  if (!held_ || static_cast<int>(states_.size()) < GameModeChallenges::CountOfLevels())
+    CoreDataLoader::ApplyMoonLevels(states_);
+  return states_;
 }
 
-void ChallengeData::setAttempts(int value) {
-  value = std::max(0, value);
-  if (value == Attempts()) return;
-  attempts_ = value;
-  Engine::Prefs::SetInt(name_ + "Attempts", value);
-  Engine::Prefs::Save();
+void ChallengeData::setLevelsStatusFromLoader(std::vector<ChallengeStatus> states) {
+  states_ = std::move(states);
+  held_ = true;
+  completed_ = 0;
+  for (auto s : states_)
+    if (s == ChallengeStatus::COMPLETED) ++completed_;
+}
+
+void ChallengeData::StoreLevelsStatus() const {
+  CoreDataSaver::SaveChallengLevels("MoonChallengeLevelsStatus", states_);
+  std::string digits;
+  for (auto s : states_) digits += std::to_string(static_cast<int>(s));
+  CoreDataProtection::WriteCheckData("MoonChallengeLevelsStatus", digits);
+}
+
+void ChallengeData::setTodayLiveBoughtCount(int value) {
+  if (value == todayLiveBoughtCount_) return;
+  todayLiveBoughtCount_ = value;
+  CoreDataSaver::SaveMoonTodayLiveBoughtCount();
+}
+
+int ChallengeData::GetRewardOfTier(int tierNumber) {
+  if (tierNumber < 1) return 0;
+  while (static_cast<int>(tierRewards_.size()) < tierNumber)
+    tierRewards_.push_back(static_cast<int>(tierRewards_.size() + 1) * REWARD_TIER_COEFFICIENT);
+  return tierRewards_[tierNumber - 1];
+}
+
+void ChallengeData::SetRewardOfTier(int tierNumber, int coins) {
+  if (tierNumber < 1) return;
+  GetRewardOfTier(tierNumber);
+  tierRewards_[tierNumber - 1] = coins;
 }
 
 void ChallengeData::ResetForTests() {
   tierRewards_.clear();
-  maxAttempts_ = ERROR;
-  attempts_ = ERROR;
+  attempts_ = 0;
+  maxAttempts_ = -1;
+  states_.clear();
+  held_ = false;
+  completed_ = 0;
+  LivesWasChanged.Clear();
 }
 
-void ChallengeData::ResetTunablesForTests() {
+void ChallengeData::ResetStaticsForTests() {
+  todayLiveBoughtCount_ = 0;
+  TotalCountOfTry.clear();
   LIFE_BUY_COUNT = 3;
   LIFE_PRICE = 1;
   LIFE_PRICEADD = 1;

@@ -12,9 +12,6 @@ class GameModeChallenges : public GameMode {
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Moon; }
   int ChallengeId() const { return challengeId_; }
   virtual void SetChallengeId(int levelNumber) { challengeId_ = levelNumber < 0 ? 0 : levelNumber; }
-  // The challenge's levels, lives, tier rewards and tries.
-  DH::ChallengeData challengeData{"Moon"};
-
   // The player level that unlocks tier t, at index t - 1.
   static const std::vector<int>& LevelToUnlockTier() { return levelToUnlockTier_; }
   static void setLevelToUnlockTier(std::vector<int> table) { levelToUnlockTier_ = std::move(table); }
@@ -24,6 +21,11 @@ class GameModeChallenges : public GameMode {
   // Entry t - 1, or the last entry for tiers beyond the table.
   static int GetLevelToUnlockTier(int tierNumber);
   static void ResetTierTableForTests();
+  // The number of "Day_" level scenes, counted once.
+  static int CountOfLevels();
+  static inline int countOfLevelsCache = -1;
+  // The challenge's levels, lives and tries.
+  DH::ChallengeData challengeData{"Moon"};
 
  private:
   int challengeId_ = 0;
@@ -34,6 +36,16 @@ class GameModeTournament : public GameModeNormal {
  public:
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Tournament; }
   static inline bool IsEnable = false;
+
+  class DataOfTournament {
+   public:
+    int Attempts() const { return attempts_; }
+    // An unchanged value does nothing; others are kept within 0..3, announced and stored.
+    void setAttempts(int value);
+    Engine::Event<> LivesWasChanged;
+    int attempts_ = 0;
+  };
+  static DataOfTournament TourneyData;
 };
 
 class GameModeDailyChallenges : public GameModeChallenges {

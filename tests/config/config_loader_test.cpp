@@ -104,9 +104,8 @@ class ConfigTest : public Testing::GameTest {
   // The catalogue the content loader would have filled: a few parts, items and planets.
   static void SeedCatalogue() {
     for (PT t : {PT::cabin, PT::wheel_base, PT::box_base}) {
-      auto part = std::make_shared<DataItem::PartData>();
-      part->PartType = t;
-      part->CurrencyPrices->push_back(CurrencyItem(10, CurrencyType::COINS));
+      CoreDataShop::PartData part{t, CoreDataShop::PartCategory::None, 1};
+      part.CurrencyPrices->push_back(CurrencyItem(10, CurrencyType::COINS));
       CoreDataShop::AllParts[t] = part;
     }
     auto item = std::make_shared<DataItem::EquipmentData>();
@@ -162,7 +161,7 @@ class ConfigTest : public Testing::GameTest {
     return true;
   }
 
-  static int WheelPrice() { return CoreDataShop::AllParts.at(PT::wheel_base)->CurrencyPrices->at(0).Money; }
+  static int WheelPrice() { return CoreDataShop::AllParts.at(PT::wheel_base).CurrencyPrices->at(0).Money; }
   static int CrystalPack() { return CoreDataShop::Purchases.at(PurchaseType::CRYSTAL_PACK)->GameCurrency.Money; }
 
   // The sample with another hash and a new wheel price, changed further by `edit`.
@@ -206,8 +205,9 @@ TEST_F(ConfigTest, DownloadedSampleIsStoredAppliedAndVisibleInTheCatalogue) {
 
 TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   ASSERT_TRUE(CL::StartParsingConfig(sample_, false));
-  const auto& wheel = *CoreDataShop::AllParts.at(PT::wheel_base);
+  const auto& wheel = CoreDataShop::AllParts.at(PT::wheel_base);
   EXPECT_EQ(wheel.CurrencyPrices->size(), 4u);
+  EXPECT_EQ(wheel.CountOfParts, 4);
   EXPECT_EQ(wheel.UpgradeCurrencyPrices->at(4), CurrencyItem(750, CurrencyType::COINS));
   ASSERT_EQ(wheel.AllPartsPropertiesInfo->size(), 3u);
   EXPECT_EQ(wheel.AllPartsPropertiesInfo->at(1).PartType, PartPropertyInfo::PartPropertyInfoType::Friction);
@@ -292,7 +292,7 @@ TEST_F(ConfigTest, ApplyRulesOfSingleRecords) {
   EXPECT_EQ(MiniGame::LotteryPoolData::RarePrizes.at(5), MiniGame::LotteryPrize::PrizeCategory::equip);
   EXPECT_EQ(GarageController::GarageSlot1Price, 2000);
   EXPECT_EQ(CoreDataShop::AllLevelsInfo.size(), 1u) << "a planet without a record is ignored";
-  const auto& wheel = *CoreDataShop::AllParts.at(PT::wheel_base);
+  const auto& wheel = CoreDataShop::AllParts.at(PT::wheel_base);
   EXPECT_EQ(wheel.PartOfEvent, CoreDataShop::GameSpecialEvents::Xmas2016);
   EXPECT_FLOAT_EQ(wheel.InShopPosition, 0);
 }

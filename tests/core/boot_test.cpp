@@ -156,7 +156,8 @@ TEST_F(BootTest, FreshProfileGoesToTheTutorialInTheRaceScene) {
   EXPECT_FALSE(SplashManager::IsSplashShowingAllowed);
   EXPECT_EQ(CoreData::MainData::CountOfStartingGame(), 1);
   EXPECT_TRUE(GlobalTimeCounter::IsAlarmActive("starterPackAlarm"));
-  EXPECT_NE(CoreData::MainData::FirstLaunchDateTicks(), 0);
+  EXPECT_NE(CoreData::MainData::FirstLaunchDate(), Engine::DateTime::MinValue());
+  EXPECT_EQ(Engine::Prefs::GetString("FirstLaunchDate"), CoreData::MainData::FirstLaunchDate().ToString());
   EXPECT_EQ(Engine::Prefs::GetString("GVer"), "1.40");
 }
 

@@ -8,6 +8,10 @@
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataLoader.h"
+#include "core/profile/CryptStream.h"
+#include "core/profile/RoverDesignText.h"
+#include "progression/modes/GameModeChallenges.h"
+#include "vehicle/GamePartData.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
@@ -35,8 +39,22 @@ inline void ResetGame() {
   NTP::ResetForTests();
   SceneSwitcher::ResetForTests();
   SequenceInitializer::ResetForTests();
-  CoreDataConfigLoader::ResetForTests();
-  CoreDataLoader::ClearAllLoadedPointer();
+  CoreDataLoader::ResetForTests();
+  CoreDataConfigLoader::ResetForTests();  // after the loader: it installs the loader's hooks
+  CoreDataShop::AllParts.clear();
+  CoreDataShop::ListPurchasedEquipmentId.clear();
+  CoreDataShop::ActiveEquipmentPack.clear();
+  CoreDataShop::AllTrophies.clear();
+  CoreDataShop::AllTrophyTask.clear();
+  GamePartData::ResetForTests();
+  CoreData::GameModes::Moon().challengeData.ResetForTests();
+  ChallengeData::ResetStaticsForTests();
+  GameModeChallenges::countOfLevelsCache = -1;
+  GameModeTournament::TourneyData.attempts_ = 0;
+  GameModeTournament::TourneyData.LivesWasChanged.Clear();
+  GameModeSpecialEvent::ResetForTests();
+  CryptUtils::ResetServerFileKey();
+  RoverDesignText::ResetFootprints();
   GameLoaderController::LoadingConfigWasCompleteState = false;
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
@@ -47,8 +65,6 @@ inline void ResetGame() {
   ExperienceManager::ResetForTests();
   GarageController::ResetPricesForTests();
   GameModeChallenges::ResetTierTableForTests();
-  CoreData::GameModes::Moon().challengeData.ResetForTests();
-  ChallengeData::ResetTunablesForTests();
   TimerPresets::ResetForTests();
   SyncManager::ResetForTests();
 }
