@@ -44,6 +44,8 @@ void CoreDataShop::ResetForTests() {
   MostPopularCointPack = PurchaseType::NONE;
   AllParts.clear();
   AllEquipComplect.clear();
+  AllTrophies.clear();
+  AllTrophyTask.clear();
   AllLevelsInfo.clear();
   Purchases = BuiltInPurchases();
 }

@@ -133,6 +133,9 @@ class CoreDataShop {
 
   // One part kind of the catalogue (least form: what the inventory and profile use).
   struct PartData {
+    PartData() = default;
+    PartData(CoreDataShop::PartType type, CoreDataShop::PartCategory category, int countOfParts)
+        : PartType(type), Category(category), CountOfParts(countOfParts) {}
     CoreDataShop::PartType PartType = CoreDataShop::PartType::None;
     CoreDataShop::PartCategory Category = CoreDataShop::PartCategory::None;
     // The most copies a player can own (the length of the per-copy price list).

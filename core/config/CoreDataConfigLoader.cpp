@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/config/ConfigDataPacket.h"
+#include "core/config/CoreDataAssetLoader.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CryptStream.h"
 #include "core/state/CoreData.h"
@@ -381,6 +382,7 @@ void CoreDataConfigLoader::ApplyPacket(const ConfigDataPacket& p) {
 
 void CoreDataConfigLoader::InstallLoaderHooks() {
   CoreDataLoader::applyStoredConfiguration = [] { ApplyStoredConfig(); };
+  CoreDataLoader::loadContentTables = [] { CoreDataAssetLoader::LoadAll(); };
 }
 
 void CoreDataConfigLoader::ResetForTests() {

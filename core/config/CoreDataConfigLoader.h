@@ -63,7 +63,7 @@ class CoreDataConfigLoader {
   // Applies a checked packet to every table it tunes. Never fails part-way.
   static void ApplyPacket(const ConfigDataPacket& packet);
 
-  // Lets the profile loader re-apply the stored copy at start (it calls ApplyStoredConfig).
+  // Lets the profile loader load the content tables and re-apply the stored copy at start.
   static void InstallLoaderHooks();
 
   // When set, a download is handed to it instead of the web (the boot's tests); false refuses.
