@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/config/LevelConfigurations.h"
 #include "economy/data/PartData.h"
 #include "economy/shop/PurchaseInfo.h"
 #include "gameplay/level/LevelInfo.h"
@@ -47,6 +48,7 @@ void CoreDataShop::ResetForTests() {
   AllTrophies.clear();
   AllTrophyTask.clear();
   AllLevelsInfo.clear();
+  LevelConfig.reset();
   Purchases = BuiltInPurchases();
 }
 

@@ -13,6 +13,7 @@ namespace DH {
 
 class SpecialEventItem;
 class LevelInfo;
+class LevelConfigurations;
 class PurchaseInfo;
 namespace DataItem {
 class EquipmentData;
@@ -117,6 +118,8 @@ class CoreDataShop {
   static inline std::map<int, std::shared_ptr<DataItem::EquipmentData>> AllEquipComplect;
   static inline std::map<Level::LevelName, std::shared_ptr<LevelInfo>> AllLevelsInfo;
   static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> Purchases;
+  // The backdrop record of the level being played, or null.
+  static inline std::shared_ptr<LevelConfigurations> LevelConfig;
   // Back to the built-in tables (a fresh process).
   static void ResetForTests();
 

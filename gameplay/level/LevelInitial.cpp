@@ -1,9 +1,13 @@
 #include "gameplay/level/LevelInitial.h"
 
 #include "core/boot/SceneSwitcher.h"
+#include "core/config/LevelConfigurations.h"
 #include "core/state/CoreData.h"
+#include "gameplay/level/LevelConfig.h"
 
 namespace DH {
+
+void LevelInitial::Awake() { CoreDataShop::LevelConfig = std::make_shared<LevelConfigurations>(*this); }
 
 void LevelInitial::Start() {
   LevelMapWasInit.Raise();

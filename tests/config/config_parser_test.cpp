@@ -79,3 +79,26 @@ TEST(DateRangeTest, DayCountRunsFromMidnightToTheLastMillisecond) {
   EXPECT_TRUE(exact.ConstainsDate(DateTime(2026, 1, 1, 13, 0, 0)));
   EXPECT_FALSE(exact.ConstainsDate(DateTime(2026, 1, 1, 11, 59, 59)));
 }
+
+#include "core/config/LevelConfigurations.h"
+#include "economy/CoreDataShop.h"
+#include "gameplay/level/LevelConfig.h"
+#include "gameplay/level/LevelInitial.h"
+#include "support/GameFixture.h"
+
+class LevelConfigurationsTest : public DH::Testing::GameTest {};
+
+TEST_F(LevelConfigurationsTest, TheLevelInitialiserKeepsItsBackdropRecord) {
+  Engine::GameObject* go = Engine::CreateGameObject("level");
+  go->SetActive(false);
+  auto* config = go->AddComponent<LevelConfig>();
+  config->IdSkySlicedSprite = 11;
+  config->IdMd3Sprite = 37;
+  config->BgSpriteCollectrion = std::make_shared<Engine::SpriteCollection>("bg_mars");
+  go->AddComponent<LevelInitial>()->config = Engine::Ref<LevelConfig>(config);
+  go->SetActive(true);
+  ASSERT_TRUE(CoreDataShop::LevelConfig);
+  EXPECT_EQ(CoreDataShop::LevelConfig->IdSkySlicedSprite, 11);
+  EXPECT_EQ(CoreDataShop::LevelConfig->IdMd3Sprite, 37);
+  EXPECT_EQ(CoreDataShop::LevelConfig->BgSpriteCollectionData, config->BgSpriteCollectrion);
+}
