@@ -156,7 +156,7 @@ void CoreDataConfigLoader::onReply(const std::vector<std::uint8_t>& bytes) {
     std::string text;
     bool readable = true;
     try {
-      text = Unscramble(bytes, settings_.xorKey);
+      text = Unscramble(bytes, CryptUtils::ServerFileKey());
     } catch (const std::exception& e) {
       readable = false;
       Engine::Log::Error(std::string("CoreDataConfigLoader.wwwResponseCallback : Config refused; ") + e.what());

@@ -22,6 +22,7 @@ class CoreDataConfigLoader {
  public:
   // Where the configuration comes from; the address is a setting with this default.
   static constexpr const char* DEFAULT_CONFIG_LINK = "https://static.dunehopper.invalid/config/dunehopper_v2.android";
+  // The key's default; the key in force is the server-file key setting of CryptUtils.
   static constexpr std::uint64_t DEFAULT_XOR_KEY = 0x5a17c3e9;
   static constexpr std::size_t DEFAULT_MAX_CONFIG_BYTES = 1024 * 1024;
   static constexpr const char* KestranoJsonParam = "kestranoJsonParam";
@@ -32,7 +33,6 @@ class CoreDataConfigLoader {
 
   struct Settings {
     std::string configLink = DEFAULT_CONFIG_LINK;
-    std::uint64_t xorKey = DEFAULT_XOR_KEY;
     // Downloads and texts longer than this are refused.
     std::size_t maxConfigBytes = DEFAULT_MAX_CONFIG_BYTES;
   };

@@ -13,6 +13,7 @@
 
 #include "core/config/ConfigDataPacket.h"
 #include "core/config/CoreDataConfigLoader.h"
+#include "core/profile/CryptStream.h"
 #include "economy/data/PartData.h"
 #include "economy/shop/PurchaseInfo.h"
 #include "gameplay/level/LevelInfo.h"
@@ -550,4 +551,14 @@ TEST_F(ConfigTest, ShippedScrambledFileMatchesTheReadableSample) {
   ASSERT_TRUE(in) << "the scrambled sample is content";
   std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(CL::Unscramble(bytes, CL::DEFAULT_XOR_KEY), sample_);
+}
+
+TEST_F(ConfigTest, TheKeyAndTheAddressAreSettings) {
+  StartServer();
+  CryptUtils::SetServerFileKey(0x11223344);
+  Serve(CL::Scramble(sample_, 0x11223344));
+  EXPECT_EQ(Download(), std::optional<bool>(true));
+  EXPECT_EQ(WheelPrice(), 300);
+  EXPECT_EQ(CL::GetSettings().configLink, server_->Url("/static/dunehopper_v2.android"));
+  EXPECT_EQ(CL::Settings{}.configLink.substr(CL::Settings{}.configLink.rfind('/') + 1), "dunehopper_v2.android");
 }
