@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "content/scenes/Scenes.h"
+#include "menu/SplashDevMenu.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -20,12 +21,13 @@ namespace DH::App {
 
 std::string Usage() {
   return "usage: dunehopper [--headless] [--frames N] [--data-dir DIR] [--screenshot PATH]\n"
-         "                  [--content-dir DIR] [--help] [--version]\n"
+         "                  [--content-dir DIR] [--log-debug] [--help] [--version]\n"
          "  --headless         run without a window (the default when no display is available)\n"
-         "  --frames N         run N frames, then stop (headless default 600)\n"
+         "  --frames N         run N frames, then stop (headless default 900)\n"
          "  --data-dir DIR     where the stored settings and the device identifier live\n"
          "  --screenshot PATH  write a PNG of the last frame\n"
-         "  --content-dir DIR  where the game's content folder is\n";
+         "  --content-dir DIR  where the game's content folder is\n"
+         "  --log-debug        write the developer's debug lines too\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -46,6 +48,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--log-debug") {
+      o.logDebug = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -83,6 +87,7 @@ int Run(const Options& opt) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   if (!opt.contentDir.empty()) Engine::Resources::SetContentDir(opt.contentDir);
+  SplashDevMenu::isLogDebugInfo = opt.logDebug;
 
   Engine::Paths::SetDataDirOverride(opt.dataDir);
   Engine::Prefs::Open(Engine::Prefs::DefaultPath());
@@ -103,7 +108,7 @@ int Run(const Options& opt) {
   auto& rt = Engine::Runtime::Get();
   const float frameTime = 1.f / 60.f;
   if (!windowed) {
-    rt.RunFrames(opt.frames < 0 ? 600 : opt.frames, frameTime);
+    rt.RunFrames(opt.frames < 0 ? 900 : opt.frames, frameTime);
   } else {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();

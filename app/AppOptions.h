@@ -7,10 +7,11 @@ namespace DH::App {
 
 struct Options {
   bool headless = false;
-  int frames = -1;  // -1: until the window closes (headless: 600)
+  int frames = -1;  // -1: until the window closes (headless: 900)
   std::string dataDir;
   std::string screenshot;
   std::string contentDir;
+  bool logDebug = false;
   bool help = false;
   bool version = false;
 };

@@ -163,6 +163,7 @@ class CoreDataShop {
 
   // The dated seasonal events of the catalogue, in catalogue order.
   static std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents;
+  // The background description of the level being played, or none.
 };
 
 }  // namespace DH

@@ -46,11 +46,13 @@ void GameLoaderController::Awake() {
     }
   }
   DHDebug::StartLogWriter();
+  LogDebug("GameLoaderController.Awake : logger on, crash reporting initialised");
   MainThreadQueue::Init();
   // Profiles of older versions keep their sync id only once they carry the version stamp.
   if (CoreDataSync::service_lastSyncID() != 0 && !Engine::Prefs::HasKey("AndroidIntVer")) {
     CoreDataSync::setService_lastSyncID(1);
     Engine::Prefs::SetInt("AndroidIntVer", CoreData::ANDR_INT_APP_VERSION);
+    LogDebug("GameLoaderController.Awake : stored sync id migrated");
   }
 }
 
@@ -75,9 +77,11 @@ void GameLoaderController::RaiseSignal() {
 
 Engine::Routine GameLoaderController::turnOnComponents() {
   co_await Engine::NextFrame{};
+  LogDebug("GameLoaderController.turnOnComponents : creating the services");
   if (auto* init = gameSystemInitializer.get()) init->gameObject().SetActive(true);
   co_await Engine::NextFrame{};
   AllComponentsWasLoadedState = true;
+  LogDebug("GameLoaderController.turnOnComponents : services ready");
   if (LoadingConfigWasCompleteState) RaiseSignal();
   co_await Engine::WaitForSeconds{COOLDOWN_LOADER_TIME};
   if (!LoadingConfigWasCompleteState || !AllComponentsWasLoadedState) {
@@ -107,6 +111,7 @@ void GameSystemInitializer::OnEnable() {
   TrophyActivityManager::Init(trophyActivityManager);
   HalloweenActivityManager::Init(halloweenActivityManager);
   SplashManager::Init(splashManager);
+  LogDebug("GameSystemInitializer.OnEnable : services created");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -118,6 +123,7 @@ void GameLoader::OnEnable() {
   std::setlocale(LC_ALL, "C");
   std::locale::global(std::locale::classic());
   CoreDataLoader::LoadAllData();
+  LogDebug("GameLoader.OnEnable : content and profile loaded");
   CoreDataConfigLoader::LoadParametrs();
   initNotificationAction();
   activeHandler_ = GlobalTimeCounter::OnApplicationActive.Add([this](int s) { onApplicationActive(s); });
@@ -210,6 +216,7 @@ void Loader::OnDisable() {
 }
 
 void Loader::startLoadMenu() {
+  LogDebug("Loader.startLoadMenu : components loaded");
   CoreData::setGameState(CoreData::GameState::mainMenu);
   StartCoroutine(loadFirstScene());
   if (CoreData::MainData::CountOfStartingGame() == 0) {
@@ -239,6 +246,7 @@ Engine::Routine Loader::loadFirstScene() {
     DH2Utill::SetCurrentLevelByMissionId(static_cast<int>(Level::LevelName::Tutorial));
     first = SceneSwitcher::Scene::Game;
   }
+  LogDebug(std::string("Loader.loadFirstScene : loading ") + SceneSwitcher::SceneName(first));
   load_ = Engine::SceneManager::LoadSceneAsync(static_cast<int>(first));
   if (!load_) co_return;
   auto op = load_;

@@ -303,7 +303,7 @@ void CoreDataConfigLoader::ApplyPacket(const ConfigDataPacket& p) {
     Sectors::SectorProbabilities = std::move(probabilities);
     Sectors::SectorValues = std::move(values);
     TimerPresets::SpinsTimes.clear();
-    for (int h : p.Roulette.spinHours) TimerPresets::SpinsTimes.emplace_back(2000, 1, 1, h, 0, 0);
+    for (int h : p.Roulette.spinHours) TimerPresets::SpinsTimes.emplace_back(2000, 1, 1, h, 0, 0, 0, Engine::DateTimeKind::Local);
   }
   // Challenges.
   {

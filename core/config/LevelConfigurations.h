@@ -9,16 +9,17 @@ class LevelInitial;
 
 class LevelConfigurations {
  public:
-  int IdSkySlicedSprite = 0;
-  int IdSkyObjectSprite = 0;
-  int IdMd1Sprite = 0;
-  int IdMd1SlicedSprite = 0;
-  int IdMd2Sprite = 0;
-  int IdMd2SlicedSprite = 0;
-  int IdMd3Sprite = 0;
-  int IdMd3SlicedSprite = 0;
+  int IdSkySlicedSprite = -1;
+  int IdSkyObjectSprite = -1;
+  int IdMd1Sprite = -1;
+  int IdMd1SlicedSprite = -1;
+  int IdMd2Sprite = -1;
+  int IdMd2SlicedSprite = -1;
+  int IdMd3Sprite = -1;
+  int IdMd3SlicedSprite = -1;
   Engine::SpriteCollectionPtr BgSpriteCollectionData;
 
+  LevelConfigurations() = default;
   // Copies the ids and the collection from the level initialiser's configuration component; a
   // level without one gives an empty backdrop record.
   explicit LevelConfigurations(const LevelInitial& levelInitial);

@@ -203,6 +203,18 @@ bool IsHash(const std::string& s) {
          });
 }
 
+// One area that fails in a way of its own (a listener that throws, a store error) is logged and
+// counts as loaded with what it had, so the areas after it still load.
+template <typename Fn>
+void Guarded(const char* area, Fn&& step, bool& flag) {
+  try {
+    step();
+  } catch (const std::exception& ex) {
+    Error(std::string("CoreDataLoader.LoadAllData : ") + area + " : " + ex.what());
+    flag = true;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -237,15 +249,15 @@ void CoreDataLoader::LoadAllData() {
   }
   if (!BuildNumberWasLoaded) BuildNumberWasLoaded = true;
   if (!levelsLoad) {
-    loadAllLevelsFromPrefs();
+    Guarded("loadAllLevelsFromPrefs", [] { loadAllLevelsFromPrefs(); }, levelsLoad);
     levelsLoad = true;
   }
-  if (!coinsLoaded) loadCoins();
-  if (!partsLoaded) loadUserParts();
-  if (!loadSoundEffectStateLoaded) LoadSoundEffectState();
-  if (!loadSoundMusicStateLoaded) LoadSoundMusicState();
+  if (!coinsLoaded) Guarded("loadCoins", [] { loadCoins(); }, coinsLoaded);
+  if (!partsLoaded) Guarded("loadUserParts", [] { loadUserParts(); }, partsLoaded);
+  if (!loadSoundEffectStateLoaded) Guarded("LoadSoundEffectState", [] { LoadSoundEffectState(); }, loadSoundEffectStateLoaded);
+  if (!loadSoundMusicStateLoaded) Guarded("LoadSoundMusicState", [] { LoadSoundMusicState(); }, loadSoundMusicStateLoaded);
   if (!everyplayStateLoaded) everyplayStateLoaded = true;
-  if (!equipmentLoaded) LoadEquipment();
+  if (!equipmentLoaded) Guarded("LoadEquipment", [] { LoadEquipment(); }, equipmentLoaded);
   if (!countOfRaceLoaded) {
     using MD = CoreData::MainData;
     const std::string w = "CoreDataLoader.loadCountOfRace";
@@ -270,13 +282,13 @@ void CoreDataLoader::LoadAllData() {
     CoreData::MainData::setMoneyiAP(ProfileText::ReadInt(P::MoneyiAP, 0, "CoreDataLoader.loadSeqiAP"));
     seqiAPLoaded = true;
   }
-  if (!constructionZoneLoaded) LoadConstructionZone();
-  if (!moonMissionLoaded) loadMoonMission();
-  if (!xmas2016MissionLoaded) loadXmas2016Mission();
-  if (!tournamentLoaded) loadTournament();
-  if (!completedEventsLoaded) loadCompletedEvents();
-  if (!gameStopwatchLoaded) loadGameStopwatch();
-  if (!constructedRoverHashesLoaded) loadConstructedRoverHashes();
+  if (!constructionZoneLoaded) Guarded("LoadConstructionZone", [] { LoadConstructionZone(); }, constructionZoneLoaded);
+  if (!moonMissionLoaded) Guarded("loadMoonMission", [] { loadMoonMission(); }, moonMissionLoaded);
+  if (!xmas2016MissionLoaded) Guarded("loadXmas2016Mission", [] { loadXmas2016Mission(); }, xmas2016MissionLoaded);
+  if (!tournamentLoaded) Guarded("loadTournament", [] { loadTournament(); }, tournamentLoaded);
+  if (!completedEventsLoaded) Guarded("loadCompletedEvents", [] { loadCompletedEvents(); }, completedEventsLoaded);
+  if (!gameStopwatchLoaded) Guarded("loadGameStopwatch", [] { loadGameStopwatch(); }, gameStopwatchLoaded);
+  if (!constructedRoverHashesLoaded) Guarded("loadConstructedRoverHashes", [] { loadConstructedRoverHashes(); }, constructedRoverHashesLoaded);
 }
 
 void CoreDataLoader::ClearAllLoadedPointer() {
@@ -431,6 +443,11 @@ void CoreDataLoader::LoadSoundMusicState() {
 
 // --- equipment -------------------------------------------------------------------------------
 void CoreDataLoader::LoadEquipment() {
+  loadEquipFromPrefs();
+  equipmentLoaded = true;
+}
+
+void CoreDataLoader::loadEquipFromPrefs() {
   const std::string where = "CoreDataLoader.loadEquipFromPrefs";
   if (Prefs::HasKey(P::PurchasedEquipment)) {
     auto ids = IntArrayOr(P::PurchasedEquipment, where);
@@ -457,7 +474,6 @@ void CoreDataLoader::LoadEquipment() {
     }
   }
   LoadDefaultEquipment();
-  equipmentLoaded = true;
 }
 
 void CoreDataLoader::LoadDefaultEquipment() {

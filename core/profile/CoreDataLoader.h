@@ -49,6 +49,8 @@ class CoreDataLoader {
   static void LoadSoundEffectState();
   static void LoadSoundMusicState();
   static void LoadEquipment();
+  // Owned and worn equipment from the store, then the default items.
+  static void loadEquipFromPrefs();
   static void LoadDefaultEquipment();
   static void LoadConstructionZone();
   // A garage slot's design into the construction grid; false when the key is missing or refused.

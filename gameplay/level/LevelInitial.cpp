@@ -7,7 +7,11 @@
 
 namespace DH {
 
-void LevelInitial::Awake() { CoreDataShop::LevelConfig = std::make_shared<LevelConfigurations>(*this); }
+void LevelInitial::Awake() {
+  // A level scene without its configuration component has no backdrop record: the background
+  // keeps the sprites the scene has.
+  CoreDataShop::LevelConfig = config ? std::make_shared<LevelConfigurations>(*this) : nullptr;
+}
 
 void LevelInitial::Start() {
   LevelMapWasInit.Raise();

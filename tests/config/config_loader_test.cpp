@@ -305,7 +305,7 @@ TEST_F(ConfigTest, SameHashCountsAsNothingNewButIsStored) {
 
   const std::string sameHash = Variant("sample-2026-12-27-a", 999);
   Serve(Scrambled(sameHash));
-  GlobalTimeCounter::AddNewAlarm("CanLoadedNewConfig", 0, false);
+  GlobalTimeCounter::DeleteAlarm("CanLoadedNewConfig");  // the alarm has run out
   EXPECT_EQ(Download(), std::optional<bool>(false));
   EXPECT_EQ(WheelPrice(), 300) << "nothing new is applied";
   EXPECT_EQ(Engine::Prefs::GetString("kestranoJsonParam"), sameHash) << "the text is kept all the same";
@@ -377,7 +377,7 @@ TEST_F(ConfigTest, ReturningToTheGameDownloadsAgainOnlyAfterTheAlarm) {
 
   Serve(Scrambled(Variant("next", 555)));
   result.reset();
-  GlobalTimeCounter::AddNewAlarm("CanLoadedNewConfig", 0, false);
+  GlobalTimeCounter::DeleteAlarm("CanLoadedNewConfig");  // the alarm has run out
   GlobalTimeCounter::OnApplicationActive.Raise(1);
   ASSERT_TRUE(RunFramesUntil([&] { return result.has_value(); }));
   EXPECT_TRUE(*result);

@@ -351,3 +351,49 @@ TEST_F(ProfileStoreTest, ClearAllLoadedPointerKeepsEventLevelsAndTournamentLives
 
 }  // namespace
 }  // namespace DH
+
+namespace DH {
+namespace {
+
+// Garbage of every shape under every profile key: the load finishes, and every other key of the
+// profile still loads.
+TEST_F(ProfileFileTest, GarbageUnderAnyKeyNeverStopsTheLoad) {
+  const auto before = SaveFullAndReopen();
+  const char* keys[] = {"GVer", "AllLevels", "Level_19", "RecordTimePoints_19", "countOfRacing", "FirstLaunchDate",
+                        "Coins", "Part_30", "PropPart_30", "IsPartViewed_30", "SoundEffect", "PurchasedEquipment",
+                        "UseEquipment", "ConstructionZone", "MoonChallengeLevelsStatus", "MoonAttempts",
+                        "TodayLiveBoughtCount", "DailyTotalCountOfTry", "DailyIndex", "Xmas2016_LevelsStatus",
+                        "TourneyAttempts", "SpecialEvents", "GameStopwatch", "ConstructedRovers", "Trophy_1",
+                        "TrophyTask_101", "TrophiesNotShowedYet", "SpecialEventLastJoinDate_Xmas2016",
+                        "SpecialEvent_Xmas2016", "currentTimeState", "ExtVer", "GameName", "totalCountOfRace"};
+  const std::vector<std::string> texts = {"", "|||", "\n\n\n", "-1", "99999999999", "1=2=3", "=", "1=", ":::",
+                                          "#|#|#", "\xff\xfe", std::string(5000, '9')};
+  const int ints[] = {-5, 2147483647, -2147483647 - 1};
+  for (const char* key : keys) {
+    for (std::size_t v = 0; v < texts.size() + 3; ++v) {
+      SCOPED_TRACE(std::string(key) + " #" + std::to_string(v));
+      Prefs::DeleteAll();
+      PS::ResetProfileState();
+      PS::FillAndSaveFullProfile();
+      if (v < texts.size())
+        Prefs::SetString(key, texts[v]);
+      else
+        Prefs::SetInt(key, ints[v - texts.size()]);
+      PS::ResetProfileState();
+      CoreDataLoader::LoadAllData();
+      const auto after = PS::Snapshot();
+      if (std::string(key) != "AllLevels" && std::string(key) != "GameName" && std::string(key) != "ExtVer")
+        for (const char* other : {"level/3", "part/31", "moonTries", "tourney", "zone"}) {
+          if (std::string(key) == "ConstructionZone" && std::string(other) == "zone") continue;
+          if (std::string(key) == "DailyTotalCountOfTry" && std::string(other) == "moonTries") continue;
+          if (std::string(key) == "TourneyAttempts" && std::string(other) == "tourney") continue;
+          auto it = after.find(other);
+          ASSERT_NE(it, after.end()) << other;
+          EXPECT_EQ(it->second, before.at(other)) << other;
+        }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace DH

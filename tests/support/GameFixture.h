@@ -24,9 +24,12 @@
 #include "ui/presets/Presets.h"
 #include "vehicle/garage/GarageController.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "progression/trophies/ActivityManagers.h"
+#include "ui/presets/Presets.h"
+#include "ui/text/TextPresets.h"
 
 namespace DH::Testing {
 
@@ -37,6 +40,11 @@ inline void ResetGame() {
   CoreData::ResetForTests();
   GlobalTimeCounter::ResetForTests();
   NTP::ResetForTests();
+  // No test reaches a public time server: requests go to a closed local port and fail at once.
+  NTP::settings().ntpServer = "127.0.0.1";
+  NTP::settings().ntpPort = 9;
+  NTP::settings().receiveTimeoutMs = 200;
+  NTP::settings().firstRetryTimeout = std::chrono::milliseconds(0);
   SceneSwitcher::ResetForTests();
   SequenceInitializer::ResetForTests();
   CoreDataLoader::ResetForTests();
@@ -65,8 +73,11 @@ inline void ResetGame() {
   ExperienceManager::ResetForTests();
   GarageController::ResetPricesForTests();
   GameModeChallenges::ResetTierTableForTests();
-  TimerPresets::ResetForTests();
   SyncManager::ResetForTests();
+  CoreDataShop::LevelConfig = nullptr;
+  TextPresets::ResetForTests();
+  Engine::Localization::ResetForTests();
+  TimerPresets::ResetForTests();
 }
 
 class GameTest : public ::testing::Test {

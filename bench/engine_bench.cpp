@@ -1,0 +1,54 @@
+// Speed of the engine core and the boot.
+#include <benchmark/benchmark.h>
+
+#include "content/scenes/Scenes.h"
+#include "core/boot/Boot.h"
+#include "core/boot/SceneSwitcher.h"
+#include "core/config/CoreDataConfigLoader.h"
+#include "core/profile/CoreDataLoader.h"
+#include "core/state/CoreData.h"
+#include "core/time/GlobalTimeCounter.h"
+#include "core/time/NTP.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace {
+
+class Idle : public Engine::Component {
+ protected:
+  void Update() override { benchmark::DoNotOptimize(this); }
+};
+
+void BM_IdleFrame1000(benchmark::State& state) {
+  Engine::Runtime::Reset();
+  for (int i = 0; i < 1000; ++i) Engine::CreateGameObject("idle")->AddComponent<Idle>();
+  auto& rt = Engine::Runtime::Get();
+  rt.Frame(1.f / 60.f);
+  for (auto _ : state) rt.Frame(1.f / 60.f);
+  Engine::Runtime::Reset();
+}
+BENCHMARK(BM_IdleFrame1000);
+
+// From an empty stored-settings store to the first frame of the first scene, headless.
+void BM_BootToFirstScene(benchmark::State& state) {
+  Engine::Log::SetConsoleEnabled(false);
+  DH::Content::RegisterScenes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Engine::Runtime::Reset();
+    DH::CoreData::ResetForTests();
+    DH::GlobalTimeCounter::ResetForTests();
+    DH::SceneSwitcher::ResetForTests();
+    DH::CoreDataConfigLoader::ResetForTests();
+    DH::CoreDataLoader::ClearAllLoadedPointer();
+    state.ResumeTiming();
+    Engine::Prefs::OpenInMemory();
+    Engine::SceneManager::LoadScene("MainLoader");
+    Engine::Runtime::Get().Frame(1.f / 60.f);
+  }
+  Engine::Runtime::Reset();
+}
+BENCHMARK(BM_BootToFirstScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Runs the game executable the way a player or a script would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/prefs.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out;  // standard output and standard error together
+};
+
+RunResult RunGame(const std::string& args) {
+  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " " + args + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string LastLine(const std::string& text) {
+  std::string t = text;
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  auto nl = t.rfind('\n');
+  return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("dh_app_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+}  // namespace
+
+TEST_F(AppTest, FreshProfileBootsIntoTheRaceSceneWithItsLogInOrder) {
+  RunResult r = RunGame("--headless --log-debug --frames 800 --data-dir " + dir.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(LastLine(r.out), "scene: Game");
+  const char* order[] = {"GameLoaderController.Awake", "GameLoader.OnEnable : content and profile loaded",
+                         "GameLoaderController.turnOnComponents : creating the services",
+                         "GameSystemInitializer.OnEnable : services created",
+                         "GameLoaderController.turnOnComponents : services ready",
+                         "GameLoaderController.AllComponentsWasLoaded", "Loader.startLoadMenu",
+                         "Loader.loadFirstScene : loading Game"};
+  size_t at = 0;
+  for (const char* line : order) {
+    size_t found = r.out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << r.out;
+    at = found;
+  }
+  EXPECT_TRUE(fs::exists(dir / "settings.db"));
+}
+
+TEST_F(AppTest, PlayerWhoHasRacedBootsIntoTheMenu) {
+  Engine::Prefs::Open((dir / "settings.db").string());
+  Engine::Prefs::SetInt("totalCountOfRace", 2);
+  ASSERT_TRUE(Engine::Prefs::Close());
+  RunResult r = RunGame("--headless --frames 800 --data-dir " + dir.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(LastLine(r.out), "scene: MenuNew");
+  // The start was counted and saved.
+  Engine::Prefs::Open((dir / "settings.db").string());
+  EXPECT_EQ(Engine::Prefs::GetInt("countOfStartingGame"), 1);
+  Engine::Prefs::OpenInMemory();
+}
+
+TEST_F(AppTest, ScreenshotOfTheLastFrame) {
+  fs::path png = dir / "shot.png";
+  RunResult r = RunGame("--headless --frames 30 --data-dir " + dir.string() + " --screenshot " + png.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(LastLine(r.out), "scene: MainLoader");
+  ASSERT_TRUE(fs::exists(png));
+  EXPECT_GT(fs::file_size(png), 1000u);
+}
+
+TEST(AppFlags, UsageErrorsHelpAndVersion) {
+  struct Row {
+    const char* args;
+    int status;
+    const char* expect;
+  };
+  const Row rows[] = {
+      {"--bogus", 2, "unknown option '--bogus'"},
+      {"--frames", 2, "--frames needs a value"},
+      {"--frames ten", 2, "--frames takes a whole number"},
+      {"--frames -5", 2, "--frames"},
+      {"--data-dir", 2, "--data-dir needs a value"},
+      {"--help", 0, "usage: dunehopper"},
+      {"--version", 0, "dunehopper 1.40"},
+  };
+  for (const Row& row : rows) {
+    RunResult r = RunGame(row.args);
+    EXPECT_EQ(r.status, row.status) << row.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(row.expect), std::string::npos) << row.args << "\n" << r.out;
+    if (row.status == 2) EXPECT_NE(r.out.find("usage:"), std::string::npos) << row.args;
+  }
+}
