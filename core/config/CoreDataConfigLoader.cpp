@@ -75,6 +75,7 @@ bool isUtf8(const std::string& s) {
 
 void CoreDataConfigLoader::SetSettings(const Settings& settings) { settings_ = settings; }
 const CoreDataConfigLoader::Settings& CoreDataConfigLoader::GetSettings() { return settings_; }
+std::string CoreDataConfigLoader::ConfigLink() { return settings_.staticServer + CONFIG_FILE_NAME; }
 
 // --- scrambling ------------------------------------------------------------------------------
 std::string CoreDataConfigLoader::Unscramble(const std::vector<std::uint8_t>& bytes, std::uint64_t key) {
@@ -119,7 +120,7 @@ bool CoreDataConfigLoader::LoadParametrs() {
 
 void CoreDataConfigLoader::sendRequest() {
   WWWManager* manager = WWWManager::Instance();
-  WWWPost* post = manager ? manager->NewPOSTRequest(settings_.configLink) : nullptr;
+  WWWPost* post = manager ? manager->NewPOSTRequest(ConfigLink()) : nullptr;
   if (!post) {
     onError("no request object");
     return;
@@ -194,6 +195,9 @@ bool CoreDataConfigLoader::StartParsingConfig(const std::string& configJson, boo
     const std::string where = e.section().empty() ? "" : "section " + e.section() + " ; ";
     Engine::Log::Error("CoreDataConfigLoader.startParsingConfig : Config refused; " + where + e.what());
     return false;
+  } catch (const std::exception& e) {
+    Engine::Log::Error(std::string("CoreDataConfigLoader.startParsingConfig : Config refused; ") + e.what());
+    return false;
   }
   if (!packet) {
     Engine::Log::Warning("CoreDataConfigLoader.startParsingConfig : Error parsing config <" + configJson + ">");
@@ -205,7 +209,13 @@ bool CoreDataConfigLoader::StartParsingConfig(const std::string& configJson, boo
     if (!forceLoad && packet->hash == Engine::Prefs::GetString(OldConfHash)) return false;
     Engine::Prefs::SetString(OldConfHash, packet->hash);
   }
-  ApplyPacket(*packet);
+  try {
+    ApplyPacket(*packet);
+  } catch (const std::exception& e) {
+    // Only a listener of a changed value can throw here; the checks above leave nothing else.
+    Engine::Log::Error(std::string("CoreDataConfigLoader.startParsingConfig : ") + e.what());
+    return false;
+  }
   return true;
 }
 

@@ -20,8 +20,10 @@ class ConfigDataPacket;
 
 class CoreDataConfigLoader {
  public:
-  // Where the configuration comes from; the address is a setting with this default.
-  static constexpr const char* DEFAULT_CONFIG_LINK = "https://static.dunehopper.invalid/config/dunehopper_v2.android";
+  // Where the configuration comes from: the file's name on the static file server, whose base
+  // address is a setting with this default.
+  static constexpr const char* CONFIG_FILE_NAME = "dunehopper_v2.android";
+  static constexpr const char* DEFAULT_STATIC_SERVER = "https://static.dunehopper.invalid/config/";
   // The key's default; the key in force is the server-file key setting of CryptUtils.
   static constexpr std::uint64_t DEFAULT_XOR_KEY = 0x5a17c3e9;
   static constexpr std::size_t DEFAULT_MAX_CONFIG_BYTES = 1024 * 1024;
@@ -32,12 +34,14 @@ class CoreDataConfigLoader {
   static constexpr double CAN_LOAD_NEW_CONFIG_SECONDS = 120;
 
   struct Settings {
-    std::string configLink = DEFAULT_CONFIG_LINK;
+    std::string staticServer = DEFAULT_STATIC_SERVER;  // ends with "/"
     // Downloads and texts longer than this are refused.
     std::size_t maxConfigBytes = DEFAULT_MAX_CONFIG_BYTES;
   };
   static void SetSettings(const Settings& settings);
   static const Settings& GetSettings();
+  // The address a download asks for: the static server followed by the file name.
+  static std::string ConfigLink();
 
   static inline Engine::Event<> LoadingStarted;
   // Raised once per started download when it has ended; true when a configuration was applied.

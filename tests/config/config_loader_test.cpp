@@ -127,7 +127,7 @@ class ConfigTest : public Testing::GameTest {
     });
     server_->Start();
     CL::Settings s = CL::GetSettings();
-    s.configLink = server_->Url("/static/dunehopper_v2.android");
+    s.staticServer = server_->Url("/static/");
     CL::SetSettings(s);
   }
   void Serve(const std::vector<std::uint8_t>& bytes, int status = 200) {
@@ -559,6 +559,5 @@ TEST_F(ConfigTest, TheKeyAndTheAddressAreSettings) {
   Serve(CL::Scramble(sample_, 0x11223344));
   EXPECT_EQ(Download(), std::optional<bool>(true));
   EXPECT_EQ(WheelPrice(), 300);
-  EXPECT_EQ(CL::GetSettings().configLink, server_->Url("/static/dunehopper_v2.android"));
-  EXPECT_EQ(CL::Settings{}.configLink.substr(CL::Settings{}.configLink.rfind('/') + 1), "dunehopper_v2.android");
+  EXPECT_EQ(CL::ConfigLink(), server_->Url("/static/dunehopper_v2.android"));
 }
