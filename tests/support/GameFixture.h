@@ -26,6 +26,7 @@
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
+#include "platform/resources.h"
 #include "platform/time.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "ui/presets/Presets.h"
@@ -74,6 +75,7 @@ inline void ResetGame() {
   GarageController::ResetPricesForTests();
   GameModeChallenges::ResetTierTableForTests();
   SyncManager::ResetForTests();
+  Engine::Resources::SetContentDir("");
   CoreDataShop::LevelConfig = nullptr;
   TextPresets::ResetForTests();
   Engine::Localization::ResetForTests();
