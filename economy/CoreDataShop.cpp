@@ -2,9 +2,64 @@
 
 #include <algorithm>
 
+#include "core/config/LevelConfigurations.h"
+#include "economy/data/PartData.h"
+#include "economy/shop/PurchaseInfo.h"
+#include "gameplay/level/LevelInfo.h"
+
 namespace DH {
 
 std::vector<std::shared_ptr<SpecialEventItem>> CoreDataShop::SpecialEvents;
+
+namespace {
+std::map<CoreDataShop::PurchaseType, std::shared_ptr<PurchaseInfo>> BuiltInPurchases() {
+  using P = CoreDataShop::PurchaseType;
+  using C = CurrencyType;
+  std::map<P, std::shared_ptr<PurchaseInfo>> table;
+  auto add = [&](P type, int money, C currency, C saleCurrency = C::COINS) {
+    table[type] = std::make_shared<PurchaseInfo>(type, CurrencyItem(money, currency), CurrencyItem(0, saleCurrency));
+  };
+  add(P::WATCH_VIDEO_CRYSTAL, 1, C::CRYSTALS);
+  for (P p : {P::STARTER_PACK, P::STARTER_PACK_UP, P::STARTER_PACK_2, P::STARTER_PACK_2_UP, P::CARBONPACK1,
+              P::CARBONPACK2, P::CARBONPACK3, P::CARBONPACK4})
+    add(p, 0, C::COINS);
+  // The starter-pack entries carry the key of their once-only flag until the configuration
+  // names the products.
+  table[P::STARTER_PACK]->ProductID = "starter_pack";
+  table[P::STARTER_PACK_UP]->ProductID = "starter_pack_up";
+  table[P::STARTER_PACK_2]->ProductID = "starter_pack_2";
+  table[P::STARTER_PACK_2_UP]->ProductID = "starter_pack_2_up";
+  add(P::BIGFOOT_PACK, 1600, C::CRYSTALS);
+  add(P::SPINSPACK1, 8, C::CRYSTALS);
+  add(P::LOTTERY_TICKET, 80, C::CRYSTALS);
+  add(P::CRYSTAL_PACK, 80, C::CRYSTALS, C::CRYSTALS);
+  add(P::CRYSTAL_SACK, 240, C::CRYSTALS, C::CRYSTALS);
+  add(P::CRYSTAL_BAG, 560, C::CRYSTALS, C::CRYSTALS);
+  add(P::CRYSTAL_TRUCK, 1600, C::CRYSTALS, C::CRYSTALS);
+  add(P::CRYSTAL_MOUNTAIN, 4000, C::CRYSTALS, C::CRYSTALS);
+  add(P::COINS_BAG, 5000, C::COINS);
+  add(P::COINS_BOX, 25000, C::COINS);
+  return table;
+}
+}  // namespace
+
+std::map<CoreDataShop::PurchaseType, std::shared_ptr<PurchaseInfo>> CoreDataShop::Purchases = BuiltInPurchases();
+
+void CoreDataShop::ResetForTests() {
+  CountOfCoinsPerTime = 5;
+  CoinsInDropBox = 50;
+  MostPopularCointPack = PurchaseType::NONE;
+  AllParts.clear();
+  AllEquipComplect.clear();
+  AllTrophies.clear();
+  AllTrophyTask.clear();
+  AllLevelsInfo.clear();
+  LevelConfig.reset();
+  Purchases = BuiltInPurchases();
+  PartsForStarterPack.clear();
+  EquipmentsForStarterPack.clear();
+  NewEquipmentWasPurchased.Clear();
+}
 
 namespace {
 using PT = CoreDataShop::PartType;
@@ -61,15 +116,35 @@ bool CoreDataShop::TryPartType(int value, PartType& out) {
 }  // namespace DH
 
 // ---------------------------------------------------------------------------------------------
-#include "economy/PartData.h"
+#include "core/state/CoreData.h"
 #include "platform/log.h"
 #include "vehicle/parts/GamePartData.h"
 
 namespace DH {
 
-std::map<CoreDataShop::PartType, PartData> CoreDataShop::AllParts;
+namespace {
+int ExperienceOfPrice(const std::shared_ptr<std::vector<CurrencyItem>>& list, int index) {
+  if (!list || index < 0 || index >= static_cast<int>(list->size())) return 0;
+  const CurrencyItem& price = (*list)[static_cast<size_t>(index)];
+  float xp = 0;
+  if (price.CurrencyType == CurrencyType::COINS) {
+    xp = static_cast<float>(price.Money) * CoreData::COINS_XP_COEF;
+  } else if (price.CurrencyType == CurrencyType::CRYSTALS) {
+    int coins = price.Money * CoreData::COINS_TO_CRYSTAL_COEF;
+    xp = static_cast<float>(coins) * CoreData::COINS_XP_COEF;
+  }
+  return static_cast<int>(xp);  // truncated toward zero
+}
+}  // namespace
 
-const PartData* CoreDataShop::FindPart(PartType partType) {
+int CoreDataShop::PartData::GetExperienceByAddPart(int countOfPart) const {
+  return ExperienceOfPrice(CurrencyPrices, countOfPart);
+}
+int CoreDataShop::PartData::GetExperienceByUpgradePart(int upgradeLevel) const {
+  return ExperienceOfPrice(UpgradeCurrencyPrices, upgradeLevel);
+}
+
+const CoreDataShop::PartData* CoreDataShop::FindPart(PartType partType) {
   auto it = AllParts.find(partType);
   return it == AllParts.end() ? nullptr : &it->second;
 }
@@ -80,11 +155,11 @@ std::optional<CurrencyItem> CoreDataShop::GetCurrencyPriceOfPart(PartType partTy
     Engine::Log::Warning("DH CoreDataShop.GetCurrencyPriceOfPart : no price for part " + PartTypeName(partType));
     return std::nullopt;
   }
-  const auto& prices = data->CurrencyPrices();
-  if (prices.empty()) {
+  if (!data->CurrencyPrices || data->CurrencyPrices->empty()) {
     Engine::Log::Error("DH CoreDataShop.GetCurrencyPriceOfPart : empty price list of part " + PartTypeName(partType));
     return std::nullopt;
   }
+  const auto& prices = *data->CurrencyPrices;
   if (isFirstPrice) return prices.front();
   int index = GamePartData::GetCountOfPart(partType);
   if (index < 0) index = 0;
@@ -92,18 +167,18 @@ std::optional<CurrencyItem> CoreDataShop::GetCurrencyPriceOfPart(PartType partTy
   return prices[static_cast<size_t>(index)];
 }
 
-float CoreDataShop::GetPartPropertyValue(PartType partType, int propertyType) {
+float CoreDataShop::GetPartPropertyValue(PartType partType, PartPropertyInfo::PartPropertyInfoType propertyType) {
   const PartData* data = FindPart(partType);
-  if (!data) return 0;
+  if (!data || !data->AllPartsPropertiesInfo) return 0;
   const PartPropertyInfo* last = nullptr;
-  for (const auto& info : data->AllPartsPropertiesInfo)
-    if (static_cast<int>(info.PartType) == propertyType) last = &info;
+  for (const auto& info : *data->AllPartsPropertiesInfo)
+    if (info.PartType == propertyType) last = &info;
   if (!last) return 0;
   return last->GetValueWithLevel(GamePartData::GetPartLevel(partType));
 }
 
 float CoreDataShop::GetPartMass(PartType partType) {
-  return GetPartPropertyValue(partType, static_cast<int>(PartPropertyInfo::PartPropertyInfoType::Mass));
+  return GetPartPropertyValue(partType, PartPropertyInfo::PartPropertyInfoType::Mass);
 }
 
 bool CoreDataShop::PurchaseEquipment(int equipmentID) {
@@ -118,20 +193,6 @@ bool CoreDataShop::PurchaseEquipment(int equipmentID) {
     NewEquipmentWasPurchased.Raise(equipmentID);
   }
   return true;
-}
-
-void CoreDataShop::ResetForTests() {
-  AllParts.clear();
-  PartsForStarterPack.clear();
-  AllEquipComplect.clear();
-  ActiveEquipmentPack.clear();
-  ListPurchasedEquipmentId.clear();
-  EquipmentsForStarterPack.clear();
-  NewEquipmentWasPurchased.Clear();
-  Purchases = {{PurchaseType::STARTER_PACK, {"starter_pack"}},
-               {PurchaseType::STARTER_PACK_UP, {"starter_pack_up"}},
-               {PurchaseType::STARTER_PACK_2, {"starter_pack_2"}},
-               {PurchaseType::STARTER_PACK_2_UP, {"starter_pack_2_up"}}};
 }
 
 }  // namespace DH

@@ -6,18 +6,23 @@
 #include <optional>
 #include <vector>
 
+#include "economy/CurrencyItem.h"
 #include "platform/events.h"
+#include "gameplay/level/Level.h"
+#include "vehicle/parts/PartPropertyInfo.h"
 
 namespace DH {
 
 class SpecialEventItem;
-class PartData;
-class CurrencyItem;
+class LevelInfo;
 class LevelConfigurations;
+class PurchaseInfo;
+namespace DataItem {
+class EquipmentData;
+}  // namespace DataItem
 class TrophyData;
 class BaseTrophyTask;
 
-enum class CurrencyType : int { COINS = 0, TOKENS = 1, CRYSTALS = 2, CANDY = 3, TICKET = 4 };
 
 class CoreDataShop {
  public:
@@ -89,6 +94,37 @@ class CoreDataShop {
 
   enum class PartCategory : int { None = 0, Wheel = 1, Box = 2, Special = 3, Energy = 4, Buff = 5 };
 
+  // The seasonal event an item belongs to.
+  enum class GameSpecialEvents : int {
+    Locked = -1, None = 0, Halloween2014 = 1, Halloween2015 = 2, Halloween2016 = 3, Xmas2014 = 4, Xmas2015 = 5,
+    Xmas2016 = 6,
+  };
+
+  // The shop entries.
+  enum class PurchaseType : int {
+    NONE = 0, TOKENS_10 = 1, FACEBOOK_LIKE = 2, COINS_PACK_1 = 3, COINS_PACK_2 = 4, COINS_PACK_3 = 5,
+    COINS_PACK_4 = 6, STARTER_PACK = 7, STARTER_PACK_UP = 8, STARTER_PACK_2 = 9, STARTER_PACK_2_UP = 10,
+    CARBONPACK1 = 11, CARBONPACK2 = 12, CARBONPACK3 = 13, CARBONPACK4 = 14, SPINSPACK1 = 15, COINS_PACK_5 = 16,
+    DAY_TIER_1 = 17, DAY_TIER_2 = 18, DAY_TIER_3 = 19, DAY_TIER_4 = 20, DAY_TIER_5 = 21, DAY_TIER_6 = 22,
+    DAY_TIER_7 = 23, DAY_TIER_8 = 24, DAY_TIER_9 = 25, DAY_TIER_10 = 26, DAY_TIER_11 = 27, DAY_TIER_12 = 28,
+    DAY_TIER_13 = 29, DAY_TIER_14 = 30, CANDY1 = 31, CANDY2 = 32, STARTS1 = 33, STARTS2 = 34, BIGFOOT_PACK = 35,
+    CRYSTAL_PACK = 36, CRYSTAL_SACK = 37, CRYSTAL_BAG = 38, CRYSTAL_TRUCK = 39, CRYSTAL_MOUNTAIN = 40,
+    COINS_BAG = 41, COINS_BOX = 42, WATCH_VIDEO_CRYSTAL = 43, LOTTERY_TICKET = 44,
+  };
+
+  static inline int CountOfCoinsPerTime = 5;
+  static inline int CoinsInDropBox = 50;
+  static inline PurchaseType MostPopularCointPack = PurchaseType::NONE;
+  // The catalogue tables; the content loader fills them (and AllParts below), the class builds the
+  // shop entries.
+  static inline std::map<int, std::shared_ptr<DataItem::EquipmentData>> AllEquipComplect;
+  static inline std::map<Level::LevelName, std::shared_ptr<LevelInfo>> AllLevelsInfo;
+  static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> Purchases;
+  // The backdrop record of the level being played, or null.
+  static inline std::shared_ptr<LevelConfigurations> LevelConfig;
+  // Back to the built-in tables (a fresh process).
+  static void ResetForTests();
+
   // Every part type in declaration order.
   static const std::vector<PartType>& AllPartTypes();
   // The member name of a part type ("cabin"), or "" for a value that is not a member.
@@ -100,9 +136,40 @@ class CoreDataShop {
   // Trophy task ids; stored and exchanged as integers.
   enum class TrophyTask : int {};
 
-  // One part kind of the catalogue (economy/PartData.h).
-  using PartData = DH::PartData;
+  // One part kind of the catalogue (least form: what the inventory and profile use).
+  struct PartData {
+    PartData() = default;
+    // A record whose `countOfParts` copies cost nothing (a catalogue without prices yet); the copy
+    // count is always the length of the price list.
+    PartData(CoreDataShop::PartType type, CoreDataShop::PartCategory category, int countOfParts)
+        : PartType(type), Category(category), CountOfParts(countOfParts < 0 ? 0 : countOfParts),
+          CurrencyPrices(std::make_shared<std::vector<CurrencyItem>>(static_cast<size_t>(CountOfParts),
+                                                                     CurrencyItem(0, ::DH::CurrencyType::COINS))) {}
+    CoreDataShop::PartType PartType = CoreDataShop::PartType::None;
+    CoreDataShop::PartCategory Category = CoreDataShop::PartCategory::None;
+    // The most copies a player can own (the length of the per-copy price list).
+    int CountOfParts = 0;
+    // Set by the content and replaced by each applied configuration (new lists, never edits).
+    std::string Name;
+    float InShopPosition = 0;
+    GameSpecialEvents PartOfEvent = GameSpecialEvents::None;
+    std::shared_ptr<std::vector<CurrencyItem>> CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>();
+    std::shared_ptr<std::vector<CurrencyItem>> UpgradeCurrencyPrices = std::make_shared<std::vector<CurrencyItem>>();
+    std::shared_ptr<std::vector<PartPropertyInfo>> AllPartsPropertiesInfo =
+        std::make_shared<std::vector<PartPropertyInfo>>();
+    int IconForMenuID = -1;             // sprite id of the part's menu icon
+    std::string LocalizationCodeName;   // text key of the part's name
 
+    // The top level: the length of the upgrade price list.
+    int CountOfUpgrades() const { return UpgradeCurrencyPrices ? static_cast<int>(UpgradeCurrencyPrices->size()) : 0; }
+    // Experience for buying the copy with index `countOfPart`; 0 outside the price list.
+    int GetExperienceByAddPart(int countOfPart) const;
+    // Experience for the upgrade step from `upgradeLevel`; 0 outside the upgrade list.
+    int GetExperienceByUpgradePart(int upgradeLevel) const;
+  };
+
+  // The part catalogue; its keys are every part type that the profile loader reads.
+  static inline std::map<PartType, PartData> AllParts;
   // Owned equipment ids in order of purchase, and the worn item of each pack.
   static inline std::vector<int> ListPurchasedEquipmentId;
   static inline std::map<EquipmentPackType, int> ActiveEquipmentPack;
@@ -111,47 +178,23 @@ class CoreDataShop {
 
   // The dated seasonal events of the catalogue, in catalogue order.
   static std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents;
-  // The background description of the level being played, or none.
-  static inline std::shared_ptr<LevelConfigurations> LevelConfig;
 
-  // --- parts ---
-  // The part catalogue by kind; its keys are every part type that the profile loader reads
-  // (include "economy/PartData.h" to use it).
-  static std::map<PartType, PartData> AllParts;
+  // --- what the vehicle asks of the part catalogue ---
   // The record of a kind, or null when the catalogue lacks it.
   static const PartData* FindPart(PartType partType);
   // The price of the next copy (or, with isFirstPrice, of the first); nothing when the kind has
   // no inventory entry or no catalogue record. The last price once all copies are owned.
   static std::optional<CurrencyItem> GetCurrencyPriceOfPart(PartType partType, bool isFirstPrice);
   // A property of a kind at the player's level; 0 without a catalogue record or such a line.
-  static float GetPartPropertyValue(PartType partType, int propertyType);
+  static float GetPartPropertyValue(PartType partType, PartPropertyInfo::PartPropertyInfoType propertyType);
   static float GetPartMass(PartType partType);
+  // The starter pack's content.
   static inline std::vector<PartType> PartsForStarterPack;
-
-  // --- equipment (the parts of it the vehicle needs) ---
-  struct EquipmentData {
-    int ID = 0;
-    float MassLimit = 0;
-  };
-  static inline std::map<int, EquipmentData> AllEquipComplect;
   static inline std::vector<int> EquipmentsForStarterPack;
   static inline Engine::Event<int> NewEquipmentWasPurchased;
   // Adds an owned item; false (and a warning) for an id the catalogue lacks.
   static bool PurchaseEquipment(int equipmentID);
-
-  // --- offers (the starter-pack entries carry the key of their once-only flag) ---
-  enum class PurchaseType : int { STARTER_PACK = 7, STARTER_PACK_UP = 8, STARTER_PACK_2 = 9, STARTER_PACK_2_UP = 10 };
-  struct PurchaseEntry {
-    std::string ProductID;
-  };
-  static inline std::map<PurchaseType, PurchaseEntry> Purchases{
-      {PurchaseType::STARTER_PACK, {"starter_pack"}},
-      {PurchaseType::STARTER_PACK_UP, {"starter_pack_up"}},
-      {PurchaseType::STARTER_PACK_2, {"starter_pack_2"}},
-      {PurchaseType::STARTER_PACK_2_UP, {"starter_pack_2_up"}}};
-
-  // Back to the built-in tables (tests).
-  static void ResetForTests();
+  // The background description of the level being played, or none.
 };
 
 }  // namespace DH

@@ -373,13 +373,13 @@ const std::vector<PT>& PartContent::StarterPack() {
 void PartContent::FillCatalogue() {
   for (const auto& k : Kinds()) {
     if (k.type == PT::cabin || CoreDataShop::AllParts.count(k.type)) continue;
-    PartData d(k.type);
-    d.Category = k.category;
-    d.setCurrencyPrices(k.copies);
-    d.UpgradeCurrencyPrices = k.upgrades;
-    d.AllPartsPropertiesInfo = k.properties;
+    CoreDataShop::PartData d(k.type, k.category, static_cast<int>(k.copies.size()));
+    d.Name = CoreDataShop::PartTypeName(k.type);
+    d.CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(k.copies);
+    d.UpgradeCurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(k.upgrades);
+    d.AllPartsPropertiesInfo = std::make_shared<std::vector<PartPropertyInfo>>(k.properties);
     d.IconForMenuID = k.spriteId;
-    d.LocalizationCodeName = CoreDataShop::PartTypeName(k.type);
+    d.LocalizationCodeName = d.Name;
     CoreDataShop::AllParts.emplace(k.type, std::move(d));
   }
   if (CoreDataShop::PartsForStarterPack.empty()) CoreDataShop::PartsForStarterPack = StarterPack();

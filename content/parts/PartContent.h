@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/PartData.h"
+#include "economy/data/PartData.h"
 #include "platform/engine.h"
 #include "platform/sprites.h"
 #include "vehicle/model/RoverDesignCheck.h"

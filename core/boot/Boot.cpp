@@ -116,6 +116,7 @@ void GameSystemInitializer::OnEnable() {
 
 // ---------------------------------------------------------------------------------------------
 void GameLoader::OnEnable() {
+  CoreDataConfigLoader::InstallLoaderHooks();
   CoreDataLoader::LoadContentFromAsset();
   Engine::Time::SetTargetFrameRate(CoreDataOptions::ForceFrameRateSupported() ? 60 : 30);
   // Every number and date the game writes or reads uses "." and the invariant forms.

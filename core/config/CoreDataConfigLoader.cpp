@@ -1,25 +1,408 @@
 #include "core/config/CoreDataConfigLoader.h"
 
+#include <memory>
+#include <stdexcept>
+
+#include "core/config/ConfigDataPacket.h"
+#include "core/config/CoreDataAssetLoader.h"
+#include "core/profile/CoreDataLoader.h"
+#include "core/profile/CryptStream.h"
+#include "core/state/CoreData.h"
+#include "core/time/GlobalTimeCounter.h"
+#include "economy/data/PartData.h"
+#include "economy/shop/PurchaseInfo.h"
+#include "gameplay/level/LevelInfo.h"
+#include "menu/SplashDevMenu.h"
+#include "minigames/lottery/LotteryPoolData.h"
+#include "minigames/roulette/Sectors.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
+#include "progression/experience/ExperienceManager.h"
+#include "progression/modes/GameModeChallenges.h"
+#include "sync/SyncManager.h"
+#include "sync/www_manager.h"
+#include "ui/presets/Presets.h"
+#include "vehicle/garage/GarageController.h"
 
 namespace DH {
 
-bool CoreDataConfigLoader::LoadParametrs() {
-  if (!requestStarter) {
-    Engine::Log::Warning("CoreDataConfigLoader.LoadParametrs : no configuration source; the stored copy stays");
-    return false;
+namespace {
+
+CoreDataConfigLoader::Settings settings_;
+
+using GS = CoreData::GameState;
+constexpr int kRaceStates = static_cast<int>(GS::carBuild) | static_cast<int>(GS::startGame) |
+                            static_cast<int>(GS::gameRuning) | static_cast<int>(GS::pause) |
+                            static_cast<int>(GS::pilotDown) | static_cast<int>(GS::fuelEmpty) |
+                            static_cast<int>(GS::restart) | static_cast<int>(GS::restartFromCheckpoint) |
+                            static_cast<int>(GS::criticalAltitude) | static_cast<int>(GS::finish) |
+                            static_cast<int>(GS::returnToGame) | static_cast<int>(GS::timeIsOwer);
+
+std::shared_ptr<std::vector<CurrencyItem>> converted(const std::vector<ConfigDataPacket::CurrencyConfigItem>& items) {
+  auto list = std::make_shared<std::vector<CurrencyItem>>();
+  list->reserve(items.size());
+  for (const auto& i : items) list->push_back(i.ToCurrencyItem());
+  return list;
+}
+
+bool isUtf8(const std::string& s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
+      extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+    } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
+      extra = 3;
+    } else {
+      return false;
+    }
+    if (i + extra >= n) return false;
+    for (int k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += extra + 1;
   }
-  if (!requestStarter()) return false;
-  LoadingStarted.Raise();
   return true;
 }
 
-void CoreDataConfigLoader::ResetForTests() {
+}  // namespace
+
+void CoreDataConfigLoader::SetSettings(const Settings& settings) { settings_ = settings; }
+const CoreDataConfigLoader::Settings& CoreDataConfigLoader::GetSettings() { return settings_; }
+std::string CoreDataConfigLoader::ConfigLink() { return settings_.staticServer + CONFIG_FILE_NAME; }
+
+// --- scrambling ------------------------------------------------------------------------------
+std::string CoreDataConfigLoader::Unscramble(const std::vector<std::uint8_t>& bytes, std::uint64_t key) {
+  std::string text = CryptUtils::DecryptString(bytes, key);
+  // A file scrambled with another key (or not at all) reads back as bytes that are no text.
+  if (!isUtf8(text)) throw std::runtime_error("the file is not a text scrambled with the configuration key");
+  return text;
+}
+
+std::vector<std::uint8_t> CoreDataConfigLoader::Scramble(const std::string& text, std::uint64_t key) {
+  MemoryStream out;
+  CryptStream crypt(out, CryptStream::CryptMode::Crypt, key);
+  std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  crypt.Write(bytes, 0, static_cast<int>(bytes.size()));
+  return out.ToArray();
+}
+
+// --- gates and download ----------------------------------------------------------------------
+bool CoreDataConfigLoader::LoadParametrs() {
+  if (CoreData::IsGameStateOneOfThese(kRaceStates)) {
+    configWasLoaded_ = false;
+    return false;
+  }
+  if (Engine::Prefs::HasKey(SessionCountKey)) {
+    const int session = Engine::Prefs::GetInt(SessionCountKey, 0);
+    if (session == currentSessionCounter_) {
+      configWasLoaded_ = false;
+      return false;
+    }
+    currentSessionCounter_ = session;
+  }
+  if (configWasLoaded_) return false;
+  if (requestStarter) {
+    if (!requestStarter()) return false;
+    LoadingStarted.Raise();
+    return true;
+  }
+  LoadingStarted.Raise();
+  sendRequest();
+  return true;
+}
+
+void CoreDataConfigLoader::sendRequest() {
+  WWWManager* manager = WWWManager::Instance();
+  WWWPost* post = manager ? manager->NewPOSTRequest(ConfigLink()) : nullptr;
+  if (!post) {
+    onError("no request object");
+    return;
+  }
+  // Each handler first detaches both, so a request object that is used again later never
+  // calls into this download.
+  struct Ids {
+    int reply = 0, error = 0;
+  };
+  auto ids = std::make_shared<Ids>();
+  Engine::Ref<WWWPost> ref(post);
+  auto detach = [ids, ref] {
+    if (WWWPost* p = ref.get()) {
+      p->WWWResponse.Remove(ids->reply);
+      p->WWWResponseWithError.Remove(ids->error);
+    }
+  };
+  ids->reply = post->WWWResponse.Add([detach](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+    detach();
+    onReply(www.bytes());
+  });
+  ids->error = post->WWWResponseWithError.Add([detach](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+    detach();
+    onError(www.error());
+  });
+}
+
+void CoreDataConfigLoader::onReply(const std::vector<std::uint8_t>& bytes) {
+  bool applied = false;
+  if (bytes.size() > settings_.maxConfigBytes) {
+    Engine::Log::Error("CoreDataConfigLoader.wwwResponseCallback : Config refused; " + std::to_string(bytes.size()) +
+                       " bytes is over the limit of " + std::to_string(settings_.maxConfigBytes));
+  } else {
+    std::string text;
+    bool readable = true;
+    try {
+      text = Unscramble(bytes, CryptUtils::ServerFileKey());
+    } catch (const std::exception& e) {
+      readable = false;
+      Engine::Log::Error(std::string("CoreDataConfigLoader.wwwResponseCallback : Config refused; ") + e.what());
+    }
+    if (readable) applied = StartParsingConfig(text, false);
+  }
+  configWasLoaded_ = true;
+  LoadingCompleted.Raise(applied);
+  GlobalTimeCounter::AddNewAlarm(CanLoadedNewConfigAlarm, CAN_LOAD_NEW_CONFIG_SECONDS, false);
+}
+
+void CoreDataConfigLoader::onError(const std::string& error) {
   configWasLoaded_ = false;
-  loading_ = false;
+  LoadingCompleted.Raise(false);
+  Engine::Log::Warning("CoreDataConfigLoader.wwwResponseErrorCallback : Error when downloading config; " + error);
+}
+
+// --- parse, decide, store, apply -------------------------------------------------------------
+void CoreDataConfigLoader::SaveKestranoParam(const std::string& configJson) {
+  Engine::Prefs::SetString(KestranoJsonParam, configJson);
+}
+
+bool CoreDataConfigLoader::StartParsingConfig(const std::string& configJson, bool forceLoad) {
+  if (configJson.size() > settings_.maxConfigBytes) {
+    Engine::Log::Error("CoreDataConfigLoader.startParsingConfig : Config refused; " +
+                       std::to_string(configJson.size()) + " bytes is over the limit of " +
+                       std::to_string(settings_.maxConfigBytes));
+    return false;
+  }
+  std::optional<ConfigDataPacket> packet;
+  try {
+    packet = ConfigDataPacket::Parse(configJson);
+    if (packet) packet->Validate();
+  } catch (const ConfigError& e) {
+    const std::string where = e.section().empty() ? "" : "section " + e.section() + " ; ";
+    Engine::Log::Error("CoreDataConfigLoader.startParsingConfig : Config refused; " + where + e.what());
+    return false;
+  } catch (const std::exception& e) {
+    Engine::Log::Error(std::string("CoreDataConfigLoader.startParsingConfig : Config refused; ") + e.what());
+    return false;
+  }
+  if (!packet) {
+    Engine::Log::Warning("CoreDataConfigLoader.startParsingConfig : Error parsing config <" + configJson + ">");
+    return false;
+  }
+  // Only a configuration that reads and checks whole replaces the stored copy.
+  SaveKestranoParam(configJson);
+  if (!packet->hash.empty()) {
+    if (!forceLoad && packet->hash == Engine::Prefs::GetString(OldConfHash)) return false;
+    Engine::Prefs::SetString(OldConfHash, packet->hash);
+  }
+  try {
+    ApplyPacket(*packet);
+  } catch (const std::exception& e) {
+    // Only a listener of a changed value can throw here; the checks above leave nothing else.
+    Engine::Log::Error(std::string("CoreDataConfigLoader.startParsingConfig : ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+bool CoreDataConfigLoader::ApplyStoredConfig() {
+  if (!Engine::Prefs::HasKey(KestranoJsonParam)) return false;
+  return StartParsingConfig(Engine::Prefs::GetString(KestranoJsonParam), true);
+}
+
+void CoreDataConfigLoader::ApplyPacket(const ConfigDataPacket& p) {
+  // Parts.
+  for (const auto& c : p.Parts) {
+    auto it = CoreDataShop::AllParts.find(c.partType);
+    if (it == CoreDataShop::AllParts.end()) {
+      LogDebug("CoreDataConfigLoader.applyPartsConfig : no part " + CoreDataShop::PartTypeName(c.partType));
+      continue;
+    }
+    CoreDataShop::PartData& part = it->second;
+    part.AllPartsPropertiesInfo = std::make_shared<std::vector<PartPropertyInfo>>(c.properties);
+    part.InShopPosition = c.inShopPosition;
+    part.PartOfEvent = c.partOfEvent;
+    part.CurrencyPrices = converted(*c.currencyPrices);
+    part.CountOfParts = static_cast<int>(part.CurrencyPrices->size());
+    part.UpgradeCurrencyPrices = converted(*c.upgradeCurrencyPrices);
+  }
+  // Equipment.
+  for (const auto& c : p.Equipments) {
+    auto it = CoreDataShop::AllEquipComplect.find(c.id);
+    if (it == CoreDataShop::AllEquipComplect.end() || !it->second) {
+      LogDebug("CoreDataConfigLoader.applyEquipmentConfig : no equipment " + c.equipmentName);
+      continue;
+    }
+    it->second->CurrencyPrice = c.currencyPrice->ToCurrencyItem();
+    it->second->EquipmentOfEvent = c.equipmentOfEvent;
+    it->second->InShopPosition = c.inShopPosition;
+  }
+  // Planets.
+  for (const auto& c : p.Planets) {
+    auto it = CoreDataShop::AllLevelsInfo.find(c.levelName);
+    if (it == CoreDataShop::AllLevelsInfo.end() || !it->second) continue;
+    LevelInfo& info = *it->second;
+    info.AwardForFirstComplete = c.awardFirstComplete->ToCurrencyItem();
+    info.AwardForComplete = c.awardOtherComplete->ToCurrencyItem();
+    info.ExcludeParts = c.excludeParts;
+    info.ExpCoeff = c.expCoeff;
+    info.GravityForce = c.gravity;
+    info.LevelPositionInMenu = c.position;
+    info.UserLevelUnlocked = c.userLevelUnlocked;
+  }
+  // Lottery.
+  {
+    using MiniGame::LotteryPoolData;
+    using MiniGame::LotteryPrize;
+    std::vector<MiniGame::LotteryPool> pools;
+    pools.reserve(p.Lottery.pools.size());
+    for (const auto& c : p.Lottery.pools) {
+      auto prizes = std::make_shared<std::vector<LotteryPrize>>();
+      for (const auto& z : c.prizes) prizes->emplace_back(z.prizeRarity, z.count, z.prizeCategory);
+      const int count = static_cast<int>(prizes->size());
+      pools.emplace_back(c.poolNumber, std::move(prizes), count);
+    }
+    LotteryPoolData::LotteryPoolValues = std::move(pools);
+    LotteryPoolData::RarePrizes.clear();
+    for (const auto& i : p.Lottery.itemsRare) LotteryPoolData::RarePrizes[i.id] = i.type;
+    LotteryPoolData::CommonPrizes.clear();
+    for (const auto& i : p.Lottery.itemsCommon) LotteryPoolData::CommonPrizes[i.id] = i.type;
+    LotteryPoolData::FakePrizeProb.clear();
+    for (const auto& f : p.Lottery.fakePrizeProb) LotteryPoolData::FakePrizeProb[f.prize_id] = f.prob;
+  }
+  // Experience: rewards first, then the table, which re-evaluates the level.
+  {
+    std::vector<int> steps;
+    std::vector<CurrencyItem> rewards;
+    for (const auto& e : p.Experience) {
+      steps.push_back(e.experienceToLevel);
+      rewards.push_back(e.reward->ToCurrencyItem());
+    }
+    ExperienceManager::setRewardForLevel(rewards);
+    ExperienceManager::setLevelsDestinations(steps);
+  }
+  // Garage slots.
+  for (const auto& g : p.Garage) {
+    if (g.id == 1) GarageController::GarageSlot1Price = g.currencyPrice->count;
+    else if (g.id == 2) GarageController::GarageSlot2Price = g.currencyPrice->count;
+    else if (g.id == 3) GarageController::GarageSlot3Price = g.currencyPrice->count;
+  }
+  // Roulette.
+  {
+    using MiniGame::Sectors;
+    std::vector<float> probabilities(Sectors::COUNT_OF_SECTORS);
+    std::vector<int> values(Sectors::COUNT_OF_SECTORS);
+    for (int i = 0; i < Sectors::COUNT_OF_SECTORS; ++i) {
+      probabilities[i] = p.Roulette.sectors[i].prob;
+      values[i] = p.Roulette.sectors[i].reward;
+    }
+    Sectors::SectorProbabilities = std::move(probabilities);
+    Sectors::SectorValues = std::move(values);
+    TimerPresets::SpinsTimes.clear();
+    for (int h : p.Roulette.spinHours) TimerPresets::SpinsTimes.emplace_back(2000, 1, 1, h, 0, 0, 0, Engine::DateTimeKind::Local);
+  }
+  // Challenges.
+  {
+    ChallengeData& moon = CoreData::GameModes::Moon().challengeData;
+    GameModeChallenges::setLevelToUnlockTier(std::vector<int>(p.Challenges.size(), 0));
+    for (const auto& c : p.Challenges) {
+      GameModeChallenges::SetLevelToUnlockTier(c.tierNumber, c.userLevelUnlocked);
+      moon.SetRewardOfTier(c.tierNumber, c.reward->count);
+    }
+  }
+  // Crystal offers.
+  {
+    using PT = CoreDataShop::PurchaseType;
+    const std::pair<PT, const std::optional<ConfigDataPacket::CurrencyConfigItem>*> offers[] = {
+        {PT::CRYSTAL_PACK, &p.MoneyIAP.crystals1}, {PT::CRYSTAL_SACK, &p.MoneyIAP.crystals2},
+        {PT::CRYSTAL_BAG, &p.MoneyIAP.crystals3},  {PT::CRYSTAL_TRUCK, &p.MoneyIAP.crystals4},
+        {PT::CRYSTAL_MOUNTAIN, &p.MoneyIAP.crystals5}};
+    for (const auto& [type, item] : offers) CoreDataShop::Purchases.at(type)->GameCurrency = (*item)->ToCurrencyItem();
+    CoreDataShop::MostPopularCointPack = static_cast<PT>(p.MoneyIAP.mostPopularIAP + 35);
+  }
+  // Advertising; networks by number: 1 applovin, 2 the engine maker's, 3 supersonic.
+  {
+    const auto& a = p.Advertising;
+    CoreDataSocial::AdBeforeStartsIteration = a.ad_before_starts;
+    CoreDataSocial::AdBeforeHours = a.ad_before_hours;
+    CoreDataSocial::AdTimer = a.ad_timer;
+    CoreDataSocial::AdWarmup = a.ad_warmup;
+    CoreDataSocial::AdNetworkEnabled = {false, a.ad_applovin_enabled, a.ad_engineads_enabled, a.ad_supersonic_enabled};
+    CoreDataSocial::AdNetworkInterstitialEnabled = {false, a.ad_applovin_interstitial_enabled,
+                                                    a.ad_engineads_interstitial_enabled,
+                                                    a.ad_supersonic_interstitial_enabled};
+    CoreDataSocial::AdNetworkRewardedEnabled = {false, a.ad_applovin_rewarded_enabled, a.ad_engineads_rewarded_enabled,
+                                                a.ad_supersonic_rewarded_enabled};
+    CoreDataSocial::AdNetworkWeight = {0, a.ad_mediate_applovin_ratio, a.ad_mediate_engineads_ratio,
+                                       a.ad_mediate_supersonic_ratio};
+    CoreDataSocial::AdOfferWhen = a.ad_offer_when;
+  }
+  // In-game coefficients, in this order.
+  {
+    const auto& c = p.IngameCoeff;
+    CoreDataSocial::GameCoinsRewardvideoCoef = c.game_coins_rewardvideo_coef;
+    CoreDataShop::CountOfCoinsPerTime = c.game_airtime_bonus;
+    CoreData::GAME_COINS_FOR_VIDEO = c.game_coins_for_video;
+    CoreData::GAME_COINS_FOR_VIDEO_ADD = c.game_coins_for_videoadd;
+    CoreData::GAME_COINS_FOR_VIDEO_CAP = c.game_coins_for_videocap;
+    CoreDataShop::CoinsInDropBox = c.game_coins_in_box;
+    CoreDataLoader::coinsStartingBalance = c.game_coins_starting_balance;
+    CoreData::COINS_XP_COEF = c.game_coins_xp_coef;
+    CoreData::REFUEL_COEF = c.game_refuel_coef;
+    CoreData::CRYSTAL_COINS_COEF = c.game_crystal_coins_coef;
+    MiniGame::MiniGames::MaxCountOfSpins = c.game_roulette_max_free_spins;
+    CoreData::RATE_ME_COUNT = c.game_runs_before_rateme_dialog;
+    ChallengeData::CHALLANGE_XP_COEF = c.game_challenge_xp_coef;
+  }
+  // In-game switches; the recording switch stays off whatever the file says.
+  {
+    const auto& s = p.IngameParam;
+    MiniGame::LotteryPoolData::LotteryEnabled = s.lottery_enabled;
+    CoreDataOptions::setLotteryEnabled(s.lottery_enabled);
+    CoreDataOptions::everyplayRecordingFlag = false;
+    CoreDataOptions::setNoADSTextEnabled(s.noads_text_enabled);
+    SyncManager::setIsSyncEnabled(s.sync_enabled_android);
+    GameModeTournament::IsEnable = s.tournament_enable_android;
+  }
+  // Daily challenge.
+  {
+    const auto& d = p.DailyChallange;
+    ChallengeData::DC_XP_COEF = d.dc_xp_coef;
+    ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS = d.dc_reward;
+    ChallengeData::LIFE_PRICEADD = d.dc_life_priceadd;
+    ChallengeData::LIFE_PRICE = d.dc_life_price;
+    CoreData::GameModes::Moon().challengeData.setMaxAttempts(d.dc_maxlives);
+    TimerPresets::Life_spawntime = d.dc_life_spawntime_seconds;
+  }
+}
+
+void CoreDataConfigLoader::InstallLoaderHooks() {
+  CoreDataLoader::applyStoredConfiguration = [] { ApplyStoredConfig(); };
+  CoreDataLoader::loadContentTables = [] { CoreDataAssetLoader::LoadAll(); };
+}
+
+void CoreDataConfigLoader::ResetForTests() {
+  settings_ = Settings{};
+  configWasLoaded_ = false;
+  currentSessionCounter_ = 0;
   requestStarter = nullptr;
   LoadingStarted.Clear();
   LoadingCompleted.Clear();
+  InstallLoaderHooks();
 }
 
 }  // namespace DH

@@ -1,30 +1,86 @@
 #pragma once
-// Requests and applies the downloaded configuration.
+// Downloads, stores and applies the remote configuration.
+//
+// The file "dunehopper_v2.android" on the static file server holds a scrambled JSON text. A
+// download passes the gates of LoadParametrs (never during a race, at most once per analytics
+// session, once per process until cleared), is unscrambled, read, checked whole and only then
+// stored and applied, so a bad file never leaves the game half-configured: the stored copy and
+// the applied tables stay as they were and an error line names the failing section.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/events.h"
 
 namespace DH {
 
+class ConfigDataPacket;
+
 class CoreDataConfigLoader {
  public:
+  // Where the configuration comes from: the file's name on the static file server, whose base
+  // address is a setting with this default.
+  static constexpr const char* CONFIG_FILE_NAME = "dunehopper_v2.android";
+  static constexpr const char* DEFAULT_STATIC_SERVER = "https://static.dunehopper.invalid/config/";
+  // The key's default; the key in force is the server-file key setting of CryptUtils.
+  static constexpr std::uint64_t DEFAULT_XOR_KEY = 0x5a17c3e9;
+  static constexpr std::size_t DEFAULT_MAX_CONFIG_BYTES = 1024 * 1024;
+  static constexpr const char* KestranoJsonParam = "kestranoJsonParam";
+  static constexpr const char* OldConfHash = "OldConfHash";
+  static constexpr const char* SessionCountKey = "Analytics.sessionCount";
+  static constexpr const char* CanLoadedNewConfigAlarm = "CanLoadedNewConfig";
+  static constexpr double CAN_LOAD_NEW_CONFIG_SECONDS = 120;
+
+  struct Settings {
+    std::string staticServer = DEFAULT_STATIC_SERVER;  // ends with "/"
+    // Downloads and texts longer than this are refused.
+    std::size_t maxConfigBytes = DEFAULT_MAX_CONFIG_BYTES;
+  };
+  static void SetSettings(const Settings& settings);
+  static const Settings& GetSettings();
+  // The address a download asks for: the static server followed by the file name.
+  static std::string ConfigLink();
+
   static inline Engine::Event<> LoadingStarted;
-  // Raised once per started request, whatever its outcome; true when a configuration was applied.
+  // Raised once per started download when it has ended; true when a configuration was applied.
   static inline Engine::Event<bool> LoadingCompleted;
 
-  // Starts a request, or refuses at once and raises nothing. True when a request started.
+  // Starts a download when the gates allow; a refused call raises nothing. True when started.
   static bool LoadParametrs();
   static bool ConfigWasLoaded() { return configWasLoaded_; }
   static void SetConfigNotLoaded() { configWasLoaded_ = false; }
 
-  // Where requests go; until the download exists a request is refused.
+  // Reads, checks, stores and applies a JSON text. Without forceLoad a text whose hash equals the
+  // last applied one is stored but not applied. True when the configuration was applied.
+  static bool StartParsingConfig(const std::string& configJson, bool forceLoad);
+  // Applies the stored copy again (at start, before the first download). True when applied.
+  static bool ApplyStoredConfig();
+  static void SaveKestranoParam(const std::string& configJson);
+
+  // The unscrambled text of a downloaded file; throws std::runtime_error for bytes that are no
+  // scrambled text of the key.
+  static std::string Unscramble(const std::vector<std::uint8_t>& bytes, std::uint64_t key);
+  static std::vector<std::uint8_t> Scramble(const std::string& text, std::uint64_t key);
+
+  // Applies a checked packet to every table it tunes. Never fails part-way.
+  static void ApplyPacket(const ConfigDataPacket& packet);
+
+  // Lets the profile loader load the content tables and re-apply the stored copy at start.
+  static void InstallLoaderHooks();
+
+  // When set, a download is handed to it instead of the web (the boot's tests); false refuses.
   static inline std::function<bool()> requestStarter;
   static void ResetForTests();
 
  private:
-  friend class CoreDataConfigLoaderTestAccess;
+  static void sendRequest();
+  static void onReply(const std::vector<std::uint8_t>& bytes);
+  static void onError(const std::string& error);
+
   static inline bool configWasLoaded_ = false;
-  static inline bool loading_ = false;
+  static inline int currentSessionCounter_ = 0;
 };
 
 }  // namespace DH

@@ -20,7 +20,7 @@
 #include "progression/modes/GameModeChallenges.h"
 #include "progression/trophies/TrophyData.h"
 #include "content/parts/PartContent.h"
-#include "economy/PartData.h"
+#include "economy/data/PartData.h"
 #include "vehicle/parts/GamePartData.h"
 
 namespace DH {

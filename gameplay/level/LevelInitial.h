@@ -4,11 +4,16 @@
 
 namespace DH {
 
+class LevelConfig;
+
 class LevelInitial : public Engine::Component {
  public:
   static inline Engine::Event<> LevelMapWasInit;
+  Engine::Ref<LevelConfig> config;
 
  protected:
+  // Keeps the level's backdrop record in the catalogue for the background loader.
+  void Awake() override;
   void Start() override;
 };
 

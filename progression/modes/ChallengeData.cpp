@@ -58,7 +58,21 @@ void ChallengeData::setTodayLiveBoughtCount(int value) {
   CoreDataSaver::SaveMoonTodayLiveBoughtCount();
 }
 
+int ChallengeData::GetRewardOfTier(int tierNumber) {
+  if (tierNumber < 1) return 0;
+  while (static_cast<int>(tierRewards_.size()) < tierNumber)
+    tierRewards_.push_back(static_cast<int>(tierRewards_.size() + 1) * REWARD_TIER_COEFFICIENT);
+  return tierRewards_[tierNumber - 1];
+}
+
+void ChallengeData::SetRewardOfTier(int tierNumber, int coins) {
+  if (tierNumber < 1) return;
+  GetRewardOfTier(tierNumber);
+  tierRewards_[tierNumber - 1] = coins;
+}
+
 void ChallengeData::ResetForTests() {
+  tierRewards_.clear();
   attempts_ = 0;
   maxAttempts_ = -1;
   states_.clear();
@@ -70,6 +84,12 @@ void ChallengeData::ResetForTests() {
 void ChallengeData::ResetStaticsForTests() {
   todayLiveBoughtCount_ = 0;
   TotalCountOfTry.clear();
+  LIFE_BUY_COUNT = 3;
+  LIFE_PRICE = 1;
+  LIFE_PRICEADD = 1;
+  REWARD_DAILY_CHALLENGE_CRYSTALS = 2;
+  CHALLANGE_XP_COEF = 10;
+  DC_XP_COEF = 100;
 }
 
 }  // namespace DH

@@ -11,6 +11,15 @@ namespace DH {
 class ChallengeData {
  public:
   enum class ChallengeStatus : int { LOCKED = 0, UNLOCKED = 1, COMPLETED = 2 };
+  static constexpr int REWARD_TIER_COEFFICIENT = 100;
+
+  // Tunables shared by every instance; the remote configuration sets them.
+  static inline int LIFE_BUY_COUNT = 3;
+  static inline int LIFE_PRICE = 1;
+  static inline int LIFE_PRICEADD = 1;
+  static inline int REWARD_DAILY_CHALLENGE_CRYSTALS = 2;
+  static inline float CHALLANGE_XP_COEF = 10;
+  static inline float DC_XP_COEF = 100;
 
   explicit ChallengeData(std::string name = "Moon") : name_(std::move(name)) {}
   const std::string& Name() const { return name_; }
@@ -41,6 +50,10 @@ class ChallengeData {
   // Tries per moon level.
   static inline std::vector<int> TotalCountOfTry;
 
+  // Coins per completed level of tier t (from 1); missing tiers get t x 100 first.
+  int GetRewardOfTier(int tierNumber);
+  void SetRewardOfTier(int tierNumber, int coins);
+
   void ResetForTests();
   static void ResetStaticsForTests();
 
@@ -52,6 +65,7 @@ class ChallengeData {
   bool held_ = false;
   int completed_ = 0;
   static inline int todayLiveBoughtCount_ = 0;
+  std::vector<int> tierRewards_;
 };
 
 }  // namespace DH

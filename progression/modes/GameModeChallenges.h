@@ -1,5 +1,7 @@
 #pragma once
 // The challenge modes: moon challenges, the tournament and the daily challenge.
+#include <vector>
+
 #include "gameplay/modes/GameMode.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "progression/modes/ChallengeData.h"
@@ -15,6 +17,15 @@ class GameModeChallenges : public GameMode {
   int GetPartLevel(CoreDataShop::PartType) override { return 5; }
   // The mission's design, without counting parts (the same fill as the seasonal event days).
   void InitConstructionZone(RoverDataModel& model) override { model.FillPreloadedDesign(); }
+  // The player level that unlocks tier t, at index t - 1.
+  static const std::vector<int>& LevelToUnlockTier() { return levelToUnlockTier_; }
+  static void setLevelToUnlockTier(std::vector<int> table) { levelToUnlockTier_ = std::move(table); }
+  static int LevelToUnlockTierCount() { return static_cast<int>(levelToUnlockTier_.size()); }
+  // Pads the table with `level` up to tierNumber entries, then sets entry tierNumber - 1.
+  static void SetLevelToUnlockTier(int tierNumber, int level);
+  // Entry t - 1, or the last entry for tiers beyond the table.
+  static int GetLevelToUnlockTier(int tierNumber);
+  static void ResetTierTableForTests();
   // The number of "Day_" level scenes, counted once.
   static int CountOfLevels();
   static inline int countOfLevelsCache = -1;
@@ -23,6 +34,7 @@ class GameModeChallenges : public GameMode {
 
  private:
   int challengeId_ = 0;
+  static std::vector<int> levelToUnlockTier_;
 };
 
 class GameModeTournament : public GameModeNormal {

@@ -111,6 +111,8 @@ TEST(AppFlags, UsageErrorsHelpAndVersion) {
     RunResult r = RunGame(row.args);
     EXPECT_EQ(r.status, row.status) << row.args << "\n" << r.out;
     EXPECT_NE(r.out.find(row.expect), std::string::npos) << row.args << "\n" << r.out;
-    if (row.status == 2) EXPECT_NE(r.out.find("usage:"), std::string::npos) << row.args;
+    if (row.status == 2) {
+      EXPECT_NE(r.out.find("usage:"), std::string::npos) << row.args;
+    }
   }
 }

@@ -11,7 +11,6 @@
 #include "core/profile/RoverDesignText.h"
 #include "core/state/CoreData.h"
 #include "economy/CurrencyManager.h"
-#include "economy/PartData.h"
 #include "gameplay/level/LevelData.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/datetime.h"

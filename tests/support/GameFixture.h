@@ -20,6 +20,13 @@
 #include "gameplay/controller/GameController.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/Connector.h"
+#include "minigames/lottery/LotteryPoolData.h"
+#include "minigames/roulette/Sectors.h"
+#include "progression/experience/ExperienceManager.h"
+#include "progression/modes/GameModeChallenges.h"
+#include "sync/SyncManager.h"
+#include "ui/presets/Presets.h"
+#include "vehicle/garage/GarageController.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
@@ -45,8 +52,8 @@ inline void ResetGame() {
   NTP::settings().firstRetryTimeout = std::chrono::milliseconds(0);
   SceneSwitcher::ResetForTests();
   SequenceInitializer::ResetForTests();
-  CoreDataConfigLoader::ResetForTests();
   CoreDataLoader::ResetForTests();
+  CoreDataConfigLoader::ResetForTests();  // after the loader: it installs the loader's hooks
   CoreDataShop::AllParts.clear();
   CoreDataShop::ListPurchasedEquipmentId.clear();
   CoreDataShop::ActiveEquipmentPack.clear();
@@ -65,8 +72,14 @@ inline void ResetGame() {
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
   CoreDataSocial::InitTables();
-  Engine::Resources::SetContentDir("");
   CoreDataShop::ResetForTests();
+  MiniGame::LotteryPoolData::ResetForTests();
+  MiniGame::Sectors::ResetForTests();
+  ExperienceManager::ResetForTests();
+  GarageController::ResetPricesForTests();
+  GameModeChallenges::ResetTierTableForTests();
+  SyncManager::ResetForTests();
+  Engine::Resources::SetContentDir("");
   CarElement::Connector::ResetForTests();
   GameController::ResetForTests();
   PartContent::ResetForTests();

@@ -2,7 +2,7 @@
 // A "Game"-like set-up for the vehicle: the part table, the catalogue built from it, the part
 // registry with every template and a rover model with its grid cells and the default cabin.
 #include "content/parts/PartContent.h"
-#include "economy/PartData.h"
+#include "economy/data/PartData.h"
 #include "platform/log.h"
 #include "support/GameFixture.h"
 #include "vehicle/model/RoverDataModel.h"

@@ -19,13 +19,13 @@ class InventoryTest : public GameTest {
     GamePartData::UserPartsUpgraded.Add([this](PT t) { upgraded.push_back(t); });
   }
   // A catalogue record with copy prices and upgrade prices.
-  static PartData& Record(PT type, std::vector<CurrencyItem> copies, std::vector<CurrencyItem> upgrades = {},
-                          std::vector<PartPropertyInfo> props = {}) {
-    PartData d(type);
-    d.Category = CoreDataShop::PartCategory::Box;
-    d.setCurrencyPrices(std::move(copies));
-    d.UpgradeCurrencyPrices = std::move(upgrades);
-    d.AllPartsPropertiesInfo = std::move(props);
+  static CoreDataShop::PartData& Record(PT type, std::vector<CurrencyItem> copies,
+                                        std::vector<CurrencyItem> upgrades = {},
+                                        std::vector<PartPropertyInfo> props = {}) {
+    CoreDataShop::PartData d(type, CoreDataShop::PartCategory::Box, static_cast<int>(copies.size()));
+    d.CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(std::move(copies));
+    d.UpgradeCurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(std::move(upgrades));
+    d.AllPartsPropertiesInfo = std::make_shared<std::vector<PartPropertyInfo>>(std::move(props));
     return CoreDataShop::AllParts.insert_or_assign(type, std::move(d)).first->second;
   }
   static CurrencyItem Coins(int n) { return CurrencyItem(n, CurrencyType::COINS); }
@@ -122,7 +122,8 @@ TEST_F(InventoryTest, PacksAndTheStarterPack) {
     GamePartData::PartsLevels[t] = 0;
   }
   GamePartData::UserParts[PT::wheel_starterpack] = 1;  // already owned up to its cap
-  CoreDataShop::AllEquipComplect[7] = {7, 40};
+  CoreDataShop::AllEquipComplect[7] = std::make_shared<DataItem::EquipmentData>();
+  CoreDataShop::AllEquipComplect[7]->ID = 7;
   CoreDataShop::PartsForStarterPack = {PT::box_starterpack, PT::wheel_starterpack};
   CoreDataShop::EquipmentsForStarterPack = {7, 8};
   int provided = 0;

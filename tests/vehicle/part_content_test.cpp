@@ -38,9 +38,10 @@ TEST_F(PartContentTest, EveryPlaceableKindHasATemplateRecordAndArt) {
       EXPECT_FALSE(CoreDataShop::FindPart(t));  // the cabin is never bought or counted
       continue;
     }
-    const PartData* d = CoreDataShop::FindPart(t);
+    const CoreDataShop::PartData* d = CoreDataShop::FindPart(t);
     ASSERT_TRUE(d);
-    EXPECT_GT(d->CountOfParts(), 0);
+    EXPECT_GT(d->CountOfParts, 0);
+    EXPECT_EQ(d->CountOfParts, static_cast<int>(d->CurrencyPrices->size()));
     EXPECT_NE(d->Category, CoreDataShop::PartCategory::None);
     EXPECT_GT(CoreDataShop::GetPartMass(t), 0);
     EXPECT_EQ(GamePartData::UserParts.at(t), 0);
@@ -156,7 +157,8 @@ TEST_F(PartContentTest, TheRegistryFilesTheFirstTemplateOfAKind) {
   EXPECT_EQ(GamePartData::AllParts[CoreDataShop::PartCategory::Box], std::vector<PT>{PT::box_base});
 
   EXPECT_EQ(other->UserCockpitMassLimit(), 0);
-  CoreDataShop::AllEquipComplect[12] = {12, 9.5f};
+  CoreDataShop::AllEquipComplect[12] = std::make_shared<DataItem::EquipmentData>();
+  CoreDataShop::AllEquipComplect[12]->MassLimit = 9.5f;
   CoreDataShop::ActiveEquipmentPack[CoreDataShop::EquipmentPackType::cockpit] = 12;
   EXPECT_FLOAT_EQ(other->UserCockpitMassLimit(), 9.5f);
 }

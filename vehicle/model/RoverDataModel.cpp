@@ -5,7 +5,7 @@
 
 #include "core/profile/CoreDataSaver.h"
 #include "core/time/GlobalTimeCounter.h"
-#include "economy/PartData.h"
+#include "economy/data/PartData.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/physics2d.h"

@@ -1,7 +1,8 @@
 #include "vehicle/parts/GamePartData.h"
 
 #include "core/profile/CoreDataSaver.h"
-#include "economy/PartData.h"
+#include "economy/data/PartData.h"
+#include "economy/shop/PurchaseInfo.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -11,8 +12,8 @@ using PT = CoreDataShop::PartType;
 
 namespace {
 int CapOf(PT type) {
-  const PartData* data = CoreDataShop::FindPart(type);
-  return data ? data->CountOfParts() : 0;
+  const CoreDataShop::PartData* data = CoreDataShop::FindPart(type);
+  return data ? data->CountOfParts : 0;
 }
 void GrantExperience(int amount, const std::string& reason) {
   if (GamePartData::AddExperience) GamePartData::AddExperience(amount, reason);
@@ -31,23 +32,23 @@ void GamePartData::AddNewPart(PT type) {
   if (GetCountOfPart(type) >= CapOf(type)) return;
   if (!CoreDataShop::GetCurrencyPriceOfPart(type, false)) return;
   int count = ++UserParts[type];
-  if (const PartData* data = CoreDataShop::FindPart(type))
+  if (const CoreDataShop::PartData* data = CoreDataShop::FindPart(type))
     GrantExperience(data->GetExperienceByAddPart(count - 1), "add_part " + CoreDataShop::PartTypeName(type));
   UserPartsChanged.Raise(type);
   CoreDataSaver::SavePart(static_cast<int>(type), count);
 }
 
 int GamePartData::GetPartMaxLvlUpdate(PT partType) {
-  const PartData* data = CoreDataShop::FindPart(partType);
+  const CoreDataShop::PartData* data = CoreDataShop::FindPart(partType);
   return data ? data->CountOfUpgrades() : 0;
 }
 
 CurrencyItem GamePartData::CostOfUpgrade(int typeForUpgrade) {
   PT type = static_cast<PT>(typeForUpgrade);
   auto level = PartsLevels.find(type);
-  const PartData* data = CoreDataShop::FindPart(type);
+  const CoreDataShop::PartData* data = CoreDataShop::FindPart(type);
   if (level != PartsLevels.end() && data && level->second >= 0 && level->second < data->CountOfUpgrades())
-    return data->UpgradeCurrencyPrices[static_cast<size_t>(level->second)];
+    return (*data->UpgradeCurrencyPrices)[static_cast<size_t>(level->second)];
   return CurrencyItem(0, CurrencyType::COINS);
 }
 
@@ -62,7 +63,7 @@ void GamePartData::UpgradePart(PT type) {
     CurrencyItem price = CostOfUpgrade(type);
     int level = ++it->second;
     if (price.Money != AUTO_UPGRADE_COST)
-      if (const PartData* data = CoreDataShop::FindPart(type))
+      if (const CoreDataShop::PartData* data = CoreDataShop::FindPart(type))
         GrantExperience(data->GetExperienceByUpgradePart(level - 1), "upgrade " + CoreDataShop::PartTypeName(type));
   }
   UserPartsUpgraded.Raise(type);
@@ -106,7 +107,7 @@ void GamePartData::ProvideStarterPack(CoreDataShop::PurchaseType purchaseType, b
   using P = CoreDataShop::PurchaseType;
   auto idOf = [](P p) -> std::string {
     auto it = CoreDataShop::Purchases.find(p);
-    return it == CoreDataShop::Purchases.end() ? "" : it->second.ProductID;
+    return it == CoreDataShop::Purchases.end() || !it->second ? "" : it->second->ProductID;
   };
   bool flagged = false;
   for (P p : {P::STARTER_PACK, P::STARTER_PACK_2, P::STARTER_PACK_UP, P::STARTER_PACK_2_UP}) {

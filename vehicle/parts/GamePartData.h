@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "economy/currency/CurrencyItem.h"
+#include "economy/CurrencyItem.h"
 #include "platform/events.h"
 
 namespace DH {

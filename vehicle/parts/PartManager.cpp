@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "economy/PartData.h"
+#include "economy/data/PartData.h"
 #include "vehicle/parts/GamePartData.h"
 
 namespace DH {
@@ -21,7 +21,7 @@ float PartManager::UserCockpitMassLimit() const {
   auto active = CoreDataShop::ActiveEquipmentPack.find(CoreDataShop::EquipmentPackType::cockpit);
   if (active == CoreDataShop::ActiveEquipmentPack.end()) return 0;
   auto equip = CoreDataShop::AllEquipComplect.find(active->second);
-  return equip == CoreDataShop::AllEquipComplect.end() ? 0.f : equip->second.MassLimit;
+  return equip == CoreDataShop::AllEquipComplect.end() || !equip->second ? 0.f : equip->second->MassLimit;
 }
 
 void PartManager::loadData() {
@@ -34,7 +34,7 @@ void PartManager::loadData() {
   }
   for (auto type : order_) {
     if (type == CoreDataShop::PartType::cabin) continue;
-    if (const PartData* data = CoreDataShop::FindPart(type)) {
+    if (const CoreDataShop::PartData* data = CoreDataShop::FindPart(type)) {
       auto& list = GamePartData::AllParts[data->Category];
       if (std::find(list.begin(), list.end(), type) == list.end()) list.push_back(type);
     }

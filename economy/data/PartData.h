@@ -1,0 +1,24 @@
+#pragma once
+// The catalogue records of part kinds and equipment items. Prices, shop position, event and part
+// properties are replaced by each applied configuration (new objects, never edits of the old ones).
+#include <string>
+
+#include "economy/CoreDataShop.h"
+#include "economy/CurrencyItem.h"
+
+namespace DH::DataItem {
+
+using PartData = CoreDataShop::PartData;
+
+class EquipmentData {
+ public:
+  int ID = 0;
+  std::string Name;
+  float InShopPosition = 0;
+  CoreDataShop::GameSpecialEvents EquipmentOfEvent = CoreDataShop::GameSpecialEvents::None;
+  CurrencyItem CurrencyPrice;
+  // The heaviest rover a cockpit item carries (the part registry reads it for the worn cockpit).
+  float MassLimit = 0;
+};
+
+}  // namespace DH::DataItem

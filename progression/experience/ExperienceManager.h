@@ -1,0 +1,39 @@
+#pragma once
+// Experience and player level: the XP step of each level and the reward for reaching it.
+#include <vector>
+
+#include "economy/CurrencyItem.h"
+
+namespace DH {
+
+class ExperienceManager {
+ public:
+  static constexpr int MIN_LEVEL = 1;
+  static constexpr int MAX_LEVEL = 35;
+
+  // Replaces the level table (entry n is the XP step of level n).
+  static void setLevelsDestinations(const std::vector<int>& table) { levelsDestinations_ = table; }
+  // Empties the reward list and refills it with copies.
+  static void setRewardForLevel(const std::vector<CurrencyItem>& rewards) {
+    rewardForLevel_.clear();
+    for (const CurrencyItem& r : rewards) rewardForLevel_.emplace_back(r.Money, r.CurrencyType);
+  }
+  static const std::vector<int>& LevelsDestinations() { return levelsDestinations_; }
+  static const std::vector<CurrencyItem>& RewardForLevel() { return rewardForLevel_; }
+
+  static void ResetForTests() {
+    levelsDestinations_ = BuiltInTable();
+    rewardForLevel_.clear();
+  }
+  static std::vector<int> BuiltInTable() {
+    return {0,     100,   150,   250,   300,   400,   550,   800,   1100,  1500,  1900,  2500,
+            3100,  3700,  4500,  5300,  6300,  7400,  8500,  9800,  11100, 12600, 14200, 16000,
+            17800, 19800, 22000, 24200, 26600, 29200, 31900, 34800, 37800, 40900, 44300};
+  }
+
+ private:
+  static inline std::vector<int> levelsDestinations_ = BuiltInTable();
+  static inline std::vector<CurrencyItem> rewardForLevel_;
+};
+
+}  // namespace DH
