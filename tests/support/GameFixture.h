@@ -12,9 +12,12 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "progression/trophies/ActivityManagers.h"
+#include "ui/presets/Presets.h"
+#include "ui/text/TextPresets.h"
 
 namespace DH::Testing {
 
@@ -34,6 +37,9 @@ inline void ResetGame() {
   SplashManager::IsSplashShowingAllowed = true;
   CoreDataSocial::InitTables();
   CoreDataShop::LevelConfig = nullptr;
+  TextPresets::ResetForTests();
+  Engine::Localization::ResetForTests();
+  TimerPresets::ResetForTests();
 }
 
 class GameTest : public ::testing::Test {
