@@ -18,6 +18,9 @@
 #include "progression/trophies/ActivityManagers.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
+#include "economy/currency/CurrencyManager.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/SplashBase.h"
 
 namespace DH::Testing {
 
@@ -40,6 +43,9 @@ inline void ResetGame() {
   TextPresets::ResetForTests();
   Engine::Localization::ResetForTests();
   TimerPresets::ResetForTests();
+  CurrencyManager::ResetForTests();
+  MessageBox::ResetForTests();
+  SplashBase::ResetTimeScaleBookkeeping();
 }
 
 class GameTest : public ::testing::Test {
