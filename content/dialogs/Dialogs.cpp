@@ -167,6 +167,9 @@ T* MakeButton(const std::string& name, Transform* parent, const char* spriteName
 
 template UI::SimpleBtn* MakeButton<UI::SimpleBtn>(const std::string&, Transform*, const char*, Vector3, const std::string&);
 template UI::BtnOnOff* MakeButton<UI::BtnOnOff>(const std::string&, Transform*, const char*, Vector3, const std::string&);
+template UI::MultiBtn* MakeButton<UI::MultiBtn>(const std::string&, Transform*, const char*, Vector3, const std::string&);
+template UI::TooltipMultiBtn* MakeButton<UI::TooltipMultiBtn>(const std::string&, Transform*, const char*, Vector3,
+                                                              const std::string&);
 template UI::TooltipBtn* MakeButton<UI::TooltipBtn>(const std::string&, Transform*, const char*, Vector3,
                                                     const std::string&);
 
