@@ -191,6 +191,42 @@ TEST_F(ButtonTest, MultiButtonFansChildrenOutAndGathersThemIn) {
   }
 }
 
+TEST_F(ButtonTest, TooltipMultiButtonFadesItsFaderAndShowsTheChildrensTooltips) {
+  rt().BeginBuild();
+  auto* multi = Toggle<TooltipMultiBtn>("Tools");
+  auto sprites = Content::UiSprites();
+  auto* fader = Engine::CreateGameObject("Fader", &multi->transform())->AddComponent<Engine::SpriteRenderer>();
+  fader->SetSprite(sprites, sprites->GetSpriteIdByName("dialog_fade"));
+  multi->buttonFader = fader;
+  TooltipBtn* child = Content::MakeButton<TooltipBtn>("Child", nullptr, "btn_close", {}, "");
+  GameObject* tipObject = Engine::CreateGameObject("Tip");
+  auto* tip = tipObject->AddComponent<TextTooltip>();
+  tip->tooltipMesh = tipObject->AddComponent<Engine::TextMesh>();
+  tip->LocalizationKey = "YES";
+  child->tooltip = tip;
+  multi->buttons = {child};
+  rt().EndBuild();
+  rt().RunFrames(1, 1.f / 60);
+  EXPECT_EQ(fader->dimensions(), (Engine::Vector2{640, 720}));
+  EXPECT_FALSE(fader->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(fader->alpha(), 0.f);
+
+  multi->setStateOn(true);
+  EXPECT_TRUE(fader->gameObject().activeSelf());
+  EXPECT_FALSE(tip->visible);  // shown once the child has arrived
+  Seconds(0.4f);
+  EXPECT_NEAR(fader->alpha(), 0.5f, 1e-4);
+  EXPECT_TRUE(tip->visible);
+  EXPECT_EQ(tip->tooltipMesh->text(), TextPresets::Get("YES"));
+
+  multi->setStateOn(false);
+  EXPECT_FALSE(tip->visible);
+  Seconds(0.4f);
+  EXPECT_NEAR(fader->alpha(), 0.f, 1e-4);
+  EXPECT_FALSE(fader->gameObject().activeSelf());
+  EXPECT_FALSE(child->gameObject().activeSelf());
+}
+
 TEST_F(ButtonTest, StackPanelDropsADeactivatedButtonForGood) {
   rt().BeginBuild();
   GameObject* panelObject = Engine::CreateGameObject("Panel");

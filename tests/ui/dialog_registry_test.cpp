@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "tests/support/GameFixture.h"
 #include "ui/anim/DOEOpeningClosing.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
 
 using namespace DH;
@@ -258,6 +259,31 @@ TEST_F(DialogRegistryTest, CloseCallbackRunsOncePerCloseWithOrWithoutAnimation) 
   animated->CloseSplash();
   Frames(30);
   EXPECT_EQ(chained, 11);
+}
+
+TEST_F(DialogRegistryTest, TheGameAndMenuScenesCarryTheSharedDialogs) {
+  Content::RegisterScenes();
+  for (const char* scene : {"Game", "MenuNew"}) {
+    Engine::SceneManager::LoadScene(scene);
+    Frames(3);
+    SplashController* r = SplashController::Instance();
+    ASSERT_NE(r, nullptr) << scene;
+    EXPECT_NE(r, registry);
+    EXPECT_NE(r->GetSplash(SplashNames::SplashMessageBox), nullptr) << scene;
+    EXPECT_NE(r->GetSplash(SplashNames::SplashYesNoMessageBox), nullptr) << scene;
+    EXPECT_NE(r->GetSplash(SplashNames::SplashCoinShop), nullptr) << scene;
+    EXPECT_NE(r->GetSplash(SplashNames::SplashUpdateScreen), nullptr) << scene;
+    EXPECT_EQ(MessageBox::instance(), r->splashMessageBox.get()) << scene;
+    EXPECT_FALSE(r->HasOpenedSplases());
+    // The update screen stops the game and ignores the back key; other dialogs wait behind it.
+    r->RegisterOpenedSplash(SplashNames::SplashUpdateScreen);
+    EXPECT_FLOAT_EQ(CoreDataOptions::GameTimeScale(), 0.f);
+    EXPECT_FALSE(r->HideTopSplash());
+    r->RegisterOpenedSplash(SplashNames::SplashYesNoMessageBox);
+    EXPECT_EQ(r->CountOfOpenedSplases(), 1);
+    r->CloseSplash(SplashNames::SplashUpdateScreen);
+    EXPECT_FLOAT_EQ(CoreDataOptions::GameTimeScale(), 1.f);
+  }
 }
 
 TEST_F(DialogRegistryTest, WithoutRegistryDialogsShowAndHideDirectly) {

@@ -398,7 +398,7 @@ void TextTooltip::setTooltipText(const std::string& value) {
 }
 
 void TextTooltip::ChangedLanguage(Engine::LanguageCode) {
-  if (tooltipMesh && visible) {
+  if (tooltipMesh) {
     tooltipMesh->SetText(TooltipText());
     tooltipMesh->Commit();
   }
