@@ -216,6 +216,17 @@ TEST_F(DialogRegistryTest, CloseCallbackRunsOncePerCloseWithOrWithoutAnimation) 
   pause->CloseSplash();
   EXPECT_EQ(calls, 1);  // cleared after it ran
 
+  // Covered by a later dialog the dialog is still open; closed while covered, it is closed at once.
+  int covered = 0;
+  pause->OnClose = [&] { ++covered; };
+  pause->OpenSplash();
+  help->OpenSplash();
+  EXPECT_FALSE(Active(pause));
+  EXPECT_EQ(covered, 0);
+  registry->CloseSplash(SplashNames::SplashPause);
+  EXPECT_EQ(covered, 1);
+  help->CloseSplash();
+
   // With an open and close animation: once at the end of the closing, not at every later close.
   rt().BeginBuild();
   GameObject* root = Content::MakeDialogRoot("Animated", false);

@@ -131,12 +131,17 @@ void SplashBase::show_thisIsServiceMethod() {
     gameObject().SetActive(true);
 }
 
-void SplashBase::hide_thisIsServiceMethod() {
+void SplashBase::hide_thisIsServiceMethod(bool closing) {
   Engine::Log::Info("SplashBase.hide_thisIsServiceMethod : splashName : " + NameText());
+  if (!gameObject().activeSelf()) {
+    // Already hidden (covered by a later dialog): nothing to animate, the close is complete.
+    if (closing) InvokeOnClose();
+    return;
+  }
   DOE::DOEOpeningClosing* tm = tweenManager();
   bool animated = tm && tm->HasOnClose && tm->OnClose.GetPersistentEventCount() > 0;
   if (animated) {
-    if (!completeSubscribed_) {
+    if (closing && !completeSubscribed_) {
       completeSubscribed_ = tm;
       completeHandler_ = tm->OnComplete.Add([this] { tweenManagerOnCompleteAction(); }, this);
     }
@@ -149,7 +154,7 @@ void SplashBase::hide_thisIsServiceMethod() {
   else
     gameObject().SetActive(false);
   if (gameObject().activeSelf()) gameObject().SetActive(false);
-  InvokeOnClose();
+  if (closing) InvokeOnClose();
 }
 
 void SplashBase::tweenManagerOnCompleteAction() {

@@ -44,9 +44,10 @@ class SplashBase : public Engine::Component {
   virtual void menuUIItemClick();
   virtual void tweenManagerOnCompleteAction();
 
-  // Used by the registry (and by Open/CloseSplash without one).
+  // Used by the registry (and by Open/CloseSplash without one). A dialog hidden because another
+  // one covers it (`closing` false) stays open for its opener: OnClose waits for the real close.
   void show_thisIsServiceMethod();
-  void hide_thisIsServiceMethod();
+  void hide_thisIsServiceMethod(bool closing = true);
   void moveSplashToDefPosition();
   void resizeBgFade();
   void resizeBgCollider();

@@ -90,7 +90,7 @@ void SplashController::RegisterOpenedSplash(SplashNames splashName) {
   if (splash->hidePrevious) {
     auto stack = SplashesStack;
     for (auto i = stack.rbegin(); i != stack.rend(); ++i)
-      if (auto* s = i->get()) s->hide_thisIsServiceMethod();
+      if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
   }
   SplashesStack.push_back(splash);
   splash->show_thisIsServiceMethod();
@@ -103,7 +103,7 @@ void SplashController::RegisterOpenedSplash(SplashBase* splash) {
   if (splash->hidePrevious) {
     auto stack = SplashesStack;
     for (auto i = stack.rbegin(); i != stack.rend(); ++i)
-      if (auto* s = i->get()) s->hide_thisIsServiceMethod();
+      if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
   }
   SplashesStack.push_back(splash);
   splash->show_thisIsServiceMethod();
