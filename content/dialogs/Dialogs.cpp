@@ -56,7 +56,7 @@ GameObject* Content(Transform* root, Vector2 panelPixels, const std::string& hea
   GameObject* content = CreateGameObject("Content", root);
   Sprite("Panel", &content->transform(), "dialog_panel", {0, 0, 0.5f}, panelPixels);
   if (!header.empty()) {
-    float top = panelPixels.y / 100.f - 0.7f;
+    float top = panelPixels.y / 100.f - 0.95f;
     Sprite("HeaderBack", &content->transform(), "dialog_header", {0, top, 0.4f}, {panelPixels.x - 60, 64});
   }
   return content;
@@ -97,7 +97,7 @@ YesNoMessageBox* BuildYesNoMessageBox() {
   Backdrop(box, &root->transform());
   GameObject* content = Content(&root->transform(), panel, "header");
   Transform* ct = &content->transform();
-  box->headerText = Text("HeaderText", ct, "", {0, panel.y / 100.f - 0.7f, 0.2f}, 1.0f);
+  box->headerText = Text("HeaderText", ct, "", {0, panel.y / 100.f - 0.95f, 0.2f}, 1.0f);
   box->messageText = Text("MessageText", ct, "", {0, 0.6f, 0.2f}, 0.9f, 650);
   auto* messageConf = box->messageText->gameObject().AddComponent<TextMeshConfigurator>();
   (void)messageConf;
@@ -120,7 +120,7 @@ SplashCoinsShop* BuildCoinsShop() {
   Backdrop(shop, &root->transform());
   GameObject* content = Content(&root->transform(), panel, "header");
   Transform* ct = &content->transform();
-  Text("HeaderText", ct, TextPresets::Get(TextPresets::GET_FREE_CRYSTALS), {0, panel.y / 100.f - 0.7f, 0.2f}, 1.0f);
+  Text("HeaderText", ct, TextPresets::Get(TextPresets::GET_FREE_CRYSTALS), {0, panel.y / 100.f - 0.95f, 0.2f}, 1.0f);
   shop->messageText = Text("NeedCrystalsNote", ct, "", {0, 0, 0.2f}, 0.9f, 800);
   shop->btn_x = CloseButton(ct, panel);
   AddOpenCloseAnimation(root, content);
