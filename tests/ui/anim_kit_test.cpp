@@ -244,4 +244,53 @@ TEST_F(AnimKitTest, FlipWithoutARunStillForcesTheEndLaterAndSetTweenKillsTheHeld
   EXPECT_TRUE(held->IsActive());
 }
 
+TEST_F(AnimKitTest, PlainExecutorReportsItsFirstRunToItsOwnManagerAndCopyFieldsSharesEvents) {
+  auto* outer = Object("outer")->AddComponent<DOEExecutorComponent>();
+  DOEExecutor inner("inner");
+  DOEAnimation* a = Anim(Object("a"), 0.2f);
+  DOEAnimation* b = Anim(Object("b"), 0.4f);
+  Engine::EditorEvent ev;
+  ev.Add(a, "DOERestart", &DOEAnimation::DOERestart);
+  ev.Add(b, "DOERestart", &DOEAnimation::DOERestart);
+  int innerDone = 0;
+  inner.OnComplete.Add([&] { ++innerDone; });
+  inner.SetSource(outer);
+  inner.execut(ev);
+  EXPECT_EQ(inner.CountOfPlayingDOE(), 2);
+  EXPECT_EQ(outer->CountOfPlayingDOE(), 1);  // told once, at the first run
+  Seconds(0.5f);
+  EXPECT_EQ(inner.CountOfPlayingDOE(), 0);
+  EXPECT_EQ(innerDone, 1);
+
+  DOEAnimation* copy = Anim(Object("copy"), 9.f);
+  a->hasOnComplete = true;
+  a->onComplete.AddBinding(nullptr, "note", [] {});
+  a->id = "pulse";
+  DOEAnimation::CopyFields(a, copy);
+  EXPECT_EQ(copy->id, "pulse");
+  EXPECT_FLOAT_EQ(copy->duration, 0.2f);
+  EXPECT_TRUE(copy->hasOnComplete);
+  EXPECT_TRUE(copy->onComplete.SharesWith(a->onComplete));
+  EXPECT_NE(copy->ExecutableText().find("name:copy; type:DOEAnimation; id:pulse; activeSelf:True"), std::string::npos);
+}
+
+TEST_F(AnimKitTest, ByIdOperationsHandTheManagerToTheMatchingAnimationOnly) {
+  auto* manager = Object("manager")->AddComponent<DOEExecutorComponent>();
+  GameObject* go = Object("panel");
+  DOEAnimation* first = Anim(go, 0.3f, "in");
+  DOEAnimation* second = Anim(go, 0.3f, "out");
+  first->SetSource(manager);
+  first->DOERestartById("out");
+  EXPECT_EQ(manager->CountOfPlayingDOE(), 1);
+  EXPECT_TRUE(second->controller().IsPlaying());
+  EXPECT_FALSE(first->controller().IsPlaying());
+  EXPECT_EQ(first->Source(), nullptr);
+  first->SetSource(manager);
+  first->DOERestartById("missing");  // nothing matches: the source stays cleared
+  EXPECT_EQ(first->Source(), nullptr);
+  EXPECT_EQ(manager->CountOfPlayingDOE(), 1);
+  EXPECT_TRUE(first->DOEFlipDOETweensAllById("out"));
+  EXPECT_FALSE(first->DOEFlipDOETweensAllById("in"));
+}
+
 }  // namespace

@@ -200,6 +200,17 @@ TEST_F(DialogSceneTest, MoneyBoxCoversMissingCoinsWithCrystals) {
   ASSERT_TRUE(box->crystalsForConversion.has_value());
   EXPECT_EQ(box->crystalsForConversion->Money, 4);
 
+  // Opening it again while it is up only replaces its texts and callbacks.
+  Engine::Log::Capture cap;
+  CurrencyManager::TryBuy(CurrencyItem(1000, CurrencyType::COINS), CurrencyManager::REASON_OF_CHANGE::upgrade_part,
+                          std::string("part"), [&](std::any s) {
+                            ++bought;
+                            gotSender = s;
+                          },
+                          [&](std::any) { ++discarded; });
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "SplashBase.OpenSplash : You try to open almost opened splash SplashMessageBox"));
+  EXPECT_EQ(registry->CountOfOpenedSplases(), 1);
+
   TapOn(box->btnGetCoins);
   EXPECT_EQ(bought, 1);
   EXPECT_EQ(std::any_cast<std::string>(gotSender), "part");
@@ -249,6 +260,25 @@ TEST_F(DialogSceneTest, MoneyBoxCloseButtonDiscardsTheBackKeyDoesNot) {
   Frames(30);
   EXPECT_FALSE(box->gameObject().activeSelf());
   EXPECT_EQ(discarded, 1);
+}
+
+TEST_F(DialogSceneTest, PaidPurchaseSkipsTheBoxAndCopiesOfTheBoxAreShownWhereAsked) {
+  CurrencyManager::SetMoney(300, CurrencyType::COINS);
+  int bought = 0;
+  CurrencyManager::TryBuy(CurrencyItem(200, CurrencyType::COINS), CurrencyManager::REASON_OF_CHANGE::upgrade_part, {},
+                          [&](std::any) { ++bought; }, nullptr);
+  CurrencyManager::TryBuy(CurrencyItem(200, CurrencyType::COINS), CurrencyManager::REASON_OF_CHANGE::upgrade_part, {},
+                          nullptr, nullptr);  // no continuation: nothing at all
+  EXPECT_EQ(bought, 1);
+  EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::COINS).Balance(), 100);
+  EXPECT_FALSE(registry->HasOpenedSplases());
+
+  Engine::GameObject* holder = Engine::CreateGameObject("Holder");
+  MessageBox* copy = MessageBox::Instantiate({2, 1, 0}, &holder->transform());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->gameObject().activeSelf());
+  EXPECT_EQ(copy->transform().localPosition(), (Vector3{2, 1, 0}));
+  EXPECT_EQ(MessageBox::instance(), registry->splashMessageBox.get());
 }
 
 TEST_F(DialogSceneTest, PostedMessagesWaitWhileADialogIsOpen) {
