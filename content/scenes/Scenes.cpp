@@ -1,7 +1,6 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/dialogs/Dialogs.h"
-
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/time/GlobalTimeCounter.h"

@@ -11,16 +11,16 @@
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
+#include "economy/currency/CurrencyManager.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "ui/presets/Presets.h"
-#include "ui/text/TextPresets.h"
-#include "economy/currency/CurrencyManager.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
+#include "ui/text/TextPresets.h"
 
 namespace DH::Testing {
 
