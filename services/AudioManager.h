@@ -1,6 +1,11 @@
 #pragma once
 // All sound of the game.
+#include <cstdint>
+#include <map>
+
 #include "core/boot/PersistentService.h"
+#include "core/boot/SceneSwitcher.h"
+#include "platform/time.h"
 
 namespace DH {
 
@@ -18,8 +23,20 @@ class AudioManager : public PersistentService<AudioManager> {
   };
   enum class SpecialAudioEffect : int { BoostFx = 0, FlightFx = 1, MotorFx = 2 };
   static void InitAudio(const Engine::Template& t) { Init(t); }
-  static void PlayFx(ClipNameID) {}
-  static bool IsFxActive(ClipNameID) { return false; }
+  // Plays the effect once; nothing without the audio manager or while a faded scene change runs.
+  // Until sound output exists an effect counts as playing for the frame it was started in.
+  static void PlayFx(ClipNameID clip) {
+    if (!Instance || SceneSwitcher::CrossFadeActive) return;
+    startedInFrame_[static_cast<int>(clip)] = Engine::Time::frameCount();
+  }
+  static bool IsFxActive(ClipNameID clip) {
+    if (!Instance) return false;
+    auto it = startedInFrame_.find(static_cast<int>(clip));
+    return it != startedInFrame_.end() && it->second == Engine::Time::frameCount();
+  }
+
+ private:
+  static inline std::map<int, std::int64_t> startedInFrame_;
 };
 
 }  // namespace DH

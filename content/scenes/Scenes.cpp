@@ -1,5 +1,6 @@
 #include "content/scenes/Scenes.h"
 
+#include "content/dialogs/Dialogs.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/time/AlarmListner.h"
@@ -107,7 +108,11 @@ SceneSwitcher* MakeSceneSwitcher() {
   return sw;
 }
 
-void MakeDialogRegistry() { CreateGameObject("SplashController")->AddComponent<SplashController>(); }
+// The dialog registry with the shared dialogs (message boxes, coin shop, update screen).
+void MakeDialogRegistry() {
+  auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
+  BuildSceneDialogs(registry);
+}
 
 void BuildMainLoader() {
   MakeCamera();

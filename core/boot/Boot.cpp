@@ -187,7 +187,7 @@ void GameLoader::onApplicationActive(int state) {
 
 void GameLoader::onLoadingStarted() {
   if (!startLoadConfigFromThisScript) return;
-  if (auto* splash = SplashController::Instance()) splash->OpenSplash(SplashController::SplashNames::SplashUpdateScreen);
+  if (auto* splash = SplashController::Instance()) splash->RegisterOpenedSplash(SplashController::SplashNames::SplashUpdateScreen);
 }
 
 void GameLoader::onLoadingCompleted(bool applied) {

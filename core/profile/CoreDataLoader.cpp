@@ -9,7 +9,7 @@
 #include "core/profile/ProfileText.h"
 #include "core/profile/RoverDesignText.h"
 #include "core/state/CoreData.h"
-#include "economy/CurrencyManager.h"
+#include "economy/currency/CurrencyManager.h"
 #include "gameplay/level/LevelData.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/engine.h"

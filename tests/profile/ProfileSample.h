@@ -10,7 +10,7 @@
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/RoverDesignText.h"
 #include "core/state/CoreData.h"
-#include "economy/CurrencyManager.h"
+#include "economy/currency/CurrencyManager.h"
 #include "gameplay/level/LevelData.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/datetime.h"

@@ -3,7 +3,7 @@
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/profile/CoreDataSaver.h"
-#include "economy/CurrencyManager.h"
+#include "economy/currency/CurrencyManager.h"
 #include "platform/log.h"
 #include "platform/prefs_array.h"
 #include "tests/profile/ProfileSample.h"

@@ -27,6 +27,7 @@
 #include "sync/SyncManager.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/garage/GarageController.h"
+#include "economy/currency/CurrencyManager.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
@@ -34,6 +35,8 @@
 #include "platform/time.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "ui/presets/Presets.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/SplashBase.h"
 #include "ui/text/TextPresets.h"
 
 namespace DH::Testing {
@@ -87,6 +90,9 @@ inline void ResetGame() {
   TextPresets::ResetForTests();
   Engine::Localization::ResetForTests();
   TimerPresets::ResetForTests();
+  CurrencyManager::ResetForTests();
+  MessageBox::ResetForTests();
+  SplashBase::ResetTimeScaleBookkeeping();
 }
 
 class GameTest : public ::testing::Test {

@@ -2,31 +2,163 @@
 
 #include <algorithm>
 
+#include "economy/shop/SplashCoinsShop.h"
+#include "menu/SplashDevMenu.h"
 #include "platform/log.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/SplashBase.h"
 
 namespace DH {
 
+SplashController::SplashController()
+    : noClosedSplashes{SplashNames::SplashLockScreen, SplashNames::SplashUpdateScreen} {}
+
 SplashController* SplashController::Instance() {
-  if (!cached_) cached_ = Engine::Runtime::Get().FindObjectOfType<SplashController>();
-  return cached_.get();
-}
-
-void SplashController::OpenSplash(SplashNames name) {
-  if (IsOpen(name)) return;
-  open_.push_back(name);
-  Engine::Log::Info("SplashController.OpenSplash : " + std::to_string(static_cast<int>(name)));
-}
-
-void SplashController::CloseSplash(SplashNames name) {
-  open_.erase(std::remove(open_.begin(), open_.end(), name), open_.end());
-}
-
-bool SplashController::IsOpen(SplashNames name) const {
-  return std::find(open_.begin(), open_.end(), name) != open_.end();
+  if (!_instance) _instance = Engine::Runtime::Get().FindObjectOfType<SplashController>();
+  return _instance.get();
 }
 
 void SplashController::OnDestroy() {
-  if (cached_.get() == this) cached_.reset();
+  if (_instance.get() == this) _instance.reset();
+}
+
+const char* SplashController::NameOf(SplashNames name) {
+  switch (name) {
+#define DH_SPLASH(value, member, registered, field, cls) \
+  case SplashNames::member:                              \
+    return #member;
+#include "ui/dialogs/SplashNames.inc"
+#undef DH_SPLASH
+  }
+  return "";
+}
+
+const std::vector<SplashNames>& SplashController::AllNames() {
+  static const std::vector<SplashNames> names = {
+#define DH_SPLASH(value, member, registered, field, cls) SplashNames::member,
+#include "ui/dialogs/SplashNames.inc"
+#undef DH_SPLASH
+  };
+  return names;
+}
+
+void SplashController::init() {
+  AllSplashes.clear();
+  auto field = [this](int value) -> SplashBase* {
+    switch (static_cast<SplashNames>(value)) {
+#define DH_SPLASH_CASE_1(member, field) \
+  case SplashNames::member:             \
+    return field.get();
+#define DH_SPLASH_CASE_0(member, field)
+#define DH_SPLASH(value, member, registered, field, cls) DH_SPLASH_CASE_##registered(member, field)
+#include "ui/dialogs/SplashNames.inc"
+#undef DH_SPLASH
+#undef DH_SPLASH_CASE_0
+#undef DH_SPLASH_CASE_1
+      default:
+        return nullptr;
+    }
+  };
+  static const int order[] = {0,  1,  3,  4,  5,  6,  8,  9,  10, 20, 21, 22, 23, 24, 30, 11, 12, 13, 14, 15, 16, 17, 18,
+                              19, 25, 27, 28, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
+  for (int v : order) add(static_cast<SplashNames>(v), field(v));
+}
+
+void SplashController::add(SplashNames splashNames, SplashBase* splashBase) {
+  AllSplashes[splashNames] = splashBase;
+  if (splashBase) splashBase->splashName = splashNames;
+}
+
+bool SplashController::TopRefusesCover() const {
+  SplashBase* top = GetTopSplash();
+  return top && std::find(noClosedSplashes.begin(), noClosedSplashes.end(), top->splashName) != noClosedSplashes.end();
+}
+
+void SplashController::RegisterOpenedSplash(SplashNames splashName) {
+  auto it = AllSplashes.find(splashName);
+  if (it == AllSplashes.end()) {
+    Engine::Log::Warning(std::string("SplashController.RegisterSplash : Allsplashes doesnt contain ") + NameOf(splashName));
+    return;
+  }
+  if (TopRefusesCover()) return;
+  SplashBase* splash = it->second.get();
+  if (!splash) {
+    Engine::Log::Warning(std::string("SplashController.RegisterSplash : Allsplashes attempt to display null splash ") +
+                         NameOf(splashName));
+    return;
+  }
+  if (splash->hidePrevious) {
+    auto stack = SplashesStack;
+    for (auto i = stack.rbegin(); i != stack.rend(); ++i)
+      if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
+  }
+  SplashesStack.push_back(splash);
+  splash->show_thisIsServiceMethod();
+}
+
+void SplashController::RegisterOpenedSplash(SplashBase* splash) {
+  if (!splash) return;
+  if (TopRefusesCover()) return;
+  AllSplashes[splash->splashName] = splash;
+  if (splash->hidePrevious) {
+    auto stack = SplashesStack;
+    for (auto i = stack.rbegin(); i != stack.rend(); ++i)
+      if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
+  }
+  SplashesStack.push_back(splash);
+  splash->show_thisIsServiceMethod();
+}
+
+SplashBase* SplashController::GetTopSplash() const {
+  // Entries whose dialog was destroyed are skipped.
+  for (auto i = SplashesStack.rbegin(); i != SplashesStack.rend(); ++i)
+    if (auto* s = i->get()) return s;
+  return nullptr;
+}
+
+void SplashController::CloseSplash() {
+  while (!SplashesStack.empty() && !SplashesStack.back()) SplashesStack.pop_back();
+  if (SplashesStack.empty()) return;
+  SplashBase* closed = SplashesStack.back().get();
+  SplashesStack.pop_back();
+  closed->hide_thisIsServiceMethod();
+  if (closed->hidePrevious)
+    if (SplashBase* top = GetTopSplash()) top->show_thisIsServiceMethod();
+}
+
+void SplashController::CloseSplash(SplashNames splashName) {
+  std::vector<Engine::Ref<SplashBase>> kept;
+  bool closedAny = false, hidePrevious = false;
+  auto stack = std::move(SplashesStack);
+  SplashesStack.clear();
+  for (auto& entry : stack) {
+    SplashBase* s = entry.get();
+    if (!s) continue;
+    if (s->splashName == splashName) {
+      closedAny = true;
+      hidePrevious = s->hidePrevious;
+      s->hide_thisIsServiceMethod();
+    } else {
+      kept.push_back(entry);
+    }
+  }
+  SplashesStack = std::move(kept);
+  if (SplashDevMenu::isLogDebugInfo && !closedAny)
+    LogDebug(std::string("SplashController.CloseSplash : not open ") + NameOf(splashName));
+  if (closedAny && hidePrevious)
+    if (SplashBase* top = GetTopSplash()) top->show_thisIsServiceMethod();
+}
+
+SplashBase* SplashController::GetSplash(SplashNames name) const {
+  if (name == SplashNames::Null) return nullptr;
+  auto it = AllSplashes.find(name);
+  return it == AllSplashes.end() ? nullptr : it->second.get();
+}
+
+bool SplashController::HideTopSplash() {
+  SplashBase* top = GetTopSplash();
+  if (top && top->canBeClosedByBackButton) return top->AndroindBackButtonPress();
+  return false;
 }
 
 }  // namespace DH

@@ -1,25 +1,73 @@
 #pragma once
-// The dialog registry of a scene and the stack of open dialogs.
+// The dialog registry of a scene: every dialog of the scene by name, and the stack of open
+// dialogs, so that a dialog opened over others can hide them and show the one below again when it
+// closes, and so that the back key closes the top dialog first.
+#include <map>
 #include <vector>
 
 #include "platform/engine.h"
 
 namespace DH {
 
+class SplashBase;
+class MessageBox;
+class YesNoMessageBox;
+class SplashCoinsShop;
+
 class SplashController : public Engine::Component {
  public:
-  enum class SplashNames : int { SplashUpdateScreen = 47 };
+  enum class SplashNames : int {
+#define DH_SPLASH(value, member, registered, field, cls) member = value,
+#include "ui/dialogs/SplashNames.inc"
+#undef DH_SPLASH
+  };
+
+  // The dialogs of the scene, bound by the scene builder; a scene binds only the dialogs it has.
+#define DH_SPLASH_FIELD_1(field, cls) Engine::Ref<cls> field;
+#define DH_SPLASH_FIELD_0(field, cls)
+#define DH_SPLASH(value, member, registered, field, cls) DH_SPLASH_FIELD_##registered(field, cls)
+#include "ui/dialogs/SplashNames.inc"
+#undef DH_SPLASH
+#undef DH_SPLASH_FIELD_0
+#undef DH_SPLASH_FIELD_1
+
+  std::map<SplashNames, Engine::Ref<SplashBase>> AllSplashes;
+  std::vector<Engine::Ref<SplashBase>> SplashesStack;  // back() is the top
+  std::vector<SplashNames> noClosedSplashes;
+
+  SplashController();
+
+  // The registry of the loaded scenes, cached; none when the scene has none.
   static SplashController* Instance();
-  void OpenSplash(SplashNames name);
-  void CloseSplash(SplashNames name);
-  bool IsOpen(SplashNames name) const;
+
+  int CountOfOpenedSplases() const { return static_cast<int>(SplashesStack.size()); }
+  bool HasOpenedSplases() const { return CountOfOpenedSplases() > 0; }
+  void RegisterOpenedSplash(SplashNames splashName);
+  void RegisterOpenedSplash(SplashBase* splash);
+  SplashBase* GetTopSplash() const;
+  void CloseSplash();
+  void CloseSplash(SplashNames splashName);
+  SplashBase* GetSplash(SplashNames name) const;
+  // The back key: the top dialog's answer when it takes the key, else false.
+  bool HideTopSplash();
+
+  void init();
+  void add(SplashNames splashNames, SplashBase* splashBase);
+
+  // The name as written in log lines ("SplashPause").
+  static const char* NameOf(SplashNames name);
+  // Every member of SplashNames in value order.
+  static const std::vector<SplashNames>& AllNames();
 
  protected:
+  void Awake() override { init(); }
   void OnDestroy() override;
 
  private:
-  std::vector<SplashNames> open_;
-  static inline Engine::Ref<SplashController> cached_;
+  bool TopRefusesCover() const;
+  static inline Engine::Ref<SplashController> _instance;
 };
+
+using SplashNames = SplashController::SplashNames;
 
 }  // namespace DH

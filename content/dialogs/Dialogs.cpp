@@ -1,0 +1,219 @@
+#include "content/dialogs/Dialogs.h"
+
+#include "content/scenes/Scenes.h"
+#include "economy/shop/SplashCoinsShop.h"
+#include "platform/log.h"
+#include "platform/sprites.h"
+#include "platform/text.h"
+#include "ui/anim/DOEOpeningClosing.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/SplashBase.h"
+#include "ui/text/TextPresets.h"
+#include "ui/widgets/Buttons.h"
+
+namespace DH::Content {
+
+using namespace Engine;
+
+namespace {
+
+SpriteRenderer* Sprite(const std::string& name, Transform* parent, const char* spriteName, Vector3 pos,
+                       Vector2 pixels = {0, 0}) {
+  auto sprites = UiSprites();
+  GameObject* go = CreateGameObject(name, parent);
+  go->transform().SetLocalPosition(pos);
+  auto* s = go->AddComponent<SpriteRenderer>();
+  int id = sprites->GetSpriteIdByName(spriteName);
+  if (id < 0) Log::Warning(std::string("Content.Dialogs : no sprite named ") + spriteName);
+  s->SetSprite(sprites, id);
+  if (pixels.x > 0) s->SetDimensions(pixels);
+  return s;
+}
+
+TextMesh* Text(const std::string& name, Transform* parent, const std::string& text, Vector3 pos, float scale,
+               float wrapPixels = 0) {
+  GameObject* go = CreateGameObject(name, parent);
+  go->transform().SetLocalPosition(pos);
+  auto* t = go->AddComponent<TextMesh>();
+  t->SetText(text);
+  t->SetAnchor(Anchor::MiddleCenter);
+  t->SetScale(Vector3{scale, scale, 1});
+  if (wrapPixels > 0) t->SetWordWrapWidth(wrapPixels);
+  t->Commit();
+  return t;
+}
+
+// The dimming backdrop that catches taps around the panel.
+void Backdrop(SplashBase* dialog, Transform* root) {
+  SpriteRenderer* fade = Sprite("Fade", root, "dialog_fade", {0, 0, 0.9f}, {64, 64});
+  auto* collider = fade->gameObject().AddComponent<UICollider>();
+  dialog->fadeSlicedSprite = fade;
+  dialog->menuCollider = collider;
+  dialog->menuUIItem = collider;
+}
+
+GameObject* Content(Transform* root, Vector2 panelPixels, const std::string& header) {
+  GameObject* content = CreateGameObject("Content", root);
+  Sprite("Panel", &content->transform(), "dialog_panel", {0, 0, 0.5f}, panelPixels);
+  if (!header.empty()) {
+    float top = panelPixels.y / 100.f - 0.95f;
+    Sprite("HeaderBack", &content->transform(), "dialog_header", {0, top, 0.4f}, {panelPixels.x - 60, 64});
+  }
+  return content;
+}
+
+UI::SimpleBtn* CloseButton(Transform* content, Vector2 panelPixels) {
+  return MakeButton<UI::SimpleBtn>("BtnX", content, "btn_close",
+                                   {panelPixels.x / 100.f - 0.5f, panelPixels.y / 100.f - 0.5f, 0.1f}, "X");
+}
+
+void Bind(SplashController* registry, SplashNames name, SplashBase* dialog) {
+  dialog->splashName = name;
+  (void)registry;
+}
+
+// ---- the shared dialogs -----------------------------------------------------------------------
+MessageBox* BuildMessageBox() {
+  const Vector2 panel{700, 420};
+  GameObject* root = MakeDialogRoot("SplashMessageBox", true);
+  auto* box = root->AddComponent<MessageBox>();
+  box->positionOnScene = {0, 0, kDialogZ};
+  Backdrop(box, &root->transform());
+  GameObject* content = Content(&root->transform(), panel, "");
+  Transform* ct = &content->transform();
+  box->messageText = Text("MessageText", ct, "", {0, 1.0f, 0.2f}, 0.9f, 600);
+  box->btnGetCoins = MakeButton<UI::SimpleBtn>("BtnGetCoins", ct, "btn_green", {0, -2.2f, 0.1f}, "");
+  box->btnText = box->btnGetCoins->btnTextMesh();
+  box->btn_x = CloseButton(ct, panel);
+  AddOpenCloseAnimation(root, content);
+  return box;
+}
+
+YesNoMessageBox* BuildYesNoMessageBox() {
+  const Vector2 panel{760, 460};
+  GameObject* root = MakeDialogRoot("SplashYesNoMessageBox", true);
+  auto* box = root->AddComponent<YesNoMessageBox>();
+  box->positionOnScene = {0, 0, kDialogZ};
+  Backdrop(box, &root->transform());
+  GameObject* content = Content(&root->transform(), panel, "header");
+  Transform* ct = &content->transform();
+  box->headerText = Text("HeaderText", ct, "", {0, panel.y / 100.f - 0.95f, 0.2f}, 1.0f);
+  box->messageText = Text("MessageText", ct, "", {0, 0.6f, 0.2f}, 0.9f, 650);
+  auto* messageConf = box->messageText->gameObject().AddComponent<TextMeshConfigurator>();
+  (void)messageConf;
+  box->btnYes = MakeButton<UI::SimpleBtn>("BtnYes", ct, "btn_green", {-3.2f, -2.6f, 0.1f}, TextPresets::Get(TextPresets::YES));
+  box->btnNo = MakeButton<UI::SimpleBtn>("BtnNo", ct, "btn_red", {3.2f, -2.6f, 0.1f}, TextPresets::Get(TextPresets::NO));
+  box->btnOk = MakeButton<UI::SimpleBtn>("BtnOk", ct, "btn_yellow", {0, -2.6f, 0.1f}, TextPresets::Get(TextPresets::OK));
+  box->btnYesText = box->btnYes->btnTextMesh();
+  box->btnNoText = box->btnNo->btnTextMesh();
+  box->btnOkText = box->btnOk->btnTextMesh();
+  box->btn_x = CloseButton(ct, panel);
+  AddOpenCloseAnimation(root, content);
+  return box;
+}
+
+SplashCoinsShop* BuildCoinsShop() {
+  const Vector2 panel{900, 560};
+  GameObject* root = MakeDialogRoot("SplashCoinShop", false);
+  auto* shop = root->AddComponent<SplashCoinsShop>();
+  shop->positionOnScene = {0, 0, kDialogZ};
+  Backdrop(shop, &root->transform());
+  GameObject* content = Content(&root->transform(), panel, "header");
+  Transform* ct = &content->transform();
+  Text("HeaderText", ct, TextPresets::Get(TextPresets::GET_FREE_CRYSTALS), {0, panel.y / 100.f - 0.95f, 0.2f}, 1.0f);
+  shop->messageText = Text("NeedCrystalsNote", ct, "", {0, 0, 0.2f}, 0.9f, 800);
+  shop->btn_x = CloseButton(ct, panel);
+  AddOpenCloseAnimation(root, content);
+  return shop;
+}
+
+SplashBase* BuildUpdateScreen() {
+  // Keeps the base dialog's handlers: the game stands still while the configuration is applied.
+  GameObject* root = MakeDialogRoot("SplashUpdateScreen", false);
+  auto* screen = root->AddComponent<SplashBase>();
+  screen->positionOnScene = {0, 0, kDialogZ};
+  screen->hidePrevious = false;
+  screen->canBeClosedByBackButton = false;
+  SpriteRenderer* fade = Sprite("Fade", &root->transform(), "dialog_fade", {0, 0, 0.9f}, {64, 64});
+  screen->fadeSlicedSprite = fade;
+  fade->gameObject().AddComponent<UICollider>();  // swallows taps, closes nothing
+  screen->menuCollider = fade->gameObject().GetComponent<UICollider>();
+  Text("UpdatingText", &root->transform(), TextPresets::Get(TextPresets::UPDATING), {0, 0, 0.2f}, 1.2f);
+  return screen;
+}
+
+}  // namespace
+
+GameObject* MakeDialogRoot(const std::string& name, bool active) {
+  GameObject* root = CreateGameObject(name);
+  root->transform().SetLocalPosition({0, 0, kDialogZ});
+  root->SetActive(active);
+  return root;
+}
+
+template <class T>
+T* MakeButton(const std::string& name, Transform* parent, const char* spriteName, Vector3 localPosition,
+              const std::string& label) {
+  SpriteRenderer* sprite = Sprite(name, parent, spriteName, localPosition);
+  GameObject* go = &sprite->gameObject();
+  go->AddComponent<UICollider>();
+  auto* press = go->AddComponent<UI::PressScaleItem>();
+  auto* btn = go->AddComponent<T>();
+  btn->btnFirstSpriteInspector = sprite;
+  btn->btnUITweenItemInspector = press;
+  btn->btnTextMeshInspector = Text("Label", &go->transform(), label, {0, 0, -0.05f}, 0.8f);
+  return btn;
+}
+
+template UI::SimpleBtn* MakeButton<UI::SimpleBtn>(const std::string&, Transform*, const char*, Vector3, const std::string&);
+template UI::BtnOnOff* MakeButton<UI::BtnOnOff>(const std::string&, Transform*, const char*, Vector3, const std::string&);
+template UI::MultiBtn* MakeButton<UI::MultiBtn>(const std::string&, Transform*, const char*, Vector3, const std::string&);
+template UI::TooltipMultiBtn* MakeButton<UI::TooltipMultiBtn>(const std::string&, Transform*, const char*, Vector3,
+                                                              const std::string&);
+template UI::TooltipBtn* MakeButton<UI::TooltipBtn>(const std::string&, Transform*, const char*, Vector3,
+                                                    const std::string&);
+
+void AddOpenCloseAnimation(GameObject* root, GameObject* content) {
+  auto make = [content](const char* id, bool from) {
+    auto* a = content->AddComponent<DOE::DOEAnimation>();
+    a->id = id;
+    a->animationType = AnimationType::Scale;
+    a->optionalBool0 = true;  // uniform
+    a->endValueFloat = 0;
+    a->isFrom = from;
+    a->duration = 0.25f;
+    a->easeType = from ? Ease::OutBack : Ease::InBack;
+    a->autoKill = false;
+    a->autoPlay = false;
+    a->isIndependentUpdate = true;  // dialogs also open and close while the game stands still
+    a->isValid = true;
+    return a;
+  };
+  DOE::DOEAnimation* open = make("open", true);
+  DOE::DOEAnimation* close = make("close", false);
+  auto* oc = root->AddComponent<DOE::DOEOpeningClosing>();
+  oc->HasOnOpen = true;
+  oc->HasOnClose = true;
+  oc->OnOpen.Add(open, "DOERestart", &DOE::DOEAnimation::DOERestart);
+  oc->OnClose.Add(close, "DOERestart", &DOE::DOEAnimation::DOERestart);
+}
+
+void BuildSceneDialogs(SplashController* registry) {
+  if (!registry) return;
+  MessageBox* box = BuildMessageBox();
+  registry->splashMessageBox = box;
+  Bind(registry, SplashNames::SplashMessageBox, box);
+  YesNoMessageBox* question = BuildYesNoMessageBox();
+  registry->splashYesNoMessageBox = question;
+  Bind(registry, SplashNames::SplashYesNoMessageBox, question);
+  SplashCoinsShop* shop = BuildCoinsShop();
+  registry->splashCoinsShop = shop;
+  Bind(registry, SplashNames::SplashCoinShop, shop);
+  SplashBase* update = BuildUpdateScreen();
+  registry->splashUpdateScreen = update;
+  Bind(registry, SplashNames::SplashUpdateScreen, update);
+  MessageBox::boxTemplate = Template{"SplashMessageBox", [] { return &BuildMessageBox()->gameObject(); }};
+  YesNoMessageBox::boxTemplate = Template{"SplashYesNoMessageBox", [] { return &BuildYesNoMessageBox()->gameObject(); }};
+}
+
+}  // namespace DH::Content

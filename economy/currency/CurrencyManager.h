@@ -1,0 +1,58 @@
+#pragma once
+// Currencies and the single buy path: a balance per currency that never goes below 0, stored
+// under "Currency_" plus the currency's name with its integrity data, and the buy operation that
+// opens the not-enough-money box when a balance is short.
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "economy/CoreDataShop.h"
+#include "economy/CurrencyItem.h"
+#include "platform/events.h"
+
+namespace DH {
+
+class Currency {
+ public:
+  explicit Currency(DH::CurrencyType type);
+  DH::CurrencyType Type() const { return type_; }
+  int Balance() const { return balance_; }
+  void SetBalance(int value);  // clamped at 0, stored, raises onBalanceChange when it changes
+  Engine::Event<> onBalanceChange;
+
+ private:
+  DH::CurrencyType type_;
+  int balance_ = 0;
+};
+
+class CurrencyManager {
+ public:
+  enum class REASON_OF_CHANGE : int { upgrade_part = 2, buy_garage_slot = 21, none = 25 };
+  using Callback = std::function<void(std::any)>;
+
+  static Currency& GetCurrency(DH::CurrencyType type);
+  static void Buy(int money, DH::CurrencyType type, REASON_OF_CHANGE reason);
+  static void AddMoney(int money, DH::CurrencyType type, REASON_OF_CHANGE reason);
+  static bool CanBuy(int money, DH::CurrencyType type);
+  static bool CanBuyItem(const CurrencyItem& item);
+  static int NeedMoreMoney(const CurrencyItem& item);
+  static void SetMoney(int money, DH::CurrencyType type);
+  static std::string CurrencyName(DH::CurrencyType type) { return ToString(type); }
+  // The stored balance; 0 (and the key deleted) when it fails its integrity check.
+  static int GetMoney(DH::CurrencyType type);
+  // The single buy path: nothing without onBuy; pays and calls onBuy(sender) when the balance
+  // covers the price; otherwise opens the money box (when the scene has one) with all of these.
+  static void TryBuy(const CurrencyItem& item, REASON_OF_CHANGE reason, std::any sender, Callback onBuy,
+                     Callback onDiscard);
+
+  // Forgets the loaded balances (they are read again from stored settings on next use).
+  static void ResetForTests();
+
+ private:
+  static std::map<DH::CurrencyType, std::unique_ptr<Currency>>& Table();
+};
+
+}  // namespace DH

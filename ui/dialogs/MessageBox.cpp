@@ -1,0 +1,306 @@
+#include "ui/dialogs/MessageBox.h"
+
+#include "economy/shop/SplashCoinsShop.h"
+#include "platform/log.h"
+#include "services/Sdk.h"
+#include "ui/text/TextPresets.h"
+
+namespace DH {
+
+namespace {
+std::string ReplaceNum(std::string text, const std::string& value) {
+  const std::string num = TextPresets::NUM;
+  auto at = text.find(num);
+  if (at != std::string::npos) text.replace(at, num.size(), value);
+  return text;
+}
+
+void SetLabel(Engine::TextMesh* label, const std::string& text) {
+  if (!label) return;
+  label->SetText(text);
+  label->Commit();
+}
+}  // namespace
+
+// ---- MessageBox ---------------------------------------------------------------------------------
+void MessageBox::Awake() {
+  BaseWindow::Awake();
+  if (!instanceCache) instanceCache = this;
+  gameObject().SetActive(false);
+}
+
+void MessageBox::OnDestroy() {
+  if (instanceCache.get() == this) instanceCache.reset();
+  BaseWindow::OnDestroy();
+}
+
+void MessageBox::OnEnable() {
+  BaseWindow::OnEnable();
+  if (btnGetCoins) {
+    actionSubscribed_ = btnGetCoins;
+    btnGetCoins->OnButtonClick.Add([this](Engine::Object* sender) { btnGetCoinsClick(sender); }, this);
+  }
+}
+
+void MessageBox::OnDisable() {
+  BaseWindow::OnDisable();
+  if (auto* b = actionSubscribed_.get()) b->OnButtonClick.RemoveAll(this);
+  actionSubscribed_.reset();
+  crystalsForConversion.reset();
+  onDiscard = nullptr;
+  onGetCoinsSender.reset();
+  onGetCoins = nullptr;
+  reason = CurrencyManager::REASON_OF_CHANGE::none;
+  targetCurrencyType = CurrencyType::COINS;
+}
+
+void MessageBox::SetMessageText(const std::string& text) { SetLabel(messageText, text); }
+
+void MessageBox::showMessageBox(const CurrencyItem& item, CurrencyManager::REASON_OF_CHANGE why, std::any sender,
+                                CurrencyManager::Callback getCoins, CurrencyManager::Callback discard) {
+  CurrencyItem shortfall(CurrencyManager::NeedMoreMoney(item), item.CurrencyType);
+  crystalsForConversion = CurrencyItem::NeedCrystalsForConversion(shortfall);
+  onGetCoins = std::move(getCoins);
+  onDiscard = std::move(discard);
+  onGetCoinsSender = std::move(sender);
+  reason = why;
+  targetCurrencyType = item.CurrencyType;
+
+  std::string message = ReplaceNum(TextPresets::Get(TextPresets::You_need_more_N_to_purchase_this), shortfall.FormattedValue());
+  if (item.CurrencyType == CurrencyType::CRYSTALS) {
+    if (btnGetCoins) btnGetCoins->gameObject().SetActive(true);
+    SetLabel(btnText, TextPresets::Get(TextPresets::GET) + TextPresets::CRYSTALS);
+  } else if (item.CurrencyType == CurrencyType::COINS) {
+    message += "\n" + TextPresets::Get(TextPresets::Use_crystals);
+    if (btnGetCoins) btnGetCoins->gameObject().SetActive(true);
+    SetLabel(btnText, crystalsForConversion ? crystalsForConversion->FormattedValue() : std::string());
+  } else if (btnGetCoins) {
+    btnGetCoins->gameObject().SetActive(false);
+  }
+  SetMessageText(message);
+  OpenSplash();
+}
+
+void MessageBox::showMessageBox(const std::string& message) {
+  if (btnGetCoins) btnGetCoins->gameObject().SetActive(false);
+  SetMessageText(message);
+  OpenSplash();
+}
+
+void MessageBox::showMessageBox(const std::string& message, const std::string& buttonText) {
+  if (btnGetCoins) btnGetCoins->gameObject().SetActive(true);
+  SetLabel(btnText, buttonText);
+  SetMessageText(message);
+  OpenSplash();
+}
+
+void MessageBox::btnGetCoinsClick(Engine::Object*) {
+  if (crystalsForConversion) {
+    int crystals = crystalsForConversion->Money;
+    if (!CurrencyManager::CanBuy(crystals, CurrencyType::CRYSTALS) || targetCurrencyType == CurrencyType::CRYSTALS) {
+      SplashController* registry = SplashController::Instance();
+      if (SplashCoinsShop* shop = registry ? registry->splashCoinsShop.get() : nullptr) {
+        shop->needCrystals = crystals;
+        if (shop->isActiveAndEnabled()) shop->updateMessageText();
+        shop->OpenSplash();
+      }
+    } else if (onGetCoins) {
+      // Taken first: closing the box clears them.
+      auto continuation = onGetCoins;
+      std::any sender = onGetCoinsSender;
+      CurrencyType target = targetCurrencyType;
+      CurrencyManager::Buy(crystals, CurrencyType::CRYSTALS, reason);
+      CurrencyManager::SetMoney(0, target);
+      continuation(sender);
+    }
+  }
+  CloseSplash();
+}
+
+void MessageBox::closeWindowAction(Engine::Object*) {
+  if (onDiscard) {
+    auto discard = onDiscard;
+    discard(onGetCoinsSender);
+  }
+  CloseSplash();
+}
+
+void MessageBox::menuUIItemClick() { closeWindowAction(nullptr); }
+
+void MessageBox::CloseSplash() {
+  if (auto* registry = SplashController::Instance())
+    registry->CloseSplash(splashName);
+  else
+    gameObject().SetActive(false);
+}
+
+void MessageBox::setMessage(const std::optional<std::string>& message) {
+  SplashController* registry = SplashController::Instance();
+  if (!message || !registry || registry->GetTopSplash() || !instanceCache) {
+    messageCache = message;
+    return;
+  }
+  instanceCache->showMessageBox(*message);
+}
+
+bool MessageBox::ShowOffer() {
+  if (!messageCache || !instanceCache) return false;
+  instanceCache->showMessageBox(*messageCache);
+  setMessage(std::nullopt);
+  return true;
+}
+
+MessageBox* MessageBox::Instantiate(Engine::Vector3 localPosition, Engine::Transform* parentTransform) {
+  if (!instanceCache || !boxTemplate) return nullptr;
+  Engine::GameObject* go = Engine::Instantiate(boxTemplate, parentTransform);
+  if (!go) return nullptr;
+  go->transform().SetLocalPosition(localPosition);
+  go->SetActive(true);
+  return go->GetComponent<MessageBox>();
+}
+
+// ---- YesNoMessageBox ----------------------------------------------------------------------------
+void YesNoMessageBox::Awake() {
+  BaseWindow::Awake();
+  buttons = {{ButtonType::Yes, btnYes}, {ButtonType::No, btnNo}, {ButtonType::Ok, btnOk}};
+  buttonsTextMesh = {{ButtonType::Yes, btnYesText}, {ButtonType::No, btnNoText}, {ButtonType::Ok, btnOkText}};
+  if (!instanceCache) instanceCache = this;
+  gameObject().SetActive(false);
+}
+
+void YesNoMessageBox::OnDestroy() {
+  if (instanceCache.get() == this) instanceCache.reset();
+  BaseWindow::OnDestroy();
+}
+
+void YesNoMessageBox::OnEnable() {
+  BaseWindow::OnEnable();
+  auto hook = [this](UI::SimpleBtn* b, ButtonType type) {
+    if (b) b->OnButtonClick.Add([this, type](Engine::Object*) { Answer(type); }, this);
+  };
+  hook(btnYes, ButtonType::Yes);
+  hook(btnNo, ButtonType::No);
+  hook(btnOk, ButtonType::Ok);
+}
+
+void YesNoMessageBox::OnDisable() {
+  BaseWindow::OnDisable();
+  for (UI::SimpleBtn* b : {btnYes, btnNo, btnOk})
+    if (b) b->OnButtonClick.RemoveAll(this);
+}
+
+void YesNoMessageBox::Answer(ButtonType type) {
+  CloseSplash();
+  ZQ::Sdk::hideInter();
+  ZQ::Sdk::hideBanner();
+  switch (type) {
+    case ButtonType::Yes:
+      onYesButtonClick.Raise();
+      break;
+    case ButtonType::No:
+      onNoButtonClick.Raise();
+      break;
+    case ButtonType::Ok:
+      onOkButtonClick.Raise();
+      break;
+    default:
+      break;
+  }
+}
+
+void YesNoMessageBox::WriteLabel(Engine::TextMesh* label, const std::string& text) {
+  if (!label || label->text() == text) return;
+  label->SetText(text);
+  label->Commit();
+}
+
+void YesNoMessageBox::ShowMessageBox(const std::string& message, int buttonMask,
+                                     const std::optional<std::map<ButtonType, std::string>>& buttonsText,
+                                     const std::string& _headerText, TextMeshConfigurator::TextSize MessageTextSize,
+                                     int messageWrapSize) {
+  for (int bit = 0; bit < 30; ++bit) {
+    int value = 1 << bit;
+    if (value != 1 && value != 2 && value != 4) continue;  // the members that are single buttons
+    auto it = buttons.find(static_cast<ButtonType>(value));
+    if (it == buttons.end() || !it->second) continue;
+    it->second->gameObject().SetActive((buttonMask & value) != 0);
+  }
+  if (buttonsText) {
+    for (auto& [type, text] : *buttonsText) SetButtonText(type, text);
+    WriteLabel(headerText, _headerText);
+    if (MessageTextSize != TextMeshConfigurator::TextSize::None && messageText) {
+      if (auto* conf = messageText->gameObject().GetComponent<TextMeshConfigurator>()) conf->textSize = MessageTextSize;
+    }
+    if (messageWrapSize != -1 && messageText) {
+      messageText->SetWordWrapWidth(static_cast<float>(messageWrapSize));
+      messageText->Commit();
+    }
+  }
+  WriteLabel(messageText, message);
+  OpenSplash();
+}
+
+void YesNoMessageBox::ShowMessageBox(const std::string& message) {
+  WriteLabel(messageText, message);
+  OpenSplash();
+}
+
+void YesNoMessageBox::ShowMessageBox(const std::string& message, const std::string& buttonOkText) {
+  WriteLabel(btnOkText, buttonOkText);
+  WriteLabel(messageText, message);
+  OpenSplash();
+}
+
+void YesNoMessageBox::ShowMessageBox(const std::string& message, const std::string& buttonYesText,
+                                     const std::string& buttonNoText) {
+  WriteLabel(btnYesText, buttonYesText);
+  WriteLabel(btnNoText, buttonNoText);
+  WriteLabel(messageText, message);
+  OpenSplash();
+}
+
+std::optional<std::string> YesNoMessageBox::GetButtonText(ButtonType buttonType) const {
+  auto it = buttonsTextMesh.find(buttonType);
+  if (it == buttonsTextMesh.end() || !it->second) return std::nullopt;
+  return it->second->text();
+}
+
+void YesNoMessageBox::SetButtonText(ButtonType buttonType, const std::string& newText) {
+  auto it = buttonsTextMesh.find(buttonType);
+  if (it == buttonsTextMesh.end()) return;
+  WriteLabel(it->second, newText);
+}
+
+YesNoMessageBox* YesNoMessageBox::Instantiate(Engine::Vector3 localPosition, Engine::Transform* parentTransform) {
+  if (!instanceCache || !boxTemplate) return nullptr;
+  Engine::GameObject* go = Engine::Instantiate(boxTemplate, parentTransform);
+  if (!go) return nullptr;
+  // Its creation step has deactivated it: it waits to be opened.
+  go->transform().SetLocalPosition(localPosition);
+  auto* copy = go->GetComponent<YesNoMessageBox>();
+  if (copy) copy->splashName = instanceCache->splashName;
+  return copy;
+}
+
+void YesNoMessageBox::closeWindow() {
+  CloseSplash();
+  ZQ::Sdk::hideInter();
+  ZQ::Sdk::hideBanner();
+}
+
+void YesNoMessageBox::OpenSplash() {
+  if (gameObject().activeSelf()) return;
+  if (auto* registry = SplashController::Instance())
+    registry->RegisterOpenedSplash(this);
+  else
+    gameObject().SetActive(true);
+}
+
+void YesNoMessageBox::CloseSplash() {
+  if (auto* registry = SplashController::Instance())
+    registry->CloseSplash(splashName);
+  else
+    gameObject().SetActive(false);
+}
+
+}  // namespace DH

@@ -1,0 +1,128 @@
+#pragma once
+// The two shared message windows: MessageBox, the money box (how much of a currency a purchase
+// lacks, with the offer to cover missing coins with crystals or to open the coin shop) that also
+// shows plain and posted messages; and YesNoMessageBox, the question box with up to three answer
+// buttons chosen by a bit mask.
+#include <any>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "economy/currency/CurrencyManager.h"
+#include "platform/text.h"
+#include "ui/dialogs/SplashBase.h"
+#include "ui/text/ShadowTextMesh.h"
+
+namespace DH {
+
+class MessageBox : public BaseWindow {
+ public:
+  UI::SimpleBtn* btnGetCoins = nullptr;
+  Engine::TextMesh* btnText = nullptr;
+  Engine::TextMesh* messageText = nullptr;
+  std::optional<CurrencyItem> crystalsForConversion;
+  CurrencyType targetCurrencyType = CurrencyType::COINS;
+  CurrencyManager::Callback onGetCoins;
+  CurrencyManager::Callback onDiscard;
+  std::any onGetCoinsSender;
+  CurrencyManager::REASON_OF_CHANGE reason = CurrencyManager::REASON_OF_CHANGE::none;
+
+  // The first box made while none is alive.
+  static MessageBox* instance() { return instanceCache.get(); }
+  // How the scene builds a box, for Instantiate.
+  static inline Engine::Template boxTemplate;
+
+  void showMessageBox(const CurrencyItem& item, CurrencyManager::REASON_OF_CHANGE reason, std::any onGetCoinsSender,
+                      CurrencyManager::Callback onGetCoins, CurrencyManager::Callback onDiscard);
+  void showMessageBox(const std::string& message);
+  void showMessageBox(const std::string& message, const std::string& buttonText);
+
+  // Posts a message: shown at once when the scene has a registry and no dialog is open, else
+  // kept (replacing a kept one) until ShowOffer. None clears the kept one.
+  static void setMessage(const std::optional<std::string>& message);
+  static const std::optional<std::string>& waitingMessage() { return messageCache; }
+  // Shows the kept message, if any.
+  static bool ShowOffer();
+  static MessageBox* Instantiate(Engine::Vector3 localPosition, Engine::Transform* parentTransform);
+
+  void CloseSplash() override;
+  void closeWindowAction(Engine::Object* sender) override;
+  void menuUIItemClick() override;
+
+  static void ResetForTests() { messageCache.reset(); }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void btnGetCoinsClick(Engine::Object* sender);
+  void SetMessageText(const std::string& text);
+
+ private:
+  static inline Engine::Ref<MessageBox> instanceCache;
+  static inline std::optional<std::string> messageCache;
+  Engine::Ref<UI::SimpleBtn> actionSubscribed_;
+};
+
+class YesNoMessageBox : public BaseWindow {
+ public:
+  enum class ButtonType : int { Yes = 1, No = 2, YesNo = 3, Ok = 4 };
+
+  UI::SimpleBtn* btnOk = nullptr;
+  UI::SimpleBtn* btnYes = nullptr;
+  UI::SimpleBtn* btnNo = nullptr;
+  Engine::TextMesh* headerText = nullptr;
+  Engine::TextMesh* messageText = nullptr;
+  Engine::TextMesh* btnYesText = nullptr;
+  Engine::TextMesh* btnNoText = nullptr;
+  Engine::TextMesh* btnOkText = nullptr;
+  std::map<ButtonType, UI::BaseButton*> buttons;
+  std::map<ButtonType, Engine::TextMesh*> buttonsTextMesh;
+  // Answer callbacks; callers add and remove their own handlers, the box never clears them.
+  Engine::Event<> onOkButtonClick;
+  Engine::Event<> onYesButtonClick;
+  Engine::Event<> onNoButtonClick;
+
+  static YesNoMessageBox* instance() { return instanceCache.get(); }
+  static inline Engine::Template boxTemplate;
+
+  std::string MessageText() const { return messageText ? messageText->text() : std::string(); }
+  void setMessageText(const std::string& v) { WriteLabel(messageText, v); }
+  std::string ButtonYesText() const { return btnYesText ? btnYesText->text() : std::string(); }
+  void setButtonYesText(const std::string& v) { WriteLabel(btnYesText, v); }
+  std::string ButtonNoText() const { return btnNoText ? btnNoText->text() : std::string(); }
+  void setButtonNoText(const std::string& v) { WriteLabel(btnNoText, v); }
+  std::string ButtonOkText() const { return btnOkText ? btnOkText->text() : std::string(); }
+  void setButtonOkText(const std::string& v) { WriteLabel(btnOkText, v); }
+
+  void ShowMessageBox(const std::string& messageText, int buttonMask,
+                      const std::optional<std::map<ButtonType, std::string>>& buttonsText, const std::string& _headerText,
+                      TextMeshConfigurator::TextSize MessageTextSize, int messageWrapSize);
+  void ShowMessageBox(const std::string& messageText);
+  void ShowMessageBox(const std::string& messageText, const std::string& buttonOkText);
+  void ShowMessageBox(const std::string& messageText, const std::string& buttonYesText, const std::string& buttonNoText);
+
+  std::optional<std::string> GetButtonText(ButtonType buttonType) const;
+  void SetButtonText(ButtonType buttonType, const std::string& newText);
+
+  static YesNoMessageBox* Instantiate(Engine::Vector3 localPosition, Engine::Transform* parentTransform);
+  // Closes without an answer and hides the channel's advertising.
+  void closeWindow();
+
+  void OpenSplash() override;
+  void CloseSplash() override;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Answer(ButtonType type);
+  static void WriteLabel(Engine::TextMesh* label, const std::string& text);
+
+ private:
+  static inline Engine::Ref<YesNoMessageBox> instanceCache;
+};
+
+}  // namespace DH

@@ -1,0 +1,216 @@
+#include "ui/dialogs/SplashBase.h"
+
+#include <cmath>
+
+#include "core/state/CoreData.h"
+#include "gameplay/camera/CameraConfig.h"
+#include "menu/SplashDevMenu.h"
+#include "platform/log.h"
+
+namespace DH {
+
+namespace {
+// Dialogs that stop game time count themselves here, so that the game runs again only when the
+// last of them has gone, at the scale saved by the first.
+int pausingDialogs = 0;
+float scaleBeforePause = 1;
+}  // namespace
+
+void SplashBase::ResetTimeScaleBookkeeping() {
+  pausingDialogs = 0;
+  scaleBeforePause = 1;
+}
+int SplashBase::CountOfPausingSplashes() { return pausingDialogs; }
+
+const std::function<void()>& SplashBase::NoClose() {
+  static const std::function<void()> none = [] {};
+  return none;
+}
+
+DOE::DOEOpeningClosing* SplashBase::tweenManager() {
+  if (!wasAnimationCheck) {
+    tweenManagerCache = GetComponent<DOE::DOEOpeningClosing>();
+    wasAnimationCheck = true;
+  }
+  return tweenManagerCache.get();
+}
+
+void SplashBase::setTweenManager(DOE::DOEOpeningClosing* value) {
+  tweenManagerCache = value;
+  wasAnimationCheck = true;
+}
+
+// ---- lifecycle --------------------------------------------------------------------------------
+void SplashBase::Awake() {
+  tmpTimeScale = CoreDataOptions::GameTimeScale();
+  tweenManager();
+  moveSplashToDefPosition();
+  resizeBgFade();
+  resizeBgCollider();
+}
+
+void SplashBase::OnEnable() {
+  tmpTimeScale = CoreDataOptions::GameTimeScale();
+  if (pausingDialogs == 0) scaleBeforePause = tmpTimeScale;
+  if (!pausing_) {
+    pausing_ = true;
+    ++pausingDialogs;
+  }
+  CoreDataOptions::setGameTimeScale(0);
+}
+
+void SplashBase::OnDisable() {
+  if (pausing_) {
+    pausing_ = false;
+    if (pausingDialogs > 0) --pausingDialogs;
+    if (pausingDialogs > 0) return;  // another dialog still holds the game
+    tmpTimeScale = scaleBeforePause;
+  } else if (pausingDialogs > 0) {
+    return;
+  }
+  if (tmpTimeScale < 1) tmpTimeScale = 1;
+  CoreDataOptions::setGameTimeScale(tmpTimeScale);
+}
+
+void SplashBase::Start() {
+  if (menuUIItem) {
+    menuItemSubscribed_ = menuUIItem;
+    menuUIItem->onClick.Add([this](const Engine::TouchInfo&) { menuUIItemClick(); }, this);
+  }
+}
+
+void SplashBase::OnDestroy() {
+  if (auto* item = menuItemSubscribed_.get()) item->onClick.RemoveAll(this);
+  if (auto* tm = completeSubscribed_.get()) tm->OnComplete.Remove(completeHandler_);
+}
+
+// ---- open and close ---------------------------------------------------------------------------
+void SplashBase::ToggleSplash() {
+  if (gameObject().activeSelf())
+    CloseSplash();
+  else
+    OpenSplash();
+}
+
+void SplashBase::OpenSplash() {
+  if (gameObject().activeSelf()) {
+    Engine::Log::Warning("SplashBase.OpenSplash : You try to open almost opened splash " + NameText());
+    return;
+  }
+  if (auto* registry = SplashController::Instance())
+    registry->RegisterOpenedSplash(splashName);
+  else
+    show_thisIsServiceMethod();
+}
+
+void SplashBase::CloseSplash() {
+  if (!gameObject().activeSelf()) {
+    LogDebug("SplashBase.CloseSplash : already closed " + NameText());
+    return;
+  }
+  if (auto* registry = SplashController::Instance())
+    registry->CloseSplash(splashName);
+  else
+    hide_thisIsServiceMethod();
+}
+
+bool SplashBase::AndroindBackButtonPress() {
+  CloseSplash();
+  return true;
+}
+
+void SplashBase::menuUIItemClick() { CloseSplash(); }
+
+void SplashBase::show_thisIsServiceMethod() {
+  Engine::Log::Info("SplashBase.show_thisIsServiceMethod : splashName : " + NameText());
+  // A close that is cut short by opening again must not report the dialog as closed later.
+  UnsubscribeCloseEnd();
+  if (auto* tm = tweenManager())
+    tm->Open();
+  else
+    gameObject().SetActive(true);
+}
+
+void SplashBase::hide_thisIsServiceMethod(bool closing) {
+  Engine::Log::Info("SplashBase.hide_thisIsServiceMethod : splashName : " + NameText());
+  if (!gameObject().activeSelf()) {
+    // Already hidden (covered by a later dialog): nothing to animate, the close is complete.
+    if (closing) InvokeOnClose();
+    return;
+  }
+  DOE::DOEOpeningClosing* tm = tweenManager();
+  bool animated = tm && tm->HasOnClose && tm->OnClose.GetPersistentEventCount() > 0;
+  if (animated) {
+    if (closing && !completeSubscribed_) {
+      completeSubscribed_ = tm;
+      completeHandler_ = tm->OnComplete.Add([this] { tweenManagerOnCompleteAction(); }, this);
+    }
+    tm->Close();
+    return;
+  }
+  // Without closing animations the dialog is gone at once, and so is its opener's wait.
+  if (tm)
+    tm->Close();
+  else
+    gameObject().SetActive(false);
+  if (gameObject().activeSelf()) gameObject().SetActive(false);
+  if (closing) InvokeOnClose();
+}
+
+void SplashBase::tweenManagerOnCompleteAction() {
+  UnsubscribeCloseEnd();
+  InvokeOnClose();
+}
+
+void SplashBase::UnsubscribeCloseEnd() {
+  if (auto* tm = completeSubscribed_.get()) tm->OnComplete.Remove(completeHandler_);
+  completeSubscribed_.reset();
+  completeHandler_ = 0;
+}
+
+void SplashBase::InvokeOnClose() {
+  // Taken before it runs, so it runs once per close; a callback may set a new one for the next.
+  std::function<void()> callback = std::move(OnClose);
+  OnClose = nullptr;
+  if (callback) callback();
+}
+
+// ---- placement --------------------------------------------------------------------------------
+void SplashBase::moveSplashToDefPosition() { transform().SetLocalPosition(positionOnScene); }
+
+void SplashBase::resizeBgFade() {
+  float zoom = CameraConfig::CameraZoomFactor();
+  float h = 2 * std::ceil(CameraConfig::ScreenHeight / zoom);
+  if (fadeSlicedSprite) fadeSlicedSprite->SetDimensions({2 * std::ceil(CameraConfig::ScreenWidth / zoom), h});
+  if (mdlfadeSlicedSprite) mdlfadeSlicedSprite->SetDimensions({MDL_FADE_SPRITE_WIDTH, h});
+}
+
+void SplashBase::resizeBgCollider() {
+  if (!menuCollider) return;
+  float k = CameraConfig::PixelsPerMeter * CameraConfig::CameraZoomFactor();
+  menuCollider->SetSize({2 * CameraConfig::ScreenWidth / k, 2 * CameraConfig::ScreenHeight / k, 0.05f});
+}
+
+// ---- BaseWindow -------------------------------------------------------------------------------
+void BaseWindow::Awake() {
+  SplashBase::Awake();
+  float zoom = CameraConfig::CameraZoomFactor();
+  float k = zoom * CameraConfig::PixelsPerMeter;
+  if (menuCollider) menuCollider->SetSize({2 * CameraConfig::ScreenWidth / k, 2 * CameraConfig::ScreenHeight / k, 0.1f});
+  if (fadeSlicedSprite) fadeSlicedSprite->SetDimensions({2 * CameraConfig::ScreenWidth / zoom, 2 * CameraConfig::ScreenHeight / zoom});
+}
+
+void BaseWindow::OnEnable() {
+  if (!btn_x) return;
+  closeSubscribed_ = btn_x;
+  btn_x->OnButtonClick.Add([this](Engine::Object* sender) { closeWindowAction(sender); }, this);
+}
+
+void BaseWindow::OnDisable() {
+  if (auto* b = closeSubscribed_.get()) b->OnButtonClick.RemoveAll(this);
+  closeSubscribed_.reset();
+}
+
+void BaseWindow::closeWindowAction(Engine::Object*) { CloseSplash(); }
+
+}  // namespace DH
