@@ -20,6 +20,9 @@ class AudioManager : public PersistentService<AudioManager> {
   static void InitAudio(const Engine::Template& t) { Init(t); }
   static void PlayFx(ClipNameID) {}
   static bool IsFxActive(ClipNameID) { return false; }
+  static void PlayHitFx(ClipNameID, float) {}
+  static void PlaySpecialFx(SpecialAudioEffect) {}
+  static void StopSpecialFx(SpecialAudioEffect) {}
 };
 
 }  // namespace DH
