@@ -1,5 +1,8 @@
 #include "content/scenes/TestTrack.h"
 
+#include <cmath>
+#include <vector>
+
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/car/CarController.h"
 #include "platform/physics2d.h"
@@ -14,7 +17,14 @@ using namespace Engine;
 void TestTrack::Build() {
   GameObject* ground = CreateGameObject("Ground");
   auto* edge = ground->AddComponent<EdgeCollider2D>();
-  edge->SetPoints({{kStartX, 0}, {kHillStartX, 0}, {kHillEndX, kHillTopY}, {kEndX, kHillTopY}});
+  std::vector<Vector2> line{{kStartX, 0}};
+  constexpr int kHillSegments = 16;
+  for (int k = 0; k <= kHillSegments; ++k) {
+    const float t = static_cast<float>(k) / kHillSegments;
+    line.push_back({kHillStartX + t * (kHillEndX - kHillStartX), kHillTopY * 0.5f * (1 - std::cos(t * 3.14159265f))});
+  }
+  line.push_back({kEndX, kHillTopY});
+  edge->SetPoints(line);
   edge->SetFriction(0.9f);
 
   GameObject* rig = CreateGameObject("Race");

@@ -7,11 +7,11 @@ namespace DH::Content {
 
 struct TestTrack {
   static constexpr const char* kSceneName = "Lvl_TestTrack";
-  // The ground line: flat to kHillStartX, up to kHillTopY at kHillEndX, flat after it.
+  // The ground line: flat to kHillStartX, a smooth rise to kHillTopY at kHillEndX, flat after it.
   static constexpr float kStartX = -60;
   static constexpr float kHillStartX = 60;
   static constexpr float kHillEndX = 100;
-  static constexpr float kHillTopY = 12;
+  static constexpr float kHillTopY = 8;
   static constexpr float kEndX = 600;
   // World position of grid cell (0, 0) at race start.
   static constexpr float kGridOriginX = -10;

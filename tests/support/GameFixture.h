@@ -11,6 +11,13 @@
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
+#include "gameplay/car/CarBlackBox.h"
+#include "gameplay/car/CarController.h"
+#include "gameplay/checkpoint/CheckPoint.h"
+#include "gameplay/controller/GameController.h"
+#include "vehicle/builder/RoverBuilder.h"
+#include "vehicle/builder/RoverImpact.h"
+#include "vehicle/physics/PartPhysics.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
@@ -33,6 +40,16 @@ inline void ResetGame() {
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
   CoreDataSocial::InitTables();
+  CarController::ResetForTests();
+  CarBlackBox::ResetForTests();
+  CheckPoint::ResetForTests();
+  CheckpointLevelEnd::ResetForTests();
+  GameController::ResetForTests();
+  CarElement::RoverImpact::ResetForTests();
+  CarElement::RoverBuilder::ResetForTests();
+  CarElement::Connector::ResetForTests();
+  CarElement::PartPhysics::ResetForTests();
+  CarElement::RoofJoint::ResetForTests();
 }
 
 class GameTest : public ::testing::Test {

@@ -120,8 +120,14 @@ GameObject* BuildWheel(PT type) {
   record->bgTransform = bg;
   record->properties.maxRPM = 1100;
   record->properties.acceleration = 1;
-  record->properties.maxTorque = 60;
-  record->properties.consumption = 1;
+  record->properties.maxTorque = 20;
+  record->properties.consumption = 0.4f;
+  // A short travel past a narrow free zone, so the spring stiffens before the wheel runs far.
+  record->suspensionProperties.top_wheel_position = 0.2f;
+  record->suspensionProperties.bottom_wheel_position = -0.2f;
+  record->suspensionProperties.free_wheel_zone_top = 0.05f;
+  record->suspensionProperties.free_wheel_zone_bottom = -0.05f;
+  record->suspensionProperties.max_spring = 5;
   special->partSPrWheel = record;
   special->wheelTransform = wheel;
   special->wheelBgTransform = bg;
