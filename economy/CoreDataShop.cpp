@@ -59,3 +59,79 @@ bool CoreDataShop::TryPartType(int value, PartType& out) {
 }
 
 }  // namespace DH
+
+// ---------------------------------------------------------------------------------------------
+#include "economy/PartData.h"
+#include "platform/log.h"
+#include "vehicle/parts/GamePartData.h"
+
+namespace DH {
+
+std::map<CoreDataShop::PartType, PartData> CoreDataShop::AllParts;
+
+const PartData* CoreDataShop::FindPart(PartType partType) {
+  auto it = AllParts.find(partType);
+  return it == AllParts.end() ? nullptr : &it->second;
+}
+
+std::optional<CurrencyItem> CoreDataShop::GetCurrencyPriceOfPart(PartType partType, bool isFirstPrice) {
+  const PartData* data = FindPart(partType);
+  if (!GamePartData::UserParts.count(partType) || !data) {
+    Engine::Log::Warning("DH CoreDataShop.GetCurrencyPriceOfPart : no price for part " + PartTypeName(partType));
+    return std::nullopt;
+  }
+  const auto& prices = data->CurrencyPrices();
+  if (prices.empty()) {
+    Engine::Log::Error("DH CoreDataShop.GetCurrencyPriceOfPart : empty price list of part " + PartTypeName(partType));
+    return std::nullopt;
+  }
+  if (isFirstPrice) return prices.front();
+  int index = GamePartData::GetCountOfPart(partType);
+  if (index < 0) index = 0;
+  if (index >= static_cast<int>(prices.size())) return prices.back();
+  return prices[static_cast<size_t>(index)];
+}
+
+float CoreDataShop::GetPartPropertyValue(PartType partType, int propertyType) {
+  const PartData* data = FindPart(partType);
+  if (!data) return 0;
+  const PartPropertyInfo* last = nullptr;
+  for (const auto& info : data->AllPartsPropertiesInfo)
+    if (static_cast<int>(info.PartType) == propertyType) last = &info;
+  if (!last) return 0;
+  return last->GetValueWithLevel(GamePartData::GetPartLevel(partType));
+}
+
+float CoreDataShop::GetPartMass(PartType partType) {
+  return GetPartPropertyValue(partType, static_cast<int>(PartPropertyInfo::PartPropertyInfoType::Mass));
+}
+
+bool CoreDataShop::PurchaseEquipment(int equipmentID) {
+  if (!AllEquipComplect.count(equipmentID)) {
+    Engine::Log::Warning("Incorrect equipmentID: " + std::to_string(equipmentID));
+    return false;
+  }
+  bool owned = false;
+  for (int id : ListPurchasedEquipmentId) owned = owned || id == equipmentID;
+  if (!owned) {
+    ListPurchasedEquipmentId.push_back(equipmentID);
+    NewEquipmentWasPurchased.Raise(equipmentID);
+  }
+  return true;
+}
+
+void CoreDataShop::ResetForTests() {
+  AllParts.clear();
+  PartsForStarterPack.clear();
+  AllEquipComplect.clear();
+  ActiveEquipmentPack.clear();
+  ListPurchasedEquipmentId.clear();
+  EquipmentsForStarterPack.clear();
+  NewEquipmentWasPurchased.Clear();
+  Purchases = {{PurchaseType::STARTER_PACK, {"starter_pack"}},
+               {PurchaseType::STARTER_PACK_UP, {"starter_pack_up"}},
+               {PurchaseType::STARTER_PACK_2, {"starter_pack_2"}},
+               {PurchaseType::STARTER_PACK_2_UP, {"starter_pack_2_up"}}};
+}
+
+}  // namespace DH

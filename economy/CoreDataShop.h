@@ -3,11 +3,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <optional>
 #include <vector>
+
+#include "platform/events.h"
 
 namespace DH {
 
 class SpecialEventItem;
+class PartData;
+class CurrencyItem;
 
 enum class CurrencyType : int { COINS = 0, TOKENS = 1, CRYSTALS = 2, CANDY = 3, TICKET = 4 };
 
@@ -90,6 +95,47 @@ class CoreDataShop {
 
   // The dated seasonal events of the catalogue, in catalogue order.
   static std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents;
+
+  // --- parts ---
+  // The part catalogue by kind (include "economy/PartData.h" to use it).
+  static std::map<PartType, PartData> AllParts;
+  // The record of a kind, or null when the catalogue lacks it.
+  static const PartData* FindPart(PartType partType);
+  // The price of the next copy (or, with isFirstPrice, of the first); nothing when the kind has
+  // no inventory entry or no catalogue record. The last price once all copies are owned.
+  static std::optional<CurrencyItem> GetCurrencyPriceOfPart(PartType partType, bool isFirstPrice);
+  // A property of a kind at the player's level; 0 without a catalogue record or such a line.
+  static float GetPartPropertyValue(PartType partType, int propertyType);
+  static float GetPartMass(PartType partType);
+  static inline std::vector<PartType> PartsForStarterPack;
+
+  // --- equipment (the parts of it the vehicle needs) ---
+  enum class EquipmentPackType : int { cockpit = 3 };
+  struct EquipmentData {
+    int ID = 0;
+    float MassLimit = 0;
+  };
+  static inline std::map<int, EquipmentData> AllEquipComplect;
+  static inline std::map<EquipmentPackType, int> ActiveEquipmentPack;
+  static inline std::vector<int> ListPurchasedEquipmentId;
+  static inline std::vector<int> EquipmentsForStarterPack;
+  static inline Engine::Event<int> NewEquipmentWasPurchased;
+  // Adds an owned item; false (and a warning) for an id the catalogue lacks.
+  static bool PurchaseEquipment(int equipmentID);
+
+  // --- offers (the starter-pack entries carry the key of their once-only flag) ---
+  enum class PurchaseType : int { STARTER_PACK = 7, STARTER_PACK_UP = 8, STARTER_PACK_2 = 9, STARTER_PACK_2_UP = 10 };
+  struct PurchaseEntry {
+    std::string ProductID;
+  };
+  static inline std::map<PurchaseType, PurchaseEntry> Purchases{
+      {PurchaseType::STARTER_PACK, {"starter_pack"}},
+      {PurchaseType::STARTER_PACK_UP, {"starter_pack_up"}},
+      {PurchaseType::STARTER_PACK_2, {"starter_pack_2"}},
+      {PurchaseType::STARTER_PACK_2_UP, {"starter_pack_2_up"}}};
+
+  // Back to the built-in tables (tests).
+  static void ResetForTests();
 };
 
 }  // namespace DH

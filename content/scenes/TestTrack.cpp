@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
+#include "content/parts/PartContent.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/car/CarController.h"
 #include "platform/physics2d.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/builder/RoverImpact.h"
-#include "vehicle/builder/RoverPartTemplates.h"
 
 namespace DH::Content {
 
@@ -30,9 +30,11 @@ void TestTrack::Build() {
   GameObject* rig = CreateGameObject("Race");
   rig->AddComponent<CarController>();
   rig->AddComponent<CarBlackBox>();
-  auto* parts = CreateGameObject("PartManager", &rig->transform())->AddComponent<PartManager>();
-  CarElement::RoverPartTemplates::FillRegistry(*parts);
+  PartContent::FillCatalogue();
+  PartContent::InstallModelHooks();
+  PartManager* parts = PartContent::CreatePartManager(&rig->transform());
   auto* model = CreateGameObject("RoverDataModel", &rig->transform())->AddComponent<RoverDataModel>();
+  model->partManager = parts;
   auto* impact = CreateGameObject("RoverImpact", &rig->transform())->AddComponent<CarElement::RoverImpact>();
   GameObject* container = CreateGameObject("CarContainer");
   auto* builder = CreateGameObject("RoverBuilder", &rig->transform())->AddComponent<CarElement::RoverBuilder>();

@@ -4,22 +4,41 @@
 
 namespace DH {
 
+class PartSlot;
+class RoverDataModel;
+
 class GameMode {
  public:
   virtual ~GameMode() = default;
   virtual CoreData::GameModeId Id() const { return CoreData::GameModeId::None; }
   // Called each time the mode is made current.
   virtual void OnEnable() {}
+
+  // The upgrade level a part of the kind is built with.
+  virtual int GetPartLevel(CoreDataShop::PartType partType) { return 0; }
+  // Fills the rover model's grid when the model starts (the grid and the model's cell handler
+  // are the model's own).
+  virtual void InitConstructionZone(RoverDataModel& model) {}
+  // Called for every changed cell.
+  virtual void SaveConstructionZone(RoverDataModel& model, PartSlot* slot) {}
 };
 
 class GameModeNormal : public GameMode {
  public:
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Normal; }
+  int GetPartLevel(CoreDataShop::PartType partType) override;
+  // The player's stored design, or the first rover of a new player.
+  void InitConstructionZone(RoverDataModel& model) override;
+  // Copies the cell into CoreData::CarConstructor::ConstructionZone.
+  void SaveConstructionZone(RoverDataModel& model, PartSlot* slot) override;
 };
 
 class GameModeSpecialEvent : public GameMode {
  public:
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::SpecialEvent; }
+  int GetPartLevel(CoreDataShop::PartType) override { return 5; }
+  // The mission's design, without counting parts.
+  void InitConstructionZone(RoverDataModel& model) override;
 };
 
 }  // namespace DH

@@ -1,6 +1,7 @@
 #pragma once
 // The challenge modes: moon challenges, the tournament and the daily challenge.
 #include "gameplay/modes/GameMode.h"
+#include "vehicle/model/RoverDataModel.h"
 
 namespace DH {
 
@@ -9,6 +10,10 @@ class GameModeChallenges : public GameMode {
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Moon; }
   int ChallengeId() const { return challengeId_; }
   virtual void SetChallengeId(int levelNumber) { challengeId_ = levelNumber < 0 ? 0 : levelNumber; }
+  // Challenge rovers are built fully upgraded.
+  int GetPartLevel(CoreDataShop::PartType) override { return 5; }
+  // The mission's design, without counting parts (the same fill as the seasonal event days).
+  void InitConstructionZone(RoverDataModel& model) override { model.FillPreloadedDesign(); }
 
  private:
   int challengeId_ = 0;

@@ -11,12 +11,17 @@
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
+#include "content/parts/PartContent.h"
+#include "economy/CoreDataShop.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/controller/GameController.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/builder/RoverImpact.h"
+#include "vehicle/model/RoverDataModel.h"
+#include "vehicle/parts/Connector.h"
+#include "vehicle/parts/GamePartData.h"
 #include "vehicle/physics/PartPhysics.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -40,16 +45,22 @@ inline void ResetGame() {
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
   CoreDataSocial::InitTables();
+  CoreDataShop::ResetForTests();
+  GamePartData::ResetForTests();
+  CarElement::Connector::ResetForTests();
+  GameController::ResetForTests();
+  RoverDataModel::TemplateBodies = nullptr;
+  RoverDataModel::TemplateIsWheel = nullptr;
+  RoverDataModel::SaveConstructionZone = nullptr;
+  PartContent::ResetForTests();
   CarController::ResetForTests();
   CarBlackBox::ResetForTests();
   CheckPoint::ResetForTests();
   CheckpointLevelEnd::ResetForTests();
-  GameController::ResetForTests();
   CarElement::RoverImpact::ResetForTests();
   CarElement::RoverBuilder::ResetForTests();
-  CarElement::Connector::ResetForTests();
   CarElement::PartPhysics::ResetForTests();
-  CarElement::RoofJoint::ResetForTests();
+  RoofJoint::ResetForTests();
 }
 
 class GameTest : public ::testing::Test {

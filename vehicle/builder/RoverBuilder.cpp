@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "ui/presets/Presets.h"
+#include "vehicle/builder/RoverPartTemplates.h"
 #include "vehicle/physics/PartSpecialPhysics.h"
 
 namespace DH::CarElement {
@@ -92,12 +93,14 @@ void RoverBuilder::ReadCellPositions() {
 
 Part* RoverBuilder::MakePart(const PartSlot& slot, Engine::Vector3 position) {
   const PT type = slot.CurrentPartType();
-  const Engine::Template* t = partManager ? partManager->GetPartPref(type) : nullptr;
-  if (!t || !*t) {
+  Part* templ = partManager ? partManager->GetPartPref(type) : nullptr;
+  Engine::Template copy = templ ? RoverPartTemplates::Make(type) : Engine::Template{};
+  if (!copy) {
     Engine::Log::Warning("RoverBuilder.MakePart : part " + CoreDataShop::PartTypeName(type) + " has no template");
     return nullptr;
   }
-  Engine::GameObject* go = Engine::Instantiate(*t, carContainerTr);
+  // The registry's template names the kind; its driving copy is built by the kind's factory.
+  Engine::GameObject* go = Engine::Instantiate(copy, carContainerTr);
   Part* part = go ? go->GetComponent<Part>() : nullptr;
   if (!part) {
     if (go) Engine::Destroy(go);

@@ -203,7 +203,7 @@ void RoverImpact::CheckPointSaveParts(CheckPoint* checkPoint) {
     s.energyLimit = run.energyLimit();
     s.energyRealLimit = run.energyRealLimit();
     s.anyPartWasBroken = run.anyPartWasBroken;
-    s.cabinRoofIsAlive = RoofJoint::EnableRoofJoint();
+    s.cabinRoofIsAlive = ::RoofJoint::EnableRoofJoint();
     s.recordMileage = run.recordMileage();
     // Mileage, turbo, time points, progress and distance belong to the race telemetry, which
     // keeps them in its own snapshot.

@@ -1,5 +1,8 @@
 #include "vehicle/builder/RoverPartTemplates.h"
 
+#include <string>
+
+#include "content/parts/PartContent.h"
 #include "platform/physics2d.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/physics/PartPhysics.h"
@@ -10,273 +13,213 @@ namespace DH::CarElement {
 
 using namespace Engine;
 using PT = CoreDataShop::PartType;
-using Connectors = PartProperties::PartConnectors;
 
 namespace {
 
-constexpr Connectors kAll{true, true, true, true};
-constexpr Connectors kTopOnly{true, false, false, false};
+constexpr float kCell = Part::PartSize;
 
-struct Base {
-  GameObject* go;
-  Rigidbody2D* rb;
-  Part* part;
-};
+Transform* ChildNamed(GameObject& go, const std::string& name) { return go.transform().Find(name); }
 
-// The root of every part: its body, its Part record and its PartPhysics.
-Base MakeBase(PT type, float mass, Connectors c, float health = 100, float breakForce = 20, int layer = LayerPresets::PARTS) {
-  GameObject* go = CreateGameObject("Part_" + CoreDataShop::PartTypeName(type));
-  go->SetLayer(layer);
-  auto* rb = go->AddComponent<Rigidbody2D>();
-  rb->SetMass(mass);
-  rb->SetAngularDrag(0.05f);
-  auto* part = go->AddComponent<Part>();
-  part->info.type = type;
-  part->properties.connectors = c;
-  part->properties.health = health;
-  part->properties.breakForce = breakForce;
-  part->properties.partRigidbody = rb;
-  part->connector.partRigidbody = rb;
-  auto* physics = go->AddComponent<PartPhysics>();
-  physics->part = part;
-  return {go, rb, part};
+void CellColliders(GameObject& go, const PartKindData& k, float friction) {
+  auto add = [&](Vector2 offset) {
+    auto* box = go.AddComponent<BoxCollider2D>();
+    box->SetSize({RoverPartTemplates::kColliderSize, RoverPartTemplates::kColliderSize});
+    box->SetOffset(offset);
+    box->SetFriction(friction);
+  };
+  add({});
+  for (const auto& c : k.cells) add({c.Xoffset * kCell, c.Yoffset * kCell});
 }
 
-BoxCollider2D* CellBox(GameObject* go) {
-  auto* box = go->AddComponent<BoxCollider2D>();
-  box->SetSize({RoverPartTemplates::kColliderSize, RoverPartTemplates::kColliderSize});
-  return box;
-}
-
-template <class Special, class Record>
-std::pair<Special*, Record*> Attach(Base& b) {
-  auto* record = b.go->AddComponent<Record>();
-  auto* special = b.go->AddComponent<Special>();
-  special->part = b.part;
-  b.part->properties.SpecialProperties = record;
-  b.part->properties.SpecialPhysics = special;
-  return {special, record};
-}
-
-// A wheel hanging under the part's housing on a sprung wheel joint. Returns the joint.
-WheelJoint2D* HangWheel(Base& b, Vector2 local, float radius, float mass, const char* name = "wheel",
-                        Transform** wheelOut = nullptr, Transform** bgOut = nullptr) {
-  GameObject* bg = CreateGameObject(std::string(name) + "_bg", &b.go->transform());
-  bg->transform().SetLocalPosition({local.x, local.y, 0});
-  GameObject* wheel = CreateGameObject(name, &b.go->transform());
+// A wheel body hanging under the housing on a sprung wheel joint.
+WheelJoint2D* HangWheel(Part& part, GameObject* wheel, Vector2 local, float mass, float friction) {
+  Transform& root = part.transform();
+  wheel->transform().SetParent(&root, false);
+  wheel->transform().SetLocalPosition({local.x, local.y, wheel->transform().localPosition().z});
   wheel->SetLayer(LayerPresets::WHEEL);
-  wheel->transform().SetLocalPosition({local.x, local.y, 0});
-  auto* wrb = wheel->AddComponent<Rigidbody2D>();
-  wrb->SetMass(mass);
-  wrb->SetAngularDrag(1.5f);
+  auto* rb = wheel->AddComponent<Rigidbody2D>();
+  rb->SetMass(mass);
+  // Rolling loses a little to the ground, so a free wheel slows down.
+  rb->SetAngularDrag(1.5f);
   auto* circle = wheel->AddComponent<CircleCollider2D>();
-  circle->SetRadius(radius);
-  circle->SetFriction(1.2f);
+  circle->SetRadius(RoverPartTemplates::kWheelRadius);
+  circle->SetFriction(friction);
   auto* w = wheel->AddComponent<Wheel>();
-  w->part = b.part;
+  w->part = &part;
   w->sphereCollider = circle;
-  w->wheelRigidbody = wrb;
-  auto* joint = b.go->AddComponent<WheelJoint2D>();
-  joint->SetConnectedBody(wrb);
+  w->wheelRigidbody = rb;
+  auto* joint = part.gameObject().AddComponent<WheelJoint2D>();
+  joint->SetConnectedBody(rb);
   joint->SetAnchor(local);
   JointSuspension2D s;
   s.frequency = 4.5f;
   s.dampingRatio = 1;
   s.angle = 90;
   joint->SetSuspension(s);
-  if (wheelOut) *wheelOut = &wheel->transform();
-  if (bgOut) *bgOut = &bg->transform();
   return joint;
 }
 
-GameObject* BuildBox(PT type) {
-  Base b = MakeBase(type, 1, kAll);
-  CellBox(b.go);
-  Attach<PartSPhBox, PartSPrBox>(b);
-  return b.go;
+BoxCollider2D* Housing(GameObject& go, Vector2 size, Vector2 offset) {
+  auto* housing = go.AddComponent<BoxCollider2D>();
+  housing->SetSize(size);
+  housing->SetOffset(offset);
+  return housing;
 }
 
-GameObject* BuildBattery(PT type, int capacity) {
-  Base b = MakeBase(type, 1, kAll);
-  CellBox(b.go);
-  auto [special, record] = Attach<PartSPhTank, PartSPrTank>(b);
-  record->properties.capacity = capacity;
-  special->partSPrTank = record;
-  return b.go;
+template <class Special>
+Special* AddSpecial(Part& part) {
+  auto* s = part.gameObject().AddComponent<Special>();
+  s->part = &part;
+  part.properties.SpecialPhysics = s;
+  return s;
 }
 
-GameObject* BuildWheel(PT type) {
-  Base b = MakeBase(type, 0.5f, kTopOnly);
-  auto* housing = b.go->AddComponent<BoxCollider2D>();
-  housing->SetSize({1.2f, 0.8f});
-  housing->SetOffset({0, 0.3f});
-  auto* bgReport = b.go->AddComponent<WheelBackground>();
-  bgReport->part = b.part;
-  Transform* wheel = nullptr;
-  Transform* bg = nullptr;
-  WheelJoint2D* joint = HangWheel(b, {0, -0.6f}, 1.0f, 0.5f, "wheel", &wheel, &bg);
-  auto [special, record] = Attach<PartSPhWheel, PartSPrWheel>(b);
-  record->wheelTransform = wheel;
-  record->bgTransform = bg;
-  record->properties.maxRPM = 1100;
-  record->properties.acceleration = 1;
-  record->properties.maxTorque = 20;
-  record->properties.consumption = 0.4f;
-  // A short travel past a narrow free zone, so the spring stiffens before the wheel runs far.
-  record->suspensionProperties.top_wheel_position = 0.2f;
-  record->suspensionProperties.bottom_wheel_position = -0.2f;
-  record->suspensionProperties.free_wheel_zone_top = 0.05f;
-  record->suspensionProperties.free_wheel_zone_bottom = -0.05f;
-  record->suspensionProperties.max_spring = 5;
-  special->partSPrWheel = record;
-  special->wheelTransform = wheel;
-  special->wheelBgTransform = bg;
-  special->wheelSpring = joint;
-  return b.go;
+void EquipWheel(Part& part, const PartKindData& k, float wheelFriction) {
+  GameObject& go = part.gameObject();
+  const float half = k.mass * 0.5f;
+  go.GetComponent<Rigidbody2D>()->SetMass(half);
+  Housing(go, {1.2f, 0.8f}, {0, 0.3f});
+  go.AddComponent<WheelBackground>()->part = &part;
+  const Vector2 rest{0, RoverPartTemplates::kWheelDrop};
+  Transform* wheel = ChildNamed(go, "WheelAnchor/Wheel");
+  GameObject* wheelObject = wheel ? &wheel->gameObject() : CreateGameObject("Wheel", &part.transform());
+  // The housing picture stands where the wheel rests, so the suspension reads 0 at rest.
+  Transform* bg = ChildNamed(go, "Background");
+  if (!bg) bg = &CreateGameObject("Background", &part.transform())->transform();
+  bg->SetLocalPosition({rest.x, rest.y, bg->localPosition().z});
+  WheelJoint2D* joint = HangWheel(part, wheelObject, rest, half, wheelFriction);
+  if (k.specialKind == "generator") {
+    auto* record = go.GetComponent<PartSPrGenerator>();
+    if (record) {
+      record->wheelTransform = &wheelObject->transform();
+      record->bgTransform = bg;
+    }
+    auto* s = AddSpecial<PartSPhGenerator>(part);
+    s->partSProperties = record;
+    s->dynamoTransform = &wheelObject->transform();
+    s->dynamoBgTransform = bg;
+    s->dynamoSpring = joint;
+    return;
+  }
+  auto* record = go.GetComponent<PartSPrWheel>();
+  if (record) {
+    record->wheelTransform = &wheelObject->transform();
+    record->bgTransform = bg;
+  }
+  if (k.type == PT::wheel_bigfoot_front || k.type == PT::wheel_bigfoot_back) {
+    auto* s = AddSpecial<PartSPhBigfootWheel>(part);
+    s->partSPrWheel = record;
+    s->wheelTransform = &wheelObject->transform();
+    s->wheelBgTransform = bg;
+    s->wheelSpring = joint;
+    return;
+  }
+  auto* s = AddSpecial<PartSPhWheel>(part);
+  s->partSPrWheel = record;
+  s->wheelTransform = &wheelObject->transform();
+  s->wheelBgTransform = bg;
+  s->wheelSpring = joint;
 }
 
-GameObject* BuildGenerator(PT type) {
-  Base b = MakeBase(type, 0.5f, kTopOnly);
-  auto* housing = b.go->AddComponent<BoxCollider2D>();
-  housing->SetSize({1.2f, 0.8f});
-  housing->SetOffset({0, 0.3f});
-  Transform* wheel = nullptr;
-  Transform* bg = nullptr;
-  WheelJoint2D* joint = HangWheel(b, {0, -0.6f}, 1.0f, 0.5f, "dynamo", &wheel, &bg);
-  auto [special, record] = Attach<PartSPhGenerator, PartSPrGenerator>(b);
-  record->wheelTransform = wheel;
-  record->bgTransform = bg;
-  record->properties.reconsumption = 2;
-  record->properties.capacity = 20;
-  special->partSProperties = record;
-  special->dynamoTransform = wheel;
-  special->dynamoBgTransform = bg;
-  special->dynamoSpring = joint;
-  return b.go;
+// A track: road wheels under each of its cells, the outer ones driven, the ones between idling.
+void EquipTrack(Part& part, const PartKindData& k, float wheelFriction) {
+  GameObject& go = part.gameObject();
+  int cells = 1;
+  float right = 0;
+  for (const auto& c : k.cells) right = std::max(right, c.Xoffset * kCell);
+  cells = static_cast<int>(right / kCell + 0.5f) + 1;
+  const float wheelMass = k.mass * 0.5f / static_cast<float>(cells);
+  go.GetComponent<Rigidbody2D>()->SetMass(k.mass * 0.5f);
+  Housing(go, {right + 2.2f, 0.8f}, {right / 2, 0.3f});
+  go.AddComponent<WheelBackground>()->part = &part;
+  auto* s = AddSpecial<PartSPhTrack>(part);
+  s->partSPrWheel = go.GetComponent<PartSPrWheel>();
+  for (int c = 0; c < cells; ++c) {
+    GameObject* w = CreateGameObject("RoadWheel_" + std::to_string(c), &part.transform());
+    WheelJoint2D* j = HangWheel(part, w, {c * kCell, RoverPartTemplates::kWheelDrop}, wheelMass, wheelFriction);
+    if (c == 0 || c == cells - 1) {
+      s->allWheelJoints.push_back(j);
+    } else {
+      s->nonDrivenWheels.push_back(w->GetComponent<Rigidbody2D>());
+    }
+  }
 }
 
-GameObject* BuildTrack(PT type) {
-  Base b = MakeBase(type, 1, kTopOnly);
-  auto* housing = b.go->AddComponent<BoxCollider2D>();
-  housing->SetSize({2.4f, 0.6f});
-  housing->SetOffset({0, 0.4f});
-  auto [special, record] = Attach<PartSPhTrack, PartSPrWheel>(b);
-  record->properties.maxRPM = 900;
-  record->properties.acceleration = 1;
-  record->properties.maxTorque = 40;
-  record->properties.consumption = 1;
-  special->partSPrWheel = record;
-  special->allWheelJoints.push_back(HangWheel(b, {-0.8f, -0.7f}, 0.45f, 0.3f, "road_wheel_0"));
-  special->allWheelJoints.push_back(HangWheel(b, {0.8f, -0.7f}, 0.45f, 0.3f, "road_wheel_1"));
-  special->nonDrivenWheels.push_back(HangWheel(b, {0, -0.7f}, 0.45f, 0.3f, "idler")->connectedBody());
-  return b.go;
-}
-
-GameObject* BuildCabin() {
-  Base b = MakeBase(PT::cabin, 2, Connectors{false, true, true, true}, 200, 20, LayerPresets::BODY);
-  b.go->SetTag(TagPresets::Cabin);
-  b.part->info.isCabin = true;
+void EquipCabin(Part& part) {
+  GameObject& go = part.gameObject();
+  go.SetLayer(LayerPresets::BODY);
+  go.SetTag(TagPresets::Cabin);
   // The cabin stands on two cells; its origin is (0.64, 0.65) off the lower-left cell's centre.
-  auto* body = b.go->AddComponent<BoxCollider2D>();
-  body->SetSize({2 * Part::PartSize - 0.16f, RoverPartTemplates::kColliderSize});
-  body->SetOffset({0.64f, -0.65f});
-  GameObject* roof = CreateGameObject("roof", &b.go->transform());
+  Housing(go, {2 * kCell - 0.16f, RoverPartTemplates::kColliderSize}, {kCell / 2 - 0.64f, -0.65f});
+  GameObject* roof = CreateGameObject("Roof", &part.transform());
   roof->SetLayer(LayerPresets::BODY);
-  auto* roofBox = roof->AddComponent<BoxCollider2D>();
-  roofBox->SetSize({3.0f, 0.5f});
-  roofBox->SetOffset({0.64f, 1.9f});
-  roof->AddComponent<RoofJoint>();
-  auto [special, record] = Attach<PartSPhCabin, PartSPrCabin>(b);
-  record->properties.consumption = 0.2f;
-  record->EnableSPhGiro = true;
-  record->gyroProperties.max = 60;
-  record->gyroProperties.power = 20;
-  special->partSPrCabin = record;
-  return b.go;
-}
-
-GameObject* BuildTurbo(PT type) {
-  Base b = MakeBase(type, 1, Connectors{false, false, false, true});
-  CellBox(b.go);
-  auto [special, record] = Attach<PartSPhTurbo, PartSPrTurbo>(b);
-  record->properties.power = 100;
-  record->properties.consumption = 1;
-  special->partSPrTurbo = record;
-  return b.go;
-}
-
-GameObject* BuildJet(PT type) {
-  Base b = MakeBase(type, 1, Connectors{false, false, false, true});
-  CellBox(b.go);
-  auto [special, record] = Attach<PartSPhJet, PartSPrTurbo>(b);
-  record->properties.power = 150;
-  record->properties.consumption = 2;
-  special->partSPrTurbo = record;
-  return b.go;
-}
-
-GameObject* BuildGyro() {
-  Base b = MakeBase(PT::gyroscope, 1, kAll);
-  CellBox(b.go);
-  auto [special, record] = Attach<PartSPhGyro, PartSPrGyro>(b);
-  record->properties.max = 120;
-  record->properties.power = 40;
-  special->partSPrGyro = record;
-  return b.go;
-}
-
-GameObject* BuildSpoiler() {
-  Base b = MakeBase(PT::spoiler_carbon, 0.5f, Connectors{false, true, false, false});
-  auto* box = b.go->AddComponent<BoxCollider2D>();
-  box->SetSize({2.4f, 0.4f});
-  auto [special, record] = Attach<PartSPhSpoiler, PartSPrSpoiler>(b);
-  record->properties.liftCoefficient = 5;
-  special->properties = record;
-  return b.go;
-}
-
-GameObject* BuildBuff() {
-  Base b = MakeBase(PT::exhaust, 0.5f, Connectors{false, false, true, true});
-  CellBox(b.go);
-  auto [special, record] = Attach<PartSPhBuff, PartSPrBuff>(b);
-  record->properties.partCategories = {CoreDataShop::PartCategory::Wheel};
-  record->properties.buffEffect = 10;
-  special->partSPrBuff = record;
-  return b.go;
+  Housing(*roof, {3.0f, 0.5f}, {kCell / 2 - 0.64f, kCell - 0.65f});
+  roof->AddComponent<::RoofJoint>();
+  auto* record = go.GetComponent<PartSPrCabin>();
+  if (record) record->_roofJoint = roof->GetComponent<::RoofJoint>();
+  AddSpecial<PartSPhCabin>(part)->partSPrCabin = record;
 }
 
 }  // namespace
 
-const std::vector<PT>& RoverPartTemplates::Kinds() {
-  static const std::vector<PT> kinds = {PT::cabin,       PT::box_base,  PT::battery_base,  PT::battery_accumulator,
-                                        PT::wheel_base,  PT::turbine,   PT::jet,           PT::gyroscope,
-                                        PT::spoiler_carbon, PT::exhaust, PT::wheel_carbon_generator,
-                                        PT::wheel_track_snowmobile};
-  return kinds;
+void RoverPartTemplates::Equip(Part& part, const PartKindData& k) {
+  GameObject& go = part.gameObject();
+  go.SetLayer(LayerPresets::PARTS);
+  auto* rb = go.AddComponent<Rigidbody2D>();
+  rb->SetMass(k.mass);
+  part.properties.partRigidbody = rb;
+  part.connector.partRigidbody = rb;
+  auto* physics = go.AddComponent<PartPhysics>();
+  physics->part = &part;
+  for (Transform* child : go.transform().children()) {
+    GameObject& c = child->gameObject();
+    if (c.name() == "BrokenObject") {
+      physics->destroible.brokenObjectPref = &c;
+    } else if (c.name().rfind("Debris_", 0) == 0) {
+      physics->destroible.brokenObjectsPref.push_back(&c);
+    } else {
+      continue;
+    }
+    c.SetTag(TagPresets::BrokenObject);
+  }
+  const std::string& kind = k.specialKind;
+  const float wheelFriction = 1.2f * k.friction;
+  if (k.type == PT::cabin || kind == "cabin") {
+    EquipCabin(part);
+  } else if (k.type == PT::wheel_track_snowmobile) {
+    EquipTrack(part, k, wheelFriction);
+  } else if (kind == "wheel" || kind == "generator") {
+    EquipWheel(part, k, wheelFriction);
+  } else {
+    CellColliders(go, k, 0.4f);
+    if (kind == "tank") {
+      AddSpecial<PartSPhTank>(part)->partSPrTank = go.GetComponent<PartSPrTank>();
+    } else if (kind == "turbo" && k.type == PT::jet) {
+      AddSpecial<PartSPhJet>(part)->partSPrTurbo = go.GetComponent<PartSPrTurbo>();
+    } else if (kind == "turbo") {
+      AddSpecial<PartSPhTurbo>(part)->partSPrTurbo = go.GetComponent<PartSPrTurbo>();
+    } else if (kind == "gyro") {
+      AddSpecial<PartSPhGyro>(part)->partSPrGyro = go.GetComponent<PartSPrGyro>();
+    } else if (kind == "spoiler") {
+      AddSpecial<PartSPhSpoiler>(part)->properties = go.GetComponent<PartSPrSpoiler>();
+    } else if (kind == "buff") {
+      AddSpecial<PartSPhBuff>(part)->partSPrBuff = go.GetComponent<PartSPrBuff>();
+    } else {
+      AddSpecial<PartSPhBox>(part)->partSPrBox = go.GetComponent<PartSPrBox>();
+    }
+  }
 }
 
 Template RoverPartTemplates::Make(PT type) {
-  std::function<GameObject*()> build;
-  switch (type) {
-    case PT::cabin: build = [] { return BuildCabin(); }; break;
-    case PT::box_base: build = [] { return BuildBox(PT::box_base); }; break;
-    case PT::battery_base: build = [] { return BuildBattery(PT::battery_base, 100); }; break;
-    case PT::battery_accumulator: build = [] { return BuildBattery(PT::battery_accumulator, 150); }; break;
-    case PT::wheel_base: build = [] { return BuildWheel(PT::wheel_base); }; break;
-    case PT::turbine: build = [] { return BuildTurbo(PT::turbine); }; break;
-    case PT::jet: build = [] { return BuildJet(PT::jet); }; break;
-    case PT::gyroscope: build = [] { return BuildGyro(); }; break;
-    case PT::spoiler_carbon: build = [] { return BuildSpoiler(); }; break;
-    case PT::exhaust: build = [] { return BuildBuff(); }; break;
-    case PT::wheel_carbon_generator: build = [] { return BuildGenerator(PT::wheel_carbon_generator); }; break;
-    case PT::wheel_track_snowmobile: build = [] { return BuildTrack(PT::wheel_track_snowmobile); }; break;
-    default: return Template{};
-  }
-  return Template{"Part_" + CoreDataShop::PartTypeName(type), std::move(build)};
-}
-
-void RoverPartTemplates::FillRegistry(PartManager& partManager) {
-  for (PT t : Kinds()) partManager.allParts[t] = Make(t);
+  Template content = PartContent::TemplateOf(type);
+  if (!content) return Template{};
+  return Template{content.name, [type, build = content.build] {
+                    GameObject* go = build();
+                    Part* part = go ? go->GetComponent<Part>() : nullptr;
+                    const PartKindData* k = PartContent::Find(type);
+                    if (part && k) Equip(*part, *k);
+                    return go;
+                  }};
 }
 
 }  // namespace DH::CarElement

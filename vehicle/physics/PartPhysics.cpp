@@ -184,8 +184,10 @@ void PartPhysics::FinalDestruction(Part::DestroyReason destroyReason) {
   if (s) s->AfterPartDestruction(destroyReason);
 }
 
+}  // namespace DH::CarElement
+
 // ---------------------------------------------------------------------------------------------
-void RoofJoint::OnCollisionEnter2D(const Collision2D& collision) {
+void RoofJoint::OnCollisionEnter2D(const Engine::Collision2D& collision) {
   if (collision.relativeVelocity.Magnitude() >= RoofHealth) StartCoroutine(Crack());
 }
 
@@ -195,7 +197,7 @@ Engine::Routine RoofJoint::Crack() {
     brokenObjects->transform().SetPosition(transform().position());
     brokenObjects->SetActive(true);
   }
-  if (!AudioManager::IsFxActive(Clip::Part_crash)) AudioManager::PlayHitFx(Clip::Part_crash, -1);
+  if (!DH::AudioManager::IsFxActive(DH::AudioManager::ClipNameID::Part_crash)) DH::AudioManager::PlayHitFx(DH::AudioManager::ClipNameID::Part_crash, -1);
   SetEnableRoofJoint(false);
   // Last: deactivating the roof ends this routine and any other crack still waiting.
   gameObject().SetActive(false);
@@ -210,7 +212,6 @@ void RoofJoint::SwitchRoof(bool state) {
   gameObject().SetActive(state);
 }
 
-}  // namespace DH::CarElement
 
 namespace DH {
 

@@ -65,6 +65,8 @@ class PartPhysics : public Engine::Component, public Engine::PhysicsListener2D {
   int destroyHandler_ = 0;
 };
 
+}  // namespace DH::CarElement
+
 // The roof of the cabin: breaks under one hard enough impact.
 class RoofJoint : public Engine::Component, public Engine::PhysicsListener2D {
  public:
@@ -91,7 +93,6 @@ class RoofJoint : public Engine::Component, public Engine::PhysicsListener2D {
   static inline bool enableRoofJoint = true;
 };
 
-}  // namespace DH::CarElement
 
 namespace DH {
 

@@ -1,0 +1,427 @@
+#include "content/parts/PartContent.h"
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "vehicle/model/RoverDataModel.h"
+#include "vehicle/parts/PartManager.h"
+#include "vehicle/parts/PartSpecialProperties.h"
+
+namespace DH {
+
+using PT = CoreDataShop::PartType;
+using PC = CoreDataShop::PartCategory;
+using Json = nlohmann::ordered_json;
+
+namespace {
+struct Table {
+  bool loaded = false;
+  std::vector<PartKindData> kinds;
+  std::shared_ptr<Engine::SpriteCollection> sprites;
+  std::vector<PT> starterPack;
+};
+Table& T() {
+  static Table t;
+  return t;
+}
+
+bool ParseType(const std::string& name, PT& out) {
+  for (PT t : CoreDataShop::AllPartTypes())
+    if (CoreDataShop::PartTypeName(t) == name) {
+      out = t;
+      return true;
+    }
+  return false;
+}
+
+bool ParseCategory(const std::string& name, PC& out) {
+  for (PC c : {PC::None, PC::Wheel, PC::Box, PC::Special, PC::Energy, PC::Buff})
+    if (name == ToString(c)) {
+      out = c;
+      return true;
+    }
+  return false;
+}
+
+// "COINS 100 200 300": a currency, then the amounts in order.
+std::vector<CurrencyItem> ParsePrices(const std::string& text, const std::string& where) {
+  std::vector<CurrencyItem> out;
+  std::istringstream in(text);
+  std::string word;
+  if (!(in >> word)) return out;
+  CurrencyType currency;
+  if (word == "COINS") currency = CurrencyType::COINS;
+  else if (word == "TOKENS") currency = CurrencyType::TOKENS;
+  else if (word == "CRYSTALS") currency = CurrencyType::CRYSTALS;
+  else if (word == "CANDY") currency = CurrencyType::CANDY;
+  else if (word == "TICKET") currency = CurrencyType::TICKET;
+  else throw std::runtime_error(where + ": unknown currency " + word);
+  while (in >> word) out.emplace_back(std::stoi(word), currency);
+  return out;
+}
+
+PartKindData ParseKind(const Json& j) {
+  PartKindData k;
+  std::string name = j.at("type").get<std::string>();
+  if (!ParseType(name, k.type) || k.type == PT::None || k.type == PT::Locked)
+    throw std::runtime_error("unknown part type " + name);
+  if (!ParseCategory(j.value("category", "None"), k.category)) throw std::runtime_error(name + ": unknown category");
+  for (char c : j.value("connectors", "")) {
+    if (c == 'T') k.connectors.Top = true;
+    else if (c == 'B') k.connectors.Bottom = true;
+    else if (c == 'L') k.connectors.Left = true;
+    else if (c == 'R') k.connectors.Right = true;
+    else throw std::runtime_error(name + ": unknown connector side");
+  }
+  if (j.contains("cells"))
+    for (const auto& c : j.at("cells")) {
+      Part::PartMatrixCell cell(c.at(0).get<int>(), c.at(1).get<int>());
+      if (cell.Xoffset == 0 && cell.Yoffset == 0) continue;  // the anchor is not a further cell
+      k.cells.push_back(cell);
+    }
+  k.mass = j.value("mass", 1.f);
+  k.health = j.value("health", k.health);
+  k.breakForce = j.value("breakForce", k.breakForce);
+  k.healthUpgradeStep = j.value("healthUpgradeStep", k.healthUpgradeStep);
+  k.breakForceUpgradeStep = j.value("breakForceUpgradeStep", k.breakForceUpgradeStep);
+  k.friction = j.value("friction", 1.f);
+  if (j.contains("moodResistance"))
+    k.moodResistance = {j["moodResistance"].at(0).get<float>(), j["moodResistance"].at(1).get<float>()};
+  const Json& sp = j.at("special");
+  k.specialKind = sp.at("kind").get<std::string>();
+  for (const char* part : {"values", "upgrade"}) {
+    if (!sp.contains(part)) continue;
+    for (auto it = sp[part].begin(); it != sp[part].end(); ++it) {
+      auto& target = std::string(part) == "values" ? k.values : k.upgrade;
+      if (it.value().is_number()) target[it.key()] = it.value().get<float>();
+      else if (it.value().is_boolean()) target[it.key()] = it.value().get<bool>() ? 1.f : 0.f;
+      else if (it.key() == "categories")
+        for (const auto& c : it.value()) {
+          PC cat;
+          if (!ParseCategory(c.get<std::string>(), cat)) throw std::runtime_error(name + ": unknown buff category");
+          k.buffCategories.push_back(cat);
+        }
+    }
+  }
+  k.destroyable = !k.values.count("destroyable") || k.Value("destroyable") != 0;
+  k.enableGyro = sp.value("enableGyro", false);
+  if (sp.contains("gyro")) {
+    k.gyroMax = sp["gyro"].value("max", 0);
+    k.gyroPower = sp["gyro"].value("power", 0);
+  }
+  k.copies = ParsePrices(j.value("copies", ""), name);
+  k.upgrades = ParsePrices(j.value("upgrades", ""), name);
+  if (j.contains("properties"))
+    for (auto it = j["properties"].begin(); it != j["properties"].end(); ++it) {
+      PartPropertyInfo::PartPropertyInfoType pt;
+      if (!PartPropertyInfo::TryParseTypeName(it.key(), pt)) throw std::runtime_error(name + ": unknown property " + it.key());
+      if (auto info = PartPropertyInfo::ParseFromString(pt, it.value().get<std::string>())) k.properties.push_back(*info);
+    }
+  k.sprite = j.value("sprite", "");
+  k.debris = j.value("debris", 0);
+  return k;
+}
+
+Engine::GameObject* Child(const std::string& name, Engine::Transform* parent, Engine::Vector3 local = {}) {
+  Engine::GameObject* go = Engine::CreateGameObject(name, parent);
+  go->transform().SetLocalPosition(local);
+  return go;
+}
+
+void AddSprite(Engine::GameObject* go, const std::string& spriteName) {
+  auto sprites = PartContent::Sprites();
+  auto* r = go->AddComponent<Engine::SpriteRenderer>();
+  if (sprites) r->SetSprite(sprites, sprites->GetSpriteIdByName(spriteName));
+}
+
+PartSpecialProperties* AddSpecial(Engine::GameObject* go, const PartKindData& k, Engine::Transform* wheelParts[4]) {
+  const std::string& s = k.specialKind;
+  auto f = [&](const char* key) { return k.Value(key); };
+  auto u = [&](const char* key) { return k.Upgrade(key); };
+  auto i = [](float v) { return static_cast<int>(v); };
+  if (s == "wheel") {
+    auto* c = go->AddComponent<PartSPrWheel>();
+    c->properties = {f("maxRPM"), f("acceleration"), f("consumption"), f("maxTorque")};
+    c->upgradeCoeff = {u("maxRPM"), u("acceleration"), u("consumption"), u("maxTorque")};
+    c->anchorWheelTransform = wheelParts[0];
+    c->wheelTransform = wheelParts[1];
+    c->engineTransform = wheelParts[2];
+    c->bgTransform = wheelParts[3];
+    return c;
+  }
+  if (s == "generator") {
+    auto* c = go->AddComponent<PartSPrGenerator>();
+    c->properties = {f("reconsumption"), i(f("capacity"))};
+    c->upgradeCoeff = {u("reconsumption"), i(u("capacity"))};
+    c->anchorWheelTransform = wheelParts[0];
+    c->wheelTransform = wheelParts[1];
+    c->engineTransform = wheelParts[2];
+    c->bgTransform = wheelParts[3];
+    return c;
+  }
+  if (s == "tank") {
+    auto* c = go->AddComponent<PartSPrTank>();
+    c->properties = PartSPrTank::TankSpecialProperties(i(f("capacity")));
+    c->upgradeCoeff = PartSPrTank::TankSpecialProperties(i(u("capacity")));
+    return c;
+  }
+  if (s == "turbo") {
+    auto* c = go->AddComponent<PartSPrTurbo>();
+    c->properties = {f("power"), f("consumption")};
+    c->upgradeCoeff = {u("power"), u("consumption")};
+    c->fireParticle = Child("Fire", &go->transform(), {-Part::PartSize * 0.5f, 0, 0});
+    c->fireParticle->SetActive(false);
+    return c;
+  }
+  if (s == "gyro") {
+    auto* c = go->AddComponent<PartSPrGyro>();
+    c->properties = {i(f("max")), i(f("power"))};
+    c->upgradeCoeff = {i(u("max")), i(u("power"))};
+    return c;
+  }
+  if (s == "spoiler") {
+    auto* c = go->AddComponent<PartSPrSpoiler>();
+    c->properties = PartSPrSpoiler::SpoilerSpecialProperties(f("liftCoefficient"));
+    c->upgradeCoeff = PartSPrSpoiler::SpoilerSpecialProperties(u("liftCoefficient"));
+    return c;
+  }
+  if (s == "cabin") {
+    auto* c = go->AddComponent<PartSPrCabin>();
+    c->properties = PartSPrCabin::CabinSpecialProperties(f("consumption"));
+    c->upgradeCoeff = PartSPrCabin::CabinSpecialProperties(u("consumption"));
+    c->EnableSPhGiro = k.enableGyro;
+    c->gyroProperties = {k.gyroMax, k.gyroPower};
+    c->headFireParticles = Child("HeadFire", &go->transform(), {Part::PartSize * 0.5f, Part::PartSize, 0});
+    c->headFireParticles->SetActive(false);
+    return c;
+  }
+  if (s == "buff") {
+    auto* c = go->AddComponent<PartSPrBuff>();
+    c->properties = {k.buffCategories, f("buffEffect")};
+    c->upgradeCoeff = {k.buffCategories, u("buffEffect")};
+    c->gasParticle = Child("Gas", &go->transform(), {-Part::PartSize * 0.5f, 0, 0});
+    c->gasParticle->SetActive(false);
+    return c;
+  }
+  auto* c = go->AddComponent<PartSPrBox>();
+  c->properties = PartSPrBox::BoxSpecialProperties(k.destroyable);
+  c->upgradeCoeff = c->properties;
+  return c;
+}
+}  // namespace
+
+float PartKindData::Value(const std::string& key) const {
+  auto it = values.find(key);
+  return it == values.end() ? 0.f : it->second;
+}
+float PartKindData::Upgrade(const std::string& key) const {
+  auto it = upgrade.find(key);
+  return it == upgrade.end() ? 0.f : it->second;
+}
+Engine::Vector2 PartKindData::ShapeCentre() const {
+  if (type == PT::cabin) return {Part::PartSize * 0.5f, Part::PartSize * 0.5f};
+  float x = 0, y = 0;
+  for (const auto& c : cells) {
+    x += static_cast<float>(c.Xoffset);
+    y += static_cast<float>(c.Yoffset);
+  }
+  float n = static_cast<float>(cells.size() + 1);
+  return {x / n * Part::PartSize, y / n * Part::PartSize};
+}
+
+bool PartContent::LoadFromText(const std::string& text) {
+  Table& t = T();
+  t.kinds.clear();
+  t.starterPack.clear();
+  t.loaded = true;
+  Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    Engine::Log::Error("PartContent.Load : the part table is not a JSON object");
+    return false;
+  }
+  if (doc.contains("sprites")) t.sprites = Engine::SpriteCollection::FromJson(doc["sprites"].dump(), SpriteCollectionName);
+  if (!t.sprites) t.sprites = std::make_shared<Engine::SpriteCollection>(SpriteCollectionName);
+  Engine::SpriteCollection::Register(t.sprites);
+  PartKindData defaults;
+  if (doc.contains("defaults")) {
+    const Json& d = doc["defaults"];
+    defaults.health = d.value("health", defaults.health);
+    defaults.breakForce = d.value("breakForce", defaults.breakForce);
+    defaults.healthUpgradeStep = d.value("healthUpgradeStep", defaults.healthUpgradeStep);
+    defaults.breakForceUpgradeStep = d.value("breakForceUpgradeStep", defaults.breakForceUpgradeStep);
+  }
+  for (const auto& row : doc.value("parts", Json::array())) {
+    try {
+      Json merged = row;
+      for (const char* key : {"health", "breakForce", "healthUpgradeStep", "breakForceUpgradeStep"})
+        if (!merged.contains(key)) {
+          float v = std::string(key) == "health"              ? defaults.health
+                    : std::string(key) == "breakForce"        ? defaults.breakForce
+                    : std::string(key) == "healthUpgradeStep" ? defaults.healthUpgradeStep
+                                                              : defaults.breakForceUpgradeStep;
+          merged[key] = v;
+        }
+      PartKindData k = ParseKind(merged);
+      if (Find(k.type)) {
+        Engine::Log::Error("PartContent.Load : part " + CoreDataShop::PartTypeName(k.type) + " is listed twice");
+        continue;
+      }
+      k.spriteId = t.sprites->GetSpriteIdByName(k.sprite);
+      t.kinds.push_back(std::move(k));
+    } catch (const std::exception& e) {
+      Engine::Log::Error(std::string("PartContent.Load : skipped a part row: ") + e.what());
+    }
+  }
+  for (const auto& n : doc.value("starterPack", Json::array())) {
+    PT type;
+    if (n.is_string() && ParseType(n.get<std::string>(), type)) t.starterPack.push_back(type);
+  }
+  return true;
+}
+
+bool PartContent::Load() {
+  if (T().loaded) return !T().kinds.empty();
+  auto text = Engine::Resources::LoadText(TablePath);
+  if (!text) {
+    T().loaded = true;
+    Engine::Log::Error("PartContent.Load : the part table Parts/parts could not be read");
+    return false;
+  }
+  return LoadFromText(*text);
+}
+
+const std::vector<PartKindData>& PartContent::Kinds() {
+  Load();
+  return T().kinds;
+}
+
+const PartKindData* PartContent::Find(PT type) {
+  for (const auto& k : T().kinds)
+    if (k.type == type) return &k;
+  return nullptr;
+}
+
+std::shared_ptr<Engine::SpriteCollection> PartContent::Sprites() {
+  Load();
+  return T().sprites;
+}
+
+const std::vector<PT>& PartContent::StarterPack() {
+  Load();
+  return T().starterPack;
+}
+
+void PartContent::FillCatalogue() {
+  for (const auto& k : Kinds()) {
+    if (k.type == PT::cabin || CoreDataShop::AllParts.count(k.type)) continue;
+    PartData d(k.type);
+    d.Category = k.category;
+    d.setCurrencyPrices(k.copies);
+    d.UpgradeCurrencyPrices = k.upgrades;
+    d.AllPartsPropertiesInfo = k.properties;
+    d.IconForMenuID = k.spriteId;
+    d.LocalizationCodeName = CoreDataShop::PartTypeName(k.type);
+    CoreDataShop::AllParts.emplace(k.type, std::move(d));
+  }
+  if (CoreDataShop::PartsForStarterPack.empty()) CoreDataShop::PartsForStarterPack = StarterPack();
+}
+
+Part* PartContent::BuildPart(const PartKindData& k, Engine::Transform* parent) {
+  Engine::GameObject* go = Engine::CreateGameObject(CoreDataShop::PartTypeName(k.type), parent);
+  auto* part = go->AddComponent<Part>();
+  part->info.type = k.type;
+  part->info.isCabin = k.type == PT::cabin;
+  part->info.moodResistance = k.moodResistance;
+  part->moodResistance = k.moodResistance;
+  part->PartMatrix = k.cells;
+  PartProperties& p = part->properties;
+  p.health = k.health;
+  p.breakForce = k.breakForce;
+  p.healthUpgradeStep = k.healthUpgradeStep;
+  p.breakForceUpgradeStep = k.breakForceUpgradeStep;
+  p.connectors = k.connectors;
+  p.icon = k.spriteId;
+  p.partTransform = &go->transform();
+
+  Engine::Vector3 centre = k.ShapeCentre();
+  Engine::Transform* wheelParts[4] = {nullptr, nullptr, nullptr, nullptr};
+  if (k.specialKind == "wheel" || k.specialKind == "generator") {
+    // Housing and motor stay on the part; the wheel turns under its anchor.
+    Engine::GameObject* bg = Child("Background", &go->transform(), centre + Engine::Vector3{0, 0.3f, 0.1f});
+    Engine::GameObject* engine = Child("Engine", &go->transform(), centre + Engine::Vector3{0, 0.3f, 0.05f});
+    Engine::GameObject* anchor = Child("WheelAnchor", &go->transform(), centre);
+    Engine::GameObject* wheel = Child("Wheel", &anchor->transform());
+    AddSprite(wheel, k.sprite);
+    wheelParts[0] = &anchor->transform();
+    wheelParts[1] = &wheel->transform();
+    wheelParts[2] = &engine->transform();
+    wheelParts[3] = &bg->transform();
+  } else {
+    AddSprite(Child("Sprite", &go->transform(), centre), k.sprite);
+  }
+  p.SpecialProperties = AddSpecial(go, k, wheelParts);
+
+  // Debris, hidden until the part breaks: a main broken object and further pieces.
+  for (int d = 0; d < k.debris; ++d) {
+    float spread = Part::PartSize * 0.25f;
+    Engine::Vector3 at = centre + Engine::Vector3{(d % 2 ? spread : -spread), (d / 2 % 2 ? -spread : spread), 0};
+    Engine::GameObject* piece = Child(d == 0 ? "BrokenObject" : "Debris_" + std::to_string(d), &go->transform(), at);
+    AddSprite(piece, d % 2 ? "debris_chunk" : "debris_shard");
+    piece->SetActive(false);
+  }
+  return part;
+}
+
+Engine::Template PartContent::TemplateOf(PT type) {
+  if (!Find(type) && !(Load() && Find(type))) return Engine::Template{};
+  return Engine::Template{CoreDataShop::PartTypeName(type), [type] { return &BuildPart(*Find(type))->gameObject(); }};
+}
+
+std::vector<Part*> PartContent::CreateTemplates(Engine::Transform* parent) {
+  Engine::GameObject* holder = Engine::CreateGameObject("PartTemplates", parent);
+  holder->SetActive(false);
+  std::vector<Part*> out;
+  for (const auto& k : Kinds()) out.push_back(BuildPart(k, &holder->transform()));
+  return out;
+}
+
+PartManager* PartContent::CreatePartManager(Engine::Transform* parent) {
+  Engine::GameObject* go = Engine::CreateGameObject("PartManager", parent);
+  auto templates = CreateTemplates(&go->transform());
+  auto* pm = go->AddComponent<PartManager>();
+  pm->parts = templates;
+  pm->loadData();
+  return pm;
+}
+
+RoverDesignCheck::ShapeLookup PartContent::ShapeLookup() {
+  Load();
+  return [](PT type) -> const std::vector<Part::PartMatrixCell>* {
+    const PartKindData* k = Find(type);
+    return k ? &k->cells : nullptr;
+  };
+}
+
+void PartContent::InstallModelHooks() {
+  RoverDataModel::TemplateBodies = [](const Part& templ) {
+    std::vector<RoverDataModel::BodyMass> out;
+    if (const PartKindData* k = Find(templ.Info().Type())) out.push_back({k->mass, k->ShapeCentre()});
+    return out;
+  };
+  RoverDataModel::TemplateIsWheel = [](const Part& templ) {
+    const PartKindData* k = Find(templ.Info().Type());
+    return k && (k->specialKind == "wheel" || k->specialKind == "generator");
+  };
+}
+
+void PartContent::ResetForTests() {
+  Table& t = T();
+  t.loaded = false;
+  t.kinds.clear();
+  t.sprites.reset();
+  t.starterPack.clear();
+}
+
+}  // namespace DH

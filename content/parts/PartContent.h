@@ -1,0 +1,87 @@
+#pragma once
+// The part kinds' content: the data table "Parts/parts" (shape, connector sides, mass, health,
+// joint force, special values, catalogue lines, placeholder art, debris) and the part templates
+// built from it, the way an editor would have made them.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "economy/PartData.h"
+#include "platform/engine.h"
+#include "platform/sprites.h"
+#include "vehicle/model/RoverDesignCheck.h"
+#include "vehicle/parts/Part.h"
+
+namespace DH {
+
+class PartManager;
+
+// One row of the table.
+struct PartKindData {
+  CoreDataShop::PartType type = CoreDataShop::PartType::None;
+  CoreDataShop::PartCategory category = CoreDataShop::PartCategory::None;
+  std::vector<Part::PartMatrixCell> cells;  // further cells, x right and y up
+  PartProperties::PartConnectors connectors;
+  float mass = 1;
+  float health = 100;
+  float breakForce = 20;
+  float healthUpgradeStep = 2;
+  float breakForceUpgradeStep = 1.5f;
+  float friction = 1;
+  Engine::Vector2 moodResistance{1, 1};
+  std::string specialKind;  // wheel, generator, tank, turbo, gyro, spoiler, cabin, box, buff
+  std::map<std::string, float> values;
+  std::map<std::string, float> upgrade;
+  std::vector<CoreDataShop::PartCategory> buffCategories;
+  bool destroyable = true;
+  bool enableGyro = false;
+  int gyroMax = 0, gyroPower = 0;
+  std::vector<CurrencyItem> copies;
+  std::vector<CurrencyItem> upgrades;
+  std::vector<PartPropertyInfo> properties;
+  std::string sprite;
+  int spriteId = -1;
+  int debris = 0;
+
+  float Value(const std::string& key) const;
+  float Upgrade(const std::string& key) const;
+  // The centre of the shape relative to the anchor cell's centre, in world units.
+  Engine::Vector2 ShapeCentre() const;
+};
+
+class PartContent {
+ public:
+  static constexpr const char* TablePath = "Parts/parts";
+  static constexpr const char* SpriteCollectionName = "parts";
+
+  // Reads the table once (again after ResetForTests); false when it is missing or unreadable.
+  static bool Load();
+  // Reads a table from its text; rows that do not parse are skipped with an error line.
+  static bool LoadFromText(const std::string& text);
+  static const std::vector<PartKindData>& Kinds();
+  static const PartKindData* Find(CoreDataShop::PartType type);
+  static std::shared_ptr<Engine::SpriteCollection> Sprites();
+  static const std::vector<CoreDataShop::PartType>& StarterPack();
+
+  // Adds a catalogue record for every kind of the table the catalogue lacks (the built-in
+  // catalogue; a downloaded one replaces prices and property lines later), and the starter pack.
+  static void FillCatalogue();
+  // A fresh part object of the kind (nothing for a kind the table lacks).
+  static Engine::Template TemplateOf(CoreDataShop::PartType type);
+  // Builds one part object under `parent` now.
+  static Part* BuildPart(const PartKindData& kind, Engine::Transform* parent = nullptr);
+  // Inactive template objects of every kind under one holder object, for PartManager::parts.
+  static std::vector<Part*> CreateTemplates(Engine::Transform* parent = nullptr);
+  // A "PartManager" object holding the templates (registry filled).
+  static PartManager* CreatePartManager(Engine::Transform* parent = nullptr);
+  // The shapes of the table, for design checks made without a scene.
+  static RoverDesignCheck::ShapeLookup ShapeLookup();
+  // Tells the rover model the template bodies' masses (until the physics layer gives them).
+  static void InstallModelHooks();
+
+  static void ResetForTests();
+};
+
+}  // namespace DH

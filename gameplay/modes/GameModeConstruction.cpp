@@ -1,0 +1,37 @@
+// How the modes fill and keep the rover model's grid.
+#include "gameplay/modes/GameMode.h"
+#include "platform/prefs.h"
+#include "vehicle/model/RoverDataModel.h"
+#include "vehicle/parts/GamePartData.h"
+
+namespace DH {
+
+int GameModeNormal::GetPartLevel(CoreDataShop::PartType partType) { return GamePartData::GetPartLevel(partType); }
+
+void GameModeNormal::InitConstructionZone(RoverDataModel& model) {
+  model.CreateAllCells();
+  if (!CoreData::CarConstructor::PreloadedRoverZoneIsClear()) {
+    model.ApplyDesign(CoreData::CarConstructor::ConstructionZone, true);
+  } else if (Engine::Prefs::HasKey("FirstRover")) {
+    model.SetCabinPosition();
+  } else {
+    model.SetCabinPosition();
+    model.PlaceFirstRover();
+    Engine::Prefs::SetInt("FirstRover", 1);
+  }
+  model.RebuildChildSlots();
+}
+
+void GameModeNormal::SaveConstructionZone(RoverDataModel&, PartSlot* slot) {
+  if (!slot) return;
+  if (slot->PosI < 0 || slot->PosI >= CoreData::CarConstructor::CoustructionZoneHeight || slot->PosJ < 0 ||
+      slot->PosJ >= CoreData::CarConstructor::CoustructionZoneWidth)
+    return;
+  CoreData::CarConstructor::ConstructionZone[static_cast<size_t>(slot->PosI)][static_cast<size_t>(slot->PosJ)] =
+      CoreData::CarConstructor::PartShortInfo(slot->CurrentPartType(), slot->GetRotatePosition());
+  CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
+}
+
+void GameModeSpecialEvent::InitConstructionZone(RoverDataModel& model) { model.FillPreloadedDesign(); }
+
+}  // namespace DH

@@ -1,0 +1,188 @@
+#include "vehicle/parts/GamePartData.h"
+
+#include "economy/PartData.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace DH {
+
+using PT = CoreDataShop::PartType;
+
+namespace {
+int CapOf(PT type) {
+  const PartData* data = CoreDataShop::FindPart(type);
+  return data ? data->CountOfParts() : 0;
+}
+void GrantExperience(int amount, const std::string& reason) {
+  if (GamePartData::AddExperience) GamePartData::AddExperience(amount, reason);
+}
+}  // namespace
+
+int GamePartData::GetCountOfPart(PT type) {
+  auto it = UserParts.find(type);
+  if (it == UserParts.end()) return 0;
+  int cap = CapOf(type);
+  if (it->second > cap) it->second = cap;  // in memory only; the stored count stays
+  return it->second;
+}
+
+void GamePartData::AddNewPart(PT type) {
+  if (GetCountOfPart(type) >= CapOf(type)) return;
+  if (!CoreDataShop::GetCurrencyPriceOfPart(type, false)) return;
+  int count = ++UserParts[type];
+  if (const PartData* data = CoreDataShop::FindPart(type))
+    GrantExperience(data->GetExperienceByAddPart(count - 1), "add_part " + CoreDataShop::PartTypeName(type));
+  UserPartsChanged.Raise(type);
+  SavePart(static_cast<int>(type), count);
+}
+
+int GamePartData::GetPartMaxLvlUpdate(PT partType) {
+  const PartData* data = CoreDataShop::FindPart(partType);
+  return data ? data->CountOfUpgrades() : 0;
+}
+
+CurrencyItem GamePartData::CostOfUpgrade(int typeForUpgrade) {
+  PT type = static_cast<PT>(typeForUpgrade);
+  auto level = PartsLevels.find(type);
+  const PartData* data = CoreDataShop::FindPart(type);
+  if (level != PartsLevels.end() && data && level->second >= 0 && level->second < data->CountOfUpgrades())
+    return data->UpgradeCurrencyPrices[static_cast<size_t>(level->second)];
+  return CurrencyItem(0, CurrencyType::COINS);
+}
+
+void GamePartData::UpgradePart(PT type) {
+  auto it = PartsLevels.find(type);
+  if (it == PartsLevels.end()) {
+    Engine::Log::Warning("GamePartData.UpgradePart : Can't upgrade part " + CoreDataShop::PartTypeName(type) +
+                         ". PartsLevels not have this part.");
+    return;
+  }
+  if (it->second < GetPartMaxLvlUpdate(type)) {
+    CurrencyItem price = CostOfUpgrade(type);
+    int level = ++it->second;
+    if (price.Money != AUTO_UPGRADE_COST)
+      if (const PartData* data = CoreDataShop::FindPart(type))
+        GrantExperience(data->GetExperienceByUpgradePart(level - 1), "upgrade " + CoreDataShop::PartTypeName(type));
+  }
+  UserPartsUpgraded.Raise(type);
+}
+
+int GamePartData::GetPartLevel(PT type) {
+  // Levels priced at -1 are granted on reading. Each step raises the level, so this ends at the
+  // top level at the latest.
+  while (CostOfUpgrade(type).Money == AUTO_UPGRADE_COST) {
+    int before = PartsLevels.count(type) ? PartsLevels[type] : -1;
+    UpgradePart(type);
+    if (!PartsLevels.count(type) || PartsLevels[type] == before) break;
+  }
+  auto it = PartsLevels.find(type);
+  return it == PartsLevels.end() ? 0 : it->second;
+}
+
+void GamePartData::ProvidePartsPack(const std::vector<PT>& partsPack, const std::vector<int>& equipmentsPack,
+                                    bool upgradeToMax) {
+  for (PT type : partsPack) {
+    auto owned = UserParts.find(type);
+    int stored = owned == UserParts.end() ? 0 : owned->second;
+    if (stored < CapOf(type)) AddNewPart(type);
+    if (upgradeToMax) {
+      for (int n = GetPartMaxLvlUpdate(type); n > 0; --n) UpgradePart(type);
+      SaveProperty(static_cast<int>(type));
+    }
+  }
+  for (int id : equipmentsPack) CoreDataShop::PurchaseEquipment(id);
+}
+
+void GamePartData::ProvidePartsPack(int splashNames, const std::vector<PT>& partsPack,
+                                    const std::vector<int>& equipmentsPack, bool upgradeToMax) {
+  ProvidePartsPack(partsPack, equipmentsPack, upgradeToMax);
+  if (PackDialogResetSubWin) PackDialogResetSubWin(splashNames);
+}
+
+void GamePartData::ProvideStarterPack(CoreDataShop::PurchaseType purchaseType, bool upgradeToMax) {
+  Engine::Log::Debug("GamePartData.ProvideStarterPack : " + std::to_string(static_cast<int>(purchaseType)));
+  if (StarterPackDialogProvide) StarterPackDialogProvide();
+  using P = CoreDataShop::PurchaseType;
+  auto idOf = [](P p) -> std::string {
+    auto it = CoreDataShop::Purchases.find(p);
+    return it == CoreDataShop::Purchases.end() ? "" : it->second.ProductID;
+  };
+  bool flagged = false;
+  for (P p : {P::STARTER_PACK, P::STARTER_PACK_2, P::STARTER_PACK_UP, P::STARTER_PACK_2_UP}) {
+    std::string id = idOf(p);
+    if (id.empty() || Engine::Prefs::GetInt(id, 0) != 0) flagged = true;
+  }
+  if (flagged) {
+    Engine::Log::Warning("GamePartData.ProvideStarterPack : error productID key:" + idOf(P::STARTER_PACK) + ";");
+    return;
+  }
+  ProvidePartsPack(CoreDataShop::PartsForStarterPack, CoreDataShop::EquipmentsForStarterPack, upgradeToMax);
+  if (StarterPackDialogResetSubWin) StarterPackDialogResetSubWin();
+  Engine::Prefs::SetInt(idOf(P::STARTER_PACK), 1);
+  Engine::Prefs::SetInt("StarterPackAvailable", 0);
+  Engine::Prefs::SetInt("StarterPackComplete", 1);
+  StarterPackContentProvided.Raise();
+}
+
+int GamePartData::CountOfUserParts() {
+  int n = 0;
+  for (auto& [type, count] : UserParts) n += count;
+  return n;
+}
+
+int GamePartData::CountOfUpgradeParts() {
+  int n = 0;
+  for (auto& [type, level] : PartsLevels) n += level;
+  return n;
+}
+
+// --- stored form ---
+void GamePartData::SavePart(int type, int count) { Engine::Prefs::SetInt("Part_" + std::to_string(type), count); }
+
+void GamePartData::SaveProperty(int typeOfObject) {
+  auto it = PartsLevels.find(static_cast<PT>(typeOfObject));
+  if (it == PartsLevels.end()) {
+    Engine::Log::Error("CoreDataSaver.SaveProperty : Can't save property about " +
+                       CoreDataShop::PartTypeName(static_cast<PT>(typeOfObject)) +
+                       " because PartsLevels haven't info about this part.");
+    return;
+  }
+  Engine::Prefs::SetInt("PropPart_" + std::to_string(typeOfObject), it->second);
+}
+
+void GamePartData::LoadUserParts() {
+  for (auto& [type, data] : CoreDataShop::AllParts) {
+    std::string key = std::to_string(static_cast<int>(type));
+    if (!UserParts.count(type)) {
+      int count = Engine::Prefs::GetInt("Part_" + key, 0);
+      UserParts[type] = count < 0 ? 0 : count;
+      NewParts[type] = Engine::Prefs::GetInt("IsPartViewed_" + key, 0) == 0;
+    }
+    int level = Engine::Prefs::GetInt("PropPart_" + key, 0);
+    PartsLevels[type] = level < 0 ? 0 : level;
+    SaveProperty(static_cast<int>(type));
+  }
+  for (auto [type, n] : {std::pair{PT::box_base, 1}, std::pair{PT::battery_base, 1}, std::pair{PT::wheel_base, 2}}) {
+    auto it = UserParts.find(type);
+    if (it == UserParts.end() || it->second == 0)
+      for (int k = 0; k < n; ++k) AddNewPart(type);
+  }
+  UserPartsWasLoaded.Raise();
+}
+
+void GamePartData::ResetForTests() {
+  AllParts.clear();
+  PartsLevels.clear();
+  UserParts.clear();
+  NewParts.clear();
+  UserPartsChanged.Clear();
+  UserPartsUpgraded.Clear();
+  UserPartsWasLoaded.Clear();
+  StarterPackContentProvided.Clear();
+  AddExperience = nullptr;
+  StarterPackDialogProvide = nullptr;
+  StarterPackDialogResetSubWin = nullptr;
+  PackDialogResetSubWin = nullptr;
+}
+
+}  // namespace DH

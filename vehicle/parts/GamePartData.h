@@ -1,0 +1,68 @@
+#pragma once
+// The player's part inventory: how many parts of each kind are owned, the upgrade level of each
+// kind, the cost and experience of upgrades and new parts, and the grant of part packs.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "economy/CoreDataShop.h"
+#include "economy/currency/CurrencyItem.h"
+#include "platform/events.h"
+
+namespace DH {
+
+class GamePartData {
+ public:
+  static inline std::map<CoreDataShop::PartCategory, std::vector<CoreDataShop::PartType>> AllParts;
+  static inline std::map<CoreDataShop::PartType, int> PartsLevels;
+  static inline std::map<CoreDataShop::PartType, int> UserParts;
+  static inline std::map<CoreDataShop::PartType, bool> NewParts;
+  static constexpr int AUTO_UPGRADE_COST = -1;
+
+  static inline Engine::Event<CoreDataShop::PartType> UserPartsChanged;
+  static inline Engine::Event<CoreDataShop::PartType> UserPartsUpgraded;
+  static inline Engine::Event<> UserPartsWasLoaded;
+  static inline Engine::Event<> StarterPackContentProvided;
+
+  // Where part experience goes: (amount, reason text). The experience keeper sets it.
+  static inline std::function<void(int amount, const std::string& reason)> AddExperience;
+
+  static int GetCountOfPart(CoreDataShop::PartType type);
+  static void AddNewPart(CoreDataShop::PartType type);
+  static int GetPartLevel(CoreDataShop::PartType type);
+  static int GetPartLevel(int typeID) { return GetPartLevel(static_cast<CoreDataShop::PartType>(typeID)); }
+  static int GetPartMaxLvlUpdate(CoreDataShop::PartType partType);
+  static int GetPartMaxLvlUpdate(int typeID) { return GetPartMaxLvlUpdate(static_cast<CoreDataShop::PartType>(typeID)); }
+  static CurrencyItem CostOfUpgrade(int typeForUpgrade);
+  static CurrencyItem CostOfUpgrade(CoreDataShop::PartType type) { return CostOfUpgrade(static_cast<int>(type)); }
+  static void UpgradePart(CoreDataShop::PartType type);
+  static void ProvidePartsPack(const std::vector<CoreDataShop::PartType>& partsPack, const std::vector<int>& equipmentsPack,
+                               bool upgradeToMax);
+  // The same, then the offer dialog of that id (a pack dialog) marks its tiles as owned.
+  static void ProvidePartsPack(int splashNames, const std::vector<CoreDataShop::PartType>& partsPack,
+                               const std::vector<int>& equipmentsPack, bool upgradeToMax);
+  static void ProvideStarterPack(CoreDataShop::PurchaseType purchaseType, bool upgradeToMax);
+  static int CountOfUserParts();
+  static int CountOfUpgradeParts();
+
+  // --- stored form ---
+  // "Part_"<type> = the owned count.
+  static void SavePart(int type, int count);
+  // "PropPart_"<type> = the level in PartsLevels; an error line when the kind has no level.
+  static void SaveProperty(int typeOfObject);
+  // Reads the count, level and viewed flag of every catalogue kind that has no inventory entry
+  // yet, then gives the default parts to a player who has none of them, then raises
+  // UserPartsWasLoaded.
+  static void LoadUserParts();
+
+  // The dialog hooks of the starter pack: close its dialog when open, and mark its tiles owned.
+  static inline std::function<void()> StarterPackDialogProvide;
+  static inline std::function<void()> StarterPackDialogResetSubWin;
+  static inline std::function<void(int splashNames)> PackDialogResetSubWin;
+
+  static void ResetForTests();
+};
+
+}  // namespace DH

@@ -1,0 +1,45 @@
+#include "vehicle/parts/PartManager.h"
+
+#include <algorithm>
+
+#include "economy/PartData.h"
+#include "vehicle/parts/GamePartData.h"
+
+namespace DH {
+
+Part* PartManager::GetPartPref(CoreDataShop::PartType partType) const {
+  auto it = allParts.find(partType);
+  return it == allParts.end() ? nullptr : it->second;
+}
+
+PartProperties* PartManager::GetPartProperties(CoreDataShop::PartType partType) const {
+  Part* p = GetPartPref(partType);
+  return p ? &p->Properties() : nullptr;
+}
+
+float PartManager::UserCockpitMassLimit() const {
+  auto active = CoreDataShop::ActiveEquipmentPack.find(CoreDataShop::EquipmentPackType::cockpit);
+  if (active == CoreDataShop::ActiveEquipmentPack.end()) return 0;
+  auto equip = CoreDataShop::AllEquipComplect.find(active->second);
+  return equip == CoreDataShop::AllEquipComplect.end() ? 0.f : equip->second.MassLimit;
+}
+
+void PartManager::loadData() {
+  for (Part* p : parts) {
+    if (!p) continue;
+    auto type = p->Info().Type();
+    if (allParts.count(type)) continue;  // the first template of a kind wins
+    allParts[type] = p;
+    order_.push_back(type);
+  }
+  for (auto type : order_) {
+    if (type == CoreDataShop::PartType::cabin) continue;
+    if (const PartData* data = CoreDataShop::FindPart(type)) {
+      auto& list = GamePartData::AllParts[data->Category];
+      if (std::find(list.begin(), list.end(), type) == list.end()) list.push_back(type);
+    }
+    if (!GamePartData::UserParts.count(type)) GamePartData::UserParts[type] = 0;
+  }
+}
+
+}  // namespace DH
