@@ -21,6 +21,7 @@ void PartPhysics::Awake() {
 }
 
 void PartPhysics::OnEnable() {
+  if (!part) part = GetComponent<Part>();
   CarController::ClickBtnForwardEvent.Add([this](bool a) { forwardMotion(a); }, this);
   CarController::ClickBtnBackEvent.Add([this](bool a) { backMotion(a); }, this);
   CarController::ClickBtnTurboEvent.Add([this](bool a) { turboMotion(a); }, this);
