@@ -14,7 +14,7 @@
 #include "vehicle/builder/RoverImpact.h"
 #include "vehicle/parts/GamePartData.h"
 #include "vehicle/physics/PartPhysics.h"
-#include "vehicle/physics/PartSPhWheel.h"
+#include "vehicle/physics/PartSPhKinds.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void ResetRace() {
   CarBlackBox::ResetForTests();
   RoverImpact::ResetForTests();
   RoverBuilder::ResetForTests();
-  PartPhysics::ResetForTests();
+  ResetPartPhysicsForTests();
 }
 
 // The starter rover on the test track with forward held, as the rover tests drive it.

@@ -22,7 +22,7 @@
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/Connector.h"
 #include "vehicle/parts/GamePartData.h"
-#include "vehicle/physics/PartPhysics.h"
+#include "vehicle/physics/PartSPhKinds.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
@@ -59,8 +59,7 @@ inline void ResetGame() {
   CheckpointLevelEnd::ResetForTests();
   CarElement::RoverImpact::ResetForTests();
   CarElement::RoverBuilder::ResetForTests();
-  CarElement::PartPhysics::ResetForTests();
-  RoofJoint::ResetForTests();
+  CarElement::ResetPartPhysicsForTests();
 }
 
 class GameTest : public ::testing::Test {

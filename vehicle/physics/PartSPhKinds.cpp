@@ -9,6 +9,7 @@
 #include "services/AudioManager.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/builder/RoverImpact.h"
+#include "vehicle/physics/PartPhysics.h"
 
 namespace DH::CarElement {
 
@@ -340,6 +341,20 @@ void PartSPhBuff::Start() {
   PartSpecialPhysics::Start();
   RoverImpact::Boost(partSPrBuff);
   // The roller's spin and the gas particles are only looks.
+}
+
+}  // namespace DH::CarElement
+
+namespace DH::CarElement {
+
+void ResetPartPhysicsForTests() {
+  PartPhysics::ResetForTests();
+  ::RoofJoint::ResetForTests();
+  PartSPhWheel::WheelPowerActive.Clear();
+  PartSPhBigfootWheel::WheelPowerActive.Clear();
+  PartSPhTrack::WheelPowerActive.Clear();
+  PartSPhTurbo::TurboPowerActive.Clear();
+  PartSPhJet::JetPowerActive.Clear();
 }
 
 }  // namespace DH::CarElement

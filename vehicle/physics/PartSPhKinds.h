@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/physics2d.h"
+#include "vehicle/physics/PartPhysics.h"
 #include "vehicle/physics/PartSPhWheel.h"
 
 #include "gameplay/level/BatteryIndicationRegion.h"
@@ -150,4 +151,9 @@ class PartSPhBox : public PartSpecialPhysics {
   PartSPrBox* partSPrBox = nullptr;
 };
 
+}  // namespace DH::CarElement
+
+namespace DH::CarElement {
+// Empties every static notification and value of the part physics (tests and benchmarks).
+void ResetPartPhysicsForTests();
 }  // namespace DH::CarElement
