@@ -51,20 +51,6 @@ void StartDriving() {
   model->SetCabinPosition();
   model->PlaceFirstRover();
   GameController::GameIsRunning.Raise();
-  for (Part* p : RoverImpact::AllRoverParts) {
-    auto* w = dynamic_cast<PartSPhWheel*>(p->properties.SpecialPhysics);
-    if (!w || !w->partSPrWheel) continue;
-    auto& v = w->partSPrWheel->properties;
-    v.maxRPM = 1100;
-    v.acceleration = 1;
-    v.maxTorque = 20;
-    auto& s = w->partSPrWheel->suspensionProperties;
-    s.top_wheel_position = 0.2f;
-    s.bottom_wheel_position = -0.2f;
-    s.free_wheel_zone_top = 0.05f;
-    s.free_wheel_zone_bottom = -0.05f;
-    s.max_spring = 5;
-  }
   rt.RunFrames(30, kStep);
   CarController::ClickBtnForwardEvent.Raise(true);
 }

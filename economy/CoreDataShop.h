@@ -13,6 +13,9 @@ namespace DH {
 class SpecialEventItem;
 class PartData;
 class CurrencyItem;
+class LevelConfigurations;
+class TrophyData;
+class BaseTrophyTask;
 
 enum class CurrencyType : int { COINS = 0, TOKENS = 1, CRYSTALS = 2, CANDY = 3, TICKET = 4 };
 
@@ -93,11 +96,27 @@ class CoreDataShop {
   // The part type of an integer, when the integer is a member's value.
   static bool TryPartType(int value, PartType& out);
 
+  enum class EquipmentPackType : int { helmet = 0, top_part = 1, bottom_part = 2, cockpit = 3 };
+  // Trophy task ids; stored and exchanged as integers.
+  enum class TrophyTask : int {};
+
+  // One part kind of the catalogue (economy/PartData.h).
+  using PartData = DH::PartData;
+
+  // Owned equipment ids in order of purchase, and the worn item of each pack.
+  static inline std::vector<int> ListPurchasedEquipmentId;
+  static inline std::map<EquipmentPackType, int> ActiveEquipmentPack;
+  static inline std::map<int, std::shared_ptr<TrophyData>> AllTrophies;
+  static inline std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>> AllTrophyTask;
+
   // The dated seasonal events of the catalogue, in catalogue order.
   static std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents;
+  // The background description of the level being played, or none.
+  static inline std::shared_ptr<LevelConfigurations> LevelConfig;
 
   // --- parts ---
-  // The part catalogue by kind (include "economy/PartData.h" to use it).
+  // The part catalogue by kind; its keys are every part type that the profile loader reads
+  // (include "economy/PartData.h" to use it).
   static std::map<PartType, PartData> AllParts;
   // The record of a kind, or null when the catalogue lacks it.
   static const PartData* FindPart(PartType partType);
@@ -110,14 +129,11 @@ class CoreDataShop {
   static inline std::vector<PartType> PartsForStarterPack;
 
   // --- equipment (the parts of it the vehicle needs) ---
-  enum class EquipmentPackType : int { cockpit = 3 };
   struct EquipmentData {
     int ID = 0;
     float MassLimit = 0;
   };
   static inline std::map<int, EquipmentData> AllEquipComplect;
-  static inline std::map<EquipmentPackType, int> ActiveEquipmentPack;
-  static inline std::vector<int> ListPurchasedEquipmentId;
   static inline std::vector<int> EquipmentsForStarterPack;
   static inline Engine::Event<int> NewEquipmentWasPurchased;
   // Adds an owned item; false (and a warning) for an id the catalogue lacks.

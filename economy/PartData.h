@@ -14,6 +14,11 @@ class PartData {
  public:
   PartData() = default;
   explicit PartData(CoreDataShop::PartType type) : partType(type) {}
+  // A record whose `countOfParts` copies are free (a stand-in catalogue without prices).
+  PartData(CoreDataShop::PartType type, CoreDataShop::PartCategory category, int countOfParts)
+      : Category(category), currencyPrices(static_cast<size_t>(countOfParts < 0 ? 0 : countOfParts),
+                                           CurrencyItem(0, CurrencyType::COINS)),
+        partType(type) {}
 
   CoreDataShop::PartType PartType() const { return partType; }
 

@@ -34,57 +34,20 @@ const SceneDef* FindDef(int index) {
   return nullptr;
 }
 
-// Runs one engine callback; an exception is logged and the engine goes on, as the engine does.
 template <class F>
 void Guarded(const Component* c, const char* what, F&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Error(std::string(what) + " of '" + (c ? c->name() : std::string("?")) + "' raised: " + e.what());
-  } catch (...) {
-    Log::Error(std::string(what) + " of '" + (c ? c->name() : std::string("?")) + "' raised an unknown exception");
-  }
+  InvokeGuarded(c, what, std::forward<F>(fn));
 }
 
-// 2D affine transform of a transform chain.
-struct Affine {
-  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, z = 0;
-  Vector3 Apply(Vector3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, z + p.z}; }
-  Affine operator*(const Affine& o) const {
-    Affine r;
-    r.a = a * o.a + c * o.b;
-    r.b = b * o.a + d * o.b;
-    r.c = a * o.c + c * o.d;
-    r.d = b * o.c + d * o.d;
-    r.tx = a * o.tx + c * o.ty + tx;
-    r.ty = b * o.tx + d * o.ty + ty;
-    r.z = z + o.z;
-    return r;
+// The map of a transform chain from local to world; z adds up along the chain.
+Affine2D WorldAffine(const Transform* t, float* z) {
+  Affine2D m = Affine2D::TRS(t->localPosition(), t->localRotation(), t->localScale());
+  float depth = t->localPosition().z;
+  for (const Transform* p = t->parent(); p; p = p->parent()) {
+    m = Affine2D::TRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
+    depth += p->localPosition().z;
   }
-  Vector3 ApplyInverse(Vector3 p) const {
-    float det = a * d - b * c;
-    if (std::fabs(det) < 1e-12f) return {0, 0, p.z - z};
-    float x = p.x - tx, y = p.y - ty;
-    return {(d * x - c * y) / det, (-b * x + a * y) / det, p.z - z};
-  }
-};
-Affine LocalAffine(Vector3 pos, float rotDeg, Vector3 scale) {
-  float r = rotDeg * Mathf::Deg2Rad;
-  float cs = std::cos(r), sn = std::sin(r);
-  Affine m;
-  m.a = cs * scale.x;
-  m.b = sn * scale.x;
-  m.c = -sn * scale.y;
-  m.d = cs * scale.y;
-  m.tx = pos.x;
-  m.ty = pos.y;
-  m.z = pos.z;
-  return m;
-}
-Affine WorldAffine(const Transform* t) {
-  Affine m = LocalAffine(t->localPosition(), t->localRotation(), t->localScale());
-  for (const Transform* p = t->parent(); p; p = p->parent())
-    m = LocalAffine(p->localPosition(), p->localRotation(), p->localScale()) * m;
+  if (z) *z = depth;
   return m;
 }
 }  // namespace
@@ -152,6 +115,14 @@ std::vector<HookEntry>& Hooks() {
 }
 int g_nextHook = 1;
 }  // namespace
+
+void LogCallbackError(const Component* c, const char* what, const char* message) {
+  const std::string who = c ? c->name() : std::string("?");
+  if (message)
+    Log::Error(std::string(what) + " of '" + who + "' raised: " + message);
+  else
+    Log::Error(std::string(what) + " of '" + who + "' raised an unknown exception");
+}
 
 // ---------------------------------------------------------------------------------------------
 Object::Object() : id_(g_nextObjectId++), life_(std::make_shared<detail::Life>()) {}
@@ -242,8 +213,16 @@ Vector3 Transform::lossyScale() const {
   for (Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
   return s;
 }
-Vector3 Transform::TransformPoint(Vector3 local) const { return WorldAffine(this).Apply(local); }
-Vector3 Transform::InverseTransformPoint(Vector3 world) const { return WorldAffine(this).ApplyInverse(world); }
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  float z = 0;
+  Vector2 p = WorldAffine(this, &z).Apply(local);
+  return {p.x, p.y, z + local.z};
+}
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  float z = 0;
+  Vector2 p = WorldAffine(this, &z).ApplyInverse(world);
+  return {p.x, p.y, world.z - z};
+}
 Vector2 Transform::TransformDirection(Vector2 local) const {
   float r = rotation() * Mathf::Deg2Rad;
   return {std::cos(r) * local.x - std::sin(r) * local.y, std::sin(r) * local.x + std::cos(r) * local.y};
@@ -728,6 +707,21 @@ void Runtime::ProcessSceneLoads() {
   for (auto& k : keep) impl_->loads.push_back(std::move(k));
 }
 
+template <class F>
+void Runtime::ForEachRunning(const char* what, F&& callback) {
+  // Objects and components made during the pass wait for the next frame.
+  const size_t n = objects_.size();
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* go = objects_[i].get();
+    if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
+    const size_t m = go->components_.size();
+    for (size_t k = 0; k < m && k < go->components_.size(); ++k) {
+      Component* c = go->components_[k].get();
+      if (c->enabledCalled_ && c->started_ && !c->IsDestroying()) Guarded(c, what, [&] { callback(c); });
+    }
+  }
+}
+
 void Runtime::Frame(float unscaledDelta) {
   auto& I = *impl_;
   if (unscaledDelta < 0) unscaledDelta = 0;
@@ -750,44 +744,16 @@ void Runtime::Frame(float unscaledDelta) {
     I.accumulator -= I.fixedDelta;
     I.inFixed = true;
     I.fixedTime += I.fixedDelta;
-    size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i) {
-      GameObject* go = objects_[i].get();
-      if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
-      for (size_t k = 0; k < go->components_.size(); ++k) {
-        Component* c = go->components_[k].get();
-        if (c->enabledCalled_ && c->started_ && !c->IsDestroying()) Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); });
-      }
-    }
+    ForEachRunning("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
     RunHooks(FramePhase::AfterFixedUpdate);
     StepRoutines(WaitKind::FixedUpdate);
     I.inFixed = false;
   }
 
   RunStarts();
-  {
-    size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i) {
-      GameObject* go = objects_[i].get();
-      if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
-      for (size_t k = 0; k < go->components_.size(); ++k) {
-        Component* c = go->components_[k].get();
-        if (c->enabledCalled_ && c->started_ && !c->IsDestroying()) Guarded(c, "Update", [&] { c->Update(); });
-      }
-    }
-  }
+  ForEachRunning("Update", [](Component* c) { c->Update(); });
   StepRoutines(WaitKind::NextFrame);
-  {
-    size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i) {
-      GameObject* go = objects_[i].get();
-      if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
-      for (size_t k = 0; k < go->components_.size(); ++k) {
-        Component* c = go->components_[k].get();
-        if (c->enabledCalled_ && c->started_ && !c->IsDestroying()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
-      }
-    }
-  }
+  ForEachRunning("LateUpdate", [](Component* c) { c->LateUpdate(); });
   StepRoutines(WaitKind::EndOfFrame);
   RunHooks(FramePhase::EndOfFrame);
   RunHooks(FramePhase::Draw);

@@ -369,6 +369,20 @@ class FrameHooks {
   static void Remove(int id);
 };
 
+// Runs one engine callback of a component; an exception is logged as an error naming the
+// callback and the object, and the engine goes on.
+void LogCallbackError(const Component* c, const char* what, const char* message);
+template <class F>
+void InvokeGuarded(const Component* c, const char* what, F&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    LogCallbackError(c, what, e.what());
+  } catch (...) {
+    LogCallbackError(c, what, nullptr);
+  }
+}
+
 // Makes an object in the scene being built or, else, in the active scene.
 GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
 // Builds a template; the copy is placed under `parent` (keeping its local transform).
@@ -466,6 +480,8 @@ class Runtime {
   void LoadNow(const std::string& name, LoadSceneMode mode);
   void UnloadNow(Scene* scene);
   void RunHooks(FramePhase phase);
+  template <class F>
+  void ForEachRunning(const char* what, F&& callback);
   void StopRoutinesOf(const Component* c);
   void StepRoutines(WaitKind kind);
   void StepRoutine(size_t index);

@@ -13,6 +13,7 @@ namespace Engine {
 RgbaImage::RgbaImage(int width, int height, Rgba8 fill)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0) {
   pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+  if (fill == Rgba8{}) return;
   for (size_t i = 0; i < pixels_.size(); i += 4) {
     pixels_[i] = fill.r;
     pixels_[i + 1] = fill.g;

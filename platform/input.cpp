@@ -168,36 +168,12 @@ void Input::PollSdlEvents() {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-      case SDL_MOUSEMOTION: {
-        if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
-        int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-        int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-        Uint32 windowId = e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID;
-        int ww = 1, wh = 1;
-        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
-        // Window points to renderer pixels (they differ on high-density screens).
-        float kx = 1, ky = 1;
-        int ow = ww, oh = wh;
-        if (Renderer* r = Renderer::Current(); r && r->window()) {
-          ow = r->outputWidth();
-          oh = r->outputHeight();
-          kx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
-          ky = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
-        }
-        Vector2 p{static_cast<float>(mx) * kx, static_cast<float>(oh) - static_cast<float>(my) * ky};
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-          s.mouseDown = true;
-          PushTouchDown(p, 0);
-        } else if (e.type == SDL_MOUSEBUTTONUP) {
-          s.mouseDown = false;
-          PushTouchUp(p, 0);
-        } else if (s.mouseDown) {
-          PushTouchMove(p, 0);
-        } else {
-          s.pointer = p;
-        }
+        if (e.button.button == SDL_BUTTON_LEFT)
+          PushWindowMouse(e.type == SDL_MOUSEBUTTONDOWN ? MouseAction::Down : MouseAction::Up, e.button.x, e.button.y);
         break;
-      }
+      case SDL_MOUSEMOTION:
+        PushWindowMouse(MouseAction::Move, e.motion.x, e.motion.y);
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         if (e.key.repeat) break;
@@ -213,6 +189,37 @@ void Input::PollSdlEvents() {
       default:
         break;
     }
+  }
+}
+
+void Input::PushWindowMouse(MouseAction action, int x, int y) {
+  State& s = S();
+  // Window points to screen pixels (they differ on high-density screens), y flipped.
+  Renderer* r = Renderer::Current();
+  const int oh = r ? r->outputHeight() : 720;
+  float kx = 1, ky = 1;
+  if (r && r->window()) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(r->window(), &ww, &wh);
+    if (ww > 0 && wh > 0) {
+      kx = static_cast<float>(r->outputWidth()) / static_cast<float>(ww);
+      ky = static_cast<float>(oh) / static_cast<float>(wh);
+    }
+  }
+  const Vector2 p{static_cast<float>(x) * kx, static_cast<float>(oh) - static_cast<float>(y) * ky};
+  switch (action) {
+    case MouseAction::Down:
+      s.mouseDown = true;
+      PushTouchDown(p, 0);
+      break;
+    case MouseAction::Up:
+      if (s.mouseDown) PushTouchUp(p, 0);
+      s.mouseDown = false;
+      break;
+    case MouseAction::Move:
+      if (s.mouseDown) PushTouchMove(p, 0);
+      else s.pointer = p;
+      break;
   }
 }
 
@@ -235,11 +242,7 @@ void Input::PressKey(KeyCode key) {
 
 void Input::RequestQuit() { S().quit = true; }
 
-void Input::Reset() {
-  bool multi = false;
-  S() = State{};
-  S().multiTouch = multi;
-}
+void Input::Reset() { S() = State{}; }
 
 namespace {
 int g_inputHook = 0;
@@ -264,7 +267,7 @@ void Input::UninstallFrameHook() {
 struct UITouchState {
   struct Press {
     Ref<UICollider> collider;
-    Camera* camera = nullptr;
+    Ref<Camera> camera;
   };
   std::map<int, Press> pressed;
 };
@@ -346,13 +349,14 @@ void UICollider::DispatchTouches() {
       UICollider* hit = Raycast(t.position, &info);
       if (!hit) continue;
       info.fingerId = t.fingerId;
-      s.pressed[t.fingerId] = {Ref<UICollider>(hit), info.camera};
+      s.pressed[t.fingerId] = {Ref<UICollider>(hit), Ref<Camera>(info.camera)};
       ++hit->pressCount_;
       hit->Deliver(kDown, info);
     } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
       auto it = s.pressed.find(t.fingerId);
       if (it == s.pressed.end()) continue;
       UICollider* c = it->second.collider.get();
+      Camera* pressCamera = it->second.camera.get();
       s.pressed.erase(it);
       if (!c) continue;
       if (c->pressCount_ > 0) --c->pressCount_;
@@ -362,8 +366,14 @@ void UICollider::DispatchTouches() {
       info.collider = c;
       TouchInfo over;
       UICollider* now = t.phase == TouchPhase::Ended ? Raycast(t.position, &over) : nullptr;
-      info.camera = now ? over.camera : nullptr;
-      info.worldPosition = now ? over.worldPosition : Vector3{};
+      // Where the finger left, through the camera it pressed through.
+      info.camera = now ? over.camera : pressCamera;
+      if (now) {
+        info.worldPosition = over.worldPosition;
+      } else if (pressCamera) {
+        Vector3 w = pressCamera->ScreenToWorldPoint({t.position.x, t.position.y, 0});
+        info.worldPosition = {w.x, w.y, c->WorldZ()};
+      }
       Ref<UICollider> ref(c);
       c->Deliver(kUp, info);
       if (now == c && ref.get() && c->isActiveAndEnabled()) c->Deliver(kClick, info);

@@ -20,6 +20,7 @@ struct Touch {
 };
 
 enum class KeyCode { Back, Menu };
+enum class MouseAction { Down, Move, Up };
 
 class Input {
  public:
@@ -50,6 +51,9 @@ class Input {
   static void PushTouchMove(Vector2 screen, int fingerId = 0);
   static void PushTouchUp(Vector2 screen, int fingerId = 0);
   static void PushTouchCancel(int fingerId = 0);
+  // A left-button report in window points (top-left origin), as the window sends it: touch 0
+  // in screen pixels. Moves without the button only update pointerPosition().
+  static void PushWindowMouse(MouseAction action, int x, int y);
   static void PushKeyDown(KeyCode key);
   static void PushKeyUp(KeyCode key);
   // A press of one frame: down at the next Update, up at the one after.

@@ -68,6 +68,34 @@ struct Color {
   }
 };
 
+// A 2D affine map: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine2D {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  // Scale, then rotate (degrees, counter-clockwise), then move.
+  static Affine2D TRS(Vector2 position, float rotationDeg, Vector2 scale) {
+    float r = rotationDeg * 3.14159265358979f / 180.0f;
+    float cs = std::cos(r), sn = std::sin(r);
+    if (rotationDeg == 0) {
+      cs = 1;
+      sn = 0;
+    }
+    return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};
+  }
+  Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  // The point that Apply maps onto p; the origin for a map without an inverse.
+  Vector2 ApplyInverse(Vector2 p) const {
+    float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) return {0, 0};
+    float x = p.x - tx, y = p.y - ty;
+    return {(d * x - c * y) / det, (-b * x + a * y) / det};
+  }
+  // This map after `inner`.
+  Affine2D operator*(const Affine2D& o) const {
+    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.tx + c * o.ty + tx,
+            b * o.tx + d * o.ty + ty};
+  }
+};
+
 namespace Mathf {
 constexpr float PI = 3.14159265358979f;
 constexpr float Deg2Rad = PI / 180.f;

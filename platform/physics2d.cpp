@@ -21,13 +21,7 @@ Vector2 Rotate(Vector2 v, float degrees) {
 
 template <class F>
 void Call(const Component* c, const char* what, F&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Error(std::string(what) + " of '" + (c ? c->name() : std::string("?")) + "' raised: " + e.what());
-  } catch (...) {
-    Log::Error(std::string(what) + " of '" + (c ? c->name() : std::string("?")) + "' raised an unknown exception");
-  }
+  InvokeGuarded(c, what, std::forward<F>(fn));
 }
 
 template <class T>

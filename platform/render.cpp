@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
-#include <unordered_set>
 
 #include "platform/log.h"
 
@@ -14,18 +14,12 @@ namespace Engine {
 namespace {
 Renderer* g_current = nullptr;
 uint64_t g_nextRendererId = 1;
-std::unordered_set<uint64_t>& LiveRenderers() {
-  static std::unordered_set<uint64_t> live;
-  return live;
-}
-bool IsLive(uint64_t id) { return id != 0 && LiveRenderers().count(id) != 0; }
 
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;
   if (v >= 1) return 255;
   return static_cast<uint8_t>(std::lround(v * 255.0f));
 }
-SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 }  // namespace
 
 RectF Intersect(const RectF& a, const RectF& b) {
@@ -38,34 +32,6 @@ Vector2 AnchorPivot(Anchor anchor) {
   int i = static_cast<int>(anchor);
   if (i < 0 || i > 8) i = 4;
   return {0.5f * static_cast<float>(i % 3), 0.5f * static_cast<float>(i / 3)};
-}
-
-Affine2D Affine2D::TRS(Vector2 position, float rotationDeg, Vector2 scale) {
-  Affine2D m;
-  float r = rotationDeg * static_cast<float>(M_PI) / 180.0f;
-  float cs = std::cos(r), sn = std::sin(r);
-  if (rotationDeg == 0) {
-    cs = 1;
-    sn = 0;
-  }
-  m.a = cs * scale.x;
-  m.b = sn * scale.x;
-  m.c = -sn * scale.y;
-  m.d = cs * scale.y;
-  m.tx = position.x;
-  m.ty = position.y;
-  return m;
-}
-
-Affine2D Affine2D::operator*(const Affine2D& o) const {
-  Affine2D m;
-  m.a = a * o.a + c * o.b;
-  m.b = b * o.a + d * o.b;
-  m.c = a * o.c + c * o.d;
-  m.d = b * o.c + d * o.d;
-  m.tx = a * o.tx + c * o.ty + tx;
-  m.ty = b * o.tx + d * o.ty + ty;
-  return m;
 }
 
 // ---- camera ---------------------------------------------------------------------------------
@@ -102,45 +68,279 @@ RectF CameraView::WorldRect() const {
 // ---- textures -------------------------------------------------------------------------------
 Texture::Texture(RgbaImage image) : image_(std::move(image)) {}
 
-Texture::~Texture() {
-  if (sdl_ && IsLive(rendererId_)) SDL_DestroyTexture(sdl_);
-}
+Texture::~Texture() = default;
 
 std::shared_ptr<Texture> Texture::FromImage(RgbaImage image) {
   return std::make_shared<Texture>(std::move(image));
 }
 
-RenderTexture::~RenderTexture() {
-  if (sdl_ && IsLive(rendererId_)) SDL_DestroyTexture(sdl_);
+RenderTexture::~RenderTexture() = default;
+
+// ---- software rasterizer ------------------------------------------------------------------------
+// Pixels are premultiplied ARGB words. Quads are parallelograms (affine images of rectangles);
+// each row's span is solved exactly, then sampled nearest with 16.16 fixed-point steps.
+namespace soft {
+
+inline uint32_t Premultiply(const uint8_t* rgba) {
+  uint32_t a = rgba[3];
+  uint32_t r = (rgba[0] * a + 127) / 255, g = (rgba[1] * a + 127) / 255, b = (rgba[2] * a + 127) / 255;
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Multiplies all four channels of a word by f / 256 (f in 0..256).
+inline uint32_t Scale(uint32_t p, uint32_t f) {
+  uint32_t rb = ((p & 0x00FF00FFu) * f >> 8) & 0x00FF00FFu;
+  uint32_t ag = (((p >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+inline uint32_t Over(uint32_t src, uint32_t dst) {
+  uint32_t a = src >> 24;
+  return src + Scale(dst, 256 - a - (a >> 7));
+}
+
+struct Tint {
+  uint32_t r, g, b, a;  // 0..256
+  bool white;
+};
+
+// Pixel range [lo, hi] of a row where lo <= f(x) < 1 and f(x) >= 0, for f(x) = f0 + k * (x - x0).
+inline int FastCeil(float v) {
+  int i = static_cast<int>(v);
+  return static_cast<float>(i) < v ? i + 1 : i;
+}
+
+// `invK` is 1 / k, or 0 when k is 0.
+inline bool SolveSpan(float f0, float invK, int x0, int& lo, int& hi) {
+  if (invK == 0) {
+    return f0 >= 0 && f0 < 1;
+  }
+  float t1 = -f0 * invK, t2 = (1 - f0) * invK;
+  if (t1 > t2) std::swap(t1, t2);
+  // Pixels whose centres give 0 <= f < 1 (ties on the far edge go to the next quad).
+  t1 = std::max(t1, -1e6f);
+  t2 = std::min(t2, 1e6f);
+  int a = x0 + FastCeil(t1 - 1e-4f);
+  int b = x0 + FastCeil(t2 - 1e-4f) - 1;
+  lo = std::max(lo, a);
+  hi = std::min(hi, b);
+  return lo <= hi;
+}
+
+struct Target {
+  uint32_t* px;
+  int w, h;
+};
+
+// The hot loops: on x86-64 with GCC built twice (AVX2 and plain) and picked at load time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DH_HOT_LOOP __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+#else
+#define DH_HOT_LOOP
+#endif
+
+DH_HOT_LOOP void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] = Over(s[i], d[i]);
+}
+
+DH_HOT_LOOP void BlendRowTinted(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t tr,
+                                uint32_t tg, uint32_t tb, uint32_t ta) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t p = s[i];
+    const uint32_t a = (p >> 24) * ta >> 8;
+    const uint32_t r = ((p >> 16) & 0xFF) * tr >> 8;
+    const uint32_t g = ((p >> 8) & 0xFF) * tg >> 8;
+    const uint32_t b = (p & 0xFF) * tb >> 8;
+    d[i] = Over((a << 24) | (r << 16) | (g << 8) | b, d[i]);
+  }
+}
+
+// A turned or mirrored quad: every pixel steps through the texture on both axes.
+DH_HOT_LOOP void BlendRowStepped(uint32_t* __restrict d, const uint32_t* __restrict tex, int tw, int32_t U,
+                                 int32_t V, int32_t dU, int32_t dV, int n, const int* src, uint32_t tr,
+                                 uint32_t tg, uint32_t tb, uint32_t ta) {
+  const int sx0 = src[0], sy0 = src[1], sx1 = src[0] + src[2] - 1, sy1 = src[1] + src[3] - 1;
+  for (int i = 0; i < n; ++i) {
+    const int sx = std::min(std::max((U + dU * i) >> 16, sx0), sx1);
+    const int sy = std::min(std::max((V + dV * i) >> 16, sy0), sy1);
+    const uint32_t p = tex[sy * tw + sx];
+    const uint32_t a = (p >> 24) * ta >> 8;
+    const uint32_t r = ((p >> 16) & 0xFF) * tr >> 8;
+    const uint32_t g = ((p >> 8) & 0xFF) * tg >> 8;
+    const uint32_t b = (p & 0xFF) * tb >> 8;
+    d[i] = Over((a << 24) | (r << 16) | (g << 8) | b, d[i]);
+  }
+}
+
+// An upright quad drawn larger or smaller than its texture: one texture row, stepped across.
+DH_HOT_LOOP void BlendRowScaled(uint32_t* __restrict d, const uint32_t* __restrict srow, int32_t U, int32_t dU,
+                                int n, int sx0, int sx1, uint32_t tr, uint32_t tg, uint32_t tb, uint32_t ta) {
+  for (int i = 0; i < n; ++i) {
+    const int sx = std::min(std::max((U + dU * i) >> 16, sx0), sx1);
+    const uint32_t p = srow[sx];
+    const uint32_t a = (p >> 24) * ta >> 8;
+    const uint32_t r = ((p >> 16) & 0xFF) * tr >> 8;
+    const uint32_t g = ((p >> 8) & 0xFF) * tg >> 8;
+    const uint32_t b = (p & 0xFF) * tb >> 8;
+    d[i] = Over((a << 24) | (r << 16) | (g << 8) | b, d[i]);
+  }
+}
+
+DH_HOT_LOOP void BlendSolidRow(uint32_t* __restrict d, uint32_t c, int n) {
+  for (int i = 0; i < n; ++i) d[i] = Over(c, d[i]);
+}
+
+// Premultiplied ARGB words to straight RGBA bytes (opaque pixels, the usual case, just move).
+void UnpremultiplyRow(const uint32_t* __restrict s, uint8_t* __restrict out, size_t n) {
+  static const auto kReciprocal = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t a = 1; a < 256; ++a) t[a] = (255u * 65536u + a / 2) / a;
+    return t;
+  }();
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t v = s[i];
+    const uint32_t a = v >> 24;
+    uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+    if (a != 255 && a != 0) {
+      const uint32_t k = kReciprocal[a];
+      r = std::min(255u, (r * k + 32768) >> 16);
+      g = std::min(255u, (g * k + 32768) >> 16);
+      b = std::min(255u, (b * k + 32768) >> 16);
+    }
+    out[i * 4] = static_cast<uint8_t>(r);
+    out[i * 4 + 1] = static_cast<uint8_t>(g);
+    out[i * 4 + 2] = static_cast<uint8_t>(b);
+    out[i * 4 + 3] = static_cast<uint8_t>(a);
+  }
+}
+
+void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_t* tex, int tw,
+              const int src[4], Color color) {
+  const Tint tint{static_cast<uint32_t>(std::lround(std::clamp(color.r, 0.0f, 1.0f) * 256)),
+                  static_cast<uint32_t>(std::lround(std::clamp(color.g, 0.0f, 1.0f) * 256)),
+                  static_cast<uint32_t>(std::lround(std::clamp(color.b, 0.0f, 1.0f) * 256)),
+                  static_cast<uint32_t>(std::lround(std::clamp(color.a, 0.0f, 1.0f) * 256)), false};
+  const bool white = tint.r >= 256 && tint.g >= 256 && tint.b >= 256 && tint.a >= 256;
+  const Tint folded{tint.r * tint.a >> 8, tint.g * tint.a >> 8, tint.b * tint.a >> 8, tint.a, white};
+  const float e1x = p[1][0] - p[0][0], e1y = p[1][1] - p[0][1];
+  const float e2x = p[3][0] - p[0][0], e2y = p[3][1] - p[0][1];
+  const float det = e1x * e2y - e1y * e2x;
+  if (std::fabs(det) < 1e-9f) return;
+  float minx = p[0][0], maxx = p[0][0], miny = p[0][1], maxy = p[0][1];
+  for (int i = 1; i < 4; ++i) {
+    minx = std::min(minx, p[i][0]);
+    maxx = std::max(maxx, p[i][0]);
+    miny = std::min(miny, p[i][1]);
+    maxy = std::max(maxy, p[i][1]);
+  }
+  int x0 = std::max(clip[0], static_cast<int>(std::floor(minx)));
+  int x1 = std::min(clip[2] - 1, static_cast<int>(std::ceil(maxx)));
+  int y0 = std::max(clip[1], static_cast<int>(std::floor(miny)));
+  int y1 = std::min(clip[3] - 1, static_cast<int>(std::ceil(maxy)));
+  if (x0 > x1 || y0 > y1) return;
+  // (a, b): position inside the quad along e1 and e2, both 0..1.
+  const float dadx = e2y / det, dbdx = -e1y / det;
+  uint32_t solid = 0;
+  if (!tex) {
+    uint8_t rgba[4] = {static_cast<uint8_t>(std::min(255u, tint.r * 255 / 256)),
+                       static_cast<uint8_t>(std::min(255u, tint.g * 255 / 256)),
+                       static_cast<uint8_t>(std::min(255u, tint.b * 255 / 256)),
+                       static_cast<uint8_t>(std::min(255u, tint.a * 255 / 256))};
+    solid = Premultiply(rgba);
+    if ((solid >> 24) == 0) return;
+  }
+  const float sw = static_cast<float>(src[2]), sh = static_cast<float>(src[3]);
+  const int sxMax = src[0] + src[2] - 1, syMax = src[1] + src[3] - 1;
+  const float invDet = 1.0f / det;
+  const float invA = std::fabs(dadx) < 1e-12f ? 0.0f : 1.0f / dadx;
+  const float invB = std::fabs(dbdx) < 1e-12f ? 0.0f : 1.0f / dbdx;
+  const int32_t dU = static_cast<int32_t>(std::lround(dadx * sw * 65536.0f));
+  const int32_t dV = static_cast<int32_t>(std::lround(-dbdx * sh * 65536.0f));
+  const float dx0 = static_cast<float>(x0) + 0.5f - p[0][0];
+  for (int y = y0; y <= y1; ++y) {
+    const float dy = static_cast<float>(y) + 0.5f - p[0][1];
+    const float a0 = (dx0 * e2y - dy * e2x) * invDet;
+    const float b0 = (e1x * dy - e1y * dx0) * invDet;
+    int lo = x0, hi = x1;
+    if (!SolveSpan(a0, invA, x0, lo, hi)) continue;
+    if (!SolveSpan(b0, invB, x0, lo, hi)) continue;
+    uint32_t* row = t.px + static_cast<size_t>(y) * t.w;
+    if (!tex) {
+      if ((solid >> 24) == 255) {
+        std::fill(row + lo, row + hi + 1, solid);
+      } else {
+        BlendSolidRow(row + lo, solid, hi - lo + 1);
+      }
+      continue;
+    }
+    const float off = static_cast<float>(lo - x0);
+    const float a = a0 + dadx * off, b = b0 + dbdx * off;
+    // Texture rows run top down while b runs up from the lower edge.
+    int32_t U = static_cast<int32_t>((static_cast<float>(src[0]) + a * sw) * 65536.0f);
+    int32_t V = static_cast<int32_t>((static_cast<float>(src[1]) + (1 - b) * sh) * 65536.0f);
+    if (dV == 0) {
+      // Upright: one texture row per screen row.
+      const int sy = std::clamp(V >> 16, src[1], syMax);
+      const uint32_t* srow = tex + static_cast<size_t>(sy) * tw;
+      const int first = U >> 16, last = (U + dU * (hi - lo)) >> 16;
+      if (dU == 65536 && first >= src[0] && last <= sxMax) {
+        const uint32_t* sp = srow + first;
+        uint32_t* dp = row + lo;
+        const int n = hi - lo + 1;
+        if (white) BlendRow(dp, sp, n);
+        else BlendRowTinted(dp, sp, n, folded.r, folded.g, folded.b, folded.a);
+        continue;
+      }
+      if (white) BlendRowScaled(row + lo, srow, U, dU, hi - lo + 1, src[0], sxMax, 256, 256, 256, 256);
+      else BlendRowScaled(row + lo, srow, U, dU, hi - lo + 1, src[0], sxMax, folded.r, folded.g, folded.b, folded.a);
+      continue;
+    }
+    if (white) {
+      BlendRowStepped(row + lo, tex, tw, U, V, dU, dV, hi - lo + 1, src, 256, 256, 256, 256);
+    } else {
+      BlendRowStepped(row + lo, tex, tw, U, V, dU, dV, hi - lo + 1, src, folded.r, folded.g, folded.b, folded.a);
+    }
+  }
+}
+
+}  // namespace soft
+
+const std::vector<uint32_t>& Texture::Premultiplied() {
+  if (premultiplied_.empty() && !image_.empty()) {
+    const size_t n = static_cast<size_t>(image_.width()) * image_.height();
+    premultiplied_.resize(n);
+    const uint8_t* px = image_.data();
+    for (size_t i = 0; i < n; ++i) premultiplied_[i] = soft::Premultiply(px + i * 4);
+  }
+  return premultiplied_;
 }
 
 // ---- renderer -------------------------------------------------------------------------------
 Renderer::~Renderer() {
   if (g_current == this) g_current = nullptr;
-  LiveRenderers().erase(id_);
-  if (sdl_) SDL_DestroyRenderer(sdl_);  // also frees every texture made on it
-  if (surface_) SDL_FreeSurface(surface_);
+  if (present_) SDL_DestroyTexture(present_);
+  if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
-std::unique_ptr<Renderer> Renderer::CreateSoftware(int width, int height) {
+void Renderer::ResizeScreen(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
+  if (width == screenWidth_ && height == screenHeight_ && !screen_.empty()) return;
+  screenWidth_ = width;
+  screenHeight_ = height;
+  screen_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  if (present_) {
+    SDL_DestroyTexture(present_);
+    present_ = nullptr;
+  }
+}
+
+std::unique_ptr<Renderer> Renderer::CreateSoftware(int width, int height) {
   std::unique_ptr<Renderer> r(new Renderer());
   r->backend_ = RenderBackend::Software;
-  r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!r->surface_) {
-    Log::Error(std::string("Renderer.CreateSoftware : cannot make a surface: ") + SDL_GetError());
-    return nullptr;
-  }
-  r->sdl_ = SDL_CreateSoftwareRenderer(r->surface_);
-  if (!r->sdl_) {
-    Log::Error(std::string("Renderer.CreateSoftware : cannot make a renderer: ") + SDL_GetError());
-    return nullptr;
-  }
-  SDL_SetRenderDrawBlendMode(r->sdl_, SDL_BLENDMODE_BLEND);
+  r->ResizeScreen(width, height);
   r->id_ = g_nextRendererId++;
-  LiveRenderers().insert(r->id_);
   g_current = r.get();
   return r;
 }
@@ -165,10 +365,10 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const RendererOptions& options)
     Log::Warning(std::string("Renderer.CreateWindow : cannot open a window: ") + SDL_GetError());
     return nullptr;
   }
-  Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
-                  (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, rflags);
-  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  // The window only shows frames: drawing is the same rasterizer as headless runs, so a
+  // screenshot looks the same with or without a display.
+  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl) {
     Log::Warning(std::string("Renderer.CreateWindow : no renderer: ") + SDL_GetError());
     SDL_DestroyWindow(window);
@@ -178,9 +378,10 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const RendererOptions& options)
   r->backend_ = RenderBackend::Window;
   r->window_ = window;
   r->sdl_ = sdl;
-  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl, &w, &h);
+  r->ResizeScreen(w, h);
   r->id_ = g_nextRendererId++;
-  LiveRenderers().insert(r->id_);
   g_current = r.get();
   return r;
 }
@@ -188,29 +389,30 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const RendererOptions& options)
 Renderer* Renderer::Current() { return g_current; }
 void Renderer::SetCurrent(Renderer* renderer) { g_current = renderer; }
 
-int Renderer::outputWidth() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
-  return w;
-}
-int Renderer::outputHeight() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
-  return h;
-}
-int Renderer::width() const { return target_ ? target_->width_ : outputWidth(); }
-int Renderer::height() const { return target_ ? target_->height_ : outputHeight(); }
+int Renderer::outputWidth() const { return screenWidth_; }
+int Renderer::outputHeight() const { return screenHeight_; }
+int Renderer::width() const { return target_ ? target_->width_ : screenWidth_; }
+int Renderer::height() const { return target_ ? target_->height_ : screenHeight_; }
+
+uint32_t* Renderer::SoftPixels() { return target_ ? target_->soft_.data() : screen_.data(); }
 
 void Renderer::Clear(Color color) {
-  SDL_Color c = ToSdl(color);
-  SDL_RenderSetClipRect(sdl_, nullptr);
   clipOn_ = false;
-  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(sdl_);
+  Rgba8 c = ToRgba8(color);
+  const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
+  uint32_t v = soft::Premultiply(rgba);
+  uint32_t* px = SoftPixels();
+  std::fill(px, px + static_cast<size_t>(width()) * height(), v);
 }
 
 void Renderer::BeginFrame(Color clear) {
   if (inPass_) EndCamera();
+  if (sdl_ && !target_) {
+    // Follow the window's size (it may have been resized since the last frame).
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    ResizeScreen(w, h);
+  }
   stats_.drawsLastFrame = drawsThisFrame_;
   drawsThisFrame_ = 0;
   ++stats_.frames;
@@ -249,166 +451,122 @@ void Renderer::EndCamera() {
   for (uint32_t i : order_) Execute(pending_[i]);
   drawsThisFrame_ += static_cast<int64_t>(pending_.size());
   pending_.clear();
-  if (clipOn_) {
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    clipOn_ = false;
-  }
+  clipOn_ = false;
 }
 
 void Renderer::Present() {
   if (inPass_) EndCamera();
-  if (backend_ == RenderBackend::Window && !target_) {
-    SDL_RenderPresent(sdl_);
-  } else {
-    SDL_RenderFlush(sdl_);
+  if (!sdl_) return;
+  if (!present_) {
+    present_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth_,
+                                 screenHeight_);
+    if (!present_) {
+      Log::Error(std::string("Renderer.Present : ") + SDL_GetError());
+      return;
+    }
+    SDL_SetTextureBlendMode(present_, SDL_BLENDMODE_NONE);
   }
+  SDL_UpdateTexture(present_, nullptr, screen_.data(), screenWidth_ * 4);
+  SDL_RenderCopy(sdl_, present_, nullptr, nullptr);
+  SDL_RenderPresent(sdl_);
 }
 
 void Renderer::Flush() {
   if (inPass_) EndCamera();
-  SDL_RenderFlush(sdl_);
-}
-
-SDL_Texture* Renderer::Upload(Texture& texture) {
-  if (texture.sdl_ && texture.rendererId_ == id_) return texture.sdl_;
-  if (texture.sdl_ && IsLive(texture.rendererId_)) SDL_DestroyTexture(texture.sdl_);
-  texture.sdl_ = nullptr;
-  const RgbaImage& img = texture.image_;
-  if (img.empty()) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                     img.width(), img.height());
-  if (!t) {
-    Log::Error(std::string("Renderer.Upload : cannot make a texture: ") + SDL_GetError());
-    return nullptr;
-  }
-  std::vector<uint8_t> argb(static_cast<size_t>(img.width()) * img.height() * 4);
-  SDL_ConvertPixels(img.width(), img.height(), SDL_PIXELFORMAT_RGBA32, img.data(), img.width() * 4,
-                    SDL_PIXELFORMAT_ARGB8888, argb.data(), img.width() * 4);
-  SDL_UpdateTexture(t, nullptr, argb.data(), img.width() * 4);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (backend_ == RenderBackend::Window) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  texture.sdl_ = t;
-  texture.rendererId_ = id_;
-  ++stats_.textureUploads;
-  return t;
 }
 
 void Renderer::ApplyClip(const std::optional<RectF>& worldClip) {
+  const int tw = width(), th = height();
   if (!worldClip) {
-    if (clipOn_) {
-      SDL_RenderSetClipRect(sdl_, nullptr);
-      clipOn_ = false;
-    }
+    clipOn_ = false;
+    clip_[0] = 0;
+    clip_[1] = 0;
+    clip_[2] = tw;
+    clip_[3] = th;
     return;
   }
-  const float th = static_cast<float>(height());
   Vector2 lo = camera_.WorldToScreen({worldClip->x, worldClip->y});
   Vector2 hi = camera_.WorldToScreen({worldClip->x + worldClip->width, worldClip->y + worldClip->height});
+  const float fh = static_cast<float>(th);
   int x0 = static_cast<int>(std::lround(std::min(lo.x, hi.x)));
   int x1 = static_cast<int>(std::lround(std::max(lo.x, hi.x)));
-  int y0 = static_cast<int>(std::lround(th - std::max(lo.y, hi.y)));
-  int y1 = static_cast<int>(std::lround(th - std::min(lo.y, hi.y)));
-  int want[4] = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  if (clipOn_ && std::memcmp(want, clip_, sizeof(want)) == 0) return;
-  std::memcpy(clip_, want, sizeof(want));
+  int y0 = static_cast<int>(std::lround(fh - std::max(lo.y, hi.y)));
+  int y1 = static_cast<int>(std::lround(fh - std::min(lo.y, hi.y)));
+  // Kept as x0, y0, x1, y1 (exclusive), inside the target.
+  clip_[0] = std::clamp(x0, 0, tw);
+  clip_[1] = std::clamp(y0, 0, th);
+  clip_[2] = std::clamp(x1, 0, tw);
+  clip_[3] = std::clamp(y1, 0, th);
   clipOn_ = true;
-  // An empty rectangle would switch clipping off in SDL; a 1-pixel rectangle outside the
-  // target hides everything instead.
-  SDL_Rect r{want[0], want[1], want[2], want[3]};
-  if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};
-  SDL_RenderSetClipRect(sdl_, &r);
 }
 
+namespace {
+// The source rectangle of a quad in whole texture pixels; false when it is empty.
+bool SourceRect(const QuadDraw& q, int out[4]) {
+  if (q.source.width > 0 && q.source.height > 0) {
+    int x0 = static_cast<int>(std::lround(q.source.x)), y0 = static_cast<int>(std::lround(q.source.y));
+    int x1 = static_cast<int>(std::lround(q.source.x + q.source.width));
+    int y1 = static_cast<int>(std::lround(q.source.y + q.source.height));
+    x0 = std::clamp(x0, 0, q.texture->width());
+    x1 = std::clamp(x1, 0, q.texture->width());
+    y0 = std::clamp(y0, 0, q.texture->height());
+    y1 = std::clamp(y1, 0, q.texture->height());
+    out[0] = x0;
+    out[1] = y0;
+    out[2] = x1 - x0;
+    out[3] = y1 - y0;
+  } else {
+    out[0] = out[1] = 0;
+    out[2] = q.texture->width();
+    out[3] = q.texture->height();
+  }
+  return out[2] > 0 && out[3] > 0;
+}
+}  // namespace
+
 void Renderer::Execute(const QuadDraw& q) {
+  if (q.color.a <= 0) return;
   ApplyClip(q.worldClip);
+  if (clip_[2] <= clip_[0] || clip_[3] <= clip_[1]) return;
   const float th = static_cast<float>(height());
-  SDL_FPoint p[4];
+  float p[4][2];
   for (int i = 0; i < 4; ++i) {
     Vector2 s = camera_.WorldToScreen(q.corners[i]);
-    p[i] = {s.x, th - s.y};
+    p[i][0] = s.x;
+    p[i][1] = th - s.y;
   }
-  SDL_Color col = ToSdl(q.color);
-  if (col.a == 0) return;
-  SDL_Texture* tex = q.texture ? Upload(*q.texture) : nullptr;
-  if (q.texture && !tex) return;
-  SDL_Rect src{0, 0, 0, 0};
-  if (q.texture) {
-    if (q.source.width > 0 && q.source.height > 0) {
-      src = {static_cast<int>(std::lround(q.source.x)), static_cast<int>(std::lround(q.source.y)),
-             static_cast<int>(std::lround(q.source.width)), static_cast<int>(std::lround(q.source.height))};
-    } else {
-      src = {0, 0, q.texture->width(), q.texture->height()};
-    }
-    if (src.w <= 0 || src.h <= 0) return;
-  }
-  // Upright, unflipped rectangles take the blitter; anything else goes through triangles.
-  bool upright = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x &&
-                 p[1].x > p[0].x && p[0].y > p[3].y;
-  if (upright) {
-    SDL_FRect dst{p[3].x, p[3].y, p[1].x - p[0].x, p[0].y - p[3].y};
-    if (tex) {
-      SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-      SDL_SetTextureAlphaMod(tex, col.a);
-      SDL_RenderCopyF(sdl_, tex, &src, &dst);
-    } else {
-      SDL_SetRenderDrawColor(sdl_, col.r, col.g, col.b, col.a);
-      SDL_RenderFillRectF(sdl_, &dst);
-    }
+  soft::Target t{SoftPixels(), width(), height()};
+  if (!q.texture) {
+    const int none[4] = {0, 0, 1, 1};
+    soft::DrawQuad(t, clip_, p, nullptr, 1, none, q.color);
     return;
   }
-  SDL_Vertex v[4];
-  float tw = q.texture ? static_cast<float>(q.texture->width()) : 1.0f;
-  float thx = q.texture ? static_cast<float>(q.texture->height()) : 1.0f;
-  float u0 = src.x / tw, u1 = (src.x + src.w) / tw;
-  float v0 = src.y / thx, v1 = (src.y + src.h) / thx;
-  // Corner order is lower-left, lower-right, upper-right, upper-left; texture rows run down.
-  const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-  for (int i = 0; i < 4; ++i) {
-    v[i].position = p[i];
-    v[i].color = col;
-    v[i].tex_coord = tex ? uv[i] : SDL_FPoint{0, 0};
-  }
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(sdl_, tex, v, 4, kIndices, 6);
+  int src[4];
+  if (!SourceRect(q, src)) return;
+  const std::vector<uint32_t>& px = q.texture->Premultiplied();
+  if (px.empty()) return;
+  soft::DrawQuad(t, clip_, p, px.data(), q.texture->width(), src, q.color);
 }
 
 RenderTexturePtr Renderer::CreateRenderTexture(int width, int height) {
-  SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     std::max(1, width), std::max(1, height));
-  if (!t) {
-    Log::Error(std::string("Renderer.CreateRenderTexture : ") + SDL_GetError());
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   RenderTexturePtr rt(new RenderTexture());
   rt->width_ = std::max(1, width);
   rt->height_ = std::max(1, height);
-  rt->sdl_ = t;
-  rt->rendererId_ = id_;
+  rt->soft_.assign(static_cast<size_t>(rt->width_) * rt->height_, 0u);
   return rt;
 }
 
 void Renderer::SetTarget(const RenderTexturePtr& target) {
   if (inPass_) EndCamera();
-  if (target && target->rendererId_ != id_) {
-    Log::Error("Renderer.SetTarget : the render texture belongs to another renderer");
-    return;
-  }
-  SDL_RenderFlush(sdl_);
-  SDL_SetRenderTarget(sdl_, target ? target->sdl_ : nullptr);
   target_ = target;
   clipOn_ = false;
-  SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
 RgbaImage Renderer::ReadPixels() {
   if (inPass_) EndCamera();
   RgbaImage image(width(), height());
   if (image.empty()) return image;
-  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, image.data(), image.width() * 4) != 0) {
-    Log::Error(std::string("Renderer.ReadPixels : ") + SDL_GetError());
-    return RgbaImage();
-  }
+  soft::UnpremultiplyRow(SoftPixels(), image.data(), static_cast<size_t>(image.width()) * image.height());
   return image;
 }
 
@@ -487,8 +645,10 @@ RectF ClipMask::WorldRect() const {
 std::optional<RectF> ClipMask::For(const GameObject& object) {
   std::optional<RectF> out;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
-    for (ClipMask* m : t->gameObject().GetComponents<ClipMask>()) {
-      if (!m->enabled()) continue;
+    // Walked without copying component lists: this runs for every drawn object each frame.
+    for (const auto& c : t->gameObject().components()) {
+      auto* m = dynamic_cast<ClipMask*>(c.get());
+      if (!m || !m->enabled() || m->IsDestroying()) continue;
       RectF r = m->WorldRect();
       if (!out) {
         out = r;

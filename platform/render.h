@@ -1,6 +1,7 @@
 #pragma once
-// Drawing: one renderer over either a software surface (headless runs and tests, no display at
-// all) or a desktop window. Draws are submitted through an orthographic camera in world units,
+// Drawing: one renderer over either a memory surface (headless runs and tests, no display at
+// all) or a desktop window. Both draw with the same rasterizer into memory; the window only
+// shows the finished frame, so headless pictures match what a player sees. Draws are submitted through an orthographic camera in world units,
 // collected per camera pass, sorted by z (larger z is further back; equal z keeps submission
 // order) and issued when the pass ends. Render targets can be read back as RGBA pixels, and
 // screenshots are encoded to PNG on a writer thread.
@@ -22,7 +23,6 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
-struct SDL_Surface;
 
 namespace Engine {
 
@@ -44,7 +44,7 @@ struct Bounds2D {
   Vector2 max() const { return {center.x + size.x / 2, center.y + size.y / 2}; }
 };
 
-// The nine anchors of sprites and texts, numbered as the UI toolkit numbers them.
+// The nine anchors of sprites and texts, in the numbering the interface code uses.
 enum class Anchor {
   LowerLeft = 0, LowerCenter = 1, LowerRight = 2,
   MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
@@ -55,13 +55,6 @@ enum class Anchor {
 Vector2 AnchorPivot(Anchor anchor);
 
 // A 2D affine map from local to world: world = (a*x + c*y + tx, b*x + d*y + ty).
-struct Affine2D {
-  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-  // Scale, then rotate (degrees, counter-clockwise), then move.
-  static Affine2D TRS(Vector2 position, float rotationDeg, Vector2 scale);
-  Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-  Affine2D operator*(const Affine2D& inner) const;  // this after inner
-};
 
 // An orthographic camera as the renderer sees it. The game's screen metrics speak of pixels per
 // world unit (50) times a zoom factor; the orthographic size (half the view height in world
@@ -99,9 +92,9 @@ class Texture {
 
  private:
   friend class Renderer;
+  const std::vector<uint32_t>& Premultiplied();  // the rasterizer's copy, made once
   RgbaImage image_;
-  SDL_Texture* sdl_ = nullptr;
-  uint64_t rendererId_ = 0;
+  std::vector<uint32_t> premultiplied_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
@@ -118,8 +111,7 @@ class RenderTexture {
   friend class Renderer;
   RenderTexture() = default;
   int width_ = 0, height_ = 0;
-  SDL_Texture* sdl_ = nullptr;
-  uint64_t rendererId_ = 0;
+  std::vector<uint32_t> soft_;  // premultiplied ARGB, rows top first
 };
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;
 
@@ -138,7 +130,6 @@ struct QuadDraw {
 struct RendererStats {
   int64_t frames = 0;
   int64_t drawsLastFrame = 0;
-  int64_t textureUploads = 0;
 };
 
 enum class RenderBackend { Software, Window };
@@ -157,7 +148,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // A software surface: needs no display, no video driver and no event loop.
+  // A software surface drawn by our own rasterizer: needs no display, no video driver and no
+  // event loop.
   static std::unique_ptr<Renderer> CreateSoftware(int width, int height);
   // A desktop window (1280 x 720 by default, resizable); nothing, with a warning, when no
   // display can be opened.
@@ -173,8 +165,9 @@ class Renderer {
   int outputWidth() const;
   int outputHeight() const;
 
-  // Frame: BeginFrame clears the output; passes draw through cameras; Present shows the frame
-  // (a window) or finishes all drawing (software), so it is safe to time or read back after it.
+  // Frame: BeginFrame clears the output (and follows a resized window); passes draw through
+  // cameras; Present finishes all drawing and, for a window, shows the frame. Drawing happens
+  // when a pass ends, so timing or reading back after EndCamera/Flush/Present sees it all.
   void BeginFrame(Color clear = {0, 0, 0, 1});
   void Clear(Color color);  // the whole current target
   void BeginCamera(const CameraView& camera);
@@ -182,7 +175,7 @@ class Renderer {
   void Draw(QuadDraw&& quad);
   void EndCamera();  // sorts this pass by z and draws it
   void Present();
-  void Flush();      // pushes batched drawing to the target without presenting
+  void Flush();      // ends an open pass (draws it) without presenting
 
   const CameraView& currentCamera() const { return camera_; }
   bool inCameraPass() const { return inPass_; }
@@ -205,14 +198,17 @@ class Renderer {
 
  private:
   Renderer() = default;
-  SDL_Texture* Upload(Texture& texture);
   void Execute(const QuadDraw& quad);
+  void ResizeScreen(int width, int height);
+  uint32_t* SoftPixels();  // the current target's pixels
   void ApplyClip(const std::optional<RectF>& worldClip);
 
   RenderBackend backend_ = RenderBackend::Software;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* sdl_ = nullptr;
+  std::vector<uint32_t> screen_;  // premultiplied ARGB, rows top first
+  int screenWidth_ = 0, screenHeight_ = 0;
+  SDL_Renderer* sdl_ = nullptr;     // window back end: shows the finished frame
+  SDL_Texture* present_ = nullptr;  // window back end: the frame's upload texture
   uint64_t id_ = 0;
   CameraView camera_;
   bool inPass_ = false;

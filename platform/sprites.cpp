@@ -17,6 +17,7 @@ namespace {
 constexpr int kStepsPerOctave = 8;
 constexpr int kMinStep = -4 * kStepsPerOctave;
 constexpr int kMaxStep = 3 * kStepsPerOctave;
+constexpr float kMaxTextureSide = 2048;
 
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
@@ -395,6 +396,10 @@ TexturePtr SpriteCollection::TextureFor(int id, float pixelScale) {
   int step = static_cast<int>(std::lround(std::log2(pixelScale) * kStepsPerOctave));
   step = std::clamp(step, kMinStep, kMaxStep);
   Entry& e = it->second;
+  // Very large sprites (full-screen backdrops) are rasterized at most 2048 pixels across and
+  // stretched beyond that.
+  const int longSide = std::max(e.def.width, e.def.height);
+  while (step > kMinStep && longSide * std::exp2(static_cast<float>(step) / kStepsPerOctave) > kMaxTextureSide) --step;
   auto found = e.bySizeStep.find(step);
   if (found != e.bySizeStep.end()) return found->second;
   float f = std::exp2(static_cast<float>(step) / kStepsPerOctave);

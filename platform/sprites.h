@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/targets.h"
 
 namespace Engine {
 
@@ -119,7 +120,7 @@ using SpriteCollectionPtr = std::shared_ptr<SpriteCollection>;
 
 // A sprite of a collection on a scene object. Its z (draw order) is the object's world z.
 // Sizes in pixels (sliced dimensions) use the collection's pixels per unit (50).
-class SpriteRenderer : public Renderable {
+class SpriteRenderer : public Renderable, public IColorTarget {
  public:
   const SpriteCollectionPtr& collection() const { return collection_; }
   void SetCollection(SpriteCollectionPtr c) { collection_ = std::move(c); }
@@ -135,7 +136,8 @@ class SpriteRenderer : public Renderable {
   }
 
   Color color() const { return options_.color; }
-  void SetColor(Color c) { options_.color = c; }
+  void SetColor(Color c) override { options_.color = c; }
+  Color GetColor() const override { return options_.color; }
   float alpha() const { return options_.color.a; }
   void SetAlpha(float a) { options_.color.a = a; }
   Vector3 scale() const { return {options_.scale.x, options_.scale.y, 1}; }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 
 #include "platform/log.h"
@@ -84,6 +83,7 @@ struct Token {
   uint32_t cp;
   Color color;
   float advance;
+  bool coded;
 };
 
 SpriteDefinition IconDefinition(TextIcon icon) {
@@ -265,13 +265,17 @@ TextLayout LayoutText(Font& font, std::string_view text, const TextSettings& set
   // 1. Characters with their colours, codes taken out, cut at the limit.
   std::vector<Token> tokens;
   Color color = settings.color;
+  bool coded = false;
   int shown = 0;
   const int limit = std::max(0, settings.maxChars);
   for (size_t i = 0; i < text.size() && shown < limit;) {
     if (settings.inlineStyling) {
       size_t n = ColorCodeAt(text, i);
       if (n) {
-        if (auto c = ParseHexColor(std::string(text.substr(i + 2, 8)))) color = *c;
+        if (auto c = ParseHexColor(std::string(text.substr(i + 2, 8)))) {
+          color = *c;
+          coded = true;
+        }
         i += n;
         continue;
       }
@@ -279,7 +283,7 @@ TextLayout LayoutText(Font& font, std::string_view text, const TextSettings& set
     uint32_t cp = NextCodepoint(text, i);
     if (cp == '\r') continue;
     if (cp != '\n') ++shown;
-    tokens.push_back({cp, color, cp == '\n' ? 0.0f : font.Advance(cp)});
+    tokens.push_back({cp, color, cp == '\n' ? 0.0f : font.Advance(cp), coded});
   }
   layout.characters = shown;
 
@@ -334,12 +338,13 @@ TextLayout LayoutText(Font& font, std::string_view text, const TextSettings& set
     for (const Token& t : lines[l]) {
       TextIcon icon = IconForCodepoint(t.cp);
       bool startNew = out.runs.empty() || icon != TextIcon::None ||
-                      out.runs.back().icon != TextIcon::None ||
-                      std::memcmp(&out.runs.back().color, &t.color, sizeof(Color)) != 0;
+                      out.runs.back().icon != TextIcon::None || out.runs.back().coded != t.coded ||
+                      !(out.runs.back().color == t.color);
       if (startNew) {
         TextRun r;
         r.icon = icon;
         r.color = t.color;
+        r.coded = t.coded;
         r.x = x;
         out.runs.push_back(r);
       }
@@ -395,8 +400,9 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
       QuadDraw q;
       q.z = z;
       q.worldClip = mask;
-      q.color = run.color;
-      q.color.a = run.color.a * settings.color.a;
+      // Uncoded runs take the mesh colour as it is now, so a colour change needs no new layout.
+      q.color = run.coded ? run.color : settings.color;
+      if (run.coded) q.color.a = run.color.a * settings.color.a;
       float rx0, ry0, rx1, ry1;
       if (run.icon != TextIcon::None) {
         int iconPx = std::max(2, static_cast<int>(std::lround(iconSize * pixelsPerFontPixel)));
@@ -409,7 +415,12 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
       } else {
         q.texture = font.RenderRun(run.text, pixelSize);
         if (!q.texture) continue;
-        const float back = native / static_cast<float>(pixelSize);
+        // One texture pixel per screen pixel, so the run is copied, not resampled; a size
+        // past the limits is stretched to its place instead.
+        const float exact = native * pixelsPerFontPixel;
+        const float back = std::fabs(static_cast<float>(pixelSize) - exact) <= 0.5f
+                               ? 1.0f / pixelsPerFontPixel
+                               : native / static_cast<float>(pixelSize);
         rx0 = left + run.x;
         rx1 = rx0 + static_cast<float>(q.texture->width()) * back;
         ry0 = lineTop;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/targets.h"
 
 struct _TTF_Font;
 
@@ -95,6 +96,7 @@ struct TextRun {
   std::string text;              // UTF-8; empty for an icon
   TextIcon icon = TextIcon::None;
   Color color;                   // the colour in force (before the mesh alpha)
+  bool coded = false;            // set by a colour code (else the mesh colour applies when drawn)
   float x = 0;                   // font pixels from the line's left edge
   float width = 0;
 };
@@ -125,7 +127,7 @@ std::string StripColorCodes(std::string_view text);
 
 // A text on a scene object. Setters mark the mesh for rebuilding; Commit() rebuilds at once
 // (drawing commits a pending change by itself). Its z (draw order) is the object's world z.
-class TextMesh : public Renderable {
+class TextMesh : public Renderable, public IColorTarget {
  public:
   const std::string& text() const { return text_; }
   void SetText(std::string text);
@@ -134,7 +136,8 @@ class TextMesh : public Renderable {
   Anchor anchor() const { return settings_.anchor; }
   void SetAnchor(Anchor a);
   Color color() const { return settings_.color; }
-  void SetColor(Color c) { settings_.color = c; }  // no re-layout needed
+  void SetColor(Color c) override { settings_.color = c; }  // no re-layout needed
+  Color GetColor() const override { return settings_.color; }
   float alpha() const { return settings_.color.a; }
   void SetAlpha(float a) { settings_.color.a = a; }
   int maxChars() const { return settings_.maxChars; }

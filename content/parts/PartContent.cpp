@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/profile/RoverDesignText.h"
 #include "platform/log.h"
+#include "platform/physics2d.h"
+#include "ui/presets/Presets.h"
 #include "platform/resources.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/PartManager.h"
@@ -128,6 +131,55 @@ Engine::GameObject* Child(const std::string& name, Engine::Transform* parent, En
   Engine::GameObject* go = Engine::CreateGameObject(name, parent);
   go->transform().SetLocalPosition(local);
   return go;
+}
+
+// The box around a kind's cells, in world units relative to the anchor cell's centre.
+struct Bounds {
+  Engine::Vector2 centre, size;
+};
+Bounds BoundsOf(const PartKindData& k) {
+  if (k.type == PT::cabin) return {{Part::PartSize * 0.5f, Part::PartSize * 0.5f}, {Part::PartSize * 2, Part::PartSize * 2}};
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (const auto& c : k.cells) {
+    minX = std::min(minX, c.Xoffset);
+    maxX = std::max(maxX, c.Xoffset);
+    minY = std::min(minY, c.Yoffset);
+    maxY = std::max(maxY, c.Yoffset);
+  }
+  return {{(minX + maxX) * 0.5f * Part::PartSize, (minY + maxY) * 0.5f * Part::PartSize},
+          {(maxX - minX + 1) * Part::PartSize, (maxY - minY + 1) * Part::PartSize}};
+}
+
+// Colliders a little inside the cell, so that neighbours that are not joined only touch.
+constexpr float kColliderInset = 0.96f;
+
+void AddBody(Engine::GameObject* go, float mass, Engine::Vector2 centre) {
+  auto* body = go->AddComponent<Engine::Rigidbody2D>();
+  body->SetMass(mass);
+  body->SetCenterOfMass(centre);
+}
+
+void AddShape(Engine::GameObject* go, const PartKindData& k, const std::string& spriteShape) {
+  Bounds b = BoundsOf(k);
+  Engine::Vector2 half = b.size * (0.5f * kColliderInset);
+  if (spriteShape == "triangle") {
+    // The right angle sits where the two connector sides meet: bottom-left or bottom-right.
+    float l = b.centre.x - half.x, r = b.centre.x + half.x, bot = b.centre.y - half.y, top = b.centre.y + half.y;
+    auto* poly = go->AddComponent<Engine::PolygonCollider2D>();
+    if (k.connectors.Right && !k.connectors.Left)
+      poly->SetPoints({{l, bot}, {r, bot}, {r, top}});
+    else
+      poly->SetPoints({{l, bot}, {r, bot}, {l, top}});
+    return;
+  }
+  auto* box = go->AddComponent<Engine::BoxCollider2D>();
+  if (!k.connectors.Top && k.connectors.Bottom && k.connectors.Left && k.connectors.Right && k.specialKind == "box") {
+    box->SetSize({half.x * 2, half.y});  // a half box lies on its bottom side
+    box->SetOffset({b.centre.x, b.centre.y - half.y * 0.5f});
+    return;
+  }
+  box->SetSize(half * 2);
+  box->SetOffset(b.centre);
 }
 
 void AddSprite(Engine::GameObject* go, const std::string& spriteName) {
@@ -269,6 +321,10 @@ bool PartContent::LoadFromText(const std::string& text) {
         continue;
       }
       k.spriteId = t.sprites->GetSpriteIdByName(k.sprite);
+      // The design text reader refuses designs whose shapes leave the grid or overlap.
+      std::vector<RoverDesignText::Offset> offsets;
+      for (const auto& c : k.cells) offsets.push_back({c.Xoffset, c.Yoffset});
+      RoverDesignText::SetFootprint(k.type, std::move(offsets));
       t.kinds.push_back(std::move(k));
     } catch (const std::exception& e) {
       Engine::Log::Error(std::string("PartContent.Load : skipped a part row: ") + e.what());
@@ -346,9 +402,12 @@ Part* PartContent::BuildPart(const PartKindData& k, Engine::Transform* parent) {
   p.partTransform = &go->transform();
 
   Engine::Vector3 centre = k.ShapeCentre();
+  go->SetLayer(LayerPresets::PARTS);
   Engine::Transform* wheelParts[4] = {nullptr, nullptr, nullptr, nullptr};
+  const auto sprites = PartContent::Sprites();
+  const Engine::SpriteDefinition* art = sprites ? sprites->Get(k.spriteId) : nullptr;
   if (k.specialKind == "wheel" || k.specialKind == "generator") {
-    // Housing and motor stay on the part; the wheel turns under its anchor.
+    // Housing and motor stay on the part's body; the wheel is a body of its own under its anchor.
     Engine::GameObject* bg = Child("Background", &go->transform(), centre + Engine::Vector3{0, 0.3f, 0.1f});
     Engine::GameObject* engine = Child("Engine", &go->transform(), centre + Engine::Vector3{0, 0.3f, 0.05f});
     Engine::GameObject* anchor = Child("WheelAnchor", &go->transform(), centre);
@@ -358,8 +417,20 @@ Part* PartContent::BuildPart(const PartKindData& k, Engine::Transform* parent) {
     wheelParts[1] = &wheel->transform();
     wheelParts[2] = &engine->transform();
     wheelParts[3] = &bg->transform();
+    AddBody(go, k.mass * 0.3f, centre);
+    auto* housing = go->AddComponent<Engine::BoxCollider2D>();
+    housing->SetSize({Part::PartSize * 0.6f, Part::PartSize * 0.4f});
+    housing->SetOffset(Engine::Vector2(centre) + Engine::Vector2{0, Part::PartSize * 0.25f});
+    wheel->SetLayer(LayerPresets::WHEEL);
+    AddBody(wheel, k.mass * 0.7f, {});
+    auto* rim = wheel->AddComponent<Engine::CircleCollider2D>();
+    float diameter = art ? static_cast<float>(art->width) / sprites->pixelsPerUnit() : Part::PartSize * 0.9f;
+    rim->SetRadius(diameter * 0.5f);
+    rim->SetFriction(0.4f * k.friction);
   } else {
     AddSprite(Child("Sprite", &go->transform(), centre), k.sprite);
+    AddBody(go, k.mass, centre);
+    AddShape(go, k, art ? ToString(art->shape) : "rect");
   }
   p.SpecialProperties = AddSpecial(go, k, wheelParts);
 
@@ -368,8 +439,11 @@ Part* PartContent::BuildPart(const PartKindData& k, Engine::Transform* parent) {
     float spread = Part::PartSize * 0.25f;
     Engine::Vector3 at = centre + Engine::Vector3{(d % 2 ? spread : -spread), (d / 2 % 2 ? -spread : spread), 0};
     Engine::GameObject* piece = Child(d == 0 ? "BrokenObject" : "Debris_" + std::to_string(d), &go->transform(), at);
-    AddSprite(piece, d % 2 ? "debris_chunk" : "debris_shard");
     piece->SetActive(false);
+    piece->SetLayer(LayerPresets::BROKEN_PARTS);
+    AddSprite(piece, d % 2 ? "debris_chunk" : "debris_shard");
+    AddBody(piece, std::max(0.05f, k.mass * 0.5f / static_cast<float>(k.debris)), {});
+    piece->AddComponent<Engine::BoxCollider2D>()->SetSize({Part::PartSize * 0.35f, Part::PartSize * 0.35f});
   }
   return part;
 }
@@ -401,18 +475,6 @@ RoverDesignCheck::ShapeLookup PartContent::ShapeLookup() {
   return [](PT type) -> const std::vector<Part::PartMatrixCell>* {
     const PartKindData* k = Find(type);
     return k ? &k->cells : nullptr;
-  };
-}
-
-void PartContent::InstallModelHooks() {
-  RoverDataModel::TemplateBodies = [](const Part& templ) {
-    std::vector<RoverDataModel::BodyMass> out;
-    if (const PartKindData* k = Find(templ.Info().Type())) out.push_back({k->mass, k->ShapeCentre()});
-    return out;
-  };
-  RoverDataModel::TemplateIsWheel = [](const Part& templ) {
-    const PartKindData* k = Find(templ.Info().Type());
-    return k && (k->specialKind == "wheel" || k->specialKind == "generator");
   };
 }
 

@@ -78,8 +78,6 @@ class PartContent {
   static PartManager* CreatePartManager(Engine::Transform* parent = nullptr);
   // The shapes of the table, for design checks made without a scene.
   static RoverDesignCheck::ShapeLookup ShapeLookup();
-  // Tells the rover model the template bodies' masses (until the physics layer gives them).
-  static void InstallModelHooks();
 
   static void ResetForTests();
 };

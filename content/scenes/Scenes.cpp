@@ -6,6 +6,7 @@
 #include "core/time/NTP.h"
 #include "economy/coupons/CouponsManager.h"
 #include "gameplay/camera/CameraConfig.h"
+#include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/level/LevelInitial.h"
 #include "menu/MainMenuController.h"
 #include "platform/log.h"
@@ -141,9 +142,9 @@ void BuildMainLoader() {
   MakeSprite("Dune2", st, "dune", {8, -6.2f, 2.5f})->SetScale({2.5f, 1.6f, 1});
   MakeSprite("Wheel", st, "wheel", {0, -1.5f, 2});
   MakeText("Title", st, "DUNEHOPPER", {0, 3, 1}, 2.f);
-  auto* back = MakeSprite("ProgressBack", st, "progress_back", {0, -4.5f, 1.5f});
+  auto* back = MakeSprite("ProgressBack", st, "progress_back", {0, -2.8f, 1.5f});
   back->SetDimensions({640, 20});
-  auto* bar = MakeSprite("ProgressBar", st, "progress_bar", {-6.25f, -4.5f, 1});
+  auto* bar = MakeSprite("ProgressBar", st, "progress_bar", {-6.25f, -2.8f, 1});
   bar->SetAnchor(Anchor::MiddleLeft);
   bar->SetDimensions({0, 16});
   auto* fade = MakeSprite("Fade", st, "fade_cover", {0, 0, -1}, Color{1, 1, 1, 0});
@@ -159,6 +160,21 @@ void BuildGame() {
   MakeCamera();
   MakeDialogRegistry();
   MakeSceneSwitcher();
+  // The level background: sky, sky object and three middle layers, dressed by the level's description.
+  GameObject* bg = CreateGameObject("Background");
+  bg->transform().SetLocalPosition({0, 0, 20});
+  auto* parallax = bg->AddComponent<BackgroundParallax>();
+  auto* bgLoader = bg->AddComponent<BackgroundLoader>();
+  bgLoader->bgParallax = parallax;
+  bgLoader->skySlicedSprite = MakeSprite("Sky", &bg->transform(), "sky", {0, 0, 5});
+  bgLoader->skySlicedSprite->SetDimensions({CameraConfig::ScreenWidth, CameraConfig::ScreenHeight});
+  bgLoader->skyObjectSprite = MakeSprite("SkyObject", &bg->transform(), "sun", {8, 4, 4});
+  bgLoader->md1SlicedSprite = MakeSprite("Md1Sliced", &bg->transform(), "dune", {-6, -6, 3});
+  bgLoader->md1Sprite = MakeSprite("Md1", &bg->transform(), "dune", {6, -6.5f, 2.8f});
+  bgLoader->md2SlicedSprite = MakeSprite("Md2Sliced", &bg->transform(), "dune", {-2, -7, 2.5f});
+  bgLoader->md2Sprite = MakeSprite("Md2", &bg->transform(), "dune", {10, -7.2f, 2.3f});
+  bgLoader->md3SlicedSprite = MakeSprite("Md3Sliced", &bg->transform(), "dune", {-10, -7.6f, 2});
+  bgLoader->md3Sprite = MakeSprite("Md3", &bg->transform(), "dune", {3, -7.8f, 1.8f});
   GameObject* level = CreateGameObject("LevelInitial");
   level->AddComponent<LevelInitial>();
 }

@@ -31,7 +31,6 @@ void TestTrack::Build() {
   rig->AddComponent<CarController>();
   rig->AddComponent<CarBlackBox>();
   PartContent::FillCatalogue();
-  PartContent::InstallModelHooks();
   PartManager* parts = PartContent::CreatePartManager(&rig->transform());
   auto* model = CreateGameObject("RoverDataModel", &rig->transform())->AddComponent<RoverDataModel>();
   model->partManager = parts;

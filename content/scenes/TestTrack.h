@@ -12,7 +12,7 @@ struct TestTrack {
   static constexpr float kHillStartX = 60;
   static constexpr float kHillEndX = 100;
   static constexpr float kHillTopY = 8;
-  static constexpr float kEndX = 600;
+  static constexpr float kEndX = 1500;
   // World position of grid cell (0, 0) at race start.
   static constexpr float kGridOriginX = -10;
   static constexpr float kGridOriginY = 0.5f;

@@ -220,7 +220,7 @@ void Loader::startLoadMenu() {
   StartCoroutine(loadFirstScene());
   if (CoreData::MainData::CountOfStartingGame() == 0) {
     GlobalTimeCounter::AddNewAlarm("starterPackAlarm", TimerPresets::Starter_pack_alarm_time, false);
-    CoreData::MainData::setFirstLaunchDateTicks(Engine::Clocks::UtcNowTicks());
+    CoreData::MainData::setFirstLaunchDate(Engine::DateTime::UtcNow());
   }
   if (Engine::Prefs::GetInt("StarterPackAvailable", 1) == 1 && Engine::Prefs::GetInt("StarterPackComplete", 0) == 0 &&
       !GlobalTimeCounter::IsAlarmActive("starterPackAlarm"))

@@ -6,6 +6,7 @@
 
 #include "gameplay/camera/CameraConfig.h"
 #include "platform/log.h"
+#include "platform/tween.h"
 #include "ui/presets/Presets.h"
 
 namespace DH {
@@ -59,35 +60,17 @@ void SceneSwitcher::HideElements() {
   if (auto* c = collider_.get()) c->SetActive(false);
 }
 
-namespace {
-float OutCubic(float t) {
-  float u = t - 1;
-  return u * u * u + 1;
-}
-Engine::Routine FadeRoutine(Engine::Ref<Engine::SpriteRenderer> sprite, Engine::Color to, float seconds,
-                            std::function<void()> done) {
-  Engine::Color from = sprite ? sprite->color() : to;
-  float t = 0;
-  while (t < seconds) {
-    co_await Engine::NextFrame{};
-    t += Engine::Time::deltaTime();
-    if (!sprite) co_return;
-    sprite->SetColor(Engine::Color::Lerp(from, to, OutCubic(std::min(1.f, seconds > 0 ? t / seconds : 1.f))));
-  }
-  if (sprite) sprite->SetColor(to);
-  if (done) done();
-}
-}  // namespace
-
 void SceneSwitcher::Fade(Engine::SpriteRenderer* sprite, Engine::Color to, float seconds, std::function<void()> done) {
   if (!sprite) return;
-  // The fade belongs to the sprite, so it ends with it; a sprite on an inactive object jumps.
-  if (!sprite->gameObject().activeInHierarchy()) {
-    sprite->SetColor(to);
-    if (done) done();
-    return;
-  }
-  sprite->StartCoroutine(FadeRoutine(sprite, to, seconds, std::move(done)));
+  Engine::Ref<Engine::SpriteRenderer> ref(sprite);
+  Engine::Tweens::Kill(sprite);  // a new fade replaces the running one without completing it
+  auto tween = Engine::Tweens::To([ref] { return ref ? ref->color() : Engine::Color{}; },
+                                  [ref](Engine::Color c) {
+                                    if (ref) ref->SetColor(c);
+                                  },
+                                  to, seconds);
+  tween->SetEase(Engine::Ease::OutCubic)->SetTarget(sprite)->SetLink(sprite);
+  if (done) tween->OnComplete(std::move(done));
 }
 
 void SceneSwitcher::SwitchToScene(Scene scene, Engine::Component* instance) {
@@ -199,5 +182,29 @@ void SequenceInitializer::Start() {
 
 void SequenceInitializer::OnDisable() { sequence.clear(); }
 void SequenceInitializer::OnDestroy() { sequence.clear(); }
+
+}  // namespace DH
+
+#include "economy/CoreDataShop.h"
+#include "gameplay/level/BackgroundParallax.h"
+#include "gameplay/level/LevelInitial.h"
+
+namespace DH {
+
+void BackgroundLoader::OnEnable() { handler_ = LevelInitial::LevelMapWasInit.Add([this] { OnLevelMapWasInit(); }); }
+void BackgroundLoader::OnDisable() { LevelInitial::LevelMapWasInit.Remove(handler_); }
+
+void BackgroundLoader::OnLevelMapWasInit() {
+  if (auto config = CoreDataShop::LevelConfig) {
+    const std::pair<Engine::SpriteRenderer*, int> sprites[] = {
+        {skySlicedSprite.get(), config->IdSkySlicedSprite}, {skyObjectSprite.get(), config->IdSkyObjectSprite},
+        {md1SlicedSprite.get(), config->IdMd1SlicedSprite}, {md1Sprite.get(), config->IdMd1Sprite},
+        {md2SlicedSprite.get(), config->IdMd2SlicedSprite}, {md2Sprite.get(), config->IdMd2Sprite},
+        {md3SlicedSprite.get(), config->IdMd3SlicedSprite}, {md3Sprite.get(), config->IdMd3Sprite}};
+    for (auto [sprite, id] : sprites)
+      if (sprite) sprite->SetSprite(config->BgSpriteCollectionData, id);
+  }
+  if (auto* p = bgParallax.get()) p->InstanseBackgroundSprites();
+}
 
 }  // namespace DH

@@ -1,23 +1,85 @@
 #pragma once
-// Loads the content tables from the resources and each area of the stored profile, once.
+// Loads the player profile from the stored settings into the game's holders, one area at a time
+// and each area once (until ClearAllLoadedPointer). Stored values that are wrong in any way give
+// the area's neutral value and an error line; they never stop the other areas.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "economy/CoreDataShop.h"
+#include "platform/datetime.h"
 #include "platform/events.h"
+#include "progression/modes/ChallengeData.h"
 
 namespace DH {
 
 class CoreDataLoader {
  public:
+  static constexpr const char* PROFILE_VERSION = "1.40";
   static inline Engine::Event<> AllAssetWasLoadedAction;
+  static inline bool AllAssetWasLoaded = false;
   static inline int coinsStartingBalance = 100;
   static constexpr int MAX_TOURNAMENT_LIVES = 3;
 
+  // Loaded flags, one per area.
+  static inline bool paramFromPrefsLoaded = false, BuildNumberWasLoaded = false, levelsLoad = false,
+                     coinsLoaded = false, partsLoaded = false, loadSoundEffectStateLoaded = false,
+                     loadSoundMusicStateLoaded = false, everyplayStateLoaded = false, equipmentLoaded = false,
+                     countOfRaceLoaded = false, seqLocationFinishLoaded = false, seqiAPLoaded = false,
+                     constructionZoneLoaded = false, moonMissionLoaded = false, xmas2016MissionLoaded = false,
+                     tournamentLoaded = false, completedEventsLoaded = false, gameStopwatchLoaded = false,
+                     constructedRoverHashesLoaded = false;
+
+  // Set by the configuration: applies the stored configuration copy again (hash test skipped),
+  // and loads the built-in content tables (equipment, parts, trophy tasks, trophies, planets).
+  static inline std::function<void()> applyStoredConfiguration;
+  static inline std::function<void()> loadContentTables;
+
   static void LoadContentFromAsset();
+  // Stamps the version and loads every area that is not loaded yet.
   static void LoadAllData();
-  // Forget what was loaded, so that the next LoadAllData reads everything again.
+  // Reopens every area but the build number, the Christmas levels and the tournament lives.
   static void ClearAllLoadedPointer();
 
- private:
-  static inline bool contentLoaded_ = false;
-  static inline bool countersLoaded_ = false;
+  // Areas (steps of LoadAllData; callable alone).
+  static void loadAllLevelsFromPrefs();
+  static void loadCoins();
+  static void loadUserParts();
+  static void LoadSoundEffectState();
+  static void LoadSoundMusicState();
+  static void LoadEquipment();
+  // Owned and worn equipment from the store, then the default items.
+  static void loadEquipFromPrefs();
+  static void LoadDefaultEquipment();
+  static void LoadConstructionZone();
+  // A garage slot's design into the construction grid; false when the key is missing or refused.
+  static bool LoadConstructionZone(const std::string& slotKey);
+  static void loadMoonMission();
+  static void loadXmas2016Mission();
+  static void loadTournament();
+  static void loadCompletedEvents();
+  static void loadGameStopwatch();
+  static void loadConstructedRoverHashes();
+
+  static void ApplyMoonLevels(const std::vector<ChallengeData::ChallengeStatus>& otherLevels);
+  static void ApplyXmasLevels(const std::vector<ChallengeData::ChallengeStatus>& otherLevels);
+  static int CountOfChallengeLevels(const std::string& challengePrefix);
+
+  // Mission designs from the built-in files; false (with a line) when nothing was loaded.
+  static bool LoadDailyMission(int dailyMissionIndex);
+  static bool LoadHalloweenChallengeConfig(int challengeIndex);
+  static std::map<CoreDataShop::PartType, int> LoadAsteroidMission(int asteroidMissionIndex, bool isDevMod);
+
+  static Engine::DateTime GetLastJoinDateByEventName(const std::string& eventName);
+  static std::map<std::string, bool> GetLootsByEventName(const std::string& eventName);
+  static void GetTrophyData(int trDataId);
+  static void GetTrophyTaskData(int rtTaskID);
+  static std::vector<CoreDataShop::TrophyTask> GetNotShowedTrophyTasks();
+  static std::string GetSaveTime();
+
+  // Every flag false and no hooks (tests).
+  static void ResetForTests();
 };
 
 }  // namespace DH

@@ -280,11 +280,10 @@ void CoreData::MainData::setCountOfClosingRateMeSplash(int v) {
 }
 int CoreData::MainData::TotalRaceCount() { return counters.TotalRaceCount; }
 void CoreData::MainData::setTotalRaceCount(int v) { WriteInt("totalCountOfRace", counters.TotalRaceCount, v); }
-std::int64_t CoreData::MainData::FirstLaunchDateTicks() { return counters.FirstLaunchDate; }
-void CoreData::MainData::setFirstLaunchDateTicks(std::int64_t ticks) {
-  if (ticks == counters.FirstLaunchDate) return;
-  counters.FirstLaunchDate = ticks;
-  Engine::Prefs::SetString("FirstLaunchDate", std::to_string(ticks));
+Engine::DateTime CoreData::MainData::FirstLaunchDate() { return counters.FirstLaunchDate; }
+void CoreData::MainData::setFirstLaunchDate(Engine::DateTime date) {
+  counters.FirstLaunchDate = date;
+  Engine::Prefs::SetString("FirstLaunchDate", date.ToString());
 }
 int CoreData::MainData::SeqLocationFinish() { return counters.SeqLocationFinish; }
 void CoreData::MainData::setSeqLocationFinish(int v) { WriteInt("seqLocationFinish", counters.SeqLocationFinish, v); }

@@ -13,6 +13,7 @@
 #include "economy/CoreDataShop.h"
 #include "gameplay/level/Level.h"
 #include "gameplay/level/LevelData.h"
+#include "platform/datetime.h"
 #include "platform/events.h"
 
 namespace DH {
@@ -131,9 +132,9 @@ class CoreData {
     static void setCountOfClosingRateMeSplash(int v);
     static int TotalRaceCount();
     static void setTotalRaceCount(int v);
-    // Ticks of the first start (UTC); 0 is the minimum date.
-    static std::int64_t FirstLaunchDateTicks();
-    static void setFirstLaunchDateTicks(std::int64_t ticks);
+    // The first start (UTC); the minimum date until it is known. Stored as the invariant date text.
+    static Engine::DateTime FirstLaunchDate();
+    static void setFirstLaunchDate(Engine::DateTime date);
     static int SeqLocationFinish();
     static void setSeqLocationFinish(int v);
     static int SeqiAP();
@@ -145,7 +146,7 @@ class CoreData {
     struct Counters {
       int CountOfStartingGame = 0, CountOfRacing = 0, CountOfClosingRateMeSplash = 0, TotalRaceCount = 0,
           SeqLocationFinish = 0, SeqiAP = 0, MoneyiAP = 0;
-      std::int64_t FirstLaunchDate = 0;
+      Engine::DateTime FirstLaunchDate;
       double storedGameTime = 0;
     };
     static Counters counters;

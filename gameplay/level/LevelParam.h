@@ -30,7 +30,27 @@ class LevelParam {
   float energyRealLimit() const { return energyRealLimit_; }
   void setEnergyRealLimit(float v) { energyRealLimit_ = v < 0 ? 0 : v; }
   bool anyPartWasBroken = false;
-  int totalPartsWereBrake = 0;
+  // The run's record values that the level record takes when the run is saved.
+#define DH_RUN_VALUE(type, name, setter) \
+  type name() const { return name##_; }  \
+  void setter(type v) { name##_ = v; }
+  DH_RUN_VALUE(bool, purchased, setPurchased)
+  DH_RUN_VALUE(bool, unlockedByUserLevel, setUnlockedByUserLevel)
+  DH_RUN_VALUE(bool, missionWasComplete, setMissionWasComplete)
+  DH_RUN_VALUE(float, maxLevelLenght, setMaxLevelLenght)
+  DH_RUN_VALUE(int, countOfTry, setCountOfTry)
+  DH_RUN_VALUE(int, totalRaceStarts, setTotalRaceStarts)
+  DH_RUN_VALUE(int, totalDeathsByGazoline, setTotalDeathsByGazoline)
+  DH_RUN_VALUE(int, totalDeathsByPilotDown, setTotalDeathsByPilotDown)
+  DH_RUN_VALUE(int, totalPartsWereBrake, setTotalPartsWereBrake)
+  DH_RUN_VALUE(int, totalFinishLevelCount, setTotalFinishLevelCount)
+  DH_RUN_VALUE(int, totalCoinsCollected, setTotalCoinsCollected)
+  DH_RUN_VALUE(int, totalJerrycansCollected, setTotalJerrycansCollected)
+  DH_RUN_VALUE(float, totalFlyTime, setTotalFlyTime)
+  DH_RUN_VALUE(float, totalDistanceTravelled, setTotalDistanceTravelled)
+  DH_RUN_VALUE(int, totalDeliveredSkullFrame, setTotalDeliveredSkullFrame)
+#undef DH_RUN_VALUE
+
   // Coins picked up in this run.
   int Coin = 0;
   std::shared_ptr<std::vector<double>> RecordTimePoint = std::make_shared<std::vector<double>>();
@@ -47,6 +67,12 @@ class LevelParam {
   float energy_ = 0;
   float energyLimit_ = 0;
   float energyRealLimit_ = 0;
+  bool purchased_ = false, unlockedByUserLevel_ = false, missionWasComplete_ = false;
+  float maxLevelLenght_ = 0;
+  int countOfTry_ = 0, totalRaceStarts_ = 0, totalDeathsByGazoline_ = 0, totalDeathsByPilotDown_ = 0,
+      totalPartsWereBrake_ = 0, totalFinishLevelCount_ = 0, totalCoinsCollected_ = 0, totalJerrycansCollected_ = 0,
+      totalDeliveredSkullFrame_ = 0;
+  float totalFlyTime_ = 0, totalDistanceTravelled_ = 0;
 };
 
 }  // namespace DH

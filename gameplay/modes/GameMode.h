@@ -1,6 +1,7 @@
 #pragma once
 // The base of every game mode: a strategy object that the race flow asks what to do.
 #include "core/state/CoreData.h"
+#include "progression/modes/ChallengeData.h"
 
 namespace DH {
 
@@ -21,6 +22,8 @@ class GameMode {
   virtual void InitConstructionZone(RoverDataModel& model) {}
   // Called for every changed cell.
   virtual void SaveConstructionZone(RoverDataModel& model, PartSlot* slot) {}
+  // Whether runs of this mode are stored as level records.
+  virtual bool Savable() const { return false; }
 };
 
 class GameModeNormal : public GameMode {
@@ -31,6 +34,7 @@ class GameModeNormal : public GameMode {
   void InitConstructionZone(RoverDataModel& model) override;
   // Copies the cell into CoreData::CarConstructor::ConstructionZone.
   void SaveConstructionZone(RoverDataModel& model, PartSlot* slot) override;
+  bool Savable() const override { return true; }
 };
 
 class GameModeSpecialEvent : public GameMode {
@@ -39,6 +43,17 @@ class GameModeSpecialEvent : public GameMode {
   int GetPartLevel(CoreDataShop::PartType) override { return 5; }
   // The mission's design, without counting parts.
   void InitConstructionZone(RoverDataModel& model) override;
+  // The level ids of the Christmas event; its length is the number of event levels.
+  static std::vector<int> LEVELS_ID;
+  // The event's level states; read first through the profile loader when none are held.
+  static const std::vector<ChallengeData::ChallengeStatus>& LevelsStatus();
+  // Keeps the states and stores them under "Xmas2016_LevelsStatus".
+  static void setLevelsStatus(std::vector<ChallengeData::ChallengeStatus> states);
+  static void ResetForTests();
+
+ private:
+  static inline std::vector<ChallengeData::ChallengeStatus> levelsStatus_;
+  static inline bool levelsStatusHeld_ = false;
 };
 
 }  // namespace DH

@@ -2,6 +2,7 @@
 // The challenge modes: moon challenges, the tournament and the daily challenge.
 #include "gameplay/modes/GameMode.h"
 #include "vehicle/model/RoverDataModel.h"
+#include "progression/modes/ChallengeData.h"
 
 namespace DH {
 
@@ -14,6 +15,11 @@ class GameModeChallenges : public GameMode {
   int GetPartLevel(CoreDataShop::PartType) override { return 5; }
   // The mission's design, without counting parts (the same fill as the seasonal event days).
   void InitConstructionZone(RoverDataModel& model) override { model.FillPreloadedDesign(); }
+  // The number of "Day_" level scenes, counted once.
+  static int CountOfLevels();
+  static inline int countOfLevelsCache = -1;
+  // The challenge's levels, lives and tries.
+  DH::ChallengeData challengeData{"Moon"};
 
  private:
   int challengeId_ = 0;
@@ -23,6 +29,16 @@ class GameModeTournament : public GameModeNormal {
  public:
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Tournament; }
   static inline bool IsEnable = false;
+
+  class DataOfTournament {
+   public:
+    int Attempts() const { return attempts_; }
+    // An unchanged value does nothing; others are kept within 0..3, announced and stored.
+    void setAttempts(int value);
+    Engine::Event<> LivesWasChanged;
+    int attempts_ = 0;
+  };
+  static DataOfTournament TourneyData;
 };
 
 class GameModeDailyChallenges : public GameModeChallenges {

@@ -13,6 +13,4 @@ void ExperiencyByContentConvertor::CalculateUserXP() {
   if (!Engine::Prefs::HasKey("ExperienceCalculated")) Engine::Prefs::SetInt("ExperienceCalculated", 0);
 }
 
-int ChallengeData::GetNextRandomDailyChallenge() { return Engine::Prefs::GetInt("DailyIndex", 1); }
-
 }  // namespace DH

@@ -2,6 +2,7 @@
 // The progression services made at boot: trophy activity, the seasonal event's activity and the
 // queue of level-up and trophy dialogs.
 #include "core/boot/PersistentService.h"
+#include "progression/modes/ChallengeData.h"
 
 namespace DH {
 
@@ -17,12 +18,6 @@ class SplashManager : public PersistentService<SplashManager> {
 class ExperiencyByContentConvertor {
  public:
   static void CalculateUserXP();
-};
-
-class ChallengeData {
- public:
-  // The level number of today's daily challenge.
-  static int GetNextRandomDailyChallenge();
 };
 
 }  // namespace DH

@@ -3,6 +3,8 @@
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/time/MainThreadQueue.h"
+#include "gameplay/level/BackgroundParallax.h"
+#include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/log.h"
@@ -80,7 +82,9 @@ TEST_F(BootTest, SignalWhenTheConfigurationEndsWithinTenSeconds) {
   rt().RunFrames(30);
   if (ref) {
     rt().RunFrames(600);
-    if (ref) EXPECT_EQ(ref->signalCount(), 1);
+    if (ref) {
+      EXPECT_EQ(ref->signalCount(), 1);
+    }
   }
 }
 
@@ -156,7 +160,8 @@ TEST_F(BootTest, FreshProfileGoesToTheTutorialInTheRaceScene) {
   EXPECT_FALSE(SplashManager::IsSplashShowingAllowed);
   EXPECT_EQ(CoreData::MainData::CountOfStartingGame(), 1);
   EXPECT_TRUE(GlobalTimeCounter::IsAlarmActive("starterPackAlarm"));
-  EXPECT_NE(CoreData::MainData::FirstLaunchDateTicks(), 0);
+  EXPECT_NE(CoreData::MainData::FirstLaunchDate(), Engine::DateTime::MinValue());
+  EXPECT_EQ(Engine::Prefs::GetString("FirstLaunchDate"), CoreData::MainData::FirstLaunchDate().ToString());
   EXPECT_EQ(Engine::Prefs::GetString("GVer"), "1.40");
 }
 
@@ -194,7 +199,9 @@ TEST_F(BootTest, StarterPackAlarmAndBigFootIteratorAcrossStarts) {
       // The alarm is running: a later start does not arm it again.
       GlobalTimeCounter::AddNewAlarm("starterPackAlarm", 5, false);
     }
-    if (start == 1) EXPECT_NEAR(GlobalTimeCounter::GetLeftTime("starterPackAlarm"), 5, 0.5);
+    if (start == 1) {
+      EXPECT_NEAR(GlobalTimeCounter::GetLeftTime("starterPackAlarm"), 5, 0.5);
+    }
   }
   EXPECT_EQ(iterator, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 3, 4}));
 }
@@ -215,7 +222,9 @@ TEST_F(BootTest, OneTimeMigrationOfTheSyncId) {
     Boot();
     EXPECT_EQ(Engine::Prefs::GetString("lastSyncID"), r.expectedSyncId) << r.syncId;
     EXPECT_EQ(Engine::Prefs::HasKey("AndroidIntVer"), r.expectVersion) << r.syncId;
-    if (!r.hasVersion && r.expectVersion) EXPECT_EQ(Engine::Prefs::GetInt("AndroidIntVer"), 140000);
+    if (!r.hasVersion && r.expectVersion) {
+      EXPECT_EQ(Engine::Prefs::GetInt("AndroidIntVer"), 140000);
+    }
   }
 }
 
@@ -266,4 +275,26 @@ TEST_F(BootTest, SwitchToSceneLoadsByNameBehindTheCover) {
   EXPECT_TRUE(SceneSwitcher::CrossFadeActive);
   EXPECT_TRUE(Engine::FindGameObject("FadeBoxCollider")) << "touches are swallowed during the change";
   ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == "Game"; }, 60));
+}
+
+TEST_F(BootTest, BackgroundIsDressedFromTheLevelDescriptionAndTheParallaxAlwaysSetUp) {
+  Engine::SceneManager::LoadScene("Game");
+  rt().RunFrames(2);
+  auto* loader = rt().FindObjectOfType<BackgroundLoader>();
+  auto* parallax = rt().FindObjectOfType<BackgroundParallax>();
+  ASSERT_NE(loader, nullptr);
+  ASSERT_NE(parallax, nullptr);
+  EXPECT_EQ(parallax->timesInstanced(), 1) << "no description: sprites stay, the parallax is still set up";
+  const int skyBefore = loader->skySlicedSprite->spriteId();
+  auto config = std::make_shared<LevelConfigurations>();
+  config->BgSpriteCollectionData = Content::UiSprites();
+  config->IdSkySlicedSprite = 9;
+  config->IdMd3Sprite = 10;
+  CoreDataShop::LevelConfig = config;
+  LevelInitial::LevelMapWasInit.Raise();
+  EXPECT_EQ(loader->skySlicedSprite->spriteId(), 9);
+  EXPECT_EQ(loader->md3Sprite->spriteId(), 10);
+  EXPECT_NE(skyBefore, 9);
+  EXPECT_EQ(parallax->timesInstanced(), 2);
+  CoreDataShop::LevelConfig = nullptr;
 }

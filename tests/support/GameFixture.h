@@ -8,6 +8,10 @@
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataLoader.h"
+#include "core/profile/CryptStream.h"
+#include "core/profile/RoverDesignText.h"
+#include "progression/modes/GameModeChallenges.h"
+#include "vehicle/parts/GamePartData.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
@@ -21,12 +25,14 @@
 #include "vehicle/builder/RoverImpact.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/Connector.h"
-#include "vehicle/parts/GamePartData.h"
 #include "vehicle/physics/PartSPhKinds.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "progression/trophies/ActivityManagers.h"
+#include "ui/presets/Presets.h"
+#include "ui/text/TextPresets.h"
 
 namespace DH::Testing {
 
@@ -37,21 +43,36 @@ inline void ResetGame() {
   CoreData::ResetForTests();
   GlobalTimeCounter::ResetForTests();
   NTP::ResetForTests();
+  // No test reaches a public time server: requests go to a closed local port and fail at once.
+  NTP::settings().ntpServer = "127.0.0.1";
+  NTP::settings().ntpPort = 9;
+  NTP::settings().receiveTimeoutMs = 200;
+  NTP::settings().firstRetryTimeout = std::chrono::milliseconds(0);
   SceneSwitcher::ResetForTests();
   SequenceInitializer::ResetForTests();
   CoreDataConfigLoader::ResetForTests();
-  CoreDataLoader::ClearAllLoadedPointer();
+  CoreDataLoader::ResetForTests();
+  CoreDataShop::AllParts.clear();
+  CoreDataShop::ListPurchasedEquipmentId.clear();
+  CoreDataShop::ActiveEquipmentPack.clear();
+  CoreDataShop::AllTrophies.clear();
+  CoreDataShop::AllTrophyTask.clear();
+  GamePartData::ResetForTests();
+  CoreData::GameModes::Moon().challengeData.ResetForTests();
+  ChallengeData::ResetStaticsForTests();
+  GameModeChallenges::countOfLevelsCache = -1;
+  GameModeTournament::TourneyData.attempts_ = 0;
+  GameModeTournament::TourneyData.LivesWasChanged.Clear();
+  GameModeSpecialEvent::ResetForTests();
+  CryptUtils::ResetServerFileKey();
+  RoverDesignText::ResetFootprints();
   GameLoaderController::LoadingConfigWasCompleteState = false;
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
   CoreDataSocial::InitTables();
   CoreDataShop::ResetForTests();
-  GamePartData::ResetForTests();
   CarElement::Connector::ResetForTests();
   GameController::ResetForTests();
-  RoverDataModel::TemplateBodies = nullptr;
-  RoverDataModel::TemplateIsWheel = nullptr;
-  RoverDataModel::SaveConstructionZone = nullptr;
   PartContent::ResetForTests();
   CarController::ResetForTests();
   CarBlackBox::ResetForTests();
@@ -60,6 +81,10 @@ inline void ResetGame() {
   CarElement::RoverImpact::ResetForTests();
   CarElement::RoverBuilder::ResetForTests();
   CarElement::ResetPartPhysicsForTests();
+  CoreDataShop::LevelConfig = nullptr;
+  TextPresets::ResetForTests();
+  Engine::Localization::ResetForTests();
+  TimerPresets::ResetForTests();
 }
 
 class GameTest : public ::testing::Test {

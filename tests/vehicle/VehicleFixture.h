@@ -19,7 +19,6 @@ class VehicleTest : public GameTest {
     GameTest::SetUp();
     ASSERT_TRUE(PartContent::Load());
     PartContent::FillCatalogue();
-    PartContent::InstallModelHooks();
     pm = PartContent::CreatePartManager();
   }
 

@@ -123,3 +123,60 @@ TEST_F(ConnectorTest, DestroyingJointsLeavesThoseWhoseNeighbourIsGone) {
 
 }  // namespace
 }  // namespace DH::Testing
+
+// The same rules on the physics engine's fixed joints.
+#include "platform/physics2d.h"
+
+namespace DH::Testing {
+namespace {
+
+class PhysicsConnectorTest : public GameTest {
+ protected:
+  Part* MakeBodyPart(const char* name, Engine::Vector3 at) {
+    auto* go = Engine::CreateGameObject(name);
+    go->transform().SetPosition(at);
+    auto* body = go->AddComponent<Engine::Rigidbody2D>();
+    body->SetMass(1);
+    auto* box = go->AddComponent<Engine::BoxCollider2D>();
+    (void)box;
+    auto* p = go->AddComponent<Part>();
+    p->properties.connectors = {true, true, true, true};
+    return p;
+  }
+};
+
+TEST_F(PhysicsConnectorTest, ConnectMakesAFixedJointThatTheRulesSee) {
+  Part* a = MakeBodyPart("a", {0, 0, 0});
+  Part* b = MakeBodyPart("b", {Part::PartSize, 0, 0});
+  a->Connector().ConnectPart(*a, *b);
+  auto* joint = a->gameObject().GetComponent<Engine::FixedJoint2D>();
+  ASSERT_TRUE(joint);
+  EXPECT_FLOAT_EQ(joint->breakForce(), 4000);
+  EXPECT_FLOAT_EQ(joint->frequency(), 40);
+  EXPECT_FLOAT_EQ(joint->dampingRatio(), 1);
+  EXPECT_TRUE(joint->autoConfigureConnectedAnchor());
+  EXPECT_EQ(joint->connectedBody(), b->gameObject().GetComponent<Engine::Rigidbody2D>());
+  EXPECT_EQ(a->Connector().PartRigidbody(), a->gameObject().GetComponent<Engine::Rigidbody2D>());
+  EXPECT_FALSE(b->Connector().CanConnectParts(*b, *a, static_cast<int>(Side::Left)));
+  EXPECT_TRUE(a->Connector().IsNearParts(*a, *b));
+  rt().RunFrames(3);  // the joint holds the two together while they fall
+  EXPECT_TRUE(a->Connector().IsNearParts(*a, *b));
+
+  b->Connector().DestroyAllJoints();  // listed by b too
+  rt().RunFrames(1);
+  EXPECT_FALSE(a->gameObject().GetComponent<Engine::FixedJoint2D>());
+  EXPECT_TRUE(a->Connector().CanConnectParts(*a, *b, static_cast<int>(Side::Right)));
+
+  // A joint whose other body is gone is left alone.
+  Part* c = MakeBodyPart("c", {0, Part::PartSize, 0});
+  c->Connector().ConnectPart(*c, *a);
+  Engine::Destroy(a->gameObject().GetComponent<Engine::Rigidbody2D>());
+  rt().RunFrames(1);
+  c->Connector().DestroyAllJoints();
+  auto* left = c->gameObject().GetComponent<Engine::FixedJoint2D>();
+  ASSERT_TRUE(left);
+  EXPECT_FALSE(left->IsDestroying());
+}
+
+}  // namespace
+}  // namespace DH::Testing

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "gameplay/modes/GameMode.h"
+#include "core/profile/CoreDataLoader.h"
 #include "platform/prefs.h"
 #include "vehicle/model/RoverDesignCheck.h"
 #include "VehicleFixture.h"
@@ -194,7 +195,7 @@ TEST_F(DesignCheckTest, PartsBeyondTheOwnedCountAreDropped) {
 
 TEST_F(DesignCheckTest, TheStarterRoverIsSoundAndConnected) {
   CoreData::setGameMode(&CoreData::GameModes::Normal());
-  GamePartData::LoadUserParts();  // a new player: the default parts
+  CoreDataLoader::loadUserParts();  // a new player: the default parts
   auto* go = Engine::CreateGameObject("RoverDataModel");
   auto* m = go->AddComponent<RoverDataModel>();
   m->partManager = pm;

@@ -2,6 +2,8 @@
 // experience, packs, the starter pack and the stored form.
 #include <gtest/gtest.h>
 
+#include "core/profile/CoreDataLoader.h"
+#include "core/profile/CoreDataSaver.h"
 #include "platform/prefs.h"
 #include "VehicleFixture.h"
 
@@ -150,7 +152,7 @@ TEST_F(InventoryTest, StoredInventoryRoundTrip) {
   PartContent::Load();
   PartContent::FillCatalogue();
   // A new player: nothing stored, so the default parts are given and stored.
-  GamePartData::LoadUserParts();
+  CoreDataLoader::loadUserParts();
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::battery_base), 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::wheel_base), 2);
@@ -160,14 +162,14 @@ TEST_F(InventoryTest, StoredInventoryRoundTrip) {
   GamePartData::AddNewPart(PT::box_base);
   GamePartData::UpgradePart(PT::wheel_base);
   GamePartData::UpgradePart(PT::wheel_base);
-  GamePartData::SaveProperty(static_cast<int>(PT::wheel_base));
+  CoreDataSaver::SaveProperty(static_cast<int>(PT::wheel_base));
   Engine::Prefs::SetInt("IsPartViewed_33", 1);
 
   // A new process reads the same inventory back.
   GamePartData::ResetForTests();
   int loaded = 0;
   GamePartData::UserPartsWasLoaded.Add([&] { ++loaded; });
-  GamePartData::LoadUserParts();
+  CoreDataLoader::loadUserParts();
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 2);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::wheel_base), 2);
@@ -175,11 +177,11 @@ TEST_F(InventoryTest, StoredInventoryRoundTrip) {
   EXPECT_FALSE(GamePartData::NewParts[PT::gyroscope]);
   EXPECT_EQ(GamePartData::UserParts.size(), CoreDataShop::AllParts.size());
 
-  Engine::Log::Capture cap;
-  GamePartData::SaveProperty(static_cast<int>(PT::L0_TEST));
-  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error,
-                           "CoreDataSaver.SaveProperty : Can't save property about L0_TEST because PartsLevels haven't "
-                           "info about this part."));
+  // A count whose integrity data does not match is not trusted.
+  Engine::Prefs::SetInt("Part_25", 7);
+  GamePartData::ResetForTests();
+  CoreDataLoader::loadUserParts();
+  EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 1);  // 0, then the default box again
 }
 
 }  // namespace

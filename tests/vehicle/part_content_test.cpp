@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "platform/physics2d.h"
 #include "platform/sprites.h"
+#include "ui/presets/Presets.h"
 #include "vehicle/parts/PartSpecialProperties.h"
 #include "VehicleFixture.h"
 
@@ -73,6 +75,24 @@ TEST_F(PartContentTest, TemplatesCarryTheirKindsComponent) {
   EXPECT_EQ(wheel->WheelTransform()->parent(), wheel->AnchorWheelTransform());
   EXPECT_FLOAT_EQ(wheel->suspensionProperties.MAX_SPRING(), 4.5f);
 
+  // Bodies and layers: parts on PARTS, the wheel's own body on WHEEL, debris on BROKEN_PARTS.
+  Part* boxT = pm->GetPartPref(PT::box_hardy);
+  auto* boxBody = boxT->GetComponent<Engine::Rigidbody2D>();
+  ASSERT_TRUE(boxBody);
+  EXPECT_FLOAT_EQ(boxBody->mass(), PartContent::Find(PT::box_hardy)->mass);
+  EXPECT_TRUE(boxT->GetComponent<Engine::BoxCollider2D>());
+  EXPECT_EQ(boxT->gameObject().layer(), LayerPresets::PARTS);
+  EXPECT_EQ(boxT->Properties().PartRigidbody(), boxBody);
+  EXPECT_TRUE(pm->GetPartPref(PT::corner_base)->GetComponent<Engine::PolygonCollider2D>());
+  auto& wheelObject = wheel->WheelTransform()->gameObject();
+  EXPECT_EQ(wheelObject.layer(), LayerPresets::WHEEL);
+  ASSERT_TRUE(wheelObject.GetComponent<Engine::CircleCollider2D>());
+  EXPECT_NEAR(wheelObject.GetComponent<Engine::CircleCollider2D>()->radius(), 1.12f, 1e-4);
+  auto* tank = pm->GetPartPref(PT::tank_bigfoot)->GetComponent<Engine::BoxCollider2D>();
+  ASSERT_TRUE(tank);
+  EXPECT_GT(tank->size().x, Part::PartSize * 1.5f);  // two cells wide
+  EXPECT_NEAR(tank->offset().x, Part::PartSize * 0.5f, 1e-4);
+
   // Debris waits hidden inside the template.
   Part* box = pm->GetPartPref(PT::box_base);
   int hidden = 0;
@@ -80,6 +100,7 @@ TEST_F(PartContentTest, TemplatesCarryTheirKindsComponent) {
     auto& child = box->transform().GetChild(i)->gameObject();
     if (child.name() == "BrokenObject" || child.name().rfind("Debris_", 0) == 0) {
       EXPECT_FALSE(child.activeSelf());
+      EXPECT_EQ(child.layer(), LayerPresets::BROKEN_PARTS);
       ++hidden;
     }
   }

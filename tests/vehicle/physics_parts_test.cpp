@@ -160,12 +160,10 @@ TEST_F(PartKinds, ASwitchedOffPartIsDestroyedWithoutABrokenPartReport) {
 TEST_F(PartKinds, LavaLetsThePartFallAwayAndDestroysItOnceAfterTheDelay) {
   Part* a = Make(PT::box_base);
   Part* b = Make(PT::box_base, {Part::PartSize, 0, 0});
-  Connector::MakeFixedJoint = nullptr;
-  Engine::GameObject* builderObject = Engine::CreateGameObject("builder");
-  builderObject->AddComponent<RoverBuilder>();  // installs the joint maker
   a->connector.ConnectPart(*a, *b);
   a->properties.SpecialPhysics->SetPartIsEnable(true);
   Run(1);
+  ASSERT_EQ(a->connector.partJoints.size(), 1u);
   ASSERT_TRUE(a->connector.partJoints[0]->Exists());
   int broken = 0;
   Connector::PartWasBroken.Add([&](Part*) { ++broken; });

@@ -21,7 +21,7 @@ namespace {
 constexpr float kStep = 0.02f;  // one fixed step per frame
 
 class StarterRover : public Testing::GameTest {
- public:
+ protected:
   void SetUp() override {
     GameTest::SetUp();
     TestTrack::Register();
@@ -40,26 +40,6 @@ class StarterRover : public Testing::GameTest {
   void Build() {
     GameController::GameIsRunning.Raise();
     CoreData::setGameState(CoreData::GameState::gameRuning);
-    TuneWheels();
-  }
-  // The drive values these runs use for the starter wheels (a gentler motor than the part table's
-  // and a short suspension travel), so a run stays on its wheels on this track.
-  static void TuneWheels() {
-    for (Part* p : RoverImpact::AllRoverParts) {
-      auto* w = dynamic_cast<PartSPhWheel*>(p->properties.SpecialPhysics);
-      if (!w || !w->partSPrWheel) continue;
-      auto& v = w->partSPrWheel->properties;
-      v.maxRPM = 1100;
-      v.acceleration = 1;
-      v.maxTorque = 20;
-      v.consumption = 0.6f;
-      auto& s = w->partSPrWheel->suspensionProperties;
-      s.top_wheel_position = 0.2f;
-      s.bottom_wheel_position = -0.2f;
-      s.free_wheel_zone_top = 0.05f;
-      s.free_wheel_zone_bottom = -0.05f;
-      s.max_spring = 5;
-    }
   }
   static Part* At(int i, int j) { return rt().FindObjectOfType<RoverImpact>()->GetRoverPart(i, j); }
   static bool On(const Part* p) { return p->properties.SpecialPhysics->PartIsEnable(); }
@@ -121,6 +101,7 @@ TEST_F(StarterRover, IsBuiltFromTheCabinOutwardsIntoJointedBodies) {
 
 TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops) {
   Build();
+  Level().setEnergy(20);  // a battery charged for the length of this track
   Run(50);  // settles on its wheels
   const float startX = CabinPos().x;
   int spends = 0;
@@ -239,10 +220,10 @@ TEST_F(StarterRover, ADestroyedBatteryTakesItsWheelAlongAndCountsOnce) {
   EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::wheel_base), 1);
   EXPECT_EQ(broken, std::vector<PT>{PT::battery_base});
   EXPECT_TRUE(Level().anyPartWasBroken);
-  EXPECT_EQ(Level().totalPartsWereBrake, 1);
+  EXPECT_EQ(Level().totalPartsWereBrake(), 1);
   // A second broken part in the same run counts no further run.
   At(2, 6)->OnPartDestroy.Raise(Part::DestroyReason::Collision);
-  EXPECT_EQ(Level().totalPartsWereBrake, 1);
+  EXPECT_EQ(Level().totalPartsWereBrake(), 1);
   EXPECT_EQ(broken.size(), 2u);
   EXPECT_FALSE(On(At(1, 6)));
   EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::wheel_base), 0);
@@ -264,7 +245,6 @@ std::vector<float> DriveAndRecord() {
   model->SetCabinPosition();
   model->PlaceFirstRover();
   GameController::GameIsRunning.Raise();
-  StarterRover::TuneWheels();
   Engine::Runtime::Get().RunFrames(30, kStep);
   CarController::ClickBtnForwardEvent.Raise(true);
   std::vector<float> out;

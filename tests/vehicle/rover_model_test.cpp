@@ -4,6 +4,7 @@
 
 #include "gameplay/controller/GameController.h"
 #include "gameplay/modes/GameMode.h"
+#include "platform/physics2d.h"
 #include "VehicleFixture.h"
 
 namespace DH::Testing {
@@ -245,8 +246,17 @@ TEST_F(RoverModelTest, CentreOfMass) {
   // A heavy box far right pulls it right.
   Put(m, 2, 9, PT::box_hardy);
   EXPECT_GT(m->UpdateCenterOfMass(w, h).x, c.x);
-  RoverDataModel::TemplateBodies = nullptr;
-  EXPECT_EQ(m->UpdateCenterOfMass(w, h), Engine::Vector3{});
+  // A wheel counts every body of its template (housing, wheel, hidden debris); a box its own.
+  auto* pair = MakeModel(false);
+  Put(pair, 0, 0, PT::wheel_base);
+  Put(pair, 0, 1, PT::box_base);
+  float wheelMass = 0;
+  auto bodies = pm->GetPartPref(PT::wheel_base)->gameObject().GetComponentsInChildren<Engine::Rigidbody2D>(true);
+  for (auto* b : bodies) wheelMass += b->mass();
+  EXPECT_GE(bodies.size(), 2u);
+  float boxMass = pm->GetPartPref(PT::box_base)->GetComponent<Engine::Rigidbody2D>()->mass();
+  EXPECT_NEAR(pair->UpdateCenterOfMass(w, h).x, boxMass * w / (boxMass + wheelMass), 1e-4);
+  EXPECT_EQ(MakeModel(false)->UpdateCenterOfMass(w, h), Engine::Vector3{});
 }
 
 TEST_F(RoverModelTest, CabinSearchFollowsMeetingConnectors) {

@@ -19,45 +19,6 @@ using Side = PartProperties::PartConnectorSide;
 
 namespace {
 
-// A fixed joint between two parts as the connector sees it.
-class FixedJoint2DHandle : public FixedJointHandle {
- public:
-  explicit FixedJoint2DHandle(Engine::FixedJoint2D* j) : joint_(j) {}
-  bool Exists() const override {
-    Engine::FixedJoint2D* j = joint_.get();
-    return !destroyed_ && j && !j->broken() && !j->IsDestroying();
-  }
-  Engine::Rigidbody2D* Body() const override {
-    Engine::FixedJoint2D* j = joint_.get();
-    return j ? j->attachedRigidbody() : nullptr;
-  }
-  Engine::Rigidbody2D* ConnectedBody() const override {
-    Engine::FixedJoint2D* j = joint_.get();
-    return j ? j->connectedBody() : nullptr;
-  }
-  void Destroy() override {
-    destroyed_ = true;
-    if (Engine::FixedJoint2D* j = joint_.get()) {
-      j->SetEnabled(false);  // lets go of the bodies now; the component goes at the end of the frame
-      Engine::Destroy(j);
-    }
-  }
-
- private:
-  Engine::Ref<Engine::FixedJoint2D> joint_;
-  bool destroyed_ = false;
-};
-
-std::shared_ptr<FixedJointHandle> MakeFixedJoint2D(Part& owner, const FixedJointSettings& s) {
-  auto* j = owner.gameObject().AddComponent<Engine::FixedJoint2D>();
-  j->SetAutoConfigureConnectedAnchor(s.autoConfigureConnectedAnchor);
-  j->SetFrequency(s.frequency);
-  j->SetDampingRatio(s.dampingRatio);
-  j->SetBreakForce(s.breakForce);
-  j->SetConnectedBody(s.connectedBody);
-  return std::make_shared<FixedJoint2DHandle>(j);
-}
-
 bool Inside(int i, int j) { return i >= 0 && i < RoverBuilder::constrZoneHeight && j >= 0 && j < RoverBuilder::constrZoneWidth; }
 
 void ForEachObject(Engine::Transform& t, const std::function<void(Engine::GameObject&)>& fn) {
@@ -70,7 +31,6 @@ void ForEachObject(Engine::Transform& t, const std::function<void(Engine::GameOb
 
 void RoverBuilder::Awake() {
   if (!Instance.get()) Instance = this;
-  Connector::MakeFixedJoint = MakeFixedJoint2D;
   Connector::JointStiffness = JointStiffness;
 }
 

@@ -156,7 +156,7 @@ void RoverImpact::deactivatingParts(int i, int j) {
 
 void RoverImpact::partBroken(Part* part) {
   LevelParam& run = CoreData::CurrentLevel();
-  if (!run.anyPartWasBroken) ++run.totalPartsWereBrake;
+  if (!run.anyPartWasBroken) run.setTotalPartsWereBrake(run.totalPartsWereBrake() + 1);
   run.anyPartWasBroken = true;
   if (!part) return;
   BrokenPartAction.Raise(part->info.type);

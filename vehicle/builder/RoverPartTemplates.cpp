@@ -17,53 +17,53 @@ using PT = CoreDataShop::PartType;
 namespace {
 
 constexpr float kCell = Part::PartSize;
+// The builder places the cabin (0.64, 0.65) off its lower-left cell's centre.
+constexpr Vector2 kCabinPivot{0.64f, 0.65f};
+// Wheels hang this far below where the picture puts them, so a compressed suspension never
+// brings a wheel against the part above it.
+constexpr float kWheelDrop = 0.6f;
 
 Transform* ChildNamed(GameObject& go, const std::string& name) { return go.transform().Find(name); }
 
-void CellColliders(GameObject& go, const PartKindData& k, float friction) {
-  auto add = [&](Vector2 offset) {
-    auto* box = go.AddComponent<BoxCollider2D>();
-    box->SetSize({RoverPartTemplates::kColliderSize, RoverPartTemplates::kColliderSize});
-    box->SetOffset(offset);
-    box->SetFriction(friction);
-  };
-  add({});
-  for (const auto& c : k.cells) add({c.Xoffset * kCell, c.Yoffset * kCell});
+Rigidbody2D* BodyOf(Part& part) {
+  GameObject& go = part.gameObject();
+  auto* rb = go.GetComponent<Rigidbody2D>();
+  if (!rb) rb = go.AddComponent<Rigidbody2D>();
+  return rb;
 }
 
-// A wheel body hanging under the housing on a sprung wheel joint.
-WheelJoint2D* HangWheel(Part& part, GameObject* wheel, Vector2 local, float mass, float friction) {
+// A wheel body hanging under the housing on a sprung wheel joint, from where it stands.
+WheelJoint2D* HangWheel(Part& part, GameObject* wheel, float mass, float radius) {
   Transform& root = part.transform();
+  const Vector3 local = root.InverseTransformPoint(wheel->transform().position());
   wheel->transform().SetParent(&root, false);
-  wheel->transform().SetLocalPosition({local.x, local.y, wheel->transform().localPosition().z});
+  wheel->transform().SetLocalPosition(local);
   wheel->SetLayer(LayerPresets::WHEEL);
-  auto* rb = wheel->AddComponent<Rigidbody2D>();
-  rb->SetMass(mass);
+  auto* rb = wheel->GetComponent<Rigidbody2D>();
+  if (!rb) {
+    rb = wheel->AddComponent<Rigidbody2D>();
+    rb->SetMass(mass);
+  }
   // Rolling loses a little to the ground, so a free wheel slows down.
   rb->SetAngularDrag(1.5f);
-  auto* circle = wheel->AddComponent<CircleCollider2D>();
-  circle->SetRadius(RoverPartTemplates::kWheelRadius);
-  circle->SetFriction(friction);
+  auto* circle = wheel->GetComponent<CircleCollider2D>();
+  if (!circle) {
+    circle = wheel->AddComponent<CircleCollider2D>();
+    circle->SetRadius(radius);
+  }
   auto* w = wheel->AddComponent<Wheel>();
   w->part = &part;
   w->sphereCollider = circle;
   w->wheelRigidbody = rb;
   auto* joint = part.gameObject().AddComponent<WheelJoint2D>();
   joint->SetConnectedBody(rb);
-  joint->SetAnchor(local);
+  joint->SetAnchor({local.x, local.y});
   JointSuspension2D s;
   s.frequency = 4.5f;
   s.dampingRatio = 1;
   s.angle = 90;
   joint->SetSuspension(s);
   return joint;
-}
-
-BoxCollider2D* Housing(GameObject& go, Vector2 size, Vector2 offset) {
-  auto* housing = go.AddComponent<BoxCollider2D>();
-  housing->SetSize(size);
-  housing->SetOffset(offset);
-  return housing;
 }
 
 template <class Special>
@@ -74,20 +74,27 @@ Special* AddSpecial(Part& part) {
   return s;
 }
 
-void EquipWheel(Part& part, const PartKindData& k, float wheelFriction) {
+// The part's wheel: the content's wheel object, taken out from under its anchor (which follows
+// the wheel each frame) and hung under the housing.
+Transform& root(Part& part) { return part.transform(); }
+
+GameObject* TakeWheel(Part& part) {
+  Transform* wheel = ChildNamed(part.gameObject(), "WheelAnchor/Wheel");
+  return wheel ? &wheel->gameObject() : CreateGameObject("Wheel", &part.transform());
+}
+
+void EquipWheel(Part& part, const PartKindData& k) {
   GameObject& go = part.gameObject();
-  const float half = k.mass * 0.5f;
-  go.GetComponent<Rigidbody2D>()->SetMass(half);
-  Housing(go, {1.2f, 0.8f}, {0, 0.3f});
   go.AddComponent<WheelBackground>()->part = &part;
-  const Vector2 rest{0, RoverPartTemplates::kWheelDrop};
-  Transform* wheel = ChildNamed(go, "WheelAnchor/Wheel");
-  GameObject* wheelObject = wheel ? &wheel->gameObject() : CreateGameObject("Wheel", &part.transform());
+  GameObject* wheelObject = TakeWheel(part);
   // The housing picture stands where the wheel rests, so the suspension reads 0 at rest.
   Transform* bg = ChildNamed(go, "Background");
   if (!bg) bg = &CreateGameObject("Background", &part.transform())->transform();
+  Vector3 rest = root(part).InverseTransformPoint(wheelObject->transform().position());
+  rest.y -= kWheelDrop;
+  wheelObject->transform().SetPosition(root(part).TransformPoint(rest));
   bg->SetLocalPosition({rest.x, rest.y, bg->localPosition().z});
-  WheelJoint2D* joint = HangWheel(part, wheelObject, rest, half, wheelFriction);
+  WheelJoint2D* joint = HangWheel(part, wheelObject, k.mass * 0.5f, kCell * 0.45f);
   if (k.specialKind == "generator") {
     auto* record = go.GetComponent<PartSPrGenerator>();
     if (record) {
@@ -121,39 +128,48 @@ void EquipWheel(Part& part, const PartKindData& k, float wheelFriction) {
   s->wheelSpring = joint;
 }
 
-// A track: road wheels under each of its cells, the outer ones driven, the ones between idling.
-void EquipTrack(Part& part, const PartKindData& k, float wheelFriction) {
+// A track: the content's wheel idles in the middle, driven road wheels stand under its end cells.
+void EquipTrack(Part& part, const PartKindData& k) {
   GameObject& go = part.gameObject();
-  int cells = 1;
   float right = 0;
   for (const auto& c : k.cells) right = std::max(right, c.Xoffset * kCell);
-  cells = static_cast<int>(right / kCell + 0.5f) + 1;
-  const float wheelMass = k.mass * 0.5f / static_cast<float>(cells);
-  go.GetComponent<Rigidbody2D>()->SetMass(k.mass * 0.5f);
-  Housing(go, {right + 2.2f, 0.8f}, {right / 2, 0.3f});
   go.AddComponent<WheelBackground>()->part = &part;
   auto* s = AddSpecial<PartSPhTrack>(part);
   s->partSPrWheel = go.GetComponent<PartSPrWheel>();
-  for (int c = 0; c < cells; ++c) {
-    GameObject* w = CreateGameObject("RoadWheel_" + std::to_string(c), &part.transform());
-    WheelJoint2D* j = HangWheel(part, w, {c * kCell, RoverPartTemplates::kWheelDrop}, wheelMass, wheelFriction);
-    if (c == 0 || c == cells - 1) {
-      s->allWheelJoints.push_back(j);
-    } else {
-      s->nonDrivenWheels.push_back(w->GetComponent<Rigidbody2D>());
-    }
+  GameObject* idler = TakeWheel(part);
+  Vector3 idlerAt = root(part).InverseTransformPoint(idler->transform().position());
+  idlerAt.y -= kWheelDrop;
+  idler->transform().SetPosition(root(part).TransformPoint(idlerAt));
+  const float y = idlerAt.y;
+  auto* idlerCircle = idler->GetComponent<CircleCollider2D>();
+  const float radius = std::min(idlerCircle ? idlerCircle->radius() : kCell * 0.45f, kCell * 0.45f);
+  if (idlerCircle) idlerCircle->SetRadius(radius);
+  const float wheelMass = k.mass * 0.2f;
+  for (float x : {0.f, right}) {
+    GameObject* w = CreateGameObject("RoadWheel", &part.transform());
+    w->transform().SetLocalPosition({x, y, 0});
+    s->allWheelJoints.push_back(HangWheel(part, w, wheelMass, radius));
   }
+  HangWheel(part, idler, wheelMass, radius);
+  s->nonDrivenWheels.push_back(idler->GetComponent<Rigidbody2D>());
 }
 
 void EquipCabin(Part& part) {
   GameObject& go = part.gameObject();
   go.SetLayer(LayerPresets::BODY);
   go.SetTag(TagPresets::Cabin);
-  // The cabin stands on two cells; its origin is (0.64, 0.65) off the lower-left cell's centre.
-  Housing(go, {2 * kCell - 0.16f, RoverPartTemplates::kColliderSize}, {kCell / 2 - 0.64f, -0.65f});
+  // Move the content's shapes and pictures so the object's origin is the builder's cabin pivot.
+  for (Collider2D* c : go.GetComponents<Collider2D>()) c->SetOffset(c->offset() - kCabinPivot);
+  if (auto* rb = go.GetComponent<Rigidbody2D>()) rb->SetCenterOfMass(rb->centerOfMass() - kCabinPivot);
+  for (Transform* child : go.transform().children()) {
+    Vector3 p = child->localPosition();
+    child->SetLocalPosition({p.x - kCabinPivot.x, p.y - kCabinPivot.y, p.z});
+  }
   GameObject* roof = CreateGameObject("Roof", &part.transform());
   roof->SetLayer(LayerPresets::BODY);
-  Housing(*roof, {3.0f, 0.5f}, {kCell / 2 - 0.64f, kCell - 0.65f});
+  auto* roofBox = roof->AddComponent<BoxCollider2D>();
+  roofBox->SetSize({kCell, 0.4f});
+  roofBox->SetOffset({kCell / 2 - kCabinPivot.x, 1.5f * kCell - kCabinPivot.y});
   roof->AddComponent<::RoofJoint>();
   auto* record = go.GetComponent<PartSPrCabin>();
   if (record) record->_roofJoint = roof->GetComponent<::RoofJoint>();
@@ -165,8 +181,7 @@ void EquipCabin(Part& part) {
 void RoverPartTemplates::Equip(Part& part, const PartKindData& k) {
   GameObject& go = part.gameObject();
   go.SetLayer(LayerPresets::PARTS);
-  auto* rb = go.AddComponent<Rigidbody2D>();
-  rb->SetMass(k.mass);
+  Rigidbody2D* rb = BodyOf(part);
   part.properties.partRigidbody = rb;
   part.connector.partRigidbody = rb;
   auto* physics = go.AddComponent<PartPhysics>();
@@ -183,30 +198,26 @@ void RoverPartTemplates::Equip(Part& part, const PartKindData& k) {
     c.SetTag(TagPresets::BrokenObject);
   }
   const std::string& kind = k.specialKind;
-  const float wheelFriction = 1.2f * k.friction;
   if (k.type == PT::cabin || kind == "cabin") {
     EquipCabin(part);
   } else if (k.type == PT::wheel_track_snowmobile) {
-    EquipTrack(part, k, wheelFriction);
+    EquipTrack(part, k);
   } else if (kind == "wheel" || kind == "generator") {
-    EquipWheel(part, k, wheelFriction);
+    EquipWheel(part, k);
+  } else if (kind == "tank") {
+    AddSpecial<PartSPhTank>(part)->partSPrTank = go.GetComponent<PartSPrTank>();
+  } else if (kind == "turbo" && k.type == PT::jet) {
+    AddSpecial<PartSPhJet>(part)->partSPrTurbo = go.GetComponent<PartSPrTurbo>();
+  } else if (kind == "turbo") {
+    AddSpecial<PartSPhTurbo>(part)->partSPrTurbo = go.GetComponent<PartSPrTurbo>();
+  } else if (kind == "gyro") {
+    AddSpecial<PartSPhGyro>(part)->partSPrGyro = go.GetComponent<PartSPrGyro>();
+  } else if (kind == "spoiler") {
+    AddSpecial<PartSPhSpoiler>(part)->properties = go.GetComponent<PartSPrSpoiler>();
+  } else if (kind == "buff") {
+    AddSpecial<PartSPhBuff>(part)->partSPrBuff = go.GetComponent<PartSPrBuff>();
   } else {
-    CellColliders(go, k, 0.4f);
-    if (kind == "tank") {
-      AddSpecial<PartSPhTank>(part)->partSPrTank = go.GetComponent<PartSPrTank>();
-    } else if (kind == "turbo" && k.type == PT::jet) {
-      AddSpecial<PartSPhJet>(part)->partSPrTurbo = go.GetComponent<PartSPrTurbo>();
-    } else if (kind == "turbo") {
-      AddSpecial<PartSPhTurbo>(part)->partSPrTurbo = go.GetComponent<PartSPrTurbo>();
-    } else if (kind == "gyro") {
-      AddSpecial<PartSPhGyro>(part)->partSPrGyro = go.GetComponent<PartSPrGyro>();
-    } else if (kind == "spoiler") {
-      AddSpecial<PartSPhSpoiler>(part)->properties = go.GetComponent<PartSPrSpoiler>();
-    } else if (kind == "buff") {
-      AddSpecial<PartSPhBuff>(part)->partSPrBuff = go.GetComponent<PartSPrBuff>();
-    } else {
-      AddSpecial<PartSPhBox>(part)->partSPrBox = go.GetComponent<PartSPrBox>();
-    }
+    AddSpecial<PartSPhBox>(part)->partSPrBox = go.GetComponent<PartSPrBox>();
   }
 }
 

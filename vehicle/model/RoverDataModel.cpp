@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/profile/CoreDataSaver.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/PartData.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/modes/GameMode.h"
+#include "platform/physics2d.h"
+#include "vehicle/parts/PartSpecialProperties.h"
 #include "vehicle/model/RoverDesignCheck.h"
 #include "vehicle/parts/GamePartData.h"
 #include "vehicle/parts/PartManager.h"
@@ -373,21 +376,25 @@ bool RoverDataModel::FindCabin(PartSlot* cell) {
 Engine::Vector3 RoverDataModel::UpdateCenterOfMass(float width, float height) const {
   float total = 0;
   Engine::Vector3 sum{};
-  if (!TemplateBodies) return sum;
   for (int i = 0; i < constrZoneHeight; ++i)
     for (int j = 0; j < constrZoneWidth; ++j) {
       const PartSlot* s = GetPartSlot(i, j);
       if (!s || !s->HoldsPart()) continue;
       const Part* templ = partManager ? partManager->GetPartPref(s->CurrentPartType()) : nullptr;
       if (!templ) continue;
-      auto bodies = TemplateBodies(*templ);
-      bool wheel = TemplateIsWheel && TemplateIsWheel(*templ);
-      if (!wheel && bodies.size() > 1) bodies.resize(1);
-      for (const auto& b : bodies) {
-        float m = b.mass;
+      // A wheel counts every body it carries (wheel, housing); any other part its own body.
+      bool wheel = templ->GetComponent<PartSPrWheel>() || templ->GetComponent<PartSPrGenerator>();
+      std::vector<Engine::Rigidbody2D*> bodies;
+      if (wheel) {
+        bodies = templ->gameObject().GetComponentsInChildren<Engine::Rigidbody2D>(true);
+      } else if (auto* own = templ->GetComponent<Engine::Rigidbody2D>()) {
+        bodies.push_back(own);
+      }
+      for (const Engine::Rigidbody2D* b : bodies) {
+        float m = b->mass();
         if (!wheel && s->CurrentPartType() == PT::cabin) m *= 0.5f;  // the cabin stands on two cells
-        Engine::Vector3 p{static_cast<float>(j) * width + b.localCenterOfMass.x,
-                          static_cast<float>(i) * height + b.localCenterOfMass.y, 0};
+        Engine::Vector2 com = b->centerOfMass();
+        Engine::Vector3 p{static_cast<float>(j) * width + com.x, static_cast<float>(i) * height + com.y, 0};
         sum = sum + p * m;
         total += m;
       }
@@ -495,7 +502,7 @@ void RoverDataModel::OnEnable() {
 }
 
 void RoverDataModel::applicationIsActive(int state) {
-  if (state == 0 && SaveConstructionZone) SaveConstructionZone();
+  if (state == 0) CoreDataSaver::SaveConstructionZone();
 }
 
 void RoverDataModel::OnDisable() {

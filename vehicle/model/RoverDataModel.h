@@ -19,11 +19,6 @@ class RoverDataModel : public Engine::Component, public PartSlot::Owner {
     Connections() = default;
     Connections(bool top_, bool bottom_, bool left_, bool right_) : top(top_), bottom(bottom_), left(left_), right(right_) {}
   };
-  // A body of a part template for the centre of mass: its mass and local centre of mass.
-  struct BodyMass {
-    float mass = 0;
-    Engine::Vector2 localCenterOfMass{};
-  };
 
   RoverDataModel();
 
@@ -38,11 +33,6 @@ class RoverDataModel : public Engine::Component, public PartSlot::Owner {
   int constrZoneHeight = 5;
   int constrZoneWidth = 10;
   std::vector<std::vector<Engine::Vector3>> partMatrix;
-
-  // The bodies of a part template; whether a template is a wheel (its bodies all count). The
-  // physics layer reads them from the template's rigid bodies; the content sets a default.
-  static inline std::function<std::vector<BodyMass>(const Part& templ)> TemplateBodies;
-  static inline std::function<bool(const Part& templ)> TemplateIsWheel;
 
   // --- inventory in use ---
   void UsePart(CoreDataShop::PartType partType);
@@ -108,10 +98,8 @@ class RoverDataModel : public Engine::Component, public PartSlot::Owner {
   void clearConstructionZone();
   // Runs the mode's fill, as on the first frame.
   void InitConstructionZone();
-  // Going to the background (0) writes the design through SaveConstructionZone.
+  // Going to the background (0) writes the design to stored settings.
   void applicationIsActive(int state);
-  // Writes the design to stored settings; the profile saver sets it.
-  static inline std::function<void()> SaveConstructionZone;
 
  protected:
   void OnEnable() override;

@@ -61,6 +61,8 @@ void Connector::ConnectPart(Part& thisPart, Part& otherPart) {
   s.frequency = JointStiffness;
   s.dampingRatio = 1;
   s.breakForce = (thisPart.Properties().BreakForce() + otherPart.Properties().BreakForce()) * 100.f;
+  if (!thisPart.Connector().partRigidbody) thisPart.Connector().partRigidbody = thisPart.Properties().PartRigidbody();
+  if (!otherPart.Connector().partRigidbody) otherPart.Connector().partRigidbody = otherPart.Properties().PartRigidbody();
   s.connectedBody = otherPart.Connector().partRigidbody;
   auto joint = MakeFixedJoint(thisPart, s);
   if (!joint) return;
@@ -78,7 +80,7 @@ void Connector::DestroyAllJoints() {
 }
 
 void Connector::ResetForTests() {
-  MakeFixedJoint = nullptr;
+  MakeFixedJoint = &Connector::MakePhysicsJoint;
   JointStiffness = 40;
   PartWasBroken.Clear();
   JointWasBroken.Clear();

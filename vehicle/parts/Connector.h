@@ -10,6 +10,7 @@
 
 namespace Engine {
 class Rigidbody2D;
+class GameObject;
 }
 
 namespace DH {
@@ -46,10 +47,11 @@ class Connector {
   // Named like the sides of PartProperties::PartConnectorSide.
   enum class Side : int { Left = 1, Bottom = 2, Right = 3, Top = 4 };
 
-  // Makes the physics joint on the owner part's object; set by the physics layer. Without it
-  // ConnectPart makes nothing.
+  // Makes the joint on the owner part's object: a fixed joint of the 2D physics engine unless a
+  // test puts another maker in. With none, ConnectPart makes nothing.
   using JointFactory = std::function<std::shared_ptr<FixedJointHandle>(Part& owner, const FixedJointSettings&)>;
-  static inline JointFactory MakeFixedJoint;
+  static std::shared_ptr<FixedJointHandle> MakePhysicsJoint(Part& owner, const FixedJointSettings& settings);
+  static inline JointFactory MakeFixedJoint = &Connector::MakePhysicsJoint;
   // Spring frequency of the joints between parts; the rover builder sets its own value.
   static inline float JointStiffness = 40;
 
@@ -83,5 +85,8 @@ class Connector {
 
   static void ResetForTests();
 };
+
+// The rigid body on an object, or null.
+Engine::Rigidbody2D* FindRigidbody(Engine::GameObject& object);
 
 }  // namespace DH::CarElement

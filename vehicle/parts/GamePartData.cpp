@@ -1,5 +1,6 @@
 #include "vehicle/parts/GamePartData.h"
 
+#include "core/profile/CoreDataSaver.h"
 #include "economy/PartData.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -33,7 +34,7 @@ void GamePartData::AddNewPart(PT type) {
   if (const PartData* data = CoreDataShop::FindPart(type))
     GrantExperience(data->GetExperienceByAddPart(count - 1), "add_part " + CoreDataShop::PartTypeName(type));
   UserPartsChanged.Raise(type);
-  SavePart(static_cast<int>(type), count);
+  CoreDataSaver::SavePart(static_cast<int>(type), count);
 }
 
 int GamePartData::GetPartMaxLvlUpdate(PT partType) {
@@ -87,7 +88,7 @@ void GamePartData::ProvidePartsPack(const std::vector<PT>& partsPack, const std:
     if (stored < CapOf(type)) AddNewPart(type);
     if (upgradeToMax) {
       for (int n = GetPartMaxLvlUpdate(type); n > 0; --n) UpgradePart(type);
-      SaveProperty(static_cast<int>(type));
+      CoreDataSaver::SaveProperty(static_cast<int>(type));
     }
   }
   for (int id : equipmentsPack) CoreDataShop::PurchaseEquipment(id);
@@ -134,40 +135,6 @@ int GamePartData::CountOfUpgradeParts() {
   int n = 0;
   for (auto& [type, level] : PartsLevels) n += level;
   return n;
-}
-
-// --- stored form ---
-void GamePartData::SavePart(int type, int count) { Engine::Prefs::SetInt("Part_" + std::to_string(type), count); }
-
-void GamePartData::SaveProperty(int typeOfObject) {
-  auto it = PartsLevels.find(static_cast<PT>(typeOfObject));
-  if (it == PartsLevels.end()) {
-    Engine::Log::Error("CoreDataSaver.SaveProperty : Can't save property about " +
-                       CoreDataShop::PartTypeName(static_cast<PT>(typeOfObject)) +
-                       " because PartsLevels haven't info about this part.");
-    return;
-  }
-  Engine::Prefs::SetInt("PropPart_" + std::to_string(typeOfObject), it->second);
-}
-
-void GamePartData::LoadUserParts() {
-  for (auto& [type, data] : CoreDataShop::AllParts) {
-    std::string key = std::to_string(static_cast<int>(type));
-    if (!UserParts.count(type)) {
-      int count = Engine::Prefs::GetInt("Part_" + key, 0);
-      UserParts[type] = count < 0 ? 0 : count;
-      NewParts[type] = Engine::Prefs::GetInt("IsPartViewed_" + key, 0) == 0;
-    }
-    int level = Engine::Prefs::GetInt("PropPart_" + key, 0);
-    PartsLevels[type] = level < 0 ? 0 : level;
-    SaveProperty(static_cast<int>(type));
-  }
-  for (auto [type, n] : {std::pair{PT::box_base, 1}, std::pair{PT::battery_base, 1}, std::pair{PT::wheel_base, 2}}) {
-    auto it = UserParts.find(type);
-    if (it == UserParts.end() || it->second == 0)
-      for (int k = 0; k < n; ++k) AddNewPart(type);
-  }
-  UserPartsWasLoaded.Raise();
 }
 
 void GamePartData::ResetForTests() {

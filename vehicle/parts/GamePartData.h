@@ -1,6 +1,8 @@
 #pragma once
 // The player's part inventory: how many parts of each kind are owned, the upgrade level of each
-// kind, the cost and experience of upgrades and new parts, and the grant of part packs.
+// kind, the cost and experience of upgrades and new parts, and the grant of part packs. Counts
+// and levels are stored through CoreDataSaver ("Part_"<type>, "PropPart_"<type>) and read back by
+// CoreDataLoader::loadUserParts.
 #include <functional>
 #include <map>
 #include <optional>
@@ -46,16 +48,6 @@ class GamePartData {
   static void ProvideStarterPack(CoreDataShop::PurchaseType purchaseType, bool upgradeToMax);
   static int CountOfUserParts();
   static int CountOfUpgradeParts();
-
-  // --- stored form ---
-  // "Part_"<type> = the owned count.
-  static void SavePart(int type, int count);
-  // "PropPart_"<type> = the level in PartsLevels; an error line when the kind has no level.
-  static void SaveProperty(int typeOfObject);
-  // Reads the count, level and viewed flag of every catalogue kind that has no inventory entry
-  // yet, then gives the default parts to a player who has none of them, then raises
-  // UserPartsWasLoaded.
-  static void LoadUserParts();
 
   // The dialog hooks of the starter pack: close its dialog when open, and mark its tiles owned.
   static inline std::function<void()> StarterPackDialogProvide;

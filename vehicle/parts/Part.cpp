@@ -25,6 +25,12 @@ Engine::Transform* PartProperties::PartTransform() {
   return partTransform;
 }
 
+Engine::Rigidbody2D* PartProperties::PartRigidbody() {
+  if (!partRigidbody)
+    if (Engine::Transform* t = PartTransform()) partRigidbody = CarElement::FindRigidbody(t->gameObject());
+  return partRigidbody;
+}
+
 void PartProperties::SetProperty(Engine::Vector3 position, float rotatePosition, Engine::Transform* parent,
                                  CoreDataShop::PartType partType) {
   if (Engine::Transform* t = PartTransform()) {

@@ -69,7 +69,8 @@ class PartProperties {
   // The object that carries the special physics; the part's own object unless the template
   // names another one. Cached on first read.
   Engine::Transform* PartTransform();
-  Engine::Rigidbody2D* PartRigidbody() const { return partRigidbody; }
+  // The rigid body on that same object, cached on first read.
+  Engine::Rigidbody2D* PartRigidbody();
 
   // Places a built copy: position and parent, rotation (turning the connectors along) and the
   // upgrade level the current game mode gives the kind.

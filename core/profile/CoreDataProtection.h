@@ -1,0 +1,34 @@
+#pragma once
+// Integrity data of the stored values that decide progress and wealth: each protected key has a
+// companion key whose integer is a hash of the key, its data text and the device. A value changed
+// outside the game (or a store copied to another device) no longer matches, and the loader resets
+// it.
+#include <cstdint>
+#include <string>
+
+namespace DH {
+
+class CoreDataProtection {
+ public:
+  // The mask of names and hashed texts; only the low 16 bits are used. Changing it makes every
+  // existing store fail its checks.
+  static constexpr std::uint64_t DEFAULT_XOR_KEY = 0x4e2b;
+  static constexpr int MIN_EXT_VERSION = 120200;
+  static constexpr int CURRENT_EXT_VERSION = 140000;
+  static constexpr const char* PROTECTION_NAME = "Dunehopper";
+
+  // Whether the stored integrity data of the key matches the data text. A store that was never
+  // verified passes and is protected from then on; a key that is not stored passes (its stale
+  // companion is deleted). A failure writes its reason and then the CheckData error line; the
+  // caller drops the value and deletes its key.
+  static bool CheckData(const std::string& prefsLineName, const std::string& data);
+  // Stores the integrity hash of the key and data text under the companion key. Callers write the
+  // value first.
+  static void WriteCheckData(const std::string& prefsLineName, const std::string& data);
+  // The integrity hash alone (the same texts give the same value on one device).
+  static std::int32_t CalculateHash(const std::string& prefsLineName, const std::string& data);
+  // The name of the companion key of a protected key on this device.
+  static std::string CompanionKey(const std::string& prefsLineName);
+};
+
+}  // namespace DH

@@ -1,0 +1,18 @@
+#pragma once
+// Small readers of stored values shared by the profile loader and saver.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DH::ProfileText {
+
+// A decimal number with "." or "," as the decimal point.
+std::optional<float> ConvertStringToFloat(std::string_view text);
+// The integer under the key; the default when missing, and the default with an error line
+// (prefixed by where) when the key holds something else.
+int ReadInt(const std::string& key, int defaultValue, const std::string& where);
+// The decimal texts joined with nothing between them.
+std::string JoinDigits(const std::vector<int>& values);
+
+}  // namespace DH::ProfileText

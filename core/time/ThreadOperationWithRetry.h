@@ -1,0 +1,94 @@
+#pragma once
+// Runs one operation on the thread pool, tries it again with growing pauses while it fails, and
+// publishes the last result behind a done flag that the main thread polls.
+//
+// The work item shares only its own result block with this object, so the object (and whoever
+// owns it) may go away while the work still runs.
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/log.h"
+#include "platform/threads.h"
+
+namespace DH {
+
+template <class T>
+class ThreadOperationWithRetry {
+ public:
+  struct OperationResult {
+    bool IsSuccess = false;
+    T Result{};
+  };
+  using Function = std::function<OperationResult()>;
+
+  // Starts the work at once: up to 1 + maxRetries tries, pausing firstRetryTimeout after the
+  // first failure and doubling the pause after each further one.
+  ThreadOperationWithRetry(Function function, int maxRetries, std::chrono::milliseconds firstRetryTimeout)
+      : shared_(std::make_shared<Shared>()) {
+    auto shared = shared_;
+    const bool queued = Engine::ThreadPool::QueueUserWorkItem(
+        [shared, function = std::move(function), maxRetries, firstRetryTimeout] {
+          Work(*shared, function, maxRetries, firstRetryTimeout);
+        });
+    // A pool that is shutting down drops the item: publish a failure so the caller is not left
+    // waiting for ever.
+    if (!queued) Publish(*shared_, OperationResult{}, 0);
+  }
+
+  // True once the result is published; a caller that sees true also sees the result.
+  bool IsDone() const {
+    const bool done = shared_->isDone.load(std::memory_order_relaxed);
+    Engine::MemoryBarrier();
+    return done;
+  }
+  // Only meaningful once IsDone() is true.
+  const OperationResult& Result() const { return shared_->result; }
+  // How many tries were made; only meaningful once IsDone() is true.
+  int TriesMade() const { return shared_->tries; }
+
+ private:
+  struct Shared {
+    std::atomic<bool> isDone{false};
+    OperationResult result;
+    int tries = 0;
+  };
+
+  static void Publish(Shared& shared, OperationResult result, int tries) {
+    shared.result = std::move(result);
+    shared.tries = tries;
+    Engine::MemoryBarrier();
+    shared.isDone.store(true, std::memory_order_relaxed);
+  }
+
+  static void Work(Shared& shared, const Function& function, int maxRetries,
+                   std::chrono::milliseconds firstRetryTimeout) {
+    OperationResult result;
+    int tries = 0;
+    for (;;) {
+      ++tries;
+      try {
+        result = function();
+      } catch (const std::exception& e) {
+        // A try that throws is a failed try, so the done flag is always published.
+        result = OperationResult{};
+        Engine::Log::Warning(std::string("ThreadOperationWithRetry.Work : ") + e.what());
+      } catch (...) {
+        result = OperationResult{};
+        Engine::Log::Warning("ThreadOperationWithRetry.Work : unknown failure");
+      }
+      if (result.IsSuccess || tries - 1 >= maxRetries) break;
+      const auto pause = firstRetryTimeout * (1LL << (tries - 1));
+      if (!Engine::ThreadPool::Sleep(std::chrono::duration_cast<std::chrono::milliseconds>(pause))) break;
+    }
+    Publish(shared, std::move(result), tries);
+  }
+
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace DH

@@ -1,0 +1,75 @@
+#include "progression/modes/ChallengeData.h"
+
+#include "core/profile/CoreDataLoader.h"
+#include "core/profile/CoreDataProtection.h"
+#include "core/profile/CoreDataSaver.h"
+#include "platform/prefs.h"
+#include "progression/modes/GameModeChallenges.h"
+
+namespace DH {
+
+int ChallengeData::GetNextRandomDailyChallenge() { return Engine::Prefs::GetInt("DailyIndex", 1); }
+
+void ChallengeData::setAttempts(int value) {
+  if (value < 0) value = 0;
+  if (value == attempts_) return;
+  attempts_ = value;
+  Engine::Prefs::SetInt(name_ + "Attempts", value);
+  Engine::Prefs::Save();
+  LivesWasChanged.Raise();
+}
+
+int ChallengeData::MaxAttempts() {
+  if (maxAttempts_ < 0) maxAttempts_ = Engine::Prefs::GetInt(name_ + "MaxAttempts", 3);
+  return maxAttempts_;
+}
+
+void ChallengeData::setMaxAttempts(int value) {
+  const int old = MaxAttempts();
+  maxAttempts_ = value;
+  Engine::Prefs::SetInt(name_ + "MaxAttempts", value);
+  if (attempts_ == old) setAttempts(value);
+}
+
+const std::vector<ChallengeData::ChallengeStatus>& ChallengeData::LevelsStatus() {
+  if (!held_ || static_cast<int>(states_.size()) < GameModeChallenges::CountOfLevels())
+    CoreDataLoader::ApplyMoonLevels(states_);
+  return states_;
+}
+
+void ChallengeData::setLevelsStatusFromLoader(std::vector<ChallengeStatus> states) {
+  states_ = std::move(states);
+  held_ = true;
+  completed_ = 0;
+  for (auto s : states_)
+    if (s == ChallengeStatus::COMPLETED) ++completed_;
+}
+
+void ChallengeData::StoreLevelsStatus() const {
+  CoreDataSaver::SaveChallengLevels("MoonChallengeLevelsStatus", states_);
+  std::string digits;
+  for (auto s : states_) digits += std::to_string(static_cast<int>(s));
+  CoreDataProtection::WriteCheckData("MoonChallengeLevelsStatus", digits);
+}
+
+void ChallengeData::setTodayLiveBoughtCount(int value) {
+  if (value == todayLiveBoughtCount_) return;
+  todayLiveBoughtCount_ = value;
+  CoreDataSaver::SaveMoonTodayLiveBoughtCount();
+}
+
+void ChallengeData::ResetForTests() {
+  attempts_ = 0;
+  maxAttempts_ = -1;
+  states_.clear();
+  held_ = false;
+  completed_ = 0;
+  LivesWasChanged.Clear();
+}
+
+void ChallengeData::ResetStaticsForTests() {
+  todayLiveBoughtCount_ = 0;
+  TotalCountOfTry.clear();
+}
+
+}  // namespace DH

@@ -1,0 +1,57 @@
+#pragma once
+// The data of a challenge: level states, attempts (lives) and tries per level. Least form: what
+// the profile loader and saver use; the challenge owner completes it.
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+
+namespace DH {
+
+class ChallengeData {
+ public:
+  enum class ChallengeStatus : int { LOCKED = 0, UNLOCKED = 1, COMPLETED = 2 };
+
+  explicit ChallengeData(std::string name = "Moon") : name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
+
+  // The level number of today's daily challenge.
+  static int GetNextRandomDailyChallenge();
+
+  // Clamped to at least 0; a change is stored under name + "Attempts", flushed and announced.
+  int Attempts() const { return attempts_; }
+  void setAttempts(int value);
+  // Stored under name + "MaxAttempts", default 3.
+  int MaxAttempts();
+  void setMaxAttempts(int value);
+  Engine::Event<> LivesWasChanged;
+
+  // The level states, read through the profile loader when none are held or too few.
+  const std::vector<ChallengeStatus>& LevelsStatus();
+  // Takes the states as they are (the loader has normalised them) and recounts.
+  void setLevelsStatusFromLoader(std::vector<ChallengeStatus> states);
+  // Stores the states under "MoonChallengeLevelsStatus" with their integrity data.
+  void StoreLevelsStatus() const;
+  int CountOfCompletedLevels() const { return completed_; }
+  bool HasLevelsStatus() const { return held_; }
+
+  // Attempts bought today; a changed value is stored through the profile saver.
+  static int TodayLiveBoughtCount() { return todayLiveBoughtCount_; }
+  static void setTodayLiveBoughtCount(int value);
+  // Tries per moon level.
+  static inline std::vector<int> TotalCountOfTry;
+
+  void ResetForTests();
+  static void ResetStaticsForTests();
+
+ private:
+  std::string name_;
+  int attempts_ = 0;
+  int maxAttempts_ = -1;
+  std::vector<ChallengeStatus> states_;
+  bool held_ = false;
+  int completed_ = 0;
+  static inline int todayLiveBoughtCount_ = 0;
+};
+
+}  // namespace DH

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/sprites.h"
+#include "platform/text.h"
+
+using namespace Engine;
+
+namespace {
+
+bool Near(Rgba8 p, Rgba8 want, int tol = 10) {
+  return std::abs(p.r - want.r) <= tol && std::abs(p.g - want.g) <= tol && std::abs(p.b - want.b) <= tol;
+}
+
+// A 320 x 180 software screen drawn by the runtime's Draw hook; a camera at the origin with
+// 50 px per unit puts world (0, 0) at image pixel (160, 90).
+class RenderSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Runtime::Reset();
+    renderer = Renderer::CreateSoftware(320, 180);
+    SceneRenderer::Install();
+    SceneRenderer::SetBackgroundColor({0, 0, 0, 1});
+    sprites = std::make_shared<SpriteCollection>("scene");
+    const Color colors[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i) {
+      SpriteDefinition d;
+      d.id = i;
+      d.name = "box" + std::to_string(i);
+      d.width = d.height = 50;
+      d.color = colors[i];
+      sprites->Add(d);
+    }
+    camera = CreateGameObject("Main Camera")->AddComponent<Camera>();
+  }
+  void TearDown() override {
+    SceneRenderer::Uninstall();
+    Runtime::Reset();
+    renderer.reset();
+  }
+  SpriteRenderer* Sprite(int id, Vector3 pos) {
+    GameObject* go = CreateGameObject("sprite" + std::to_string(id));
+    go->transform().SetPosition(pos);
+    SpriteRenderer* s = go->AddComponent<SpriteRenderer>();
+    s->SetSprite(sprites, id);
+    return s;
+  }
+  RgbaImage Frame() {
+    Runtime::Get().Frame(1.0f / 60);
+    return renderer->ReadPixels();
+  }
+
+  std::unique_ptr<Renderer> renderer;
+  std::shared_ptr<SpriteCollection> sprites;
+  Camera* camera = nullptr;
+};
+
+TEST_F(RenderSceneTest, SceneDrawsItselfEachFrameInDepthOrder) {
+  Sprite(0, {0, 0, 1});             // red, behind
+  Sprite(1, {0.5f, 0, 0});          // green, in front, overlapping the right half
+  SpriteRenderer* hidden = Sprite(2, {-2, 0, 0});
+  hidden->gameObject().SetActive(false);
+  RgbaImage img = Frame();
+  EXPECT_TRUE(Near(img.At(150, 90), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(img.At(170, 90), {0, 255, 0, 255}));
+  EXPECT_TRUE(Near(img.At(60, 90), {0, 0, 0, 255}));  // the inactive sprite
+  hidden->gameObject().SetActive(true);
+  img = Frame();
+  EXPECT_TRUE(Near(img.At(60, 90), {0, 0, 255, 255}));
+}
+
+TEST_F(RenderSceneTest, CameraZoomFollowsTheScreenMetrics) {
+  Sprite(0, {1, 0, 0});
+  camera->SetZoom(0.5f);  // 25 px per unit: the box is 25 px wide, centred 25 px right
+  EXPECT_FLOAT_EQ(camera->orthographicSize(), 180.0f / (2 * 25));
+  RgbaImage img = Frame();
+  EXPECT_TRUE(Near(img.At(185, 90), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(img.At(200, 90), {0, 0, 0, 255}));
+  camera->SetOrthographicSize(0.9f);  // 100 px per unit
+  EXPECT_FLOAT_EQ(camera->zoom(), 2.0f);
+  Vector3 s = camera->WorldToScreenPoint({1, 0, 0});
+  EXPECT_FLOAT_EQ(s.x, 260);
+  EXPECT_FLOAT_EQ(s.y, 90);
+}
+
+TEST_F(RenderSceneTest, CullingMaskSkipsOtherLayersAndCamerasStackByDepth) {
+  SpriteRenderer* ui = Sprite(1, {0, 0, 0});
+  ui->gameObject().SetLayer(5);
+  Sprite(0, {0, 0, -50});  // nearest, but the world camera draws first
+  camera->SetCullingMask(1u << 0);
+  Camera* uiCam = CreateGameObject("ui cam")->AddComponent<Camera>();
+  uiCam->SetDepth(1);
+  uiCam->SetCullingMask(1u << 5);
+  RgbaImage img = Frame();
+  EXPECT_TRUE(Near(img.At(160, 90), {0, 255, 0, 255}));
+}
+
+TEST_F(RenderSceneTest, SpriteByNameSlicedClippedAndMasked) {
+  SpriteRenderer* s = Sprite(0, {0, 0, 0});
+  Log::Capture cap;
+  EXPECT_TRUE(s->SetSpriteName("box2"));
+  EXPECT_EQ(s->spriteId(), 2);
+  EXPECT_FALSE(s->SetSpriteName("nope"));
+  EXPECT_TRUE(cap.Contains(LogLevel::Warning, "nope"));
+  EXPECT_EQ(s->spriteId(), 2);
+  s->SetDimensions({150, 20});  // 3 x 0.4 units
+  EXPECT_EQ(s->mode(), SpriteMode::Sliced);
+  EXPECT_FLOAT_EQ(s->GetBounds().size.x, 3);
+  s->transform().SetLocalScale({2, 1, 1});
+  EXPECT_FLOAT_EQ(s->WorldSize().x, 6);
+  s->transform().SetLocalScale({1, 1, 1});
+  // A mask above the sprite keeps only x in [-0.5, 0.5].
+  GameObject* area = CreateGameObject("area");
+  ClipMask* mask = area->AddComponent<ClipMask>();
+  mask->SetSize({1, 4});
+  s->transform().SetParent(&area->transform());
+  RgbaImage img = Frame();
+  EXPECT_TRUE(Near(img.At(160, 90), {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(img.At(170, 90), {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(img.At(190, 90), {0, 0, 0, 255}));
+  mask->SetEnabled(false);
+  img = Frame();
+  EXPECT_TRUE(Near(img.At(190, 90), {0, 0, 255, 255}));
+}
+
+TEST_F(RenderSceneTest, TextMeshCommitsBoundsAndDraws) {
+  GameObject* go = CreateGameObject("label");
+  TextMesh* t = go->AddComponent<TextMesh>();
+  t->SetAnchor(Anchor::MiddleCenter);
+  t->SetText("LEVEL COMPLETE");
+  EXPECT_TRUE(t->needsCommit());
+  Bounds2D estimate = t->GetEstimatedMeshBoundsForString("LEVEL");
+  EXPECT_EQ(t->text(), "LEVEL COMPLETE");
+  t->Commit();
+  EXPECT_FALSE(t->needsCommit());
+  Bounds2D full = t->GetMeshBounds();
+  EXPECT_GT(full.size.x, estimate.size.x);
+  EXPECT_NEAR(full.center.x, 0, 1e-4);
+  t->SetScale({0.5f, 0.5f, 1});
+  EXPECT_NEAR(t->GetMeshBounds().size.x, full.size.x / 2, 1e-4);
+  t->SetScale({1, 1, 1});
+  t->SetColor({1, 1, 0, 1});
+  RgbaImage img = Frame();
+  int yellow = 0;
+  for (int y = 70; y < 110; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (Near(img.At(x, y), {255, 255, 0, 255}, 30)) ++yellow;
+  EXPECT_GT(yellow, 150);
+  // A colour change after the commit shows on the next frame without a new layout.
+  t->SetColor({0, 1, 1, 1});
+  img = Frame();
+  int cyan = 0;
+  for (int y = 70; y < 110; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (Near(img.At(x, y), {0, 255, 255, 255}, 30)) ++cyan;
+  EXPECT_GT(cyan, 150);
+  t->SetAlpha(0);
+  img = Frame();
+  EXPECT_TRUE(Near(img.At(160, 90), {0, 0, 0, 255}));
+}
+
+TEST_F(RenderSceneTest, CameraWithTargetTextureRendersOffScreen) {
+  Sprite(0, {0, 0, 0});
+  GameObject* shotGo = CreateGameObject("shot cam");
+  Camera* shot = shotGo->AddComponent<Camera>();
+  shot->SetTargetTexture(renderer->CreateRenderTexture(100, 100));
+  shot->SetClearColor(Color{0, 0, 1, 1});
+  shot->SetCullingMask(0);  // draws nothing but its clear colour
+  camera->SetEnabled(false);
+  RgbaImage screen = Frame();
+  EXPECT_TRUE(Near(screen.At(160, 90), {0, 0, 0, 255}));
+  renderer->SetTarget(shot->targetTexture());
+  RgbaImage off = renderer->ReadPixels();
+  renderer->SetTarget(nullptr);
+  EXPECT_TRUE(Near(off.At(50, 50), {0, 0, 255, 255}));
+  // Render() on demand, with everything visible.
+  shot->SetCullingMask(0xFFFFFFFFu);
+  shot->Render();
+  renderer->SetTarget(shot->targetTexture());
+  off = renderer->ReadPixels();
+  renderer->SetTarget(nullptr);
+  EXPECT_TRUE(Near(off.At(50, 50), {255, 0, 0, 255}));
+  EXPECT_EQ(Camera::main(), shot);  // the only enabled camera
+}
+
+TEST_F(RenderSceneTest, TappingASpriteButtonThroughTheFrameLoop) {
+  Input::Reset();
+  UICollider::ResetTouches();
+  Input::InstallFrameHook();
+  SpriteRenderer* s = Sprite(0, {1, 1, 0});
+  UICollider* c = s->gameObject().AddComponent<UICollider>();
+  c->SetSize({1, 1, 0.1f});
+  int clicks = 0;
+  c->onClick.Add([&](const TouchInfo& info) {
+    ++clicks;
+    EXPECT_NEAR(info.worldPosition.x, 1, 0.05);
+  });
+  Frame();
+  // World (1, 1) on this 320 x 180 screen is screen point (210, 140) (lower-left origin).
+  Input::Tap({210, 140});
+  Frame();
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  Input::UninstallFrameHook();
+  Input::Reset();
+}
+
+}  // namespace
