@@ -9,17 +9,18 @@
 namespace Engine {
 namespace fs = std::filesystem;
 namespace {
+std::string DefaultDir() {
+  if (const char* env = std::getenv("DH_CONTENT_DIR")) return std::string(env);
+  return std::string(DH_CONTENT_DIR);
+}
 std::string& Dir() {
-  static std::string dir = [] {
-    if (const char* env = std::getenv("DH_CONTENT_DIR")) return std::string(env);
-    return std::string(DH_CONTENT_DIR);
-  }();
+  static std::string dir = DefaultDir();
   return dir;
 }
 const char* kExtensions[] = {"", ".xml", ".json", ".txt", ".csv"};
 }  // namespace
 
-void Resources::SetContentDir(std::string dir) { Dir() = std::move(dir); }
+void Resources::SetContentDir(std::string dir) { Dir() = dir.empty() ? DefaultDir() : std::move(dir); }
 const std::string& Resources::ContentDir() { return Dir(); }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {

@@ -9,7 +9,8 @@ namespace Engine {
 
 class Resources {
  public:
-  // The folder that holds "resources/"; set by the app or a test, else the build's content folder.
+  // The folder that holds "resources/"; set by the app or a test, else (and after an empty text)
+  // the build's content folder.
   static void SetContentDir(std::string dir);
   static const std::string& ContentDir();
   static std::optional<std::string> LoadText(const std::string& path);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/profile/RoverDesignText.h"
+#include "gameplay/controller/GameController.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "ui/presets/Presets.h"
@@ -468,6 +469,18 @@ PartManager* PartContent::CreatePartManager(Engine::Transform* parent) {
   pm->parts = templates;
   pm->loadData();
   return pm;
+}
+
+RoverDataModel* PartContent::AddVehicleToScene() {
+  GameController* controller = GameController::Instance();
+  if (!controller) controller = Engine::CreateGameObject("GameController")->AddComponent<GameController>();
+  FillCatalogue();
+  PartManager* pm = CreatePartManager();
+  auto* model = Engine::CreateGameObject("RoverDataModel")->AddComponent<RoverDataModel>();
+  model->partManager = pm;
+  controller->partManager = pm;
+  controller->roverDataModel = model;
+  return model;
 }
 
 RoverDesignCheck::ShapeLookup PartContent::ShapeLookup() {

@@ -17,6 +17,7 @@
 namespace DH {
 
 class PartManager;
+class RoverDataModel;
 
 // One row of the table.
 struct PartKindData {
@@ -76,6 +77,9 @@ class PartContent {
   static std::vector<Part*> CreateTemplates(Engine::Transform* parent = nullptr);
   // A "PartManager" object holding the templates (registry filled).
   static PartManager* CreatePartManager(Engine::Transform* parent = nullptr);
+  // The vehicle's objects of the "Game" scene: the race controller's references, the part
+  // registry with its templates and the rover model, which fills its grid on the first frame.
+  static RoverDataModel* AddVehicleToScene();
   // The shapes of the table, for design checks made without a scene.
   static RoverDesignCheck::ShapeLookup ShapeLookup();
 

@@ -2,6 +2,7 @@
 
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
+#include "core/time/AlarmListner.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
 #include "economy/coupons/CouponsManager.h"
@@ -118,7 +119,14 @@ void BuildMainLoader() {
   auto* init = initObject->AddComponent<GameSystemInitializer>();
   init->NTPpref = ServiceTemplate<NTP>("NTP");
   init->animationPresets = ServiceTemplate<AnimationPresets>("AnimationPresets");
-  init->globalTimeCounter = ServiceTemplate<GlobalTimeCounter>("GlobalTimeCounter");
+  // The alarm relay lives on the time service's object, so fired alarms reach the challenges in
+  // every scene.
+  init->globalTimeCounter = Template{"GlobalTimeCounter", [] {
+                                       GameObject* go = CreateGameObject("GlobalTimeCounter");
+                                       go->AddComponent<GlobalTimeCounter>();
+                                       go->AddComponent<AlarmListner>();
+                                       return go;
+                                     }};
   init->audioManager = ServiceTemplate<AudioManager>("AudioManager");
   init->syncManager = ServiceTemplate<SyncManager>("SyncManager");
   init->couponsManager = ServiceTemplate<CouponsManager>("CouponsManager");

@@ -8,6 +8,7 @@
 #include "core/profile/PrefsPresets.h"
 #include "core/state/CoreData.h"
 #include "core/time/NTP.h"
+#include "ui/text/TextFormatter.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
@@ -531,5 +532,7 @@ void GlobalTimeCounter::ResetForTests() {
   deltatime = 0;
   showApplicationTime.reset();
 }
+
+std::string GlobalTimeCounter::Timer::RemainingToHHMMSS() const { return TextFormatter::FormatTimeHhmmss(Remaining()); }
 
 }  // namespace DH

@@ -56,6 +56,8 @@ class GlobalTimeCounter : public Engine::Component {
     bool IsComplete() const { return target > 0 && seconds >= target; }
     bool IsStopwatches() const { return target <= 0; }
     float Remaining() const { return target - seconds > 0 ? target - seconds : 0; }
+    // The remaining time as hours, minutes and seconds.
+    std::string RemainingToHHMMSS() const;
     float Overtime() const { return seconds - target > 0 ? seconds - target : 0; }
     void SetParameters(const Timer& other) { SetParameters(other.type, other.target, other.seconds); }
     void SetParameters(TimerType t, float newTarget, float newSeconds) {

@@ -298,3 +298,16 @@ TEST_F(BootTest, BackgroundIsDressedFromTheLevelDescriptionAndTheParallaxAlwaysS
   EXPECT_EQ(parallax->timesInstanced(), 2);
   CoreDataShop::LevelConfig = nullptr;
 }
+
+TEST_F(BootTest, TheAlarmRelayComesWithTheTimeServiceAndEndsTheStarterPack) {
+  FakeConfig config;
+  Boot();
+  rt().RunFrames(3);
+  ASSERT_TRUE(GlobalTimeCounter::Instance);
+  GlobalTimeCounter::AddNewAlarm("starterPackAlarm", 1, false);
+  auto clock = std::make_shared<Engine::ManualClock>(Engine::Clocks::UtcNowTicks());
+  Engine::Clocks::Set(clock);
+  clock->AdvanceSeconds(2);
+  rt().RunFrames(3);
+  EXPECT_EQ(Engine::Prefs::GetInt("StarterPackComplete", 0), 1);
+}

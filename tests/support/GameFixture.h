@@ -29,6 +29,7 @@
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
+#include "platform/resources.h"
 #include "platform/time.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "ui/presets/Presets.h"
@@ -70,6 +71,7 @@ inline void ResetGame() {
   GameLoaderController::AllComponentsWasLoadedState = false;
   SplashManager::IsSplashShowingAllowed = true;
   CoreDataSocial::InitTables();
+  Engine::Resources::SetContentDir("");
   CoreDataShop::ResetForTests();
   CarElement::Connector::ResetForTests();
   GameController::ResetForTests();

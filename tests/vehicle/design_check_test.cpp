@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "gameplay/controller/GameController.h"
 #include "gameplay/modes/GameMode.h"
 #include "core/profile/CoreDataLoader.h"
 #include "platform/prefs.h"
@@ -228,6 +229,19 @@ TEST_F(DesignCheckTest, TheStarterRoverIsSoundAndConnected) {
       EXPECT_EQ(Rot(m2, i, j), stored[i][j]->RotatePosition);
     }
   EXPECT_FLOAT_EQ(m2->RoverMass(), m->RoverMass());
+}
+
+TEST_F(DesignCheckTest, TheSceneSetUpFillsTheGridOnTheFirstFrame) {
+  CoreData::setGameMode(&CoreData::GameModes::Normal());
+  Engine::Prefs::SetInt("FirstRover", 1);  // a returning player with a clear design
+  RoverDataModel* m = PartContent::AddVehicleToScene();
+  ASSERT_TRUE(GameController::Instance());
+  EXPECT_EQ(GameController::Instance()->roverDataModel, m);
+  EXPECT_EQ(GameController::Instance()->partManager, m->partManager);
+  rt().RunFrames(1);
+  ExpectSound(m);
+  EXPECT_EQ(At(m, 2, 6), PT::None);  // no first rover this time
+  EXPECT_EQ(m->GetCabinPosition(), (Engine::Vector2{2, 4}));
 }
 
 TEST_F(DesignCheckTest, AnyDesignTextLandsInsideTheGrid) {
