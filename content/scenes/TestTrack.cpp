@@ -15,6 +15,8 @@ namespace DH::Content {
 using namespace Engine;
 
 void TestTrack::Build() {
+  // Earth's pull with 2 world units to the metre.
+  Physics2D::SetGravity({0, -9.81f * 2});
   GameObject* ground = CreateGameObject("Ground");
   auto* edge = ground->AddComponent<EdgeCollider2D>();
   std::vector<Vector2> line{{kStartX, 0}};
