@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "content/parts/PartContent.h"
 #include "gameplay/level/BatteryIndicationRegion.h"
 #include "gameplay/level/LevelParam.h"
 #include "tests/support/GameFixture.h"
@@ -358,4 +359,73 @@ TEST_F(PartKinds, TheGyroscopeTurnsTheRoverBodyUpToItsMaximumSpin) {
   body->properties.partRigidbody->SetAngularVelocity(0);
   Run(5);
   EXPECT_NEAR(body->properties.partRigidbody->angularVelocity(), 0, 1e-3f);
+}
+
+TEST_F(PartKinds, TwoHardRoofImpactsCrackTheRoofOnceAfterItsDelay) {
+  Part* c = Make(PT::cabin);
+  auto* roof = c->gameObject().GetComponentInChildren<::RoofJoint>();
+  ASSERT_NE(roof, nullptr);
+  std::vector<bool> states;
+  ::RoofJoint::OnRoofStateChanged.Add([&](bool on) { states.push_back(on); });
+  Run(1);
+  roof->OnCollisionEnter2D(Hit(roof->RoofHealth - 1));
+  Run(10);
+  EXPECT_TRUE(::RoofJoint::EnableRoofJoint());
+  roof->OnCollisionEnter2D(Hit(roof->RoofHealth));
+  Run(2);
+  roof->OnCollisionEnter2D(Hit(roof->RoofHealth + 50));
+  EXPECT_TRUE(roof->gameObject().activeSelf());  // the crack takes its delay
+  Run(10);
+  EXPECT_FALSE(roof->gameObject().activeSelf());
+  EXPECT_FALSE(::RoofJoint::EnableRoofJoint());
+  EXPECT_EQ(states, std::vector<bool>{false});
+  // The race set-up puts it back without telling anyone.
+  roof->SwitchRoof(true);
+  EXPECT_TRUE(::RoofJoint::EnableRoofJoint());
+  EXPECT_TRUE(roof->gameObject().activeSelf());
+  EXPECT_EQ(states.size(), 1u);
+}
+
+TEST_F(PartKinds, TheSpoilerPressesDownInLevelFlightOnly) {
+  Part* s = Make(PT::spoiler_carbon);
+  auto* rb = s->properties.partRigidbody;
+  Run(1);
+  rb->SetVelocity({20, 0});
+  Run(1);
+  EXPECT_LT(rb->velocity().y, -0.01f);  // horizontal: the full lift coefficient, downwards
+  rb->SetVelocity({0, 20});
+  rb->SetAngularVelocity(0);
+  Run(1);
+  EXPECT_NEAR(rb->velocity().x, 0, 1e-4f);
+  EXPECT_NEAR(rb->velocity().y, 20, 1e-3f);  // vertical: nothing
+}
+
+TEST_F(PartKinds, ABuffRaisesTheValuesOfTheRoversPartsOfItsCategories) {
+  PartContent::FillCatalogue();
+  Part* wheel = Make(PT::wheel_base);
+  Part* box = Make(PT::box_base, {3, 0, 0});
+  RoverImpact::AllRoverParts = {wheel, box};
+  auto* record = wheel->GetComponent<PartSPrWheel>();
+  const auto before = record->properties;
+  Part* exhaust = Make(PT::exhaust, {6, 0, 0});
+  auto* buff = exhaust->GetComponent<PartSPrBuff>();
+  buff->properties.partCategories = {CoreDataShop::PartCategory::Wheel};
+  buff->properties.buffEffect = 10;
+  Run(1);  // the buff's first frame
+  EXPECT_FLOAT_EQ(record->properties.maxRPM, before.maxRPM * 2);
+  EXPECT_FLOAT_EQ(record->properties.maxTorque, before.maxTorque * 2);
+  EXPECT_FLOAT_EQ(record->properties.consumption, before.consumption);
+}
+
+TEST_F(PartKinds, ThePilotLeavesHisSeatWhenHeIsDown) {
+  Engine::GameObject* seat = Engine::CreateGameObject("seat");
+  seat->AddComponent<Engine::Rigidbody2D>();
+  auto* hinge = seat->AddComponent<Engine::HingeJoint2D>();
+  seat->AddComponent<PlayerDeadBreakJoint>();
+  CoreData::setGameState(CoreData::GameState::gameRuning);
+  Run(1);
+  EXPECT_TRUE(hinge->IsAlive());
+  CoreData::setGameState(CoreData::GameState::pilotDown);
+  Run(1);
+  EXPECT_FALSE(Engine::Ref<Engine::HingeJoint2D>(hinge).get());
 }
