@@ -34,6 +34,10 @@ class AudioManager : public PersistentService<AudioManager> {
     auto it = startedInFrame_.find(static_cast<int>(clip));
     return it != startedInFrame_.end() && it->second == Engine::Time::frameCount();
   }
+  // Hits, boosts and flight sounds wait for sound output; until then they do nothing.
+  static void PlayHitFx(ClipNameID, float) {}
+  static void PlaySpecialFx(SpecialAudioEffect) {}
+  static void StopSpecialFx(SpecialAudioEffect) {}
 
  private:
   static inline std::map<int, std::int64_t> startedInFrame_;

@@ -25,4 +25,15 @@ void LevelParam::setRecordFlightTime(float v) {
   if (it != CoreData::AllLevel.end() && !InChallengeMode()) it->second.RecordFlightTime = v;
 }
 
+void LevelParam::setEnergy(float v) {
+  if (v > energyLimit_) v = energyLimit_;
+  if (v <= 0) {
+    energy_ = 0;
+    energyIsEmpty.Raise();
+  } else {
+    energy_ = v;
+  }
+  energyWasChanged.Raise();
+}
+
 }  // namespace DH

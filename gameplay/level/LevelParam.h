@@ -21,6 +21,15 @@ class LevelParam {
     userLevel_ = v;
     userLevelWasChanged.Raise();
   }
+  // The rover's energy: the setter keeps it at most energyLimit; at 0 or below it stores 0 and
+  // raises energyIsEmpty; every set raises energyWasChanged.
+  float energy() const { return energy_; }
+  void setEnergy(float v);
+  float energyLimit() const { return energyLimit_; }
+  void setEnergyLimit(float v) { energyLimit_ = v < 0 ? 0 : v; }
+  float energyRealLimit() const { return energyRealLimit_; }
+  void setEnergyRealLimit(float v) { energyRealLimit_ = v < 0 ? 0 : v; }
+  bool anyPartWasBroken = false;
   // The run's record values that the level record takes when the run is saved.
 #define DH_RUN_VALUE(type, name, setter) \
   type name() const { return name##_; }  \
@@ -47,12 +56,17 @@ class LevelParam {
   std::shared_ptr<std::vector<double>> RecordTimePoint = std::make_shared<std::vector<double>>();
 
   Engine::Event<> userLevelWasChanged;
+  Engine::Event<> energyIsEmpty;
+  Engine::Event<> energyWasChanged;
 
  private:
   int levelID_ = 0;
   float recordMileage_ = 0;
   float recordFlightTime_ = 0;
   int userLevel_ = 0;
+  float energy_ = 0;
+  float energyLimit_ = 0;
+  float energyRealLimit_ = 0;
   bool purchased_ = false, unlockedByUserLevel_ = false, missionWasComplete_ = false;
   float maxLevelLenght_ = 0;
   int countOfTry_ = 0, totalRaceStarts_ = 0, totalDeathsByGazoline_ = 0, totalDeathsByPilotDown_ = 0,

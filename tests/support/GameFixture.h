@@ -17,7 +17,12 @@
 #include "core/time/NTP.h"
 #include "content/parts/PartContent.h"
 #include "economy/CoreDataShop.h"
+#include "gameplay/car/CarBlackBox.h"
+#include "gameplay/car/CarController.h"
+#include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/controller/GameController.h"
+#include "vehicle/builder/RoverBuilder.h"
+#include "vehicle/builder/RoverImpact.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/Connector.h"
 #include "minigames/lottery/LotteryPoolData.h"
@@ -28,6 +33,7 @@
 #include "ui/presets/Presets.h"
 #include "vehicle/garage/GarageController.h"
 #include "economy/currency/CurrencyManager.h"
+#include "vehicle/physics/PartSPhKinds.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
@@ -86,6 +92,13 @@ inline void ResetGame() {
   CarElement::Connector::ResetForTests();
   GameController::ResetForTests();
   PartContent::ResetForTests();
+  CarController::ResetForTests();
+  CarBlackBox::ResetForTests();
+  CheckPoint::ResetForTests();
+  CheckpointLevelEnd::ResetForTests();
+  CarElement::RoverImpact::ResetForTests();
+  CarElement::RoverBuilder::ResetForTests();
+  CarElement::ResetPartPhysicsForTests();
   CoreDataShop::LevelConfig = nullptr;
   TextPresets::ResetForTests();
   Engine::Localization::ResetForTests();

@@ -1,0 +1,155 @@
+// The rover builder and the damage bookkeeping on designs of their own: the joining walk from the
+// cabin, unreached parts, rings, and the continue from a checkpoint.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "content/scenes/TestTrack.h"
+#include "gameplay/checkpoint/CheckPoint.h"
+#include "gameplay/level/LevelParam.h"
+#include "tests/support/GameFixture.h"
+#include "ui/presets/Presets.h"
+#include "vehicle/physics/PartSPhKinds.h"
+
+using namespace DH;
+using namespace DH::CarElement;
+using PT = CoreDataShop::PartType;
+using Content::TestTrack;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+class Builder : public Testing::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    TestTrack::Register();
+    Engine::SceneManager::LoadScene(TestTrack::kSceneName);
+    rt().RunFrames(1, kStep);
+    model = rt().FindObjectOfType<RoverDataModel>();
+    impact = rt().FindObjectOfType<RoverImpact>();
+    ASSERT_NE(model, nullptr);
+    model->CreateAllCells();
+    model->SetCabinPosition();
+  }
+  void Place(int i, int j, PT type, float rotation = 0) {
+    model->GetPartSlot(i, j)->SetType(type, model->GetPartSideConnectors(type), rotation, false);
+  }
+  void Build() { GameController::GameIsRunning.Raise(); }
+  Part* At(int i, int j) const { return impact->GetRoverPart(i, j); }
+  static bool On(const Part* p) { return p && p->properties.SpecialPhysics->PartIsEnable(); }
+  // Breaks the weld between two parts the way the physics reports it.
+  static void BreakWeld(Part* a, Part* b) {
+    for (auto& j : a->connector.partJoints) {
+      if (!j->Exists()) continue;
+      if (j->ConnectedBody() == b->properties.partRigidbody || j->Body() == b->properties.partRigidbody) j->Destroy();
+    }
+    Connector::JointWasBroken.Raise(a);
+    Connector::JointWasBroken.Raise(b);
+  }
+
+  RoverDataModel* model = nullptr;
+  RoverImpact* impact = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Builder, ACabinAloneCountsTwiceAndIsListedTwice) {
+  std::vector<PT> added;
+  RoverImpact::AddedRoverPartAction.Add([&](PT t) { added.push_back(t); });
+  Build();
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::cabin), 2);
+  ASSERT_EQ(RoverImpact::AllRoverParts.size(), 2u);
+  EXPECT_EQ(RoverImpact::AllRoverParts[0], RoverImpact::AllRoverParts[1]);
+  EXPECT_EQ(added, (std::vector<PT>{PT::cabin, PT::cabin}));
+  EXPECT_TRUE(On(At(2, 4)));
+}
+
+TEST_F(Builder, APartWhoseConnectorFacesAwayIsLeftOffWithWhatHangsOnIt) {
+  Place(2, 6, PT::turbine);  // its only connector faces right, away from the cabin
+  Place(2, 7, PT::box_base);
+  Place(2, 3, PT::turbine, 0);  // faces right, into the cabin
+  Build();
+  EXPECT_TRUE(On(At(2, 3)));
+  EXPECT_FALSE(On(At(2, 6)));
+  EXPECT_FALSE(On(At(2, 7)));
+  EXPECT_EQ(At(2, 6)->gameObject().layer(), LayerPresets::BROKEN_PARTS);
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::turbine), 1);
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::box_base), 0);
+  EXPECT_EQ(At(2, 6)->partIndex, 0);
+  EXPECT_TRUE(At(2, 6)->connector.partJoints.empty());
+}
+
+TEST_F(Builder, BreakingOneWeldOfARingThroughTheCabinSwitchesNothingOff) {
+  Place(2, 3, PT::box_base);
+  Place(1, 3, PT::box_base);
+  Place(1, 4, PT::box_base);
+  Build();
+  for (Part* p : {At(2, 3), At(1, 3), At(1, 4)}) ASSERT_TRUE(On(p));
+  BreakWeld(At(2, 3), At(1, 3));
+  for (Part* p : {At(2, 3), At(1, 3), At(1, 4)}) EXPECT_TRUE(On(p));
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::box_base), 3);
+  // The second cut of the ring leaves the corner hanging on nothing.
+  BreakWeld(At(1, 3), At(1, 4));
+  EXPECT_FALSE(On(At(1, 3)));
+  EXPECT_TRUE(On(At(2, 3)));
+  EXPECT_TRUE(On(At(1, 4)));
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::box_base), 2);
+}
+
+TEST_F(Builder, CuttingAChainSwitchesOffTheFarSideOnly) {
+  Place(2, 3, PT::box_base);
+  Place(2, 2, PT::box_base);
+  Place(2, 1, PT::battery_base);
+  Place(1, 1, PT::wheel_base);
+  Build();
+  const float energy = CoreData::CurrentLevel().energy();
+  ASSERT_GT(energy, 0);
+  At(2, 2)->OnPartDestroy.Raise(Part::DestroyReason::Collision);
+  EXPECT_TRUE(On(At(2, 3)));
+  EXPECT_FALSE(On(At(2, 1)));
+  EXPECT_FALSE(On(At(1, 1)));
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::box_base), 1);
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::battery_base), 0);
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::wheel_base), 0);
+  EXPECT_FLOAT_EQ(CoreData::CurrentLevel().energy(), 0);  // its only battery is cut off
+}
+
+TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
+  model->PlaceFirstRover();
+  Build();
+  CoreData::setGameState(CoreData::GameState::gameRuning);
+  rt().RunFrames(20, kStep);
+  // The box is lost before the checkpoint, the battery after it.
+  At(2, 6)->OnPartDestroy.Raise(Part::DestroyReason::Collision);
+  auto* cpObject = Engine::CreateGameObject("checkpoint");
+  cpObject->transform().SetPosition({40, 0, 0});
+  auto* cp = cpObject->AddComponent<CheckPoint>();
+  cp->checkpointSettings.gizmoCenter = {0, 3, 0};
+  CheckPoint::OnCheckpointCompleted.Raise(cp);
+  EXPECT_EQ(CheckPoint::LastTakenCheckpoint.get(), cp);
+  EXPECT_TRUE(RoverImpact::CheckPointsSavedcarPartsArray[2][3]);
+  EXPECT_FALSE(RoverImpact::CheckPointsSavedcarPartsArray[2][6]);
+  EXPECT_FALSE(RoverImpact::CheckPointsSavedcarPartsArray[1][6]);  // cut off with the box
+  EXPECT_FLOAT_EQ(cp->checkpointSettings.energy, CoreData::CurrentLevel().energy());
+  EXPECT_TRUE(cp->checkpointSettings.anyPartWasBroken);
+  Part* oldBattery = At(2, 3);
+  oldBattery->OnPartDestroy.Raise(Part::DestroyReason::Collision);
+  ASSERT_FALSE(On(At(1, 3)));
+
+  CheckpointLevelEnd::OnCheckpointStartLoading.Raise(cp);
+  EXPECT_EQ(cp->countOfTry, 1);
+  EXPECT_EQ(CoreData::gameState(), CoreData::GameState::returnToGame);
+  EXPECT_NE(At(2, 3), oldBattery);
+  for (Part* p : {At(2, 4), At(2, 3), At(1, 3)}) EXPECT_TRUE(On(p));
+  EXPECT_EQ(At(2, 6), nullptr);
+  EXPECT_EQ(At(1, 6), nullptr);
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::cabin), 2);
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::wheel_base), 1);
+  // Moved by the checkpoint's start position.
+  const Engine::Vector3 cabin = At(2, 4)->transform().position();
+  EXPECT_GT(cabin.x, 40);
+  rt().RunFrames(2, kStep);
+  EXPECT_FALSE(oldBattery->IsAlive());
+}

@@ -1,0 +1,219 @@
+#include "vehicle/builder/RoverBuilder.h"
+
+#include <functional>
+
+#include "core/state/CoreData.h"
+#include "gameplay/car/CarBlackBox.h"
+#include "gameplay/checkpoint/CheckPoint.h"
+#include "gameplay/controller/GameController.h"
+#include "platform/log.h"
+#include "platform/physics2d.h"
+#include "ui/presets/Presets.h"
+#include "vehicle/builder/RoverPartTemplates.h"
+#include "vehicle/physics/PartSpecialPhysics.h"
+
+namespace DH::CarElement {
+
+using PT = CoreDataShop::PartType;
+using Side = PartProperties::PartConnectorSide;
+
+namespace {
+
+bool Inside(int i, int j) { return i >= 0 && i < RoverBuilder::constrZoneHeight && j >= 0 && j < RoverBuilder::constrZoneWidth; }
+
+void ForEachObject(Engine::Transform& t, const std::function<void(Engine::GameObject&)>& fn) {
+  fn(t.gameObject());
+  const auto children = t.children();
+  for (Engine::Transform* c : children) ForEachObject(*c, fn);
+}
+
+}  // namespace
+
+void RoverBuilder::Awake() {
+  if (!Instance.get()) Instance = this;
+  Connector::JointStiffness = JointStiffness;
+}
+
+void RoverBuilder::OnEnable() {
+  GameController::GameIsRunning.Add([this] { buildCar(); }, this);
+  CheckpointLevelEnd::OnCheckpointStartLoading.Add([this](CheckPoint* c) { CheckPointLoadParts(c); }, this);
+}
+
+void RoverBuilder::OnDisable() {
+  GameController::GameIsRunning.RemoveAll(this);
+  CheckpointLevelEnd::OnCheckpointStartLoading.RemoveAll(this);
+}
+
+void RoverBuilder::ReadCellPositions() {
+  // The cells stand where the build screen shows them, one part size apart from cell (0, 0).
+  for (int i = 0; i < constrZoneHeight; ++i)
+    for (int j = 0; j < constrZoneWidth; ++j)
+      matrixOfPartPositions[i][j] = gridOrigin + Engine::Vector3{j * Part::PartSize, i * Part::PartSize, 0};
+}
+
+Part* RoverBuilder::MakePart(const PartSlot& slot, Engine::Vector3 position) {
+  const PT type = slot.CurrentPartType();
+  Part* templ = partManager ? partManager->GetPartPref(type) : nullptr;
+  Engine::Template copy = templ ? RoverPartTemplates::Make(type) : Engine::Template{};
+  if (!copy) {
+    Engine::Log::Warning("RoverBuilder.MakePart : part " + CoreDataShop::PartTypeName(type) + " has no template");
+    return nullptr;
+  }
+  // The registry's template names the kind; its driving copy is built by the kind's factory.
+  Engine::GameObject* go = Engine::Instantiate(copy, carContainerTr);
+  Part* part = go ? go->GetComponent<Part>() : nullptr;
+  if (!part) {
+    if (go) Engine::Destroy(go);
+    return nullptr;
+  }
+  part->properties.SetProperty(position, slot.GetRotatePosition(), carContainerTr, type);
+  if (PartSpecialPhysics* s = part->properties.SpecialPhysics) s->SetPartIsEnable(true);
+  return part;
+}
+
+bool RoverBuilder::buildRoverCabin(Engine::Vector3 offset) {
+  Engine::Vector2 c = roverDataModel ? roverDataModel->GetCabinPosition() : Engine::Vector2{};
+  cabinPositionI = static_cast<int>(c.x);
+  cabinPositionJ = static_cast<int>(c.y);
+  PartSlot* slot = roverDataModel ? roverDataModel->GetCabinSlot() : nullptr;
+  Part* cabin = nullptr;
+  if (slot && Inside(cabinPositionI, cabinPositionJ)) {
+    cabin = MakePart(*slot, matrixOfPartPositions[cabinPositionI][cabinPositionJ] + Engine::Vector3{0.64f, 0.65f, 0} + offset);
+  }
+  if (!cabin) {
+    Engine::Log::Warning("RoverBuilder.buildRoverCabin : Cabin not created");
+    return false;
+  }
+  cabin->id = cabinPositionJ + cabinPositionI * 10;
+  roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ, cabin);
+  roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ + 1, cabin);
+  CarBlackBox::roverRigidbody2D = cabin->properties.partRigidbody ? cabin->properties.partRigidbody
+                                                                   : cabin->GetComponent<Engine::Rigidbody2D>();
+  return true;
+}
+
+void RoverBuilder::buildCar() {
+  if (!roverImpact || !roverDataModel) {
+    Engine::Log::Warning("RoverBuilder.buildCar : no rover model or rover structure in the scene");
+    return;
+  }
+  Connector::JointStiffness = JointStiffness;
+  RoverImpact::ClearRoverParts();
+  roverImpact->ClearCells();
+  ReadCellPositions();
+  buildRoverCabin({});
+  for (int i = 0; i < constrZoneHeight; ++i) {
+    for (int j = 0; j < constrZoneWidth; ++j) {
+      PartSlot* slot = roverDataModel->GetPartSlot(i, j);
+      if (!slot) continue;
+      const PT type = slot->CurrentPartType();
+      if (type == PT::Locked || type == PT::None || type == PT::cabin) continue;
+      Part* part = MakePart(*slot, matrixOfPartPositions[i][j]);
+      if (!part) {
+        Engine::Log::Warning("RoverBuilder.ganarateCarComponents : part " + CoreDataShop::PartTypeName(type) +
+                             " not created");
+        continue;
+      }
+      part->id = j + i * 10;
+      roverImpact->AddRoverPart(i, j, part);
+    }
+  }
+  OnRoverIsBuilding.Raise();
+  connectingRoverParts(cabinPositionI, cabinPositionJ, 1, false);
+  for (int i = 0; i < constrZoneHeight; ++i) {
+    for (int j = 0; j < constrZoneWidth; ++j) {
+      Part* p = roverImpact->GetRoverPart(i, j);
+      if (!p || p->partIndex != 0) continue;
+      if (p->properties.SpecialPhysics) p->properties.SpecialPhysics->SetPartIsEnable(false);
+      RoverImpact::DeleteActivePart(p->info.type);
+    }
+  }
+  OnRoverIsBuilded.Raise();
+}
+
+void RoverBuilder::connectingRoverParts(int i, int j, int index, bool nearCabin) {
+  Part* p = roverImpact->GetRoverPart(i, j);
+  if (!p || (p->partIndex != 0 && !nearCabin)) return;
+  p->partIndex = index;
+  struct Next {
+    int i, j;
+    Side side;
+  };
+  std::vector<Next> around;
+  if (p->info.isCabin) {
+    const int ci = cabinPositionI, cj = cabinPositionJ;
+    around = {{ci, cj - 1, Side::Left}, {ci - 1, cj, Side::Bottom}, {ci - 1, cj + 1, Side::Bottom},
+              {ci, cj + 2, Side::Right}};
+  } else {
+    around = {{i + 1, j, Side::Top}, {i - 1, j, Side::Bottom}, {i, j + 1, Side::Right}, {i, j - 1, Side::Left}};
+  }
+  for (const Next& n : around) {
+    if (!Inside(n.i, n.j)) continue;
+    Part* q = roverImpact->GetRoverPart(n.i, n.j);
+    if (!q) continue;
+    if (!p->connector.CanConnectParts(*p, *q, static_cast<int>(n.side))) continue;
+    p->connector.ConnectPart(*p, *q);
+    connectingRoverParts(n.i, n.j, index + 1, p->info.isCabin);
+  }
+}
+
+void RoverBuilder::CheckPointLoadParts(CheckPoint*) {
+  buildCarFromCheckpoint();
+  if (CheckPoint* last = CheckPoint::LastTakenCheckpoint.get()) ++last->countOfTry;
+}
+
+void RoverBuilder::buildCarFromCheckpoint() {
+  if (!roverImpact || !roverDataModel) return;
+  RoverImpact::ClearRoverParts();
+  Engine::Time::SetTimeScale(0);
+  Part* lastDestroyed = nullptr;
+  for (int i = 0; i < constrZoneHeight; ++i) {
+    for (int j = 0; j < constrZoneWidth; ++j) {
+      Part* p = roverImpact->GetRoverPart(i, j);
+      if (!p || p == lastDestroyed) continue;
+      lastDestroyed = p;
+      Engine::Destroy(&p->gameObject());
+    }
+  }
+  roverImpact->ClearCells();
+  CheckPoint* last = CheckPoint::LastTakenCheckpoint.get();
+  const Engine::Vector3 offset = last ? last->RoverStartPosition() : Engine::Vector3{};
+  buildRoverCabin(offset);
+  for (int i = 0; i < constrZoneHeight; ++i) {
+    for (int j = 0; j < constrZoneWidth; ++j) {
+      if (!RoverImpact::CheckPointsSavedcarPartsArray[i][j]) continue;
+      PartSlot* slot = roverDataModel->GetPartSlot(i, j);
+      if (!slot) continue;
+      const PT type = slot->CurrentPartType();
+      if (type == PT::Locked || type == PT::None || type == PT::cabin) continue;
+      Part* part = MakePart(*slot, matrixOfPartPositions[i][j] + offset);
+      if (!part) {
+        Engine::Log::Warning("RoverBuilder.ganarateCarComponentsFromCheckpoint : part " +
+                             CoreDataShop::PartTypeName(type) + " not created");
+        continue;
+      }
+      part->id = j + i * 10;
+      roverImpact->AddRoverPart(i, j, part);
+    }
+  }
+  Engine::Time::SetTimeScale(1);
+  OnRoverIsBuilding.Raise();
+  connectingRoverParts(cabinPositionI, cabinPositionJ, 1, false);
+  OnRoverIsBuilded.Raise();
+  // Debris of the run before the continue is hidden.
+  for (Engine::Scene* scene : Engine::SceneManager::LoadedScenes()) {
+    for (Engine::GameObject* root : scene->GetRootGameObjects()) {
+      ForEachObject(root->transform(), [](Engine::GameObject& g) {
+        if (!g.activeInHierarchy()) return;
+        if (g.CompareTag(TagPresets::BrokenObject) ||
+            (g.CompareTag(TagPresets::Cabin) && g.layer() == LayerPresets::BROKEN_PARTS)) {
+          g.SetActive(false);
+        }
+      });
+    }
+  }
+  CoreData::setGameState(CoreData::GameState::returnToGame);
+  Engine::Time::SetTimeScale(1);
+}
+
+}  // namespace DH::CarElement

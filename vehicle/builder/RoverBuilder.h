@@ -1,0 +1,54 @@
+#pragma once
+// Builds the designed rover at race start: one body per placed part from the part templates,
+// placed where the grid cells stand, joined by fixed joints walking outwards from the cabin.
+#include <array>
+
+#include "platform/engine.h"
+#include "vehicle/builder/RoverImpact.h"
+
+namespace DH::CarElement {
+
+class RoverBuilder : public Engine::Component {
+ public:
+  static constexpr int constrZoneHeight = 5;
+  static constexpr int constrZoneWidth = 10;
+
+  float JointStiffness = 40;
+  Engine::Transform* carContainerTr = nullptr;
+  RoverImpact* roverImpact = nullptr;
+  PartManager* partManager = nullptr;
+  RoverDataModel* roverDataModel = nullptr;
+  // World position of cell (0, 0) on the build screen; cells stand Part::PartSize apart.
+  Engine::Vector3 gridOrigin{};
+
+  std::array<std::array<Engine::Vector3, constrZoneWidth>, constrZoneHeight> matrixOfPartPositions{};
+  int cabinPositionI = 0;
+  int cabinPositionJ = 0;
+
+  static inline Engine::Event<> OnRoverIsBuilding;
+  static inline Engine::Event<> OnRoverIsBuilded;
+  static inline Engine::Ref<RoverBuilder> Instance;
+
+  void buildCar();
+  void CheckPointLoadParts(CheckPoint* checkPoint);
+  void buildCarFromCheckpoint();
+
+  static void ResetForTests() {
+    OnRoverIsBuilding.Clear();
+    OnRoverIsBuilded.Clear();
+    Instance.reset();
+  }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void ReadCellPositions();
+  Part* MakePart(const PartSlot& slot, Engine::Vector3 position);
+  bool buildRoverCabin(Engine::Vector3 offset);
+  void connectingRoverParts(int i, int j, int index, bool nearCabin);
+};
+
+}  // namespace DH::CarElement

@@ -1,0 +1,223 @@
+#include "vehicle/builder/RoverImpact.h"
+
+#include "core/state/CoreData.h"
+#include "gameplay/checkpoint/CheckPoint.h"
+#include "gameplay/level/LevelParam.h"
+#include "vehicle/physics/PartSpecialPhysics.h"
+#include "vehicle/physics/PartPhysics.h"
+
+namespace DH::CarElement {
+
+namespace {
+constexpr int kH = RoverImpact::constrZoneHeight;
+constexpr int kW = RoverImpact::constrZoneWidth;
+bool Inside(int i, int j) { return i >= 0 && i < kH && j >= 0 && j < kW; }
+// Offsets (row, column) around the cabin's two cells, and around any other part.
+constexpr int kCabinAround[4][2] = {{0, -1}, {-1, 0}, {-1, 1}, {0, 2}};
+constexpr int kAround[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+}  // namespace
+
+void RoverImpact::OnEnable() {
+  CheckPoint::OnCheckpointCompleted.Add([this](CheckPoint* c) { CheckPointSaveParts(c); }, this);
+  Connector::PartWasBroken.Add([this](Part* p) { partBroken(p); }, this);
+  Connector::JointWasBroken.Add([this](Part* p) { jointBroken(p); }, this);
+}
+
+void RoverImpact::OnDisable() {
+  CheckPoint::OnCheckpointCompleted.RemoveAll(this);
+  Connector::PartWasBroken.RemoveAll(this);
+  Connector::JointWasBroken.RemoveAll(this);
+}
+
+void RoverImpact::AddRoverPart(int i, int j, Part* roverPart) {
+  if (!Inside(i, j) || !roverPart) return;
+  carPartsArray[i][j] = roverPart;
+  addActivePart(roverPart->info.type);
+  AllRoverParts.push_back(roverPart);
+}
+
+Part* RoverImpact::GetRoverPart(int i, int j) const { return Inside(i, j) ? carPartsArray[i][j].get() : nullptr; }
+
+int RoverImpact::GetCountOfActivePart(PartType type) {
+  auto it = countOfActivePart.find(type);
+  return it == countOfActivePart.end() ? 0 : it->second;
+}
+
+int RoverImpact::GetCountOfActivePartOnCheckPoint(PartType type) {
+  auto it = checkPointSavedcountOfActivePart.find(type);
+  return it == checkPointSavedcountOfActivePart.end() ? 0 : it->second;
+}
+
+void RoverImpact::DeleteActivePart(PartType type) {
+  auto it = countOfActivePart.find(type);
+  if (it != countOfActivePart.end() && it->second > 0) --it->second;
+}
+
+void RoverImpact::addActivePart(PartType type) {
+  ++countOfActivePart[type];
+  AddedRoverPartAction.Raise(type);
+}
+
+void RoverImpact::ClearRoverParts() {
+  AllRoverParts.clear();
+  countOfActivePart.clear();
+}
+
+void RoverImpact::ClearCells() {
+  for (auto& row : carPartsArray)
+    for (auto& c : row) c.reset();
+}
+
+void RoverImpact::Boost(PartSPrBuff* buff) {
+  if (!buff) return;
+  const auto& cats = buff->properties.partCategories;
+  for (Part* p : AllRoverParts) {
+    if (!p || !p->IsAlive()) continue;
+    for (CoreDataShop::PartCategory cat : cats) {
+      CoreDataShop::PartCategory partCat;
+      if (!CatalogueCategory(p->info.type, partCat) || partCat != cat) continue;
+      if (p->properties.SpecialProperties) p->properties.SpecialProperties->BuffForSpecialProperties(buff->properties.buffEffect);
+    }
+  }
+}
+
+bool RoverImpact::Enabled(Part* p) {
+  return p && p->properties.SpecialPhysics && p->properties.SpecialPhysics->PartIsEnable();
+}
+
+bool RoverImpact::isNearParts(Part* first, Part* second) const {
+  return Enabled(second) && first->connector.IsNearParts(*first, *second);
+}
+
+bool RoverImpact::isNearSideParts(Part* first, Part* second) const {
+  return Enabled(second) && first->connector.IsNearSideParts(*first, *second);
+}
+
+void RoverImpact::ResetMarks() {
+  for (int i = 0; i < kH; ++i)
+    for (int j = 0; j < kW; ++j)
+      if (Part* p = GetRoverPart(i, j)) p->partIndex = 0;
+}
+
+void RoverImpact::jointBroken(Part* part) {
+  int fi = -1, fj = -1;
+  for (int i = 0; i < kH; ++i) {
+    for (int j = 0; j < kW; ++j) {
+      Part* p = GetRoverPart(i, j);
+      if (!p) continue;
+      p->partIndex = 0;
+      if (fi < 0 && part && p->id == part->id) {
+        fi = i;
+        fj = j;
+      }
+    }
+  }
+  if (fi >= 0) deactivatingParts(fi, fj);
+}
+
+void RoverImpact::findingCabin(int i, int j, int index, bool& found) {
+  Part* p = GetRoverPart(i, j);
+  if (!p || p->partIndex != 0 || !Enabled(p)) return;
+  if (p->info.isCabin) {
+    found = true;
+    return;
+  }
+  p->partIndex = index;
+  for (const auto& o : kAround) {
+    const int ni = i + o[0], nj = j + o[1];
+    if (!Inside(ni, nj)) continue;
+    Part* q = GetRoverPart(ni, nj);
+    if (q && isNearParts(p, q)) findingCabin(ni, nj, index + 1, found);
+  }
+}
+
+void RoverImpact::deactivatingParts(int i, int j) {
+  Part* p = GetRoverPart(i, j);
+  if (!p) return;
+  const int(*offsets)[2] = kAround;
+  if (p->info.isCabin) {
+    offsets = kCabinAround;
+  } else {
+    bool found = false;
+    findingCabin(i, j, 1, found);
+    if (found) return;
+    if (Enabled(p)) {
+      DeleteActivePart(p->info.type);
+      p->properties.SpecialPhysics->SetPartIsEnable(false);
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    const int ni = i + offsets[k][0], nj = j + offsets[k][1];
+    if (!Inside(ni, nj)) continue;
+    Part* q = GetRoverPart(ni, nj);
+    if (q && isNearParts(p, q)) jointBroken(q);
+  }
+}
+
+void RoverImpact::partBroken(Part* part) {
+  LevelParam& run = CoreData::CurrentLevel();
+  if (!run.anyPartWasBroken) run.setTotalPartsWereBrake(run.totalPartsWereBrake() + 1);
+  run.anyPartWasBroken = true;
+  if (!part) return;
+  BrokenPartAction.Raise(part->info.type);
+  for (int i = 0; i < kH; ++i) {
+    for (int j = 0; j < kW; ++j) {
+      Part* p = GetRoverPart(i, j);
+      if (p && p->id == part->id) {
+        DeleteActivePart(p->info.type);
+        checkSideParts(i, j);
+        return;
+      }
+    }
+  }
+}
+
+void RoverImpact::checkSideParts(int i, int j) {
+  Part* p = GetRoverPart(i, j);
+  if (!p) return;
+  const int(*offsets)[2] = kAround;
+  if (p->info.isCabin) {
+    offsets = kCabinAround;
+  } else {
+    bool found = false;
+    findingCabin(i, j, 1, found);
+    if (found) return;
+  }
+  for (int k = 0; k < 4; ++k) {
+    const int ni = i + offsets[k][0], nj = j + offsets[k][1];
+    if (!Inside(ni, nj)) continue;
+    Part* q = GetRoverPart(ni, nj);
+    if (q && isNearSideParts(p, q)) jointBroken(q);
+  }
+}
+
+void RoverImpact::CheckPointSaveParts(CheckPoint* checkPoint) {
+  for (int i = 0; i < kH; ++i)
+    for (int j = 0; j < kW; ++j) CheckPointsSavedcarPartsArray[i][j] = Enabled(GetRoverPart(i, j));
+  CheckPoint::LastTakenCheckpoint = checkPoint;
+  if (checkPoint) {
+    LevelParam& run = CoreData::CurrentLevel();
+    CheckpointSettings& s = checkPoint->checkpointSettings;
+    s.levelParam = &run;
+    s.energy = run.energy();
+    s.energyLimit = run.energyLimit();
+    s.energyRealLimit = run.energyRealLimit();
+    s.anyPartWasBroken = run.anyPartWasBroken;
+    s.cabinRoofIsAlive = ::RoofJoint::EnableRoofJoint();
+    s.recordMileage = run.recordMileage();
+    // Mileage, turbo, time points, progress and distance belong to the race telemetry, which
+    // keeps them in its own snapshot.
+  }
+  checkPointSavedcountOfActivePart = countOfActivePart;
+}
+
+void RoverImpact::ResetForTests() {
+  AllRoverParts.clear();
+  countOfActivePart.clear();
+  checkPointSavedcountOfActivePart.clear();
+  CheckPointsSavedcarPartsArray = {};
+  AddedRoverPartAction.Clear();
+  BrokenPartAction.Clear();
+}
+
+}  // namespace DH::CarElement

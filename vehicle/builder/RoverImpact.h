@@ -1,0 +1,64 @@
+#pragma once
+// The structure of the built rover: which part sits in which cell, how many enabled parts of each
+// kind remain, and the cascade that switches off whatever a break cuts off from the cabin.
+#include <array>
+#include <map>
+#include <vector>
+
+#include "economy/CoreDataShop.h"
+#include "platform/engine.h"
+#include "vehicle/physics/RoverParts.h"
+
+namespace DH {
+class CheckPoint;
+}
+
+namespace DH::CarElement {
+
+class RoverImpact : public Engine::Component {
+ public:
+  using PartType = CoreDataShop::PartType;
+  static constexpr int constrZoneHeight = 5;
+  static constexpr int constrZoneWidth = 10;
+
+  std::array<std::array<Engine::Ref<Part>, constrZoneWidth>, constrZoneHeight> carPartsArray;
+
+  static inline std::vector<Part*> AllRoverParts;
+  static inline std::map<PartType, int> countOfActivePart;
+  static inline std::array<std::array<bool, constrZoneWidth>, constrZoneHeight> CheckPointsSavedcarPartsArray{};
+  static inline std::map<PartType, int> checkPointSavedcountOfActivePart;
+  static inline Engine::Event<PartType> AddedRoverPartAction;
+  static inline Engine::Event<PartType> BrokenPartAction;
+
+  void AddRoverPart(int i, int j, Part* roverPart);
+  Part* GetRoverPart(int i, int j) const;
+  static int GetCountOfActivePart(PartType type);
+  static int GetCountOfActivePartOnCheckPoint(PartType type);
+  static void DeleteActivePart(PartType type);
+  void addActivePart(PartType type);
+  static void ClearRoverParts();
+  static void Boost(PartSPrBuff* buff);
+  // Forgets every cell (the parts themselves are left to the caller).
+  void ClearCells();
+
+  void jointBroken(Part* part);
+  void partBroken(Part* part);
+  void CheckPointSaveParts(CheckPoint* checkPoint);
+
+  static void ResetForTests();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  static bool Enabled(Part* p);
+  bool isNearParts(Part* first, Part* second) const;
+  bool isNearSideParts(Part* first, Part* second) const;
+  void deactivatingParts(int i, int j);
+  void checkSideParts(int i, int j);
+  void findingCabin(int i, int j, int index, bool& found);
+  void ResetMarks();
+};
+
+}  // namespace DH::CarElement

@@ -1,0 +1,236 @@
+#include "vehicle/builder/RoverPartTemplates.h"
+
+#include <string>
+
+#include "content/parts/PartContent.h"
+#include "platform/physics2d.h"
+#include "ui/presets/Presets.h"
+#include "vehicle/physics/PartPhysics.h"
+#include "vehicle/physics/PartSPhKinds.h"
+#include "vehicle/physics/PartSPhWheel.h"
+
+namespace DH::CarElement {
+
+using namespace Engine;
+using PT = CoreDataShop::PartType;
+
+namespace {
+
+constexpr float kCell = Part::PartSize;
+// The builder places the cabin (0.64, 0.65) off its lower-left cell's centre.
+constexpr Vector2 kCabinPivot{0.64f, 0.65f};
+// Wheels hang this far below where the picture puts them, so a compressed suspension never
+// brings a wheel against the part above it.
+constexpr float kWheelDrop = 0.6f;
+
+Transform* ChildNamed(GameObject& go, const std::string& name) { return go.transform().Find(name); }
+
+Rigidbody2D* BodyOf(Part& part) {
+  GameObject& go = part.gameObject();
+  auto* rb = go.GetComponent<Rigidbody2D>();
+  if (!rb) rb = go.AddComponent<Rigidbody2D>();
+  return rb;
+}
+
+// A wheel body hanging under the housing on a sprung wheel joint, from where it stands.
+WheelJoint2D* HangWheel(Part& part, GameObject* wheel, float mass, float radius) {
+  Transform& root = part.transform();
+  const Vector3 local = root.InverseTransformPoint(wheel->transform().position());
+  wheel->transform().SetParent(&root, false);
+  wheel->transform().SetLocalPosition(local);
+  wheel->SetLayer(LayerPresets::WHEEL);
+  auto* rb = wheel->GetComponent<Rigidbody2D>();
+  if (!rb) {
+    rb = wheel->AddComponent<Rigidbody2D>();
+    rb->SetMass(mass);
+  }
+  // Rolling loses a little to the ground, so a free wheel slows down.
+  rb->SetAngularDrag(1.5f);
+  auto* circle = wheel->GetComponent<CircleCollider2D>();
+  if (!circle) {
+    circle = wheel->AddComponent<CircleCollider2D>();
+    circle->SetRadius(radius);
+  }
+  auto* w = wheel->AddComponent<Wheel>();
+  w->part = &part;
+  w->sphereCollider = circle;
+  w->wheelRigidbody = rb;
+  auto* joint = part.gameObject().AddComponent<WheelJoint2D>();
+  joint->SetConnectedBody(rb);
+  joint->SetAnchor({local.x, local.y});
+  JointSuspension2D s;
+  s.frequency = 4.5f;
+  s.dampingRatio = 1;
+  s.angle = 90;
+  joint->SetSuspension(s);
+  return joint;
+}
+
+template <class Special>
+Special* AddSpecial(Part& part) {
+  auto* s = part.gameObject().AddComponent<Special>();
+  s->part = &part;
+  part.properties.SpecialPhysics = s;
+  return s;
+}
+
+// The part's wheel: the content's wheel object, taken out from under its anchor (which follows
+// the wheel each frame) and hung under the housing.
+Transform& root(Part& part) { return part.transform(); }
+
+GameObject* TakeWheel(Part& part) {
+  Transform* wheel = ChildNamed(part.gameObject(), "WheelAnchor/Wheel");
+  return wheel ? &wheel->gameObject() : CreateGameObject("Wheel", &part.transform());
+}
+
+void EquipWheel(Part& part, const PartKindData& k) {
+  GameObject& go = part.gameObject();
+  go.AddComponent<WheelBackground>()->part = &part;
+  GameObject* wheelObject = TakeWheel(part);
+  // The housing picture stands where the wheel rests, so the suspension reads 0 at rest.
+  Transform* bg = ChildNamed(go, "Background");
+  if (!bg) bg = &CreateGameObject("Background", &part.transform())->transform();
+  Vector3 rest = root(part).InverseTransformPoint(wheelObject->transform().position());
+  rest.y -= kWheelDrop;
+  wheelObject->transform().SetPosition(root(part).TransformPoint(rest));
+  bg->SetLocalPosition({rest.x, rest.y, bg->localPosition().z});
+  WheelJoint2D* joint = HangWheel(part, wheelObject, k.mass * 0.5f, kCell * 0.45f);
+  if (k.specialKind == "generator") {
+    auto* record = go.GetComponent<PartSPrGenerator>();
+    if (record) {
+      record->wheelTransform = &wheelObject->transform();
+      record->bgTransform = bg;
+    }
+    auto* s = AddSpecial<PartSPhGenerator>(part);
+    s->partSProperties = record;
+    s->dynamoTransform = &wheelObject->transform();
+    s->dynamoBgTransform = bg;
+    s->dynamoSpring = joint;
+    return;
+  }
+  auto* record = go.GetComponent<PartSPrWheel>();
+  if (record) {
+    record->wheelTransform = &wheelObject->transform();
+    record->bgTransform = bg;
+  }
+  if (k.type == PT::wheel_bigfoot_front || k.type == PT::wheel_bigfoot_back) {
+    auto* s = AddSpecial<PartSPhBigfootWheel>(part);
+    s->partSPrWheel = record;
+    s->wheelTransform = &wheelObject->transform();
+    s->wheelBgTransform = bg;
+    s->wheelSpring = joint;
+    return;
+  }
+  auto* s = AddSpecial<PartSPhWheel>(part);
+  s->partSPrWheel = record;
+  s->wheelTransform = &wheelObject->transform();
+  s->wheelBgTransform = bg;
+  s->wheelSpring = joint;
+}
+
+// A track: the content's wheel idles in the middle, driven road wheels stand under its end cells.
+void EquipTrack(Part& part, const PartKindData& k) {
+  GameObject& go = part.gameObject();
+  float right = 0;
+  for (const auto& c : k.cells) right = std::max(right, c.Xoffset * kCell);
+  go.AddComponent<WheelBackground>()->part = &part;
+  auto* s = AddSpecial<PartSPhTrack>(part);
+  s->partSPrWheel = go.GetComponent<PartSPrWheel>();
+  GameObject* idler = TakeWheel(part);
+  Vector3 idlerAt = root(part).InverseTransformPoint(idler->transform().position());
+  idlerAt.y -= kWheelDrop;
+  idler->transform().SetPosition(root(part).TransformPoint(idlerAt));
+  const float y = idlerAt.y;
+  auto* idlerCircle = idler->GetComponent<CircleCollider2D>();
+  const float radius = std::min(idlerCircle ? idlerCircle->radius() : kCell * 0.45f, kCell * 0.45f);
+  if (idlerCircle) idlerCircle->SetRadius(radius);
+  const float wheelMass = k.mass * 0.2f;
+  for (float x : {0.f, right}) {
+    GameObject* w = CreateGameObject("RoadWheel", &part.transform());
+    w->transform().SetLocalPosition({x, y, 0});
+    s->allWheelJoints.push_back(HangWheel(part, w, wheelMass, radius));
+  }
+  HangWheel(part, idler, wheelMass, radius);
+  s->nonDrivenWheels.push_back(idler->GetComponent<Rigidbody2D>());
+}
+
+void EquipCabin(Part& part) {
+  GameObject& go = part.gameObject();
+  go.SetLayer(LayerPresets::BODY);
+  go.SetTag(TagPresets::Cabin);
+  // Move the content's shapes and pictures so the object's origin is the builder's cabin pivot.
+  for (Collider2D* c : go.GetComponents<Collider2D>()) c->SetOffset(c->offset() - kCabinPivot);
+  if (auto* rb = go.GetComponent<Rigidbody2D>()) rb->SetCenterOfMass(rb->centerOfMass() - kCabinPivot);
+  for (Transform* child : go.transform().children()) {
+    Vector3 p = child->localPosition();
+    child->SetLocalPosition({p.x - kCabinPivot.x, p.y - kCabinPivot.y, p.z});
+  }
+  GameObject* roof = CreateGameObject("Roof", &part.transform());
+  roof->SetLayer(LayerPresets::BODY);
+  auto* roofBox = roof->AddComponent<BoxCollider2D>();
+  roofBox->SetSize({kCell, 0.4f});
+  roofBox->SetOffset({kCell / 2 - kCabinPivot.x, 1.5f * kCell - kCabinPivot.y});
+  roof->AddComponent<::RoofJoint>();
+  auto* record = go.GetComponent<PartSPrCabin>();
+  if (record) record->_roofJoint = roof->GetComponent<::RoofJoint>();
+  AddSpecial<PartSPhCabin>(part)->partSPrCabin = record;
+}
+
+}  // namespace
+
+void RoverPartTemplates::Equip(Part& part, const PartKindData& k) {
+  GameObject& go = part.gameObject();
+  go.SetLayer(LayerPresets::PARTS);
+  Rigidbody2D* rb = BodyOf(part);
+  part.properties.partRigidbody = rb;
+  part.connector.partRigidbody = rb;
+  auto* physics = go.AddComponent<PartPhysics>();
+  physics->part = &part;
+  for (Transform* child : go.transform().children()) {
+    GameObject& c = child->gameObject();
+    if (c.name() == "BrokenObject") {
+      physics->destroible.brokenObjectPref = &c;
+    } else if (c.name().rfind("Debris_", 0) == 0) {
+      physics->destroible.brokenObjectsPref.push_back(&c);
+    } else {
+      continue;
+    }
+    c.SetTag(TagPresets::BrokenObject);
+  }
+  const std::string& kind = k.specialKind;
+  if (k.type == PT::cabin || kind == "cabin") {
+    EquipCabin(part);
+  } else if (k.type == PT::wheel_track_snowmobile) {
+    EquipTrack(part, k);
+  } else if (kind == "wheel" || kind == "generator") {
+    EquipWheel(part, k);
+  } else if (kind == "tank") {
+    AddSpecial<PartSPhTank>(part)->partSPrTank = go.GetComponent<PartSPrTank>();
+  } else if (kind == "turbo" && k.type == PT::jet) {
+    AddSpecial<PartSPhJet>(part)->partSPrTurbo = go.GetComponent<PartSPrTurbo>();
+  } else if (kind == "turbo") {
+    AddSpecial<PartSPhTurbo>(part)->partSPrTurbo = go.GetComponent<PartSPrTurbo>();
+  } else if (kind == "gyro") {
+    AddSpecial<PartSPhGyro>(part)->partSPrGyro = go.GetComponent<PartSPrGyro>();
+  } else if (kind == "spoiler") {
+    AddSpecial<PartSPhSpoiler>(part)->properties = go.GetComponent<PartSPrSpoiler>();
+  } else if (kind == "buff") {
+    AddSpecial<PartSPhBuff>(part)->partSPrBuff = go.GetComponent<PartSPrBuff>();
+  } else {
+    AddSpecial<PartSPhBox>(part)->partSPrBox = go.GetComponent<PartSPrBox>();
+  }
+}
+
+Template RoverPartTemplates::Make(PT type) {
+  Template content = PartContent::TemplateOf(type);
+  if (!content) return Template{};
+  return Template{content.name, [type, build = content.build] {
+                    GameObject* go = build();
+                    Part* part = go ? go->GetComponent<Part>() : nullptr;
+                    const PartKindData* k = PartContent::Find(type);
+                    if (part && k) Equip(*part, *k);
+                    return go;
+                  }};
+}
+
+}  // namespace DH::CarElement

@@ -1,0 +1,195 @@
+#pragma once
+// The drive kinds: wheels, the big-foot wheel and tracks turn the forward and back controls into
+// wheel-joint motor pushes, keep their suspension and report their power draw; plus the small
+// components on wheel bodies, housings and track pieces.
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics2d.h"
+#include "vehicle/physics/PartSpecialPhysics.h"
+
+namespace DH::CarElement {
+
+// The working copy of a wheel's suspension values, refreshed each physics step.
+struct WheelSuspensionState {
+  float MAX_SPRING = 4.5f;
+  float MAX_DAMPER = 1;
+  float TOP_WHEEL_POSITION = 0.5f;
+  float BOTTOM_WHEEL_POSITION = -0.3f;
+  float FREE_WHEEL_ZONE_TOP = 0.1f;
+  float FREE_WHEEL_ZONE_BOTTOM = -0.1f;
+};
+
+// The progressive suspension: the farther the wheel travels past the free zone towards its top or
+// bottom position, the stiffer the spring. Shared by the wheels and the generator's dynamo.
+void ApplyProgressiveSuspension(WheelSuspensionState& state, const WheelSuspensionValues& values,
+                                Engine::Transform* wheel, Engine::Transform* housing, Engine::WheelJoint2D* joint);
+
+// One step of a wheel motor: sets the motor from the wheel's present spin pushed by one step of
+// acceleration (only while the spin is below the maximum in that direction), waits for the
+// simulated step and switches the motor off again. direction -1 is forward, +1 back.
+Engine::Routine WheelMotorStep(Engine::Ref<Engine::WheelJoint2D> joint, Engine::Ref<Engine::Rigidbody2D> wheel,
+                               PartSPrWheel::WheelSpecialProperties props, float direction);
+
+class PartSPhWheel : public PartSpecialPhysics {
+ public:
+  static constexpr int ACCELERATION_COEFF = 1000;
+  static constexpr float POWER_COEFF = 0.01f;
+  static inline Engine::Event<int, float> WheelPowerActive;
+
+  PartSPrWheel* partSPrWheel = nullptr;
+  Engine::Transform* wheelBgTransform = nullptr;
+  Engine::Transform* wheelTransform = nullptr;
+  Engine::WheelJoint2D* wheelSpring = nullptr;
+  float CurrentWheelPower = 0;
+  int instanceIDCache = -1;
+  WheelSuspensionState suspension;
+  Engine::Rigidbody2D* CachedRigidbody2D = nullptr;
+
+  int instanceID();
+  void SpecialForwardAction() override;
+  void SpecialBackAction() override;
+
+ protected:
+  void Awake() override;
+  void Update() override { PartSpecialPhysics::Update(); }
+  void LateUpdate() override;
+  void FixedUpdate() override;
+
+ private:
+  void Drive(float direction);
+};
+
+class PartSPhBigfootWheel : public PartSpecialPhysics {
+ public:
+  static constexpr int ACCELERATION_COEFF = 1000;
+  static constexpr float POWER_COEFF = 0.01f;
+  static inline Engine::Event<int, float> WheelPowerActive;
+
+  struct BigfootFrontwheelData {
+    Engine::Transform* bigfootWheelAttachTranform = nullptr;
+    Engine::Vector3 bigfootWheelAttachTranformDeltaPos{};
+  };
+  struct BigfootBackwheelData {};
+
+  PartSPrWheel* partSPrWheel = nullptr;
+  Engine::Transform* wheelBgTransform = nullptr;
+  Engine::Transform* wheelTransform = nullptr;
+  Engine::WheelJoint2D* wheelSpring = nullptr;
+  float CurrentWheelPower = 0;
+  int instanceIDCache = -1;
+  float MAX_SPRING = 4.5f;
+  Engine::Rigidbody2D* CachedRigidbody2D = nullptr;
+  BigfootFrontwheelData bigfootFrontwheelData;
+  BigfootBackwheelData bigfootBackwheelData;
+
+  int instanceID();
+  void SpecialForwardAction() override;
+  void SpecialBackAction() override;
+
+ protected:
+  void Awake() override;
+  void LateUpdate() override;
+  void FixedUpdate() override;
+
+ private:
+  void Drive(float direction);
+};
+
+class PartSPhTrack : public PartSpecialPhysics {
+ public:
+  static constexpr int ACCELERATION_COEFF = 1000;
+  static constexpr float POWER_COEFF = 0.01f;
+  static inline Engine::Event<int, float> WheelPowerActive;
+
+  struct TrackRollersData {
+    std::vector<Engine::Transform*> rollersList;
+  };
+
+  PartSPrWheel* partSPrWheel = nullptr;
+  Engine::Transform* wheelBgTransform = nullptr;
+  Engine::Transform* wheelTransform = nullptr;
+  float CurrentWheelPower = 0;
+  int instanceIDCache = -1;
+  std::vector<Engine::WheelJoint2D*> allWheelJoints;
+  std::vector<Engine::Rigidbody2D*> nonDrivenWheels;
+  float tweakCoeff = 1;
+  TrackRollersData trackRollersData;
+
+  int instanceID();
+  // Sum of the driven wheels' spins over (joint count - 1); the idlers follow it.
+  float avgWheelAngularVelocity() const;
+  void SpecialForwardAction() override;
+  void SpecialBackAction() override;
+
+ protected:
+  void Start() override;
+  void FixedUpdate() override;
+
+ private:
+  void Drive(float direction);
+  Engine::Routine Walk(float direction);
+};
+
+// On the body of each wheel: contact reports and the wheel's hit sound.
+class Wheel : public Engine::Component, public Engine::PhysicsListener2D {
+ public:
+  enum class TypeOfMaterial : int { None = 0, Dirt = 1, Snow = 2 };
+  Part* part = nullptr;
+  int strong = 0;
+  Engine::CircleCollider2D* sphereCollider = nullptr;
+  Engine::Rigidbody2D* wheelRigidbody = nullptr;
+  int tik = 0;
+  TypeOfMaterial activeMaterial = TypeOfMaterial::Dirt;
+
+  void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
+  void OnCollisionStay2D(const Engine::Collision2D& collision) override;
+  void OnCollisionExit2D(const Engine::Collision2D& collision) override;
+
+ private:
+  bool Listening(const Engine::Collision2D& collision) const;
+  void Dirt(const Engine::Collision2D& collision);
+};
+
+// On a wheel's housing: reports its contacts like a wheel, silently.
+class WheelBackground : public Engine::Component, public Engine::PhysicsListener2D {
+ public:
+  Part* part = nullptr;
+  void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
+  void OnCollisionStay2D(const Engine::Collision2D& collision) override;
+  void OnCollisionExit2D(const Engine::Collision2D& collision) override;
+};
+
+class TrackRoller : public Engine::Component {
+ public:
+  Engine::CircleCollider2D* circleCollider = nullptr;
+  Engine::Rigidbody2D* cachedWheelRigidbody2d = nullptr;
+  Engine::Transform* wheelTransform = nullptr;
+  Engine::Transform* cachedTransform = nullptr;
+  std::vector<Engine::Transform*> anchorPoints;
+
+ protected:
+  void LateUpdate() override;
+};
+
+class TrackElement : public Engine::Component {
+ public:
+  PartSPhTrack* myTrack = nullptr;
+};
+
+}  // namespace DH::CarElement
+
+// A strut drawn between two points of a suspension.
+class SpecialWheelsSuspensionElement : public Engine::Component {
+ public:
+  Engine::Transform* point1 = nullptr;
+  Engine::Transform* point2 = nullptr;
+  Engine::Vector3 testVector{0, 0, 1};
+  Engine::Transform* thisTransform = nullptr;
+  Engine::Vector3 pos1{}, pos2{};
+  float zOffset = 0;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+};
