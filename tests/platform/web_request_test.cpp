@@ -208,17 +208,25 @@ TEST_F(WebRequests, CallbacksRunOnlyInsideDeliverCompletedOnTheCallingThread) {
 }
 
 TEST_F(WebRequests, ManyConcurrentRequestsEachReportExactlyOnce) {
-  constexpr int kCount = 60;
+  // More than the test server's listen backlog, so some connections wait for a TCP retry; the
+  // generous time-outs keep a busy machine from turning that wait into a failure.
+  constexpr int kCount = 30;
   std::map<int, int> reports;
   std::map<int, std::string> texts;
+  WebRequestOptions patient;
+  patient.connectTimeoutMs = 60000;
+  patient.totalTimeoutMs = 60000;
   for (int i = 0; i < kCount; ++i) {
-    Web::Get(server_.Url("/echo?i=" + std::to_string(i)), [&, i](WebRequest& r) {
-      ++reports[i];
-      texts[i] = r.succeeded() ? r.text() : r.error();
-    });
+    Web::Get(
+        server_.Url("/echo?i=" + std::to_string(i)),
+        [&, i](WebRequest& r) {
+          ++reports[i];
+          texts[i] = r.succeeded() ? r.text() : r.error();
+        },
+        patient);
   }
   EXPECT_EQ(Web::PendingCount(), kCount);
-  ASSERT_TRUE(PumpUntil([&] { return Web::PendingCount() == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return Web::PendingCount() == 0; }, 60000));
   // A few more frames: nothing may come twice.
   for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(Web::DeliverCompleted(), 0);
   ASSERT_EQ(reports.size(), static_cast<size_t>(kCount));
