@@ -615,16 +615,9 @@ void Runtime::FlushDestroys() {
              cs.end());
   }
   // Routines of dead hosts go before their frames are freed.
-  auto& rs = impl_->routines;
-  for (auto& e : rs)
+  for (auto& e : impl_->routines)
     if (!e->hostLife->alive) e->dead = true;
-  rs.erase(std::remove_if(rs.begin(), rs.end(),
-                          [](const std::unique_ptr<Impl::RoutineEntry>& e) {
-                            if (!e->dead || e->running) return false;
-                            for (auto h : e->stack) h.destroy();
-                            return true;
-                          }),
-           rs.end());
+  PruneRoutines();
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                 [](const std::unique_ptr<GameObject>& g) { return !g->IsAlive(); }),
                  objects_.end());
@@ -759,7 +752,11 @@ void Runtime::Frame(float unscaledDelta) {
   RunHooks(FramePhase::Draw);
   FlushDestroys();
   // Finished routines are dropped once per frame.
-  auto& rs = I.routines;
+  PruneRoutines();
+}
+
+void Runtime::PruneRoutines() {
+  auto& rs = impl_->routines;
   rs.erase(std::remove_if(rs.begin(), rs.end(),
                           [](const std::unique_ptr<Impl::RoutineEntry>& e) {
                             if (!e->dead || e->running) return false;

@@ -485,6 +485,7 @@ class Runtime {
   void StopRoutinesOf(const Component* c);
   void StepRoutines(WaitKind kind);
   void StepRoutine(size_t index);
+  void PruneRoutines();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> startQueue_;

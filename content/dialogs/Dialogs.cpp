@@ -19,28 +19,12 @@ namespace {
 
 SpriteRenderer* Sprite(const std::string& name, Transform* parent, const char* spriteName, Vector3 pos,
                        Vector2 pixels = {0, 0}) {
-  auto sprites = UiSprites();
-  GameObject* go = CreateGameObject(name, parent);
-  go->transform().SetLocalPosition(pos);
-  auto* s = go->AddComponent<SpriteRenderer>();
-  int id = sprites->GetSpriteIdByName(spriteName);
-  if (id < 0) Log::Warning(std::string("Content.Dialogs : no sprite named ") + spriteName);
-  s->SetSprite(sprites, id);
-  if (pixels.x > 0) s->SetDimensions(pixels);
-  return s;
+  return MakeSprite(name, parent, spriteName, pos, Color{}, pixels);
 }
 
 TextMesh* Text(const std::string& name, Transform* parent, const std::string& text, Vector3 pos, float scale,
                float wrapPixels = 0) {
-  GameObject* go = CreateGameObject(name, parent);
-  go->transform().SetLocalPosition(pos);
-  auto* t = go->AddComponent<TextMesh>();
-  t->SetText(text);
-  t->SetAnchor(Anchor::MiddleCenter);
-  t->SetScale(Vector3{scale, scale, 1});
-  if (wrapPixels > 0) t->SetWordWrapWidth(wrapPixels);
-  t->Commit();
-  return t;
+  return MakeText(name, parent, text, pos, scale, wrapPixels);
 }
 
 // The dimming backdrop that catches taps around the panel.

@@ -39,6 +39,33 @@ std::shared_ptr<SpriteCollection> UiSprites() {
   return c;
 }
 
+SpriteRenderer* MakeSprite(const std::string& name, Transform* parent, const char* spriteName, Vector3 pos,
+                           Color color, Vector2 pixels) {
+  auto sprites = UiSprites();
+  GameObject* go = CreateGameObject(name, parent);
+  go->transform().SetLocalPosition(pos);
+  auto* s = go->AddComponent<SpriteRenderer>();
+  const int id = sprites->GetSpriteIdByName(spriteName);
+  if (id < 0) Log::Warning(std::string("Content.MakeSprite : no sprite named ") + spriteName);
+  s->SetSprite(sprites, id);
+  s->SetColor(color);
+  if (pixels.x > 0) s->SetDimensions(pixels);
+  return s;
+}
+
+TextMesh* MakeText(const std::string& name, Transform* parent, const std::string& text, Vector3 pos, float scale,
+                   float wrapPixels) {
+  GameObject* go = CreateGameObject(name, parent);
+  go->transform().SetLocalPosition(pos);
+  auto* t = go->AddComponent<TextMesh>();
+  t->SetText(text);
+  t->SetAnchor(Anchor::MiddleCenter);
+  t->SetScale(Vector3{scale, scale, 1});
+  if (wrapPixels > 0) t->SetWordWrapWidth(wrapPixels);
+  t->Commit();
+  return t;
+}
+
 namespace {
 
 template <class T>
@@ -59,28 +86,6 @@ GameObject* MakeCamera() {
   cam->SetZoom(CameraConfig::CameraZoomFactor());
   cam->SetClearColor(Color::FromRGBA(0x1B2038FF));
   return go;
-}
-
-SpriteRenderer* MakeSprite(const std::string& name, Transform* parent, const char* sprite, Vector3 pos,
-                           Color color = Color{}) {
-  auto sprites = UiSprites();
-  GameObject* go = CreateGameObject(name, parent);
-  go->transform().SetLocalPosition(pos);
-  auto* s = go->AddComponent<SpriteRenderer>();
-  s->SetSprite(sprites, sprites->GetSpriteIdByName(sprite));
-  s->SetColor(color);
-  return s;
-}
-
-TextMesh* MakeText(const std::string& name, Transform* parent, const std::string& text, Vector3 pos, float scale) {
-  GameObject* go = CreateGameObject(name, parent);
-  go->transform().SetLocalPosition(pos);
-  auto* t = go->AddComponent<TextMesh>();
-  t->SetText(text);
-  t->SetAnchor(Anchor::MiddleCenter);
-  t->SetScale(Vector3{scale, scale, 1});
-  t->Commit();
-  return t;
 }
 
 // The scene cover of a scene that changes scenes: it starts up and opaque, and the scene's own

@@ -2,8 +2,15 @@
 // The scenes an editor would have made, built by code and registered by name and build index.
 #include <memory>
 
+#include <string>
+
+#include "platform/math.h"
+
 namespace Engine {
 class SpriteCollection;
+class SpriteRenderer;
+class TextMesh;
+class Transform;
 }
 
 namespace DH::Content {
@@ -11,5 +18,14 @@ namespace DH::Content {
 void RegisterScenes();
 // The interface sprite table (placeholder art drawn from shapes).
 std::shared_ptr<Engine::SpriteCollection> UiSprites();
+
+// A sprite of the interface table on a new object (sliced to `pixels` when given); a name the
+// table lacks draws the missing-sprite placeholder and writes a warning.
+Engine::SpriteRenderer* MakeSprite(const std::string& name, Engine::Transform* parent, const char* spriteName,
+                                   Engine::Vector3 pos, Engine::Color color = Engine::Color{},
+                                   Engine::Vector2 pixels = {0, 0});
+// A centred text mesh on a new object, word-wrapped at `wrapPixels` when given.
+Engine::TextMesh* MakeText(const std::string& name, Engine::Transform* parent, const std::string& text,
+                           Engine::Vector3 pos, float scale, float wrapPixels = 0);
 
 }  // namespace DH::Content
