@@ -37,7 +37,7 @@ std::string Paths::ResolveDataDir() {
     std::lock_guard<std::mutex> l(g_mutex);
     if (!g_override.empty()) return g_override;
   }
-  // The base directory specification ignores relative values.
+  // The XDG rules ignore relative values.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/dunehopper";
   return HomeDir() + "/.local/share/dunehopper";

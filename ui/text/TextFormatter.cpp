@@ -148,9 +148,9 @@ std::string TextFormatter::Format(std::string_view format, const std::vector<Arg
       out.append(format.substr(i));
       break;
     }
-    std::string_view spec = format.substr(i + 1, close - i - 1);
-    std::string_view indexText = spec.substr(0, spec.find(':'));
-    std::string_view pad = spec.find(':') == std::string_view::npos ? std::string_view{} : spec.substr(spec.find(':') + 1);
+    std::string_view field = format.substr(i + 1, close - i - 1);
+    std::string_view indexText = field.substr(0, field.find(':'));
+    std::string_view pad = field.find(':') == std::string_view::npos ? std::string_view{} : field.substr(field.find(':') + 1);
     bool ok = !indexText.empty();
     size_t index = 0;
     for (char d : indexText) {
