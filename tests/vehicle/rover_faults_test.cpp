@@ -137,15 +137,19 @@ TEST_F(RoverOnTrack, TheSameDesignMadeSoundIsBuilt) {
 
 TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
   model->PlaceFirstRover();
+  // Long arms of boxes on both sides: the landing wrenches their welds.
+  for (int j : {0, 1, 2, 7, 8, 9}) Place(2, j, PT::box_base);
   RoverBuilder::Instance->gridOrigin.y += 30;  // 30 units above the ground
+  Build();
+  // Thrown down as well, so the landing is hard enough to tear welds.
+  for (auto* rb : rt().FindObjectsOfType<Engine::Rigidbody2D>()) rb->SetVelocity({0, -60});
   int jointEnds = 0, partsBroken = 0, brokenActions = 0;
   Connector::JointWasBroken.Add([&](Part*) { ++jointEnds; });
   Connector::PartWasBroken.Add([&](Part*) { ++partsBroken; });
   RoverImpact::BrokenPartAction.Add([&](PT) { ++brokenActions; });
-  Build();
   CoreData::setGameState(CoreData::GameState::gameRuning);
   const int jointsAtStart = static_cast<int>(rt().FindObjectsOfType<Engine::FixedJoint2D>().size());
-  ASSERT_EQ(jointsAtStart, 4);
+  ASSERT_EQ(jointsAtStart, 10);
   for (const Part* p : RoverImpact::AllRoverParts) ASSERT_TRUE(On(p));
   rt().RunFrames(250, kStep);
 
