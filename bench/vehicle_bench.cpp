@@ -1,6 +1,11 @@
 // Speed of the driving rover: one fixed step of the starter rover on the test track.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
 #include "content/parts/PartContent.h"
 #include "content/scenes/TestTrack.h"
 #include "core/state/CoreData.h"
@@ -8,13 +13,17 @@
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/controller/GameController.h"
+#include "gameplay/level/LevelParam.h"
 #include "platform/engine.h"
+#include "platform/physics2d.h"
+#include "platform/physics2d_world.h"
 #include "platform/prefs.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/builder/RoverImpact.h"
 #include "vehicle/parts/GamePartData.h"
 #include "vehicle/physics/PartPhysics.h"
 #include "vehicle/physics/PartSPhKinds.h"
+#include "vehicle/physics/PartSPhWheel.h"
 
 namespace {
 
@@ -71,5 +80,114 @@ void BM_RoverStep(benchmark::State& state) {
   ResetRace();
 }
 BENCHMARK(BM_RoverStep);
+
+// --- a rover of 48 parts on a ground chain of 2,000 vertices --------------------------------
+
+using PT = CoreDataShop::PartType;
+
+// The whole grid around the cabin: four wheels on the bottom row, batteries at the ends of rows
+// 1 and 3, boxes everywhere else. 46 parts and the cabin, listed twice: 48 rover entries.
+void PlaceFullRover(RoverDataModel& model) {
+  auto put = [&](int i, int j, PT type) { model.GetPartSlot(i, j)->SetType(type, model.GetPartSideConnectors(type), 0, false); };
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 10; ++j) {
+      if ((i == 2 || i == 3) && (j == 4 || j == 5)) continue;  // the cabin
+      PT type = PT::box_base;
+      if (i == 0 && j % 3 == 0) type = PT::wheel_base;
+      if ((i == 1 || i == 3) && (j == 0 || j == 9)) type = PT::battery_base;
+      put(i, j, type);
+    }
+}
+
+// Gentle hills, a point every half unit.
+void LayLongGround() {
+  auto& rt = Engine::Runtime::Get();
+  auto edges = rt.FindObjectsOfType<Engine::EdgeCollider2D>();
+  std::vector<Engine::Vector2> line;
+  line.reserve(2000);
+  for (int k = 0; k < 2000; ++k) {
+    const float x = -60.f + k * 0.5f;
+    line.push_back({x, 0.6f * std::sin(x * 0.15f) + 0.3f * std::sin(x * 0.41f) - 1.f});
+  }
+  edges.front()->SetPoints(line);
+}
+
+void StartDriving48() {
+  ResetRace();
+  Content::TestTrack::Register();
+  Engine::SceneManager::LoadScene(Content::TestTrack::kSceneName);
+  auto& rt = Engine::Runtime::Get();
+  rt.RunFrames(1, kStep);
+  LayLongGround();
+  auto* model = rt.FindObjectOfType<RoverDataModel>();
+  model->CreateAllCells();
+  model->SetCabinPosition();
+  PlaceFullRover(*model);
+  GameController::GameIsRunning.Raise();
+  CoreData::setGameState(CoreData::GameState::gameRuning);
+  CoreData::CurrentLevel().setEnergyLimit(1e6f);
+  CoreData::CurrentLevel().setEnergyRealLimit(1e6f);
+  CoreData::CurrentLevel().setEnergy(1e6f);
+  rt.RunFrames(30, kStep);
+  CarController::ClickBtnForwardEvent.Raise(true);
+  rt.RunFrames(1, kStep);
+}
+
+// Mean and 99th percentile of the measured step times, in milliseconds.
+void ReportTimes(benchmark::State& state, std::vector<double>& ms) {
+  if (ms.empty()) return;
+  double sum = 0;
+  for (double v : ms) sum += v;
+  std::sort(ms.begin(), ms.end());
+  const size_t k = std::min(ms.size() - 1, static_cast<size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1);
+  state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
+  state.counters["p99_ms"] = ms[k];
+  state.counters["parts"] = static_cast<double>(RoverImpact::AllRoverParts.size());
+  auto& rt = Engine::Runtime::Get();
+  state.counters["bodies"] = static_cast<double>(rt.FindObjectsOfType<Engine::Rigidbody2D>().size());
+  // Welds still holding and how far the cabin got in the last run: the rover drove in one piece.
+  state.counters["welds"] = static_cast<double>(rt.FindObjectsOfType<Engine::FixedJoint2D>().size());
+  if (CarBlackBox::roverRigidbody2D) state.counters["cabin_x"] = CarBlackBox::roverRigidbody2D->position().x;
+}
+
+template <class StepFn, class StartFn>
+void TimeSteps(benchmark::State& state, StartFn start, StepFn step) {
+  start();
+  std::vector<double> ms;
+  ms.reserve(4096);
+  int steps = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    const auto t1 = std::chrono::steady_clock::now();
+    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (++steps == 400) {  // start again before the rover runs off the chain
+      state.PauseTiming();
+      start();
+      steps = 0;
+      state.ResumeTiming();
+    }
+  }
+  ReportTimes(state, ms);
+  ResetRace();
+}
+
+// One fixed step of the game: part physics, the world step and the frame around it.
+void BM_RoverStep48(benchmark::State& state) {
+  TimeSteps(state, StartDriving48, [] { Engine::Runtime::Get().Frame(kStep); });
+}
+BENCHMARK(BM_RoverStep48)->Unit(benchmark::kMillisecond);
+
+// The same bodies and joints stepped by the physics world alone: no part physics, no frame.
+void StartBox2DOnly48() {
+  StartDriving48();
+  Engine::PhysicsWorld2D& w = Engine::Physics2D::world();
+  w.SetContactHandler(nullptr);
+  w.SetJointBreakHandler(nullptr);
+}
+void BM_Box2DStep48(benchmark::State& state) {
+  TimeSteps(state, StartBox2DOnly48, [] { Engine::Physics2D::world().Step(kStep); });
+}
+BENCHMARK(BM_Box2DStep48)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/physics2d.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/builder/RoverPartTemplates.h"
+#include "vehicle/model/RoverDesignCheck.h"
 #include "vehicle/physics/PartSpecialPhysics.h"
 
 namespace DH::CarElement {
@@ -71,6 +72,50 @@ Part* RoverBuilder::MakePart(const PartSlot& slot, Engine::Vector3 position) {
   return part;
 }
 
+bool RoverBuilder::CheckDesign(std::string& fault) const {
+  if (!roverDataModel) {
+    fault = "no rover model";
+    return false;
+  }
+  const auto cell = [](int i, int j) {
+    std::string text(1, '(');
+    text += std::to_string(i);
+    text += ", ";
+    text += std::to_string(j);
+    text += ')';
+    return text;
+  };
+  const int ci = roverDataModel->cabinPositionI, cj = roverDataModel->cabinPositionJ;
+  const PartSlot* left = roverDataModel->GetPartSlot(ci, cj);
+  const PartSlot* right = roverDataModel->GetPartSlot(ci, cj + 1);
+  if (ci < 0 || ci + 1 >= constrZoneHeight || cj < 0 || cj + 1 >= constrZoneWidth || !left || !right ||
+      left->CurrentPartType() != PT::cabin || right->CurrentPartType() != PT::cabin) {
+    fault = "no cabin at " + cell(ci, cj);
+    return false;
+  }
+  const RoverDesignCheck::ShapeLookup shapes = [this](PT t) { return roverDataModel->MatrixOffsets(t); };
+  for (int i = 0; i < constrZoneHeight; ++i) {
+    for (int j = 0; j < constrZoneWidth; ++j) {
+      const PartSlot* slot = roverDataModel->GetPartSlot(i, j);
+      if (!slot) continue;
+      const PT type = slot->CurrentPartType();
+      if (type == PT::Locked || type == PT::None || type == PT::cabin) continue;
+      PT known;
+      if (!CoreDataShop::TryPartType(static_cast<int>(type), known)) {
+        fault = "unknown part type " + std::to_string(static_cast<int>(type)) + " at " + cell(i, j);
+        return false;
+      }
+      for (auto [di, dj] : RoverDesignCheck::Footprint(type, slot->GetRotatePosition(), shapes)) {
+        if (!Inside(i + di, j + dj)) {
+          fault = "part " + CoreDataShop::PartTypeName(type) + " at " + cell(i, j) + " reaches outside the grid";
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
 bool RoverBuilder::buildRoverCabin(Engine::Vector3 offset) {
   Engine::Vector2 c = roverDataModel ? roverDataModel->GetCabinPosition() : Engine::Vector2{};
   cabinPositionI = static_cast<int>(c.x);
@@ -95,6 +140,11 @@ bool RoverBuilder::buildRoverCabin(Engine::Vector3 offset) {
 void RoverBuilder::buildCar() {
   if (!roverImpact || !roverDataModel) {
     Engine::Log::Warning("RoverBuilder.buildCar : no rover model or rover structure in the scene");
+    return;
+  }
+  std::string fault;
+  if (!CheckDesign(fault)) {
+    Engine::Log::Error("RoverBuilder.buildCar : design refused, " + fault);
     return;
   }
   Connector::JointStiffness = JointStiffness;
@@ -164,6 +214,11 @@ void RoverBuilder::CheckPointLoadParts(CheckPoint*) {
 
 void RoverBuilder::buildCarFromCheckpoint() {
   if (!roverImpact || !roverDataModel) return;
+  std::string fault;
+  if (!CheckDesign(fault)) {
+    Engine::Log::Error("RoverBuilder.buildCarFromCheckpoint : design refused, " + fault);
+    return;
+  }
   RoverImpact::ClearRoverParts();
   Engine::Time::SetTimeScale(0);
   Part* lastDestroyed = nullptr;

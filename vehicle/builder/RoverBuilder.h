@@ -2,6 +2,7 @@
 // Builds the designed rover at race start: one body per placed part from the part templates,
 // placed where the grid cells stand, joined by fixed joints walking outwards from the cabin.
 #include <array>
+#include <string>
 
 #include "platform/engine.h"
 #include "vehicle/builder/RoverImpact.h"
@@ -32,6 +33,10 @@ class RoverBuilder : public Engine::Component {
   void buildCar();
   void CheckPointLoadParts(CheckPoint* checkPoint);
   void buildCarFromCheckpoint();
+  // Whether the model's grid holds a rover that can be built: a 2 x 2 cabin inside the grid,
+  // only known part kinds, and no part whose cells reach outside the grid. Names the first
+  // fault found otherwise. A refused design is never built, not even in part.
+  bool CheckDesign(std::string& fault) const;
 
   static void ResetForTests() {
     OnRoverIsBuilding.Clear();

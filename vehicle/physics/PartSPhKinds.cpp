@@ -99,7 +99,8 @@ void PartSPhGenerator::FixedUpdate() {
     ApplyProgressiveSuspension(suspension, partSProperties->suspensionProperties, dynamoTransform, dynamoBgTransform,
                                dynamoSpring);
   }
-  if (!thisRigidbody) return;
+  // A dynamo cut off from the rover is a loose wheel: it no longer charges or brakes.
+  if (!thisRigidbody || !PartIsEnable()) return;
   const float reconsumption = partSProperties->properties.reconsumption;
   const float w = thisRigidbody->angularVelocity();
   if (isRecharge) {
