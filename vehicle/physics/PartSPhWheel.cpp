@@ -75,16 +75,23 @@ void PartSPhWheel::Awake() {
   }
 }
 
-void PartSPhWheel::Drive(float direction) {
-  if (!partSPrWheel) return;
-  const auto props = partSPrWheel->properties;
-  if (std::fabs(props.maxRPM) < EPSILON) return;
-  StartCoroutine(WheelMotorStep(wheelSpring, CachedRigidbody2D, props, direction));
-  SpendFuel(props.consumption);
-  CurrentWheelPower = wheelSpring ? std::fabs(wheelSpring->jointSpeed()) : 0;
-  WheelPowerActive.Raise(instanceID(),
-                         CurrentWheelPower * props.consumption * std::fabs(CarBlackBox::exactSpeed) * POWER_COEFF);
+namespace {
+// One press of a driving wheel: a motor step on its joint, the energy it spends, and the power
+// it reports to the instruments. Plain and bigfoot wheels drive alike.
+template <class W>
+void DriveOneWheel(W& w, float direction) {
+  if (!w.partSPrWheel) return;
+  const auto props = w.partSPrWheel->properties;
+  if (std::fabs(props.maxRPM) < W::EPSILON) return;
+  w.StartCoroutine(WheelMotorStep(w.wheelSpring, w.CachedRigidbody2D, props, direction));
+  w.SpendFuel(props.consumption);
+  w.CurrentWheelPower = w.wheelSpring ? std::fabs(w.wheelSpring->jointSpeed()) : 0;
+  W::WheelPowerActive.Raise(w.instanceID(), w.CurrentWheelPower * props.consumption *
+                                                std::fabs(CarBlackBox::exactSpeed) * W::POWER_COEFF);
 }
+}  // namespace
+
+void PartSPhWheel::Drive(float direction) { DriveOneWheel(*this, direction); }
 
 void PartSPhWheel::SpecialForwardAction() { Drive(-1); }
 void PartSPhWheel::SpecialBackAction() { Drive(+1); }
@@ -132,16 +139,7 @@ void PartSPhBigfootWheel::Awake() {
   }
 }
 
-void PartSPhBigfootWheel::Drive(float direction) {
-  if (!partSPrWheel) return;
-  const auto props = partSPrWheel->properties;
-  if (std::fabs(props.maxRPM) < EPSILON) return;
-  StartCoroutine(WheelMotorStep(wheelSpring, CachedRigidbody2D, props, direction));
-  SpendFuel(props.consumption);
-  CurrentWheelPower = wheelSpring ? std::fabs(wheelSpring->jointSpeed()) : 0;
-  WheelPowerActive.Raise(instanceID(),
-                         CurrentWheelPower * props.consumption * std::fabs(CarBlackBox::exactSpeed) * POWER_COEFF);
-}
+void PartSPhBigfootWheel::Drive(float direction) { DriveOneWheel(*this, direction); }
 
 void PartSPhBigfootWheel::SpecialForwardAction() { Drive(-1); }
 void PartSPhBigfootWheel::SpecialBackAction() { Drive(+1); }
