@@ -8,6 +8,7 @@
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/level/LevelParam.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/RoverTrackFixture.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/physics/PartSPhKinds.h"
 
@@ -20,25 +21,8 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
-class Builder : public Testing::GameTest {
+class Builder : public Testing::RoverTrackTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    TestTrack::Register();
-    Engine::SceneManager::LoadScene(TestTrack::kSceneName);
-    rt().RunFrames(1, kStep);
-    model = rt().FindObjectOfType<RoverDataModel>();
-    impact = rt().FindObjectOfType<RoverImpact>();
-    ASSERT_NE(model, nullptr);
-    model->CreateAllCells();
-    model->SetCabinPosition();
-  }
-  void Place(int i, int j, PT type, float rotation = 0) {
-    model->GetPartSlot(i, j)->SetType(type, model->GetPartSideConnectors(type), rotation, false);
-  }
-  void Build() { GameController::GameIsRunning.Raise(); }
-  Part* At(int i, int j) const { return impact->GetRoverPart(i, j); }
-  static bool On(const Part* p) { return p && p->properties.SpecialPhysics->PartIsEnable(); }
   // Breaks the weld between two parts the way the physics reports it.
   static void BreakWeld(Part* a, Part* b) {
     for (auto& j : a->connector.partJoints) {
@@ -49,8 +33,6 @@ class Builder : public Testing::GameTest {
     Connector::JointWasBroken.Raise(b);
   }
 
-  RoverDataModel* model = nullptr;
-  RoverImpact* impact = nullptr;
 };
 
 }  // namespace

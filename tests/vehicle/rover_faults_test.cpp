@@ -12,6 +12,7 @@
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/level/LevelParam.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/RoverTrackFixture.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/builder/RoverPartTemplates.h"
 #include "vehicle/physics/PartSPhKinds.h"
@@ -25,29 +26,7 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
-class RoverOnTrack : public Testing::GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    TestTrack::Register();
-    Engine::SceneManager::LoadScene(TestTrack::kSceneName);
-    rt().RunFrames(1, kStep);
-    model = rt().FindObjectOfType<RoverDataModel>();
-    impact = rt().FindObjectOfType<RoverImpact>();
-    ASSERT_NE(model, nullptr);
-    ASSERT_NE(impact, nullptr);
-    model->CreateAllCells();
-    model->SetCabinPosition();
-  }
-  void Place(int i, int j, PT type, float rotation = 0) {
-    model->GetPartSlot(i, j)->SetType(type, model->GetPartSideConnectors(type), rotation, false);
-  }
-  void Build() { GameController::GameIsRunning.Raise(); }
-  Part* At(int i, int j) const { return impact->GetRoverPart(i, j); }
-  static bool On(const Part* p) { return p && p->properties.SpecialPhysics->PartIsEnable(); }
-
-  RoverDataModel* model = nullptr;
-  RoverImpact* impact = nullptr;
+class RoverOnTrack : public Testing::RoverTrackTest {
 };
 
 struct BadDesign {
