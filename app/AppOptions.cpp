@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "content/scenes/Scenes.h"
+#include "core/config/CoreDataConfigLoader.h"
+#include "core/time/NTP.h"
 #include "menu/SplashDevMenu.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -21,12 +23,15 @@ namespace DH::App {
 
 std::string Usage() {
   return "usage: dunehopper [--headless] [--frames N] [--data-dir DIR] [--screenshot PATH]\n"
-         "                  [--content-dir DIR] [--log-debug] [--help] [--version]\n"
+         "                  [--content-dir DIR] [--ntp-server HOST] [--config-server URL]\n"
+         "                  [--log-debug] [--help] [--version]\n"
          "  --headless         run without a window (the default when no display is available)\n"
          "  --frames N         run N frames, then stop (headless default 900)\n"
          "  --data-dir DIR     where the stored settings and the device identifier live\n"
          "  --screenshot PATH  write a PNG of the last frame\n"
          "  --content-dir DIR  where the game's content folder is\n"
+         "  --ntp-server HOST  the network-time server\n"
+         "  --config-server URL  the static server that holds the configuration file\n"
          "  --log-debug        write the developer's debug lines too\n";
 }
 
@@ -71,6 +76,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--content-dir") {
       if (!value(o.contentDir)) return std::nullopt;
+    } else if (a == "--ntp-server") {
+      if (!value(o.ntpServer)) return std::nullopt;
+    } else if (a == "--config-server") {
+      if (!value(o.configServer)) return std::nullopt;
+      if (o.configServer.rfind("http://", 0) != 0 && o.configServer.rfind("https://", 0) != 0) {
+        error = "--config-server takes an http:// or https:// address";
+        return std::nullopt;
+      }
+      if (o.configServer.back() != '/') o.configServer += '/';
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
@@ -88,6 +102,12 @@ int Run(const Options& opt) {
   }
   if (!opt.contentDir.empty()) Engine::Resources::SetContentDir(opt.contentDir);
   SplashDevMenu::isLogDebugInfo = opt.logDebug;
+  if (!opt.ntpServer.empty()) NTP::SetServer(opt.ntpServer);
+  if (!opt.configServer.empty()) {
+    auto settings = CoreDataConfigLoader::GetSettings();
+    settings.staticServer = opt.configServer;
+    CoreDataConfigLoader::SetSettings(settings);
+  }
 
   Engine::Paths::SetDataDirOverride(opt.dataDir);
   Engine::Prefs::Open(Engine::Prefs::DefaultPath());

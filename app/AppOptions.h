@@ -11,6 +11,8 @@ struct Options {
   std::string dataDir;
   std::string screenshot;
   std::string contentDir;
+  std::string ntpServer;     // host name of the network-time server
+  std::string configServer;  // address of the static server with the configuration
   bool logDebug = false;
   bool help = false;
   bool version = false;

@@ -19,7 +19,11 @@ struct RunResult {
 };
 
 RunResult RunGame(const std::string& args) {
-  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " " + args + " 2>&1";
+  // The game's servers are pointed at closed local ports, so a run never leaves this machine.
+  std::string local = (args.find("--headless") != std::string::npos)
+                          ? " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/"
+                          : "";
+  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " " + args + local + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -104,6 +108,7 @@ TEST(AppFlags, UsageErrorsHelpAndVersion) {
       {"--frames ten", 2, "--frames takes a whole number"},
       {"--frames -5", 2, "--frames"},
       {"--data-dir", 2, "--data-dir needs a value"},
+      {"--config-server ftp://x", 2, "--config-server takes an http"},
       {"--help", 0, "usage: dunehopper"},
       {"--version", 0, "dunehopper 1.40"},
   };
