@@ -1060,32 +1060,32 @@ std::shared_ptr<Vector3Tweener> DOMove(Transform& t, Vector3 end, float duration
   return tw;
 }
 
-std::shared_ptr<FloatTweener> DOMoveX(Transform& t, float end, float duration, bool snapping) {
+namespace {
+// A move along one axis (0 = x, 1 = y) of the world or the local position.
+std::shared_ptr<FloatTweener> MoveAxis(Transform& t, int axis, bool local, float end, float duration, bool snapping) {
   Transform* p = &t;
+  auto read = [p, local] { return local ? p->localPosition() : p->position(); };
   auto tw = MakeOn<float>(
-      t, [p] { return p->position().x; },
-      [p](float v) {
-        Vector3 q = p->position();
-        q.x = v;
-        p->SetPosition(q);
+      t, [read, axis] { return axis == 0 ? read().x : read().y; },
+      [p, read, axis, local](float v) {
+        Vector3 q = read();
+        (axis == 0 ? q.x : q.y) = v;
+        if (local)
+          p->SetLocalPosition(q);
+        else
+          p->SetPosition(q);
       },
       end, duration);
   tw->SetSnapping(snapping);
   return tw;
 }
+}  // namespace
 
+std::shared_ptr<FloatTweener> DOMoveX(Transform& t, float end, float duration, bool snapping) {
+  return MoveAxis(t, 0, false, end, duration, snapping);
+}
 std::shared_ptr<FloatTweener> DOMoveY(Transform& t, float end, float duration, bool snapping) {
-  Transform* p = &t;
-  auto tw = MakeOn<float>(
-      t, [p] { return p->position().y; },
-      [p](float v) {
-        Vector3 q = p->position();
-        q.y = v;
-        p->SetPosition(q);
-      },
-      end, duration);
-  tw->SetSnapping(snapping);
-  return tw;
+  return MoveAxis(t, 1, false, end, duration, snapping);
 }
 
 std::shared_ptr<Vector3Tweener> DOLocalMove(Transform& t, Vector3 end, float duration, bool snapping) {
@@ -1097,31 +1097,10 @@ std::shared_ptr<Vector3Tweener> DOLocalMove(Transform& t, Vector3 end, float dur
 }
 
 std::shared_ptr<FloatTweener> DOLocalMoveX(Transform& t, float end, float duration, bool snapping) {
-  Transform* p = &t;
-  auto tw = MakeOn<float>(
-      t, [p] { return p->localPosition().x; },
-      [p](float v) {
-        Vector3 q = p->localPosition();
-        q.x = v;
-        p->SetLocalPosition(q);
-      },
-      end, duration);
-  tw->SetSnapping(snapping);
-  return tw;
+  return MoveAxis(t, 0, true, end, duration, snapping);
 }
-
 std::shared_ptr<FloatTweener> DOLocalMoveY(Transform& t, float end, float duration, bool snapping) {
-  Transform* p = &t;
-  auto tw = MakeOn<float>(
-      t, [p] { return p->localPosition().y; },
-      [p](float v) {
-        Vector3 q = p->localPosition();
-        q.y = v;
-        p->SetLocalPosition(q);
-      },
-      end, duration);
-  tw->SetSnapping(snapping);
-  return tw;
+  return MoveAxis(t, 1, true, end, duration, snapping);
 }
 
 std::shared_ptr<FloatTweener> DORotate(Transform& t, float endZ, float duration, RotateMode mode) {
