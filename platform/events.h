@@ -3,12 +3,65 @@
 // stays correct when handlers subscribe or unsubscribe while it is being raised: a handler added
 // during a raise is first called by the next raise, and one removed during a raise is not called
 // again, not even later in that same raise.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace Engine {
+
+namespace detail {
+struct HandlerEntryBase {
+  bool removed = false;
+  virtual ~HandlerEntryBase() = default;
+};
+}  // namespace detail
+
+// A handler's place in an event. It removes the handler when it ends (destroyed, reset or
+// assigned over), so a subscription held as a member ends with its owner and a destroyed
+// object is never called. It may outlive the event it came from.
+class [[nodiscard]] Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::weak_ptr<detail::HandlerEntryBase> entry) : entry_(std::move(entry)) {}
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  Subscription(Subscription&& o) noexcept : entry_(std::move(o.entry_)) { o.entry_.reset(); }
+  Subscription& operator=(Subscription&& o) noexcept {
+    if (this != &o) {
+      reset();
+      entry_ = std::move(o.entry_);
+      o.entry_.reset();
+    }
+    return *this;
+  }
+  ~Subscription() { reset(); }
+
+  void reset() {
+    if (auto e = entry_.lock()) e->removed = true;
+    entry_.reset();
+  }
+  // True while the handler is still in its event.
+  bool active() const {
+    auto e = entry_.lock();
+    return e && !e->removed;
+  }
+
+ private:
+  std::weak_ptr<detail::HandlerEntryBase> entry_;
+};
+
+// Subscriptions that end together, for an owner with several.
+class SubscriptionSet {
+ public:
+  void operator+=(Subscription s) { items_.push_back(std::move(s)); }
+  void clear() { items_.clear(); }
+  std::size_t size() const { return items_.size(); }
+
+ private:
+  std::vector<Subscription> items_;
+};
 
 template <class... Args>
 class Event {
@@ -18,6 +71,16 @@ class Event {
   Event() = default;
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
+
+  // Adds a handler for as long as the returned subscription lives.
+  Subscription Subscribe(Handler fn) {
+    Purge();
+    auto e = std::make_shared<Entry>();
+    e->id = ++lastId_;
+    e->fn = std::move(fn);
+    entries_.push_back(e);
+    return Subscription(std::weak_ptr<detail::HandlerEntryBase>(e));
+  }
 
   // Adds a handler; the id removes it again. An owner lets a component drop all of its handlers
   // at once (RemoveAll), the way an instance method is unsubscribed.
@@ -56,8 +119,12 @@ class Event {
     for (auto& e : entries_) e->removed = true;
     entries_.clear();
   }
-  int Count() const { return static_cast<int>(entries_.size()); }
-  bool Empty() const { return entries_.empty(); }
+  int Count() const {
+    int n = 0;
+    for (auto& e : entries_) n += e->removed ? 0 : 1;
+    return n;
+  }
+  bool Empty() const { return Count() == 0; }
 
   template <class... CallArgs>
   void Raise(CallArgs&&... args) const {
@@ -73,12 +140,15 @@ class Event {
   }
 
  private:
-  struct Entry {
+  struct Entry : detail::HandlerEntryBase {
     int id = 0;
     Handler fn;
     const void* owner = nullptr;
-    bool removed = false;
   };
+  // Drops the entries whose subscriptions ended.
+  void Purge() {
+    std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->removed; });
+  }
   std::vector<std::shared_ptr<Entry>> entries_;
   int lastId_ = 0;
 };
