@@ -12,6 +12,7 @@
 #include "core/time/NTP.h"
 #include "menu/SplashDevMenu.h"
 #include "platform/engine.h"
+#include "platform/inbox.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -147,9 +148,11 @@ int Run(const Options& opt) {
   // Leaving is a quit report: the time service stores its state and flushes.
   rt.SendApplicationQuit();
   if (!opt.screenshot.empty()) {
-    auto done = renderer->SaveScreenshot(opt.screenshot);
+    bool written = false;
+    renderer->SaveScreenshot(opt.screenshot, [&written](bool ok) { written = ok; });
     Engine::Renderer::WaitForScreenshots();
-    if (!done.get()) Engine::Log::Error("dunehopper : the screenshot could not be written to " + opt.screenshot);
+    Engine::Inbox::Drain();  // the frames have ended: the writer's outcome is taken here
+    if (!written) Engine::Log::Error("dunehopper : the screenshot could not be written to " + opt.screenshot);
   }
   Engine::Prefs::Save();
   Engine::Scene* scene = Engine::SceneManager::GetActiveScene();

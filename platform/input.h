@@ -117,6 +117,8 @@ class UICollider : public Component {
 
  protected:
   void OnDisable() override;
+  void EngineEnabled() override;
+  void EngineDisabled() override;
 
  private:
   friend struct UITouchState;

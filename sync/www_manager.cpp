@@ -19,7 +19,7 @@ WWWManager* WWWManager::Instance() {
     found = go->AddComponent<WWWManager>();
     Engine::DontDestroyOnLoad(go);
   }
-  g_instance = found;
+  g_instance = Engine::Ref(found);
   return found;
 }
 

@@ -14,7 +14,7 @@ SplashController::SplashController()
     : noClosedSplashes{SplashNames::SplashLockScreen, SplashNames::SplashUpdateScreen} {}
 
 SplashController* SplashController::Instance() {
-  if (!_instance) _instance = Engine::Runtime::Get().FindObjectOfType<SplashController>();
+  if (!_instance) _instance = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<SplashController>());
   return _instance.get();
 }
 
@@ -65,7 +65,7 @@ void SplashController::init() {
 }
 
 void SplashController::add(SplashNames splashNames, SplashBase* splashBase) {
-  AllSplashes[splashNames] = splashBase;
+  AllSplashes[splashNames] = Engine::Ref(splashBase);
   if (splashBase) splashBase->splashName = splashNames;
 }
 
@@ -92,20 +92,20 @@ void SplashController::RegisterOpenedSplash(SplashNames splashName) {
     for (auto i = stack.rbegin(); i != stack.rend(); ++i)
       if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
   }
-  SplashesStack.push_back(splash);
+  SplashesStack.push_back(Engine::Ref(splash));
   splash->show_thisIsServiceMethod();
 }
 
 void SplashController::RegisterOpenedSplash(SplashBase* splash) {
   if (!splash) return;
   if (TopRefusesCover()) return;
-  AllSplashes[splash->splashName] = splash;
+  AllSplashes[splash->splashName] = Engine::Ref(splash);
   if (splash->hidePrevious) {
     auto stack = SplashesStack;
     for (auto i = stack.rbegin(); i != stack.rend(); ++i)
       if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
   }
-  SplashesStack.push_back(splash);
+  SplashesStack.push_back(Engine::Ref(splash));
   splash->show_thisIsServiceMethod();
 }
 
