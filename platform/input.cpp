@@ -17,14 +17,14 @@ struct QueuedEvent {
   KeyCode key = KeyCode::Back;
 };
 
-constexpr int kKeyCount = 2;
+constexpr int kKeyCount = 7;
 
 struct State {
   std::vector<Touch> touches;
   std::deque<QueuedEvent> queue;
-  bool held[kKeyCount] = {false, false};
-  bool down[kKeyCount] = {false, false};
-  bool up[kKeyCount] = {false, false};
+  bool held[kKeyCount] = {};
+  bool down[kKeyCount] = {};
+  bool up[kKeyCount] = {};
   bool multiTouch = false;
   bool quit = false;
   Vector2 pointer;
@@ -36,7 +36,10 @@ State& S() {
   return s;
 }
 
-int KeyIndex(KeyCode k) { return k == KeyCode::Back ? 0 : 1; }
+int KeyIndex(KeyCode k) {
+  const int i = static_cast<int>(k);
+  return i >= 0 && i < kKeyCount ? i : 0;
+}
 
 Touch* FindTouch(int finger) {
   for (Touch& t : S().touches)
@@ -84,7 +87,7 @@ void Input::Update() {
 
   std::deque<QueuedEvent> later;
   std::vector<int> deferredFingers;
-  bool deferredKeys[kKeyCount] = {false, false};
+  bool deferredKeys[kKeyCount] = {};
   while (!s.queue.empty()) {
     QueuedEvent e = s.queue.front();
     s.queue.pop_front();
@@ -181,6 +184,11 @@ void Input::PollSdlEvents() {
         std::optional<KeyCode> key;
         if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) key = KeyCode::Back;
         if (k == SDLK_MENU || k == SDLK_APPLICATION) key = KeyCode::Menu;
+        if (k == SDLK_LEFT) key = KeyCode::Left;
+        if (k == SDLK_RIGHT) key = KeyCode::Right;
+        if (k == SDLK_UP) key = KeyCode::Up;
+        if (k == SDLK_DOWN) key = KeyCode::Down;
+        if (k == SDLK_SPACE) key = KeyCode::Space;
         if (!key) break;
         if (e.type == SDL_KEYDOWN) PushKeyDown(*key);
         else PushKeyUp(*key);

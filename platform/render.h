@@ -90,11 +90,20 @@ class Texture {
   int height() const { return image_.height(); }
   const RgbaImage& image() const { return image_; }
 
+  // Per texture row, the longest run of opaque pixels and, inside it, the longest run of one
+  // opaque colour: where a quad samples only those, it is copied or filled instead of blended.
+  struct RowRuns {
+    int32_t opaqueLo = 0, opaqueHi = -1;
+    int32_t uniformLo = 0, uniformHi = -1;
+    uint32_t uniform = 0;  // premultiplied ARGB
+  };
+
  private:
   friend class Renderer;
   const std::vector<uint32_t>& Premultiplied();  // the rasterizer's copy, made once
   RgbaImage image_;
   std::vector<uint32_t> premultiplied_;
+  std::vector<RowRuns> rows_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
@@ -202,6 +211,9 @@ class Renderer {
   Renderer() = default;
   void Execute(const QuadDraw& quad);
   void ResizeScreen(int width, int height);
+  // Clears are kept until something draws, so a frame cleared by BeginFrame and again by its
+  // first camera fills the screen once.
+  void ResolveClear();
   uint32_t* SoftPixels();  // the current target's pixels
   void ApplyClip(const std::optional<RectF>& worldClip);
 
@@ -219,6 +231,7 @@ class Renderer {
   bool clipOn_ = false;
   int clip_[4] = {0, 0, 0, 0};
   RenderTexturePtr target_;
+  std::optional<uint32_t> pendingClear_;
   RendererStats stats_;
   int64_t drawsThisFrame_ = 0;
 };
