@@ -252,9 +252,12 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
           Fail(c, "no picture to take");
           return false;
         }
-        auto saved = renderer->SaveScreenshot(c.name);
+        // The file is on disk when the next command runs; a failure is reported through the
+        // inbox at the next frame.
+        renderer->SaveScreenshot(c.name, [path = c.name](bool ok) {
+          if (!ok) Engine::Log::Error("dunehopper : the screenshot could not be written to " + path);
+        });
         Engine::Renderer::WaitForScreenshots();
-        if (!saved.get()) Engine::Log::Error("dunehopper : the screenshot could not be written to " + c.name);
         break;
       }
     }
