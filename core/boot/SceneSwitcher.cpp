@@ -191,8 +191,7 @@ void SequenceInitializer::OnDestroy() { sequence.clear(); }
 
 namespace DH {
 
-void BackgroundLoader::OnEnable() { handler_ = LevelInitial::LevelMapWasInit.Add([this] { OnLevelMapWasInit(); }); }
-void BackgroundLoader::OnDisable() { LevelInitial::LevelMapWasInit.Remove(handler_); }
+void BackgroundLoader::OnEnable() { WhileEnabled(LevelInitial::LevelMapWasInit.Subscribe([this] { OnLevelMapWasInit(); })); }
 
 void BackgroundLoader::OnLevelMapWasInit() {
   if (auto config = CoreDataShop::LevelConfig) {

@@ -208,10 +208,9 @@ void GlobalTimeCounter::SetReloadWithValidationTime(bool on) {
   if (on == reloadWithValidationTimeCache) return;
   reloadWithValidationTimeCache = on;
   if (on) {
-    networkDateHandler = NTP::DateChanged.Add([](Engine::DateTime) { OnNetworkDate(); });
+    networkDateHandler = NTP::DateChanged.Subscribe([](Engine::DateTime) { OnNetworkDate(); });
   } else {
-    NTP::DateChanged.Remove(networkDateHandler);
-    networkDateHandler = 0;
+    networkDateHandler.reset();
   }
 }
 

@@ -185,7 +185,7 @@ class GlobalTimeCounter : public Engine::Component {
   // When the current active period began; empty while the application is away.
   static inline std::optional<Engine::DateTime> showApplicationTime;
   static inline bool reloadWithValidationTimeCache = false;
-  static inline int networkDateHandler = 0;
+  static inline Engine::Subscription networkDateHandler;
 };
 
 }  // namespace DH

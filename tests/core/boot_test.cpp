@@ -54,12 +54,13 @@ class BootTest : public Testing::GameTest {
 }  // namespace
 
 TEST_F(BootTest, SignalAtFrameTwoWhenTheConfigurationEndedFirst) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   FakeConfig config;
   GameLoaderController* c = Boot();  // frame 1: scene built, configuration requested
   EXPECT_EQ(config.requests, 1);
   FakeConfig::Complete(false);
   int at = -1;
-  c->AllComponentsWasLoaded.Add([&] { at = static_cast<int>(Engine::Time::frameCount()); });
+  subs += c->AllComponentsWasLoaded.Subscribe([&] { at = static_cast<int>(Engine::Time::frameCount()); });
   rt().RunUntil([&] { return at >= 0; }, 10, kFrame);
   const int first = at;
   EXPECT_LE(first, 3);
@@ -89,6 +90,7 @@ TEST_F(BootTest, SignalWhenTheConfigurationEndsWithinTenSeconds) {
 }
 
 TEST_F(BootTest, SignalTenSecondsAfterTheServicesWhenTheConfigurationNeverEnds) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   FakeConfig config;
   config.refuse = true;
   GameLoaderController* c = Boot();
@@ -96,7 +98,7 @@ TEST_F(BootTest, SignalTenSecondsAfterTheServicesWhenTheConfigurationNeverEnds) 
   ASSERT_TRUE(GameLoaderController::AllComponentsWasLoadedState);
   const double readyAt = Engine::Time::time();
   double firedAt = -1;
-  c->AllComponentsWasLoaded.Add([&] { firedAt = Engine::Time::time(); });
+  subs += c->AllComponentsWasLoaded.Subscribe([&] { firedAt = Engine::Time::time(); });
   rt().RunUntil([&] { return firedAt >= 0; }, 700, kFrame);
   EXPECT_NEAR(firedAt - readyAt, 10.0, 0.05);
   EXPECT_EQ(c->signalCount(), 1);
@@ -191,7 +193,7 @@ TEST_F(BootTest, StarterPackAlarmAndBigFootIteratorAcrossStarts) {
     ASSERT_NE(c, nullptr);
     Engine::Ref<GameLoaderController> ref(c);
     bool fired = false;
-    c->AllComponentsWasLoaded.Add([&] { fired = true; });
+    Engine::Subscription heard = c->AllComponentsWasLoaded.Subscribe([&] { fired = true; });
     rt().RunUntil([&] { return fired; }, 700);
     iterator.push_back(CoreDataSocial::BigFootOfferIterator());
     if (start == 0) {

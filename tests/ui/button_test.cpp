@@ -80,14 +80,15 @@ class ButtonTest : public DH::Testing::GameTest {
 };
 
 TEST_F(ButtonTest, SimpleButtonReportsDownUpAndClickWithItselfAsSender) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   auto* btn = Button<SimpleBtn>("Play", {0, 0, 0});
   // The collider takes the sprite's size (240 x 84 pixels at 50 per unit).
   EXPECT_FLOAT_EQ(btn->btnBoxCollider()->size().x, 4.8f);
   EXPECT_FLOAT_EQ(btn->btnBoxCollider()->size().y, 1.68f);
   std::vector<std::string> seen;
-  btn->OnButtonDown.Add([&](BaseButton* b) { seen.push_back(b == btn ? "down" : "?"); });
-  btn->OnButtonUp.Add([&](BaseButton* b) { seen.push_back(b == btn ? "up" : "?"); });
-  btn->OnButtonClick.Add([&](Engine::Object* sender) {
+  subs += btn->OnButtonDown.Subscribe([&](BaseButton* b) { seen.push_back(b == btn ? "down" : "?"); });
+  subs += btn->OnButtonUp.Subscribe([&](BaseButton* b) { seen.push_back(b == btn ? "up" : "?"); });
+  subs += btn->OnButtonClick.Subscribe([&](Engine::Object* sender) {
     seen.push_back(sender == btn ? "click" : "?");
     EXPECT_TRUE(AudioManager::IsFxActive(AudioManager::ClipNameID::Click_base));
   });
@@ -101,6 +102,7 @@ TEST_F(ButtonTest, SimpleButtonReportsDownUpAndClickWithItselfAsSender) {
 }
 
 TEST_F(ButtonTest, ToggleFlipsFirstThenClicksWithItsObject) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   rt().BeginBuild();
   auto* toggle = Toggle<BtnOnOff>("Sound");
   GameObject* go = &toggle->gameObject();
@@ -110,8 +112,8 @@ TEST_F(ButtonTest, ToggleFlipsFirstThenClicksWithItsObject) {
   EXPECT_FALSE(toggle->btnSecondSprite()->gameObject().activeSelf());
 
   std::vector<std::string> seen;
-  toggle->OnStateChanged.Add([&](bool on) { seen.push_back(on ? "state:on" : "state:off"); });
-  toggle->OnButtonClick.Add([&](Engine::Object* sender) {
+  subs += toggle->OnStateChanged.Subscribe([&](bool on) { seen.push_back(on ? "state:on" : "state:off"); });
+  subs += toggle->OnButtonClick.Subscribe([&](Engine::Object* sender) {
     seen.push_back(sender == go ? "click:object" : "click:?");
     EXPECT_TRUE(AudioManager::IsFxActive(AudioManager::ClipNameID::Click_base));
   });
@@ -152,6 +154,7 @@ TEST_F(ButtonTest, GroupLayoutPositionsAndAnchorOffsets) {
 }
 
 TEST_F(ButtonTest, MultiButtonFansChildrenOutAndGathersThemIn) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   rt().BeginBuild();
   auto* multi = Toggle<MultiBtn>("Menu");
   GameObject* anchor = Engine::CreateGameObject("Anchor", &multi->transform());
@@ -169,7 +172,7 @@ TEST_F(ButtonTest, MultiButtonFansChildrenOutAndGathersThemIn) {
     EXPECT_EQ(&c->transform().parent()->gameObject(), anchor);
   }
   int clicks = 0;
-  multi->OnButtonClick.Add([&](Engine::Object*) { ++clicks; });
+  subs += multi->OnButtonClick.Subscribe([&](Engine::Object*) { ++clicks; });
   Tap(multi);
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(multi->stateOn());

@@ -96,6 +96,7 @@ class DialogSceneTest : public DH::Testing::GameTest {
 };
 
 TEST_F(DialogSceneTest, QuestionBoxIsDrawnOverTheSceneAnsweredByATapAndClosedWithItsAnimation) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   YesNoMessageBox* box = registry->splashYesNoMessageBox.get();
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(YesNoMessageBox::instance(), box);
@@ -104,8 +105,8 @@ TEST_F(DialogSceneTest, QuestionBoxIsDrawnOverTheSceneAnsweredByATapAndClosedWit
   EXPECT_FALSE(Near(PixelAt(before, panelCentre, {0, -60}), 0x2F6FB5));
 
   int yes = 0, no = 0;
-  box->onYesButtonClick.Add([&] { ++yes; });
-  box->onNoButtonClick.Add([&] { ++no; });
+  subs += box->onYesButtonClick.Subscribe([&] { ++yes; });
+  subs += box->onNoButtonClick.Subscribe([&] { ++no; });
   std::map<YesNoMessageBox::ButtonType, std::string> labels{{YesNoMessageBox::ButtonType::Yes, "Yes"},
                                                            {YesNoMessageBox::ButtonType::No, "No"}};
   box->ShowMessageBox("Do you really want to quit the game?", static_cast<int>(YesNoMessageBox::ButtonType::YesNo),
@@ -152,18 +153,19 @@ TEST_F(DialogSceneTest, QuestionBoxIsDrawnOverTheSceneAnsweredByATapAndClosedWit
 }
 
 TEST_F(DialogSceneTest, ATapLandsOnlyOnTheFrontMostItem) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   YesNoMessageBox* box = registry->splashYesNoMessageBox.get();
   int yes = 0;
-  box->onYesButtonClick.Add([&] { ++yes; });
+  subs += box->onYesButtonClick.Subscribe([&] { ++yes; });
   bool backdropTapped = false;
-  box->menuUIItem->onClick.Add([&](const Engine::TouchInfo&) { backdropTapped = true; });
+  subs += box->menuUIItem->onClick.Subscribe([&](const Engine::TouchInfo&) { backdropTapped = true; });
   box->ShowMessageBox("Sure?", "Yes", "No");
   Frames(30);
   // The button lies over the panel and the backdrop: only the button hears the tap.
   EXPECT_EQ(Engine::UICollider::Raycast(ScreenOf(box->btnNo->transform().position())),
             box->btnNo->btnUIItem());
   int noClicks = 0;
-  box->btnNo->OnButtonClick.Add([&](Engine::Object* sender) {
+  subs += box->btnNo->OnButtonClick.Subscribe([&](Engine::Object* sender) {
     EXPECT_EQ(sender, box->btnNo);
     ++noClicks;
   });
@@ -311,6 +313,7 @@ TEST_F(DialogSceneTest, PostedMessagesWaitWhileADialogIsOpen) {
 }
 
 TEST_F(DialogSceneTest, QuestionBoxMasksLabelsAndCopies) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   YesNoMessageBox* box = registry->splashYesNoMessageBox.get();
   using BT = YesNoMessageBox::ButtonType;
   struct Case {
@@ -338,7 +341,7 @@ TEST_F(DialogSceneTest, QuestionBoxMasksLabelsAndCopies) {
   EXPECT_EQ(copy->splashName, SplashNames::SplashYesNoMessageBox);
   EXPECT_EQ(YesNoMessageBox::instance(), box);
   int okCopy = 0;
-  copy->onOkButtonClick.Add([&] { ++okCopy; });
+  subs += copy->onOkButtonClick.Subscribe([&] { ++okCopy; });
   copy->ShowMessageBox("copy", "OK");
   Frames(30);
   EXPECT_EQ(registry->GetSplash(SplashNames::SplashYesNoMessageBox), copy);
@@ -366,12 +369,13 @@ TEST_F(DialogSceneTest, MissingSpriteAndTextKeyShowPlaceholdersAndWarnOnce) {
 }
 
 TEST_F(DialogSceneTest, ClickPlaysTheClickSoundBeforeTheHandlers) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   YesNoMessageBox* box = registry->splashYesNoMessageBox.get();
   box->ShowMessageBox("m", "OK");
   Frames(30);
   int clicks = 0;
   bool soundFirst = false;
-  box->btnOk->OnButtonClick.Add([&](Engine::Object*) {
+  subs += box->btnOk->OnButtonClick.Subscribe([&](Engine::Object*) {
     ++clicks;
     soundFirst = AudioManager::IsFxActive(AudioManager::ClipNameID::Click_base);
   });

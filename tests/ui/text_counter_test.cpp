@@ -9,6 +9,7 @@ namespace {
 
 class TextCounterTest : public DH::Testing::GameTest {
  protected:
+  Engine::SubscriptionSet subs;  // the fixture's handlers, ended with the test
   void SetUp() override {
     GameTest::SetUp();
     rt().BeginBuild();
@@ -28,7 +29,7 @@ class TextCounterTest : public DH::Testing::GameTest {
                              s->needToTranslate = false;
                              return f;
                            }};
-    counter->OnValueChanged.Add([this](int v) { seen.push_back(v); });
+    subs += counter->OnValueChanged.Subscribe([this](int v) { seen.push_back(v); });
     rt().EndBuild();
   }
   std::string FlightText() {

@@ -91,8 +91,9 @@ TEST_F(PartKinds, SpendFuelSpendsInEverySeventhPhysicsStep) {
 }
 
 TEST_F(PartKinds, EnergyNeverLeavesItsBoundsAndEmptyIsAnnounced) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   int empties = 0;
-  Level().energyIsEmpty.Add([&] { ++empties; });
+  subs += Level().energyIsEmpty.Subscribe([&] { ++empties; });
   Level().setEnergy(250);
   EXPECT_FLOAT_EQ(Level().energy(), 100);
   Level().setEnergy(-5);
@@ -124,8 +125,9 @@ TEST_F(PartKinds, ControlsReachTheKindOnceAndOnlyWhileItListens) {
 }
 
 TEST_F(PartKinds, AnImpactOfTheHealthDestroysThePartAndLessDoesNot) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   std::vector<float> shocks;
-  Destroible::DestroyShockAbsorption.Add([&](float m) { shocks.push_back(m); });
+  subs += Destroible::DestroyShockAbsorption.Subscribe([&](float m) { shocks.push_back(m); });
   struct Case {
     float speed;
     bool destroyed;
@@ -135,7 +137,7 @@ TEST_F(PartKinds, AnImpactOfTheHealthDestroysThePartAndLessDoesNot) {
     part->properties.health = 100;
     probe->SetPartIsEnable(true);
     int broken = 0;
-    Connector::PartWasBroken.Add([&](Part* p) { broken += p == part; });
+    subs += Connector::PartWasBroken.Subscribe([&](Part* p) { broken += p == part; });
     auto* physics = part->GetComponent<PartPhysics>();
     physics->OnCollisionEnter2D(Hit(c.speed));
     EXPECT_EQ(physics->partWasDestroyed, c.destroyed) << c.speed;
@@ -148,17 +150,19 @@ TEST_F(PartKinds, AnImpactOfTheHealthDestroysThePartAndLessDoesNot) {
 }
 
 TEST_F(PartKinds, ASwitchedOffPartIsDestroyedWithoutABrokenPartReport) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   auto [part, probe] = MakeProbe();
   probe->SetPartIsEnable(true);
   probe->SetPartIsEnable(false);
   int broken = 0;
-  Connector::PartWasBroken.Add([&](Part*) { ++broken; });
+  subs += Connector::PartWasBroken.Subscribe([&](Part*) { ++broken; });
   part->OnPartDestroy.Raise(Part::DestroyReason::Collision);
   EXPECT_TRUE(part->GetComponent<PartPhysics>()->partWasDestroyed);
   EXPECT_EQ(broken, 0);
 }
 
 TEST_F(PartKinds, LavaLetsThePartFallAwayAndDestroysItOnceAfterTheDelay) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Part* a = Make(PT::box_base);
   Part* b = Make(PT::box_base, {Part::PartSize, 0, 0});
   a->connector.ConnectPart(*a, *b);
@@ -167,7 +171,7 @@ TEST_F(PartKinds, LavaLetsThePartFallAwayAndDestroysItOnceAfterTheDelay) {
   ASSERT_EQ(a->connector.partJoints.size(), 1u);
   ASSERT_TRUE(a->connector.partJoints[0]->Exists());
   int broken = 0;
-  Connector::PartWasBroken.Add([&](Part*) { ++broken; });
+  subs += Connector::PartWasBroken.Subscribe([&](Part*) { ++broken; });
   PartPhysics::DELAY_BEFORE_DESTRUCTION = 0.5f;
   a->OnPartDestroy.Raise(Part::DestroyReason::Lava);
   EXPECT_FALSE(a->connector.partJoints[0]->Exists());
@@ -180,6 +184,7 @@ TEST_F(PartKinds, LavaLetsThePartFallAwayAndDestroysItOnceAfterTheDelay) {
 }
 
 TEST_F(PartKinds, BatteriesAddTheirCapacityAndTakeTheirShareWhenSwitchedOff) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Level().setEnergyLimit(0);
   Level().setEnergyRealLimit(0);
   Level().setEnergy(0);
@@ -199,7 +204,7 @@ TEST_F(PartKinds, BatteriesAddTheirCapacityAndTakeTheirShareWhenSwitchedOff) {
   EXPECT_FLOAT_EQ(Level().energyLimit(), 200);
   // The last one, with no battery counted any more, takes everything.
   int empties = 0;
-  Level().energyIsEmpty.Add([&] { ++empties; });
+  subs += Level().energyIsEmpty.Subscribe([&] { ++empties; });
   RoverImpact::DeleteActivePart(PT::battery_base);
   RoverImpact::DeleteActivePart(PT::battery_base);
   RoverImpact::DeleteActivePart(PT::battery_base);  // never below 0
@@ -276,13 +281,14 @@ TEST_F(PartKinds, ALitJetBurnsOnAfterReleaseAndTheNextPressDropsIt) {
 }
 
 TEST_F(PartKinds, AWheelAboveItsTopSpeedGetsNoPushButStillSpendsAndReports) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Part* w = Make(PT::wheel_base);
   auto* wheel = dynamic_cast<PartSPhWheel*>(w->properties.SpecialPhysics);
   ASSERT_NE(wheel, nullptr);
   wheel->SetPartIsEnable(true);
   Run(1);
   int reports = 0;
-  PartSPhWheel::WheelPowerActive.Add([&](int, float) { ++reports; });
+  subs += PartSPhWheel::WheelPowerActive.Subscribe([&](int, float) { ++reports; });
   CarController::ClickBtnForwardEvent.Raise(true);
   const float maxRpm = wheel->partSPrWheel->properties.maxRPM;
   wheel->CachedRigidbody2D->SetAngularVelocity(-(maxRpm + 400));
@@ -310,6 +316,7 @@ TEST_F(PartKinds, TrackIdlersSpinAtTheDrivenSumOverCountLessOne) {
 }
 
 TEST_F(PartKinds, TheCabinLeansWithTurboOverForwardAndSensesARegionOnce) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Part* c = Make(PT::cabin);
   auto* cabin = dynamic_cast<PartSPhCabin*>(c->properties.SpecialPhysics);
   ASSERT_NE(cabin, nullptr);
@@ -334,7 +341,7 @@ TEST_F(PartKinds, TheCabinLeansWithTurboOverForwardAndSensesARegionOnce) {
   trigger->SetIsTrigger(true);
   auto* region = pickup->AddComponent<BatteryIndicationRegion>();
   std::vector<bool> seen;
-  region->RegionTriggered.Add([&](bool on) { seen.push_back(on); });
+  subs += region->RegionTriggered.Subscribe([&](bool on) { seen.push_back(on); });
   cabin->OnTriggerEnter2D(trigger);
   cabin->OnTriggerEnter2D(trigger);
   EXPECT_EQ(seen, std::vector<bool>{true});
@@ -366,7 +373,7 @@ TEST_F(PartKinds, TwoHardRoofImpactsCrackTheRoofOnceAfterItsDelay) {
   auto* roof = c->gameObject().GetComponentInChildren<::RoofJoint>();
   ASSERT_NE(roof, nullptr);
   std::vector<bool> states;
-  ::RoofJoint::OnRoofStateChanged.Add([&](bool on) { states.push_back(on); });
+  Engine::Subscription heard = ::RoofJoint::OnRoofStateChanged.Subscribe([&](bool on) { states.push_back(on); });
   Run(1);
   roof->OnCollisionEnter2D(Hit(roof->RoofHealth - 1));
   Run(10);

@@ -22,6 +22,7 @@ constexpr float kStep = 0.02f;  // one fixed step per frame
 
 class StarterRover : public Testing::GameTest {
  protected:
+  Engine::SubscriptionSet subs;  // the fixture's handlers, ended with the test
   void SetUp() override {
     GameTest::SetUp();
     TestTrack::Register();
@@ -34,7 +35,7 @@ class StarterRover : public Testing::GameTest {
     model->SetCabinPosition();
     model->PlaceFirstRover();
     // The race controller ends the run when the energy is gone.
-    CoreData::CurrentLevel().energyIsEmpty.Add([] { CoreData::setGameState(CoreData::GameState::fuelEmpty); });
+    subs += CoreData::CurrentLevel().energyIsEmpty.Subscribe([] { CoreData::setGameState(CoreData::GameState::fuelEmpty); });
   }
   void Run(int frames) { rt().RunFrames(frames, kStep); }
   void Build() {
@@ -53,11 +54,12 @@ class StarterRover : public Testing::GameTest {
 }  // namespace
 
 TEST_F(StarterRover, IsBuiltFromTheCabinOutwardsIntoJointedBodies) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   std::vector<PT> added;
-  RoverImpact::AddedRoverPartAction.Add([&](PT t) { added.push_back(t); });
+  subs += RoverImpact::AddedRoverPartAction.Subscribe([&](PT t) { added.push_back(t); });
   int jointsWhileBuilding = -1, jointsWhenBuilt = -1;
-  RoverBuilder::OnRoverIsBuilding.Add([&] { jointsWhileBuilding = JointCount(); });
-  RoverBuilder::OnRoverIsBuilded.Add([&] { jointsWhenBuilt = JointCount(); });
+  subs += RoverBuilder::OnRoverIsBuilding.Subscribe([&] { jointsWhileBuilding = JointCount(); });
+  subs += RoverBuilder::OnRoverIsBuilded.Subscribe([&] { jointsWhenBuilt = JointCount(); });
   Build();
 
   EXPECT_EQ(added, (std::vector<PT>{PT::cabin, PT::cabin, PT::wheel_base, PT::wheel_base, PT::battery_base, PT::box_base}));
@@ -100,6 +102,7 @@ TEST_F(StarterRover, IsBuiltFromTheCabinOutwardsIntoJointedBodies) {
 }
 
 TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Build();
   Level().setEnergy(20);  // a battery charged for the length of this track
   Run(50);  // settles on its wheels
@@ -107,7 +110,7 @@ TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops
   int spends = 0;
   float lastEnergy = Level().energy();
   bool rising = false;
-  Level().energyWasChanged.Add([&] {
+  subs += Level().energyWasChanged.Subscribe([&] {
     if (Level().energy() > lastEnergy) rising = true;
     lastEnergy = Level().energy();
     ++spends;
@@ -151,10 +154,11 @@ TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops
 }
 
 TEST_F(StarterRover, AHeavyImpactBreaksAJointAndWhatIsCutOffIsSwitchedOff) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Build();
   Run(60);
   std::vector<int> jointEnds;
-  Connector::JointWasBroken.Add([&](Part* p) { jointEnds.push_back(p->id); });
+  subs += Connector::JointWasBroken.Subscribe([&](Part* p) { jointEnds.push_back(p->id); });
   // A heavy block comes down on the battery.
   const Engine::Vector3 battery = At(2, 3)->transform().position();
   auto* block = Engine::CreateGameObject("block");
@@ -183,6 +187,7 @@ TEST_F(StarterRover, AHeavyImpactBreaksAJointAndWhatIsCutOffIsSwitchedOff) {
 }
 
 TEST_F(StarterRover, AWeldToTheCabinThatGivesWayCutsOffTheBatteryAndItsWheel) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Build();
   // The cabin-battery weld, made on the cabin's object, is made weak.
   Engine::FixedJoint2D* weld = nullptr;
@@ -192,7 +197,7 @@ TEST_F(StarterRover, AWeldToTheCabinThatGivesWayCutsOffTheBatteryAndItsWheel) {
   ASSERT_NE(weld, nullptr);
   weld->SetBreakForce(0.5f);
   int empties = 0;
-  Level().energyIsEmpty.Add([&] { ++empties; });
+  subs += Level().energyIsEmpty.Subscribe([&] { ++empties; });
   Run(60);  // lands on its wheels, and the weld gives way
 
   EXPECT_FALSE(On(At(2, 3)));
@@ -209,10 +214,11 @@ TEST_F(StarterRover, AWeldToTheCabinThatGivesWayCutsOffTheBatteryAndItsWheel) {
 }
 
 TEST_F(StarterRover, ADestroyedBatteryTakesItsWheelAlongAndCountsOnce) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Build();
   Run(5);
   std::vector<PT> broken;
-  RoverImpact::BrokenPartAction.Add([&](PT t) { broken.push_back(t); });
+  subs += RoverImpact::BrokenPartAction.Subscribe([&](PT t) { broken.push_back(t); });
   At(2, 3)->OnPartDestroy.Raise(Part::DestroyReason::Collision);
   EXPECT_FALSE(At(2, 3)->gameObject().activeSelf());
   EXPECT_FALSE(On(At(1, 3)));

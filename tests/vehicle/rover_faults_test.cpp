@@ -38,6 +38,7 @@ struct BadDesign {
 }  // namespace
 
 TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   const BadDesign cases[] = {
       {"unknown kind",
        [](RoverDataModel& m) { m.GetPartSlot(2, 3)->SetType(static_cast<PT>(9999), {}, 0, false); },
@@ -78,8 +79,8 @@ TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
     Place(2, 6, PT::box_base);
     c.spoil(*model);
     int building = 0, built = 0;
-    RoverBuilder::OnRoverIsBuilding.Add([&] { ++building; });
-    RoverBuilder::OnRoverIsBuilded.Add([&] { ++built; });
+    subs += RoverBuilder::OnRoverIsBuilding.Subscribe([&] { ++building; });
+    subs += RoverBuilder::OnRoverIsBuilded.Subscribe([&] { ++built; });
     Engine::Log::Capture cap;
     Build();
     EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "RoverBuilder.buildCar : design refused"));
@@ -115,6 +116,7 @@ TEST_F(RoverOnTrack, TheSameDesignMadeSoundIsBuilt) {
 }
 
 TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   model->PlaceFirstRover();
   // Long arms of boxes on both sides: the landing wrenches their welds.
   for (int j : {0, 1, 2, 7, 8, 9}) Place(2, j, PT::box_base);
@@ -123,9 +125,9 @@ TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
   // Thrown down as well, so the landing is hard enough to tear welds.
   for (auto* rb : rt().FindObjectsOfType<Engine::Rigidbody2D>()) rb->SetVelocity({0, -60});
   int jointEnds = 0, partsBroken = 0, brokenActions = 0;
-  Connector::JointWasBroken.Add([&](Part*) { ++jointEnds; });
-  Connector::PartWasBroken.Add([&](Part*) { ++partsBroken; });
-  RoverImpact::BrokenPartAction.Add([&](PT) { ++brokenActions; });
+  subs += Connector::JointWasBroken.Subscribe([&](Part*) { ++jointEnds; });
+  subs += Connector::PartWasBroken.Subscribe([&](Part*) { ++partsBroken; });
+  subs += RoverImpact::BrokenPartAction.Subscribe([&](PT) { ++brokenActions; });
   CoreData::setGameState(CoreData::GameState::gameRuning);
   const int jointsAtStart = static_cast<int>(rt().FindObjectsOfType<Engine::FixedJoint2D>().size());
   ASSERT_EQ(jointsAtStart, 10);

@@ -36,16 +36,12 @@ void MessageBox::OnDestroy() {
 
 void MessageBox::OnEnable() {
   BaseWindow::OnEnable();
-  if (btnGetCoins) {
-    actionSubscribed_ = Engine::Ref(btnGetCoins);
-    btnGetCoins->OnButtonClick.Add([this](Engine::Object* sender) { btnGetCoinsClick(sender); }, this);
-  }
+  if (btnGetCoins)
+    WhileEnabled(btnGetCoins->OnButtonClick.Subscribe([this](Engine::Object* sender) { btnGetCoinsClick(sender); }));
 }
 
 void MessageBox::OnDisable() {
   BaseWindow::OnDisable();
-  if (auto* b = actionSubscribed_.get()) b->OnButtonClick.RemoveAll(this);
-  actionSubscribed_.reset();
   crystalsForConversion.reset();
   onDiscard = nullptr;
   onGetCoinsSender.reset();
@@ -176,18 +172,14 @@ void YesNoMessageBox::OnDestroy() {
 void YesNoMessageBox::OnEnable() {
   BaseWindow::OnEnable();
   auto hook = [this](UI::SimpleBtn* b, ButtonType type) {
-    if (b) b->OnButtonClick.Add([this, type](Engine::Object*) { Answer(type); }, this);
+    if (b) WhileEnabled(b->OnButtonClick.Subscribe([this, type](Engine::Object*) { Answer(type); }));
   };
   hook(btnYes, ButtonType::Yes);
   hook(btnNo, ButtonType::No);
   hook(btnOk, ButtonType::Ok);
 }
 
-void YesNoMessageBox::OnDisable() {
-  BaseWindow::OnDisable();
-  for (UI::SimpleBtn* b : {btnYes, btnNo, btnOk})
-    if (b) b->OnButtonClick.RemoveAll(this);
-}
+void YesNoMessageBox::OnDisable() { BaseWindow::OnDisable(); }
 
 void YesNoMessageBox::Answer(ButtonType type) {
   CloseSplash();

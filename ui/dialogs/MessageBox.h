@@ -62,7 +62,6 @@ class MessageBox : public BaseWindow {
  private:
   static inline Engine::Ref<MessageBox> instanceCache;
   static inline std::optional<std::string> messageCache;
-  Engine::Ref<UI::SimpleBtn> actionSubscribed_;
 };
 
 class YesNoMessageBox : public BaseWindow {

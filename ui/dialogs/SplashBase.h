@@ -63,15 +63,13 @@ class SplashBase : public Engine::Component {
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   void UnsubscribeCloseEnd();
   void InvokeOnClose();
   bool pausing_ = false;
-  int completeHandler_ = 0;
-  Engine::Ref<DOE::DOEOpeningClosing> completeSubscribed_;
-  Engine::Ref<Engine::UICollider> menuItemSubscribed_;
+  // The end of the closing animation, heard while a close waits for it.
+  Engine::Subscription closeEnd_;
 };
 
 class BaseWindow : public SplashBase {
@@ -84,9 +82,6 @@ class BaseWindow : public SplashBase {
   // These do not run the base dialog's: a window leaves the game time scale alone.
   void OnEnable() override;
   void OnDisable() override;
-
- private:
-  Engine::Ref<UI::SimpleBtn> closeSubscribed_;
 };
 
 }  // namespace DH

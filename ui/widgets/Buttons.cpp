@@ -24,9 +24,7 @@ Engine::TweenPtr FadeSprite(Engine::SpriteRenderer* s, float alpha, float durati
 void PressScaleItem::Start() {
   Engine::UICollider* c = item ? item : GetComponent<Engine::UICollider>();
   if (!c) return;
-  subscribed_ = Engine::Ref(c);
-  c->onDown.Add(
-      [this](const Engine::TouchInfo&) {
+  ForLife(c->onDown.Subscribe([this](const Engine::TouchInfo&) {
         if (!hasRest_) {
           rest_ = transform().localScale();
           hasRest_ = true;
@@ -35,26 +33,16 @@ void PressScaleItem::Start() {
                                                                                  rest_.y * pressScale.y,
                                                                                  rest_.z * pressScale.z},
                                                      tweenDuration));
-      },
-      this);
-  c->onUp.Add(
-      [this](const Engine::TouchInfo&) {
-        if (hasRest_) Engine::ReplaceTween(tween_, Engine::DOScale(transform(), rest_, tweenDuration));
-      },
-      this);
+  }));
+  ForLife(c->onUp.Subscribe([this](const Engine::TouchInfo&) {
+    if (hasRest_) Engine::ReplaceTween(tween_, Engine::DOScale(transform(), rest_, tweenDuration));
+  }));
 }
 
 void PressScaleItem::OnDisable() {
   if (tween_) tween_->Kill();
   tween_.reset();
   if (hasRest_) transform().SetLocalScale(rest_);
-}
-
-void PressScaleItem::OnDestroy() {
-  if (auto* c = subscribed_.get()) {
-    c->onDown.RemoveAll(this);
-    c->onUp.RemoveAll(this);
-  }
 }
 
 // ---- BaseButton: parts ------------------------------------------------------------------------
@@ -186,19 +174,12 @@ void BaseButton::SubscribeTouchItem() {
   Engine::UICollider* item = btnUIItem();
   if (!item || subscribedItem_) return;
   subscribedItem_ = Engine::Ref(item);
-  item->onDown.Add([this](const Engine::TouchInfo& t) { onBtnDown(t); }, this);
-  item->onUp.Add([this](const Engine::TouchInfo& t) { onBtnUp(t); }, this);
-  item->onClick.Add([this](const Engine::TouchInfo& t) { onBtnClick(t); }, this);
+  ForLife(item->onDown.Subscribe([this](const Engine::TouchInfo& t) { onBtnDown(t); }));
+  ForLife(item->onUp.Subscribe([this](const Engine::TouchInfo& t) { onBtnUp(t); }));
+  ForLife(item->onClick.Subscribe([this](const Engine::TouchInfo& t) { onBtnClick(t); }));
 }
 
-void BaseButton::OnDestroy() {
-  if (auto* item = subscribedItem_.get()) {
-    item->onDown.RemoveAll(this);
-    item->onUp.RemoveAll(this);
-    item->onClick.RemoveAll(this);
-  }
-  subscribedItem_.reset();
-}
+void BaseButton::OnDestroy() { subscribedItem_.reset(); }
 
 void BaseButton::onBtnDown(const Engine::TouchInfo&) { OnButtonDown.Raise(this); }
 void BaseButton::onBtnUp(const Engine::TouchInfo&) { OnButtonUp.Raise(this); }
@@ -265,18 +246,15 @@ void MultiBtn::Start() {
   allElements.push_back(this);
   for (SimpleBtn* child : buttons) allElements.push_back(child);
   setStateOn(false);
-  OnStateChanged.Add(
-      [this](bool on) {
-        if (on)
-          ShowButtons();
-        else
-          HideButtons();
-      },
-      this);
+  ForLife(OnStateChanged.Subscribe([this](bool on) {
+    if (on)
+      ShowButtons();
+    else
+      HideButtons();
+  }));
 }
 
 void MultiBtn::OnDestroy() {
-  OnStateChanged.RemoveAll(this);
   for (auto& t : allPositionTweens)
     if (t) t->Kill();
   for (auto& t : allScaleTweens)
@@ -436,12 +414,7 @@ void TextOnOffTooltip::Start() {
   if (!buttonOnOff) return;
   cachedEnabled = buttonOnOff->stateOn();
   WriteText();
-  subscribed_ = Engine::Ref(buttonOnOff);
-  stateHandler_ = buttonOnOff->OnStateChanged.Add([this](bool on) { setEnabled(on); }, this);
-}
-
-void TextOnOffTooltip::OnDestroy() {
-  if (auto* b = subscribed_.get()) b->OnStateChanged.RemoveAll(this);
+  ForLife(buttonOnOff->OnStateChanged.Subscribe([this](bool on) { setEnabled(on); }));
 }
 
 void TextOnOffTooltip::setEnabled(bool value) {

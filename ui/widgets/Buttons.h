@@ -39,14 +39,12 @@ class PressScaleItem : public Engine::Component {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
   void OnDisable() override;
 
  private:
   Engine::Vector3 rest_{1, 1, 1};
   bool hasRest_ = false;
   Engine::TweenPtr tween_;
-  Engine::Ref<Engine::UICollider> subscribed_;
 };
 
 class BaseTooltip;
@@ -251,13 +249,8 @@ class TextOnOffTooltip : public TextTooltip {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
   void ShowTooltipAction(Engine::Transform* parentTransform) override;
   void WriteText();
-
- private:
-  Engine::Ref<BtnOnOff> subscribed_;
-  int stateHandler_ = 0;
 };
 
 // ---- layout of groups ---------------------------------------------------------------------------

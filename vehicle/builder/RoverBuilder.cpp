@@ -36,13 +36,8 @@ void RoverBuilder::Awake() {
 }
 
 void RoverBuilder::OnEnable() {
-  GameController::GameIsRunning.Add([this] { buildCar(); }, this);
-  CheckpointLevelEnd::OnCheckpointStartLoading.Add([this](CheckPoint* c) { CheckPointLoadParts(c); }, this);
-}
-
-void RoverBuilder::OnDisable() {
-  GameController::GameIsRunning.RemoveAll(this);
-  CheckpointLevelEnd::OnCheckpointStartLoading.RemoveAll(this);
+  WhileEnabled(GameController::GameIsRunning.Subscribe([this] { buildCar(); }));
+  WhileEnabled(CheckpointLevelEnd::OnCheckpointStartLoading.Subscribe([this](CheckPoint* c) { CheckPointLoadParts(c); }));
 }
 
 void RoverBuilder::ReadCellPositions() {

@@ -47,7 +47,6 @@ class RoverBuilder : public Engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void ReadCellPositions();

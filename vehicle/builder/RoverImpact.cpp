@@ -18,15 +18,9 @@ constexpr int kAround[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 }  // namespace
 
 void RoverImpact::OnEnable() {
-  CheckPoint::OnCheckpointCompleted.Add([this](CheckPoint* c) { CheckPointSaveParts(c); }, this);
-  Connector::PartWasBroken.Add([this](Part* p) { partBroken(p); }, this);
-  Connector::JointWasBroken.Add([this](Part* p) { jointBroken(p); }, this);
-}
-
-void RoverImpact::OnDisable() {
-  CheckPoint::OnCheckpointCompleted.RemoveAll(this);
-  Connector::PartWasBroken.RemoveAll(this);
-  Connector::JointWasBroken.RemoveAll(this);
+  WhileEnabled(CheckPoint::OnCheckpointCompleted.Subscribe([this](CheckPoint* c) { CheckPointSaveParts(c); }));
+  WhileEnabled(Connector::PartWasBroken.Subscribe([this](Part* p) { partBroken(p); }));
+  WhileEnabled(Connector::JointWasBroken.Subscribe([this](Part* p) { jointBroken(p); }));
 }
 
 void RoverImpact::AddRoverPart(int i, int j, Part* roverPart) {

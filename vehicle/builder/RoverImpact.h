@@ -49,7 +49,6 @@ class RoverImpact : public Engine::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   static bool Enabled(Part* p);

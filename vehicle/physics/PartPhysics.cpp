@@ -22,23 +22,13 @@ void PartPhysics::Awake() {
 
 void PartPhysics::OnEnable() {
   if (!part) part = GetComponent<Part>();
-  CarController::ClickBtnForwardEvent.Add([this](bool a) { forwardMotion(a); }, this);
-  CarController::ClickBtnBackEvent.Add([this](bool a) { backMotion(a); }, this);
-  CarController::ClickBtnTurboEvent.Add([this](bool a) { turboMotion(a); }, this);
-  CarController::ClickBtnJetEvent.Add([this](bool a, CarController::BtnJetState s) { jetMotion(a, s); }, this);
-  if (part) destroyHandler_ = part->OnPartDestroy.Add([this](Part::DestroyReason r) { destroyPartWithFx(r); });
-  RoverBuilder::OnRoverIsBuilded.Add([this] { SavePartJoints(); }, this);
+  WhileEnabled(CarController::ClickBtnForwardEvent.Subscribe([this](bool a) { forwardMotion(a); }));
+  WhileEnabled(CarController::ClickBtnBackEvent.Subscribe([this](bool a) { backMotion(a); }));
+  WhileEnabled(CarController::ClickBtnTurboEvent.Subscribe([this](bool a) { turboMotion(a); }));
+  WhileEnabled(CarController::ClickBtnJetEvent.Subscribe([this](bool a, CarController::BtnJetState s) { jetMotion(a, s); }));
+  if (part) WhileEnabled(part->OnPartDestroy.Subscribe([this](Part::DestroyReason r) { destroyPartWithFx(r); }));
+  WhileEnabled(RoverBuilder::OnRoverIsBuilded.Subscribe([this] { SavePartJoints(); }));
   partWasDestroyed = false;
-}
-
-void PartPhysics::OnDisable() {
-  CarController::ClickBtnForwardEvent.RemoveAll(this);
-  CarController::ClickBtnBackEvent.RemoveAll(this);
-  CarController::ClickBtnTurboEvent.RemoveAll(this);
-  CarController::ClickBtnJetEvent.RemoveAll(this);
-  if (part && destroyHandler_) part->OnPartDestroy.Remove(destroyHandler_);
-  destroyHandler_ = 0;
-  RoverBuilder::OnRoverIsBuilded.RemoveAll(this);
 }
 
 void PartPhysics::forwardMotion(bool isActive) {
@@ -217,16 +207,11 @@ void RoofJoint::SwitchRoof(bool state) {
 namespace DH {
 
 void PlayerDeadBreakJoint::OnEnable() {
-  handler_ = CoreData::GameStateChanged.Add([this] {
+  WhileEnabled(CoreData::GameStateChanged.Subscribe([this] {
     if (CoreData::gameState() != CoreData::GameState::pilotDown) return;
     Engine::Joint2D* j = jointToBrake ? jointToBrake : GetComponent<Engine::HingeJoint2D>();
     if (j) Engine::Destroy(j);
-  });
-}
-
-void PlayerDeadBreakJoint::OnDisable() {
-  CoreData::GameStateChanged.Remove(handler_);
-  handler_ = 0;
+  }));
 }
 
 }  // namespace DH

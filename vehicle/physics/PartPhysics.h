@@ -55,14 +55,12 @@ class PartPhysics : public Engine::Component, public Engine::PhysicsListener2D {
  protected:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   Engine::Routine CheckBrokenJoints();
   Engine::Routine DelayedLavaDestruction();
   void FinalDestruction(Part::DestroyReason destroyReason);
   PartSpecialPhysics* special() const { return part ? part->properties.SpecialPhysics : nullptr; }
-  int destroyHandler_ = 0;
 };
 
 }  // namespace DH::CarElement
@@ -103,10 +101,6 @@ class PlayerDeadBreakJoint : public Engine::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  int handler_ = 0;
 };
 
 }  // namespace DH
