@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <thread>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,7 +24,7 @@ struct ApiError {
   std::string message;
 };
 
-constexpr int kMaxAttempts = 16;  // reads and writes again after a concurrent change
+constexpr int kMaxAttempts = 40;  // reads and writes again after a concurrent change
 constexpr std::size_t kMaxIdBytes = 128;
 constexpr std::size_t kMaxNameChars = 64;
 constexpr std::size_t kMaxStaticBytes = 64 * 1024 * 1024;
@@ -253,6 +255,17 @@ std::optional<HttpResponse> Api::Admit(const HttpRequest& r) {
   return res;
 }
 
+std::mutex& Api::accountLock(const std::string& userId) {
+  return accountLocks_[std::hash<std::string>{}(userId) % accountLocks_.size()];
+}
+
+void Api::backOff(int attempt) {
+  if (attempt == 0) return;
+  thread_local std::minstd_rand random(std::random_device{}());
+  const int limitUs = std::min(20'000, 250 << std::min(attempt, 6));
+  std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, limitUs)(random)));
+}
+
 std::optional<HttpResponse> Api::limitDevice(const std::string& deviceId) {
   double wait = 0;
   if (perDevice_.Allow(deviceId, steadySeconds(), &wait)) return std::nullopt;
@@ -356,7 +369,9 @@ HttpResponse Api::profileSync(const Form& f) {
   const std::string userId = who->get<std::string>();
   const std::uint64_t baseId = baseIdOf(doc);
 
+  std::lock_guard<std::mutex> turn(accountLock(userId));
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    backOff(attempt);
     const auto device = storage_.ReadDevice(deviceId, true);
     checkDeviceSecret(device, f);
     const auto account = storage_.ReadAccount(userId, false);
@@ -447,7 +462,9 @@ HttpResponse Api::profileMerge(const Form& f) {
   if (!proof.ok()) throw ApiError{proof.status, proof.error};
   const std::uint64_t baseId = baseIdOf(doc);
 
+  std::lock_guard<std::mutex> turn(accountLock(userId));
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    backOff(attempt);
     const auto device = storage_.ReadDevice(deviceId, true);
     checkDeviceSecret(device, f);
     const auto account = storage_.ReadAccount(userId, true);

@@ -21,7 +21,9 @@
 // "device_secret", a random text the game keeps and sends as the form field "device_secret" with
 // every later profile request of that device. A device id that has a secret is refused without
 // it (401) or with another (403). The server keeps only its SHA-256.
+#include <array>
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -89,6 +91,11 @@ class Api {
   HttpResponse staticFile(const std::string& path);
 
   std::optional<HttpResponse> limitDevice(const std::string& deviceId);
+  // Writes of one account within this process take turns, so they do not race each other into
+  // conflicts; writers in other processes are kept apart by the storage's conditional writes.
+  std::mutex& accountLock(const std::string& userId);
+  // A short random pause before a write computed again after a conflict.
+  void backOff(int attempt);
 
   const Settings& settings_;
   Storage& storage_;
@@ -96,6 +103,7 @@ class Api {
   std::string staticRoot_;
   RateLimiter perAddress_;
   RateLimiter perDevice_;
+  std::array<std::mutex, 256> accountLocks_;
 };
 
 }  // namespace SyncServer
