@@ -85,6 +85,9 @@ class Session : public std::enable_shared_from_this<Session> {
         ec == net::error::connection_reset || ec == net::error::eof)
       return close();
     if (ec == http::error::header_limit) return fail(431, "the request's header is too large");
+    // The parser already refuses a Content-Length over the body limit while reading the header.
+    if (ec == http::error::body_limit)
+      return fail(413, "the request is larger than " + std::to_string(server_.settings.maxBodyBytes) + " bytes");
     if (ec) return fail(400, "the request is no HTTP/1.1 request");
     stream_.expires_after(std::chrono::seconds(server_.settings.requestTimeoutSeconds));
     const auto length = parser_->content_length();
