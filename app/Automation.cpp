@@ -252,9 +252,10 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
           Fail(c, "no picture to take");
           return false;
         }
-        auto saved = renderer->SaveScreenshot(c.name);
-        Engine::Renderer::WaitForScreenshots();
-        if (!saved.get()) Engine::Log::Error("dunehopper : the screenshot could not be written to " + c.name);
+        const std::string path = c.name;
+        renderer->SaveScreenshot(path, [path](bool saved) {
+          if (!saved) Engine::Log::Error("dunehopper : the screenshot could not be written to " + path);
+        });
         break;
       }
     }
