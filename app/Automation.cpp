@@ -252,12 +252,10 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
           Fail(c, "no picture to take");
           return false;
         }
-        // The file is on disk when the next command runs; a failure is reported through the
-        // inbox at the next frame.
-        renderer->SaveScreenshot(c.name, [path = c.name](bool ok) {
-          if (!ok) Engine::Log::Error("dunehopper : the screenshot could not be written to " + path);
+        const std::string path = c.name;
+        renderer->SaveScreenshot(path, [path](bool saved) {
+          if (!saved) Engine::Log::Error("dunehopper : the screenshot could not be written to " + path);
         });
-        Engine::Renderer::WaitForScreenshots();
         break;
       }
     }

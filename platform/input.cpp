@@ -169,6 +169,11 @@ void Input::PollSdlEvents() {
       case SDL_QUIT:
         s.quit = true;
         break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          if (Renderer* r = Renderer::Current()) r->FollowWindowSize();
+        }
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT)
@@ -263,6 +268,7 @@ void Input::InstallFrameHook() {
   if (InputHook().active()) return;
   InputHook() = FrameHooks::Add(FramePhase::Input, HookOrder::Input, [] {
     PollSdlEvents();
+    Screen::Poll();
     Update();
     UICollider::DispatchTouches();
   });

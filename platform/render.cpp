@@ -538,14 +538,25 @@ void Renderer::ResolveClear() {
   soft::FillRow(SoftPixels(), v, static_cast<size_t>(width()) * height());
 }
 
+void Renderer::ResizeOutput(int width, int height) {
+  if (sdl_) return;
+  if (inPass_) EndCamera();
+  ResizeScreen(width, height);
+}
+
+void Renderer::FollowWindowSize() {
+  if (!sdl_) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  if (w == screenWidth_ && h == screenHeight_) return;
+  if (inPass_) EndCamera();
+  ResizeScreen(w, h);
+}
+
 void Renderer::BeginFrame(Color clear) {
   if (inPass_) EndCamera();
-  if (sdl_ && !target_) {
-    // Follow the window's size (it may have been resized since the last frame).
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
-    ResizeScreen(w, h);
-  }
+  // Follow the window's size (it may have been resized since the last frame).
+  if (!target_) FollowWindowSize();
   stats_.drawsLastFrame = drawsThisFrame_;
   drawsThisFrame_ = 0;
   ++stats_.frames;
@@ -900,6 +911,46 @@ std::vector<Camera*> Camera::allCameras() {
 void Camera::SetDefaultPixelSize(int width, int height) {
   g_defaultWidth = std::max(1, width);
   g_defaultHeight = std::max(1, height);
+}
+
+namespace {
+struct ScreenState {
+  int lastWidth = 0, lastHeight = 0;
+  Event<> resized;
+};
+ScreenState& SS() {
+  static ScreenState s;
+  return s;
+}
+}  // namespace
+
+int Screen::width() {
+  if (Renderer* r = Renderer::Current()) return r->outputWidth();
+  return g_defaultWidth;
+}
+int Screen::height() {
+  if (Renderer* r = Renderer::Current()) return r->outputHeight();
+  return g_defaultHeight;
+}
+Event<>& Screen::resized() { return SS().resized; }
+
+void Screen::Poll() {
+  ScreenState& s = SS();
+  const int w = width(), h = height();
+  if (s.lastWidth == 0) {
+    s.lastWidth = w;
+    s.lastHeight = h;
+    return;
+  }
+  if (w == s.lastWidth && h == s.lastHeight) return;
+  s.lastWidth = w;
+  s.lastHeight = h;
+  s.resized.Raise();
+}
+
+void Screen::Reset() {
+  SS().lastWidth = 0;
+  SS().lastHeight = 0;
 }
 
 void SceneRenderer::Install() {

@@ -164,6 +164,12 @@ class Renderer {
   // display can be opened.
   static std::unique_ptr<Renderer> CreateWindow(const RendererOptions& options = {});
 
+  // Gives a memory surface a new size, as a resized window would (a window follows its own size
+  // and ignores this). Sizes below 1 pixel count as 1.
+  void ResizeOutput(int width, int height);
+  // A window takes its current size now (the input step calls it on a resize report).
+  void FollowWindowSize();
+
   // The renderer the scene components draw with (the most recently made one unless set).
   static Renderer* Current();
   static void SetCurrent(Renderer* renderer);
@@ -234,6 +240,22 @@ class Renderer {
   std::optional<uint32_t> pendingClear_;
   RendererStats stats_;
   int64_t drawsThisFrame_ = 0;
+};
+
+// The size of the screen the game draws to, in pixels: the current renderer's output (a window
+// follows its resizes), else the size cameras assume without a renderer (1280 x 720). A change
+// is announced once, early in the frame that first sees it, before any component updates, so
+// screens lay themselves out again before that frame is drawn.
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static Event<>& resized();
+  // Raises `resized` when the size differs from the one last seen (the input hook calls it at
+  // the start of every frame; the first call only takes note).
+  static void Poll();
+  // Forgets the size last seen (tests).
+  static void Reset();
 };
 
 // Colour helpers shared by sprites and texts.

@@ -193,10 +193,10 @@ void GameLoader::onLoadingCompleted(bool applied) {
 // ---------------------------------------------------------------------------------------------
 void Loader::Awake() {
   const float z = CameraConfig::CameraZoomFactor();
-  const Engine::Vector2 cover{std::ceil(CameraConfig::ScreenWidth / z) + 10, std::ceil(CameraConfig::ScreenHeight / z) + 10};
+  const Engine::Vector2 cover{std::ceil(CameraConfig::ScreenWidth() / z) + 10, std::ceil(CameraConfig::ScreenHeight() / z) + 10};
   if (auto* s = fadeSlicedSprite.get()) s->SetDimensions(cover);
   if (auto* s = crossFadeSlicedSprite.get()) s->SetDimensions(cover);
-  maxSizeBar = std::ceil(CameraConfig::ScreenWidth / z);
+  maxSizeBar = std::ceil(CameraConfig::ScreenWidth() / z);
 }
 
 void Loader::OnEnable() {

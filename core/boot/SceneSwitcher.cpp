@@ -35,7 +35,7 @@ void SceneSwitcher::Update() {
 }
 
 void SceneSwitcher::OnEnable() {
-  const float W = CameraConfig::ScreenWidth, H = CameraConfig::ScreenHeight;
+  const float W = CameraConfig::ScreenWidth(), H = CameraConfig::ScreenHeight();
   const float z = CameraConfig::CameraZoomFactor(), p = CameraConfig::PixelsPerMeter;
   if (auto* b = progressBar.get()) b->SetDimensions({0, b->dimensions().y});
   const Engine::Vector2 full{std::ceil(W / z) + 10, std::ceil(H / z) + 10};
@@ -90,7 +90,7 @@ Engine::Routine SceneSwitcher::LoadRoutine(std::string name) {
   if (auto* b = bar_.get()) b->gameObject().SetActive(true);
   auto op = Engine::SceneManager::LoadSceneAsync(name);
   if (!op) co_return;
-  const float W = CameraConfig::ScreenWidth, z = CameraConfig::CameraZoomFactor();
+  const float W = CameraConfig::ScreenWidth(), z = CameraConfig::CameraZoomFactor();
   while (!op->isDone()) {
     if (auto* b = bar_.get()) b->SetDimensions({(W / z) * op->progress(), b->dimensions().y});
     co_await Engine::NextFrame{};

@@ -2,13 +2,15 @@
 // Screen metrics: the 2D camera's target resolution, 50 pixels per world unit, the zoom factor.
 #include "platform/events.h"
 #include "platform/math.h"
+#include "platform/render.h"
 
 namespace DH {
 
 class CameraConfig {
  public:
-  static inline float ScreenWidth = 1280;
-  static inline float ScreenHeight = 720;
+  // The screen the interface camera draws to, in pixels; it follows a resized window.
+  static float ScreenWidth() { return static_cast<float>(Engine::Screen::width()); }
+  static float ScreenHeight() { return static_cast<float>(Engine::Screen::height()); }
   static inline float PixelsPerMeter = 50;
   static float CameraZoomFactor() { return zoom_; }
   static void SetCameraZoomFactor(float z) {
@@ -17,8 +19,8 @@ class CameraConfig {
     OnCameraZoomFactorChanged.Raise();
   }
   static inline Engine::Event<> OnCameraZoomFactorChanged;
-  static float ScreenWidthPerUnits() { return ScreenWidth / (PixelsPerMeter * zoom_); }
-  static float ScreenHeightPerUnits() { return ScreenHeight / (PixelsPerMeter * zoom_); }
+  static float ScreenWidthPerUnits() { return ScreenWidth() / (PixelsPerMeter * zoom_); }
+  static float ScreenHeightPerUnits() { return ScreenHeight() / (PixelsPerMeter * zoom_); }
   static Engine::Vector3 GetDeviceOffset() { return {0, 0, 0}; }
 
  private:

@@ -165,15 +165,15 @@ void SplashBase::moveSplashToDefPosition() { transform().SetLocalPosition(positi
 
 void SplashBase::resizeBgFade() {
   float zoom = CameraConfig::CameraZoomFactor();
-  float h = 2 * std::ceil(CameraConfig::ScreenHeight / zoom);
-  if (fadeSlicedSprite) fadeSlicedSprite->SetDimensions({2 * std::ceil(CameraConfig::ScreenWidth / zoom), h});
+  float h = 2 * std::ceil(CameraConfig::ScreenHeight() / zoom);
+  if (fadeSlicedSprite) fadeSlicedSprite->SetDimensions({2 * std::ceil(CameraConfig::ScreenWidth() / zoom), h});
   if (mdlfadeSlicedSprite) mdlfadeSlicedSprite->SetDimensions({MDL_FADE_SPRITE_WIDTH, h});
 }
 
 void SplashBase::resizeBgCollider() {
   if (!menuCollider) return;
   float k = CameraConfig::PixelsPerMeter * CameraConfig::CameraZoomFactor();
-  menuCollider->SetSize({2 * CameraConfig::ScreenWidth / k, 2 * CameraConfig::ScreenHeight / k, 0.05f});
+  menuCollider->SetSize({2 * CameraConfig::ScreenWidth() / k, 2 * CameraConfig::ScreenHeight() / k, 0.05f});
 }
 
 // ---- BaseWindow -------------------------------------------------------------------------------
@@ -181,8 +181,8 @@ void BaseWindow::Awake() {
   SplashBase::Awake();
   float zoom = CameraConfig::CameraZoomFactor();
   float k = zoom * CameraConfig::PixelsPerMeter;
-  if (menuCollider) menuCollider->SetSize({2 * CameraConfig::ScreenWidth / k, 2 * CameraConfig::ScreenHeight / k, 0.1f});
-  if (fadeSlicedSprite) fadeSlicedSprite->SetDimensions({2 * CameraConfig::ScreenWidth / zoom, 2 * CameraConfig::ScreenHeight / zoom});
+  if (menuCollider) menuCollider->SetSize({2 * CameraConfig::ScreenWidth() / k, 2 * CameraConfig::ScreenHeight() / k, 0.1f});
+  if (fadeSlicedSprite) fadeSlicedSprite->SetDimensions({2 * CameraConfig::ScreenWidth() / zoom, 2 * CameraConfig::ScreenHeight() / zoom});
 }
 
 void BaseWindow::OnEnable() {
