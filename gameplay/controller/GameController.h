@@ -22,8 +22,8 @@ class GameController : public Engine::Component {
     return cached_.get();
   }
 
-  PartManager* partManager = nullptr;
-  RoverDataModel* roverDataModel = nullptr;
+  Engine::Ref<PartManager> partManager;
+  Engine::Ref<RoverDataModel> roverDataModel;
 
   static void ResetForTests() {
     ClearConstructorZone.Clear();

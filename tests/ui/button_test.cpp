@@ -66,8 +66,8 @@ class ButtonTest : public DH::Testing::GameTest {
       return s;
     };
     auto* toggle = go->AddComponent<T>();
-    toggle->btnFirstSpriteInspector = sprite("On", "btn_round_off");
-    toggle->btnSecondSpriteInspector = sprite("Off", "btn_round_off");
+    toggle->btnFirstSpriteInspector = Engine::Ref(sprite("On", "btn_round_off"));
+    toggle->btnSecondSpriteInspector = Engine::Ref(sprite("Off", "btn_round_off"));
     return toggle;
   }
   void Tap(Engine::Component* c) {
@@ -158,11 +158,11 @@ TEST_F(ButtonTest, MultiButtonFansChildrenOutAndGathersThemIn) {
   rt().BeginBuild();
   auto* multi = Toggle<MultiBtn>("Menu");
   GameObject* anchor = Engine::CreateGameObject("Anchor", &multi->transform());
-  multi->anchorTransform = &anchor->transform();
+  multi->anchorTransform = Engine::Ref(&anchor->transform());
   multi->growthDirection = UIGrowthDirection::Up;
   std::vector<SimpleBtn*> children;
   for (int i = 0; i < 3; ++i) children.push_back(Content::MakeButton<SimpleBtn>("Child" + std::to_string(i), nullptr, "btn_close", {5, 5, 0}, ""));
-  multi->buttons = children;
+  multi->buttons = Engine::Refs(children);
   rt().EndBuild();
   rt().RunFrames(1, 1.f / 60);
   EXPECT_FALSE(multi->stateOn());
@@ -200,14 +200,14 @@ TEST_F(ButtonTest, TooltipMultiButtonFadesItsFaderAndShowsTheChildrensTooltips) 
   auto sprites = Content::UiSprites();
   auto* fader = Engine::CreateGameObject("Fader", &multi->transform())->AddComponent<Engine::SpriteRenderer>();
   fader->SetSprite(sprites, sprites->GetSpriteIdByName("dialog_fade"));
-  multi->buttonFader = fader;
+  multi->buttonFader = Engine::Ref(fader);
   TooltipBtn* child = Content::MakeButton<TooltipBtn>("Child", nullptr, "btn_close", {}, "");
   GameObject* tipObject = Engine::CreateGameObject("Tip");
   auto* tip = tipObject->AddComponent<TextTooltip>();
-  tip->tooltipMesh = tipObject->AddComponent<Engine::TextMesh>();
+  tip->tooltipMesh = Engine::Ref(tipObject->AddComponent<Engine::TextMesh>());
   tip->LocalizationKey = "YES";
-  child->tooltip = tip;
-  multi->buttons = {child};
+  child->tooltip = Engine::Ref(tip);
+  multi->buttons = Engine::Refs<SimpleBtn>({child});
   rt().EndBuild();
   rt().RunFrames(1, 1.f / 60);
   EXPECT_EQ(fader->dimensions(), (Engine::Vector2{640, 720}));
@@ -260,7 +260,7 @@ TEST_F(ButtonTest, TooltipsShowTheirTextAndFollowTheToggle) {
   auto* mesh = tipObject->AddComponent<Engine::TextMesh>();
   mesh->SetText("already there");
   auto* tip = tipObject->AddComponent<TextTooltip>();
-  tip->tooltipMesh = mesh;
+  tip->tooltipMesh = Engine::Ref(mesh);
   tip->needToTranslate = false;
   tip->LocalizationKey = "YES";
   rt().EndBuild();
@@ -282,9 +282,9 @@ TEST_F(ButtonTest, TooltipsShowTheirTextAndFollowTheToggle) {
   GameObject* onOffObject = Engine::CreateGameObject("OnOffTip");
   auto* onOffMesh = onOffObject->AddComponent<Engine::TextMesh>();
   auto* onOff = onOffObject->AddComponent<TextOnOffTooltip>();
-  onOff->tooltipMesh = onOffMesh;
+  onOff->tooltipMesh = Engine::Ref(onOffMesh);
   onOff->LocalizationKey = "SOUND";
-  onOff->buttonOnOff = toggle;
+  onOff->buttonOnOff = Engine::Ref(toggle);
   rt().EndBuild();
   Engine::Localization::LoadSheet(Engine::LanguageCode::EN,
                                   R"({"language":"EN","texts":{"SOUND":"Sound","ON":"On","OFF":"Off"}})");

@@ -140,7 +140,7 @@ TEST_F(DialogSceneTest, QuestionBoxIsDrawnOverTheSceneAnsweredByATapAndClosedWit
   Rgba8 plain = PixelAt(before, {-11, 6, 0});
   EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, plain.r + plain.g + plain.b);
 
-  TapOn(box->btnYes);
+  TapOn(box->btnYes.get());
   EXPECT_EQ(yes, 1);
   EXPECT_EQ(no, 0);
   EXPECT_TRUE(box->tweenManager()->IsClosing());
@@ -166,10 +166,10 @@ TEST_F(DialogSceneTest, ATapLandsOnlyOnTheFrontMostItem) {
             box->btnNo->btnUIItem());
   int noClicks = 0;
   subs += box->btnNo->OnButtonClick.Subscribe([&](Engine::Object* sender) {
-    EXPECT_EQ(sender, box->btnNo);
+    EXPECT_EQ(sender, box->btnNo.get());
     ++noClicks;
   });
-  TapOn(box->btnNo);
+  TapOn(box->btnNo.get());
   EXPECT_EQ(noClicks, 1);
   EXPECT_FALSE(backdropTapped);
   Frames(30);
@@ -218,7 +218,7 @@ TEST_F(DialogSceneTest, MoneyBoxCoversMissingCoinsWithCrystals) {
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "SplashBase.OpenSplash : You try to open almost opened splash SplashMessageBox"));
   EXPECT_EQ(registry->CountOfOpenedSplases(), 1);
 
-  TapOn(box->btnGetCoins);
+  TapOn(box->btnGetCoins.get());
   EXPECT_EQ(bought, 1);
   EXPECT_EQ(std::any_cast<std::string>(gotSender), "part");
   EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::CRYSTALS).Balance(), 1);
@@ -233,7 +233,7 @@ TEST_F(DialogSceneTest, MoneyBoxCoversMissingCoinsWithCrystals) {
   CurrencyManager::TryBuy(CurrencyItem(1000, CurrencyType::COINS), CurrencyManager::REASON_OF_CHANGE::upgrade_part,
                           {}, [&](std::any) { ++bought; }, [&](std::any) { ++discarded; });
   Frames(30);
-  TapOn(box->btnGetCoins);
+  TapOn(box->btnGetCoins.get());
   Frames(30);
   SplashCoinsShop* shop = registry->splashCoinsShop.get();
   ASSERT_NE(shop, nullptr);
@@ -256,7 +256,7 @@ TEST_F(DialogSceneTest, MoneyBoxCloseButtonDiscardsTheBackKeyDoesNot) {
   };
   open(CurrencyType::CRYSTALS);
   EXPECT_EQ(box->btnText->text(), TextPresets::Get(TextPresets::GET) + TextPresets::CRYSTALS);
-  TapOn(box->btn_x);
+  TapOn(box->btn_x.get());
   EXPECT_EQ(discarded, 1);
   Frames(30);
   EXPECT_FALSE(box->gameObject().activeSelf());
@@ -345,7 +345,7 @@ TEST_F(DialogSceneTest, QuestionBoxMasksLabelsAndCopies) {
   copy->ShowMessageBox("copy", "OK");
   Frames(30);
   EXPECT_EQ(registry->GetSplash(SplashNames::SplashYesNoMessageBox), copy);
-  TapOn(copy->btnOk);
+  TapOn(copy->btnOk.get());
   EXPECT_EQ(okCopy, 1);
 }
 
@@ -379,7 +379,7 @@ TEST_F(DialogSceneTest, ClickPlaysTheClickSoundBeforeTheHandlers) {
     ++clicks;
     soundFirst = AudioManager::IsFxActive(AudioManager::ClipNameID::Click_base);
   });
-  TapOn(box->btnOk);
+  TapOn(box->btnOk.get());
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(soundFirst);
   Frames(30);
@@ -387,7 +387,7 @@ TEST_F(DialogSceneTest, ClickPlaysTheClickSoundBeforeTheHandlers) {
   box->ShowMessageBox("m", "OK");
   Frames(30);
   box->btnOk->useDefSound = false;
-  TapOn(box->btnOk);
+  TapOn(box->btnOk.get());
   EXPECT_EQ(clicks, 2);
   EXPECT_FALSE(soundFirst);
 }

@@ -17,15 +17,15 @@ class TextCounterTest : public DH::Testing::GameTest {
     Engine::GameObject* textGo = Engine::CreateGameObject("value", &go->transform());
     auto* mesh = textGo->AddComponent<Engine::TextMesh>();
     text = textGo->AddComponent<ShadowTextMesh>();
-    text->mainMesh = mesh;
+    text->mainMesh = Engine::Ref(mesh);
     text->needToTranslate = false;
     counter = go->AddComponent<CounterText>();
-    counter->textMesh = text;
+    counter->textMesh = Engine::Ref(text);
     counter->flightText = {"flight", [] {
                              Engine::GameObject* f = Engine::CreateGameObject("flight");
                              auto* m = f->AddComponent<Engine::TextMesh>();
                              auto* s = f->AddComponent<ShadowTextMesh>();
-                             s->mainMesh = m;
+                             s->mainMesh = Engine::Ref(m);
                              s->needToTranslate = false;
                              return f;
                            }};

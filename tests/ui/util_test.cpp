@@ -94,7 +94,7 @@ TEST_F(UtilTest, ShadowTextScalesBothMeshes) {
   Engine::GameObject* go = Engine::CreateGameObject("label");
   auto* mesh = go->AddComponent<Engine::TextMesh>();
   auto* shadow = go->AddComponent<ShadowTextMesh>();
-  shadow->mainMesh = mesh;
+  shadow->mainMesh = Engine::Ref(mesh);
   shadow->needToTranslate = false;
   rt().EndBuild();
   const std::string text = "Best distance";

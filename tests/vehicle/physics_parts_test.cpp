@@ -62,10 +62,10 @@ class PartKinds : public Testing::GameTest {
     go->AddComponent<Engine::Rigidbody2D>();
     auto* part = go->AddComponent<Part>();
     auto* physics = go->AddComponent<PartPhysics>();
-    physics->part = part;
+    physics->part = Engine::Ref(part);
     auto* probe = go->AddComponent<Probe>();
-    probe->part = part;
-    part->properties.SpecialPhysics = probe;
+    probe->part = Engine::Ref(part);
+    part->properties.SpecialPhysics = Engine::Ref(probe);
     rt().EndBuild();
     return {part, probe};
   }
@@ -223,7 +223,7 @@ TEST_F(PartKinds, BatteriesAddTheirCapacityAndTakeTheirShareWhenSwitchedOff) {
 TEST_F(PartKinds, AFullGeneratorPaysItsCapacityBlinksAndDrains) {
   Level().setEnergy(10);
   Part* g = Make(PT::wheel_carbon_generator);
-  auto* gen = dynamic_cast<PartSPhGenerator*>(g->properties.SpecialPhysics);
+  auto* gen = dynamic_cast<PartSPhGenerator*>(g->properties.SpecialPhysics.get());
   ASSERT_NE(gen, nullptr);
   gen->partSProperties->properties.capacity = 50;
   gen->SetTank(50);
@@ -265,7 +265,7 @@ TEST_F(PartKinds, ALitJetBurnsOnAfterReleaseAndTheNextPressDropsIt) {
   Part* j = Make(PT::jet);
   j->properties.SpecialPhysics->SetPartIsEnable(true);
   Run(1);
-  auto* jet = dynamic_cast<PartSPhJet*>(j->properties.SpecialPhysics);
+  auto* jet = dynamic_cast<PartSPhJet*>(j->properties.SpecialPhysics.get());
   ASSERT_NE(jet, nullptr);
   CarController::ClickBtnJetEvent.Raise(true, CarController::BtnJetState::Normal);
   Run(1);
@@ -283,7 +283,7 @@ TEST_F(PartKinds, ALitJetBurnsOnAfterReleaseAndTheNextPressDropsIt) {
 TEST_F(PartKinds, AWheelAboveItsTopSpeedGetsNoPushButStillSpendsAndReports) {
   Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Part* w = Make(PT::wheel_base);
-  auto* wheel = dynamic_cast<PartSPhWheel*>(w->properties.SpecialPhysics);
+  auto* wheel = dynamic_cast<PartSPhWheel*>(w->properties.SpecialPhysics.get());
   ASSERT_NE(wheel, nullptr);
   wheel->SetPartIsEnable(true);
   Run(1);
@@ -306,22 +306,22 @@ TEST_F(PartKinds, AWheelAboveItsTopSpeedGetsNoPushButStillSpendsAndReports) {
 
 TEST_F(PartKinds, TrackIdlersSpinAtTheDrivenSumOverCountLessOne) {
   Part* t = Make(PT::wheel_track_snowmobile);
-  auto* track = dynamic_cast<PartSPhTrack*>(t->properties.SpecialPhysics);
+  auto* track = dynamic_cast<PartSPhTrack*>(t->properties.SpecialPhysics.get());
   ASSERT_NE(track, nullptr);
   ASSERT_EQ(track->allWheelJoints.size(), 2u);
   ASSERT_EQ(track->nonDrivenWheels.size(), 1u);
   Run(1);
-  for (auto* j : track->allWheelJoints) j->connectedBody()->SetAngularVelocity(-300);
+  for (auto* j : Engine::Live(track->allWheelJoints)) j->connectedBody()->SetAngularVelocity(-300);
   EXPECT_FLOAT_EQ(track->avgWheelAngularVelocity(), -600);
 }
 
 TEST_F(PartKinds, TheCabinLeansWithTurboOverForwardAndSensesARegionOnce) {
   Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Part* c = Make(PT::cabin);
-  auto* cabin = dynamic_cast<PartSPhCabin*>(c->properties.SpecialPhysics);
+  auto* cabin = dynamic_cast<PartSPhCabin*>(c->properties.SpecialPhysics.get());
   ASSERT_NE(cabin, nullptr);
   auto* rudder = c->gameObject().AddComponent<Engine::HingeJoint2D>();
-  cabin->partSPrCabin->rudderHingtJoint = rudder;
+  cabin->partSPrCabin->rudderHingtJoint = Engine::Ref(rudder);
   cabin->SetPartIsEnable(true);
   Run(1);
   CarController::ClickBtnForwardEvent.Raise(true);
@@ -353,7 +353,7 @@ TEST_F(PartKinds, TheGyroscopeTurnsTheRoverBodyUpToItsMaximumSpin) {
   Part* g = Make(PT::gyroscope);
   Part* body = Make(PT::box_base, {5, 0, 0});
   CarBlackBox::roverRigidbody2D = Engine::Ref(body->properties.partRigidbody);
-  auto* gyro = dynamic_cast<PartSPhGyro*>(g->properties.SpecialPhysics);
+  auto* gyro = dynamic_cast<PartSPhGyro*>(g->properties.SpecialPhysics.get());
   ASSERT_NE(gyro, nullptr);
   gyro->SetPartIsEnable(true);
   Run(1);
@@ -395,7 +395,7 @@ TEST_F(PartKinds, TwoHardRoofImpactsCrackTheRoofOnceAfterItsDelay) {
 
 TEST_F(PartKinds, TheSpoilerPressesDownInLevelFlightOnly) {
   Part* s = Make(PT::spoiler_carbon);
-  auto* rb = s->properties.partRigidbody;
+  auto* rb = s->properties.partRigidbody.get();
   Run(1);
   rb->SetVelocity({20, 0});
   Run(1);
@@ -411,7 +411,7 @@ TEST_F(PartKinds, ABuffRaisesTheValuesOfTheRoversPartsOfItsCategories) {
   PartContent::FillCatalogue();
   Part* wheel = Make(PT::wheel_base);
   Part* box = Make(PT::box_base, {3, 0, 0});
-  RoverImpact::AllRoverParts = {wheel, box};
+  RoverImpact::AllRoverParts = Engine::Refs({wheel, box});
   auto* record = wheel->GetComponent<PartSPrWheel>();
   const auto before = record->properties;
   Part* exhaust = Make(PT::exhaust, {6, 0, 0});

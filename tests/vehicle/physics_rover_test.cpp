@@ -83,7 +83,7 @@ TEST_F(StarterRover, IsBuiltFromTheCabinOutwardsIntoJointedBodies) {
     EXPECT_FLOAT_EQ(j->frequency(), 40);
     EXPECT_FLOAT_EQ(j->dampingRatio(), 1);
   }
-  for (const Part* p : RoverImpact::AllRoverParts) EXPECT_TRUE(On(p));
+  for (const Part* p : Engine::Live(RoverImpact::AllRoverParts)) EXPECT_TRUE(On(p));
   const float capacity = static_cast<float>(At(2, 3)->GetComponent<PartSPrTank>()->properties.capacity);
   EXPECT_GT(capacity, 0);
   EXPECT_FLOAT_EQ(Level().energy(), capacity);
@@ -139,13 +139,13 @@ TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops
   EXPECT_GT(atEmpty.y, TestTrack::kHillTopY + 2);
   EXPECT_GT(atEmpty.x - startX, 150);
   EXPECT_LT(maxY, TestTrack::kHillTopY + 7) << "stayed on the ground";
-  for (const Part* p : RoverImpact::AllRoverParts) EXPECT_TRUE(On(p));
+  for (const Part* p : Engine::Live(RoverImpact::AllRoverParts)) EXPECT_TRUE(On(p));
 
   // Out of energy: the run ends, the buttons are released, the wheels go free.
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::fuelEmpty);
   const float speedAtEmpty = CarBlackBox::exactSpeed;
   Run(60);
-  auto* rear = dynamic_cast<PartSPhWheel*>(At(1, 3)->properties.SpecialPhysics);
+  auto* rear = dynamic_cast<PartSPhWheel*>(At(1, 3)->properties.SpecialPhysics.get());
   ASSERT_NE(rear, nullptr);
   EXPECT_FALSE(rear->ActiveForward);
   EXPECT_FALSE(rear->wheelSpring->useMotor());
@@ -235,7 +235,7 @@ TEST_F(StarterRover, ADestroyedBatteryTakesItsWheelAlongAndCountsOnce) {
   EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::wheel_base), 0);
   // Destroying the cabin switches off what is left of the rover.
   At(2, 4)->OnPartDestroy.Raise(Part::DestroyReason::Collision);
-  for (const Part* p : RoverImpact::AllRoverParts) EXPECT_FALSE(On(p));
+  for (const Part* p : Engine::Live(RoverImpact::AllRoverParts)) EXPECT_FALSE(On(p));
   // The fallen pilot ends the run.
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::pilotDown);
 }

@@ -131,7 +131,7 @@ TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
   CoreData::setGameState(CoreData::GameState::gameRuning);
   const int jointsAtStart = static_cast<int>(rt().FindObjectsOfType<Engine::FixedJoint2D>().size());
   ASSERT_EQ(jointsAtStart, 10);
-  for (const Part* p : RoverImpact::AllRoverParts) ASSERT_TRUE(On(p));
+  for (const Part* p : Engine::Live(RoverImpact::AllRoverParts)) ASSERT_TRUE(On(p));
   rt().RunFrames(250, kStep);
 
   EXPECT_GE(jointEnds, 2);
@@ -148,7 +148,7 @@ TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
       std::vector<Part*> seen{p};
       bool reaches = false;
       for (size_t k = 0; k < seen.size() && !reaches && On(p); ++k) {
-        for (Part* q : RoverImpact::AllRoverParts) {
+        for (Part* q : Engine::Live(RoverImpact::AllRoverParts)) {
           if (!On(q) || std::find(seen.begin(), seen.end(), q) != seen.end()) continue;
           if (!seen[k]->connector.IsNearParts(*seen[k], *q)) continue;
           if (q->info.isCabin) reaches = true;
@@ -188,7 +188,7 @@ class LooseParts : public Testing::GameTest {
 
 TEST_F(LooseParts, ATrackWithOneDrivenWheelLetsItsIdlersFollowThatWheel) {
   Part* t = Make(PT::wheel_track_snowmobile);
-  auto* track = dynamic_cast<PartSPhTrack*>(t->properties.SpecialPhysics);
+  auto* track = dynamic_cast<PartSPhTrack*>(t->properties.SpecialPhysics.get());
   ASSERT_NE(track, nullptr);
   ASSERT_GE(track->allWheelJoints.size(), 2u);
   ASSERT_FALSE(track->nonDrivenWheels.empty());
@@ -199,7 +199,7 @@ TEST_F(LooseParts, ATrackWithOneDrivenWheelLetsItsIdlersFollowThatWheel) {
   EXPECT_FLOAT_EQ(track->avgWheelAngularVelocity(), -300);
   CarController::ClickBtnForwardEvent.Raise(true);
   rt().RunFrames(5, kStep);
-  for (auto* idler : track->nonDrivenWheels) {
+  for (auto* idler : Engine::Live(track->nonDrivenWheels)) {
     EXPECT_TRUE(std::isfinite(idler->angularVelocity()));
     EXPECT_TRUE(std::isfinite(idler->position().x));
   }
@@ -207,7 +207,7 @@ TEST_F(LooseParts, ATrackWithOneDrivenWheelLetsItsIdlersFollowThatWheel) {
   track->allWheelJoints.clear();
   EXPECT_FLOAT_EQ(track->avgWheelAngularVelocity(), 0);
   rt().RunFrames(1, kStep);
-  for (auto* idler : track->nonDrivenWheels) EXPECT_TRUE(std::isfinite(idler->angularVelocity()));
+  for (auto* idler : Engine::Live(track->nonDrivenWheels)) EXPECT_TRUE(std::isfinite(idler->angularVelocity()));
 }
 
 TEST_F(LooseParts, ADynamoCutOffFromTheRoverChargesNothing) {
@@ -215,7 +215,7 @@ TEST_F(LooseParts, ADynamoCutOffFromTheRoverChargesNothing) {
     Testing::ResetGame();
     SetUp();
     Part* g = Make(PT::wheel_carbon_generator);
-    auto* gen = dynamic_cast<PartSPhGenerator*>(g->properties.SpecialPhysics);
+    auto* gen = dynamic_cast<PartSPhGenerator*>(g->properties.SpecialPhysics.get());
     EXPECT_NE(gen, nullptr);
     if (!gen || !gen->thisRigidbody) return -1.f;
     gen->partSProperties->properties.capacity = 1;

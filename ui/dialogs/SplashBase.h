@@ -18,10 +18,10 @@ class SplashBase : public Engine::Component {
  public:
   static constexpr float MDL_FADE_SPRITE_WIDTH = 267.5f;
 
-  Engine::SpriteRenderer* fadeSlicedSprite = nullptr;     // the dimming backdrop
-  Engine::SpriteRenderer* mdlfadeSlicedSprite = nullptr;  // a vertical fade strip
-  Engine::UICollider* menuCollider = nullptr;             // the touch-catching backdrop
-  Engine::UICollider* menuUIItem = nullptr;               // its touch item: a tap calls menuUIItemClick
+  Engine::Ref<Engine::SpriteRenderer> fadeSlicedSprite;     // the dimming backdrop
+  Engine::Ref<Engine::SpriteRenderer> mdlfadeSlicedSprite;  // a vertical fade strip
+  Engine::Ref<Engine::UICollider> menuCollider;             // the touch-catching backdrop
+  Engine::Ref<Engine::UICollider> menuUIItem;               // its touch item: a tap calls menuUIItemClick
   SplashNames splashName = SplashNames::Null;
   bool hidePrevious = true;
   bool canBeClosedByBackButton = true;
@@ -74,7 +74,7 @@ class SplashBase : public Engine::Component {
 
 class BaseWindow : public SplashBase {
  public:
-  UI::SimpleBtn* btn_x = nullptr;
+  Engine::Ref<UI::SimpleBtn> btn_x;
   virtual void closeWindowAction(Engine::Object* sender);
 
  protected:

@@ -15,10 +15,10 @@ class RoverBuilder : public Engine::Component {
   static constexpr int constrZoneWidth = 10;
 
   float JointStiffness = 40;
-  Engine::Transform* carContainerTr = nullptr;
-  RoverImpact* roverImpact = nullptr;
-  PartManager* partManager = nullptr;
-  RoverDataModel* roverDataModel = nullptr;
+  Engine::Ref<Engine::Transform> carContainerTr;
+  Engine::Ref<RoverImpact> roverImpact;
+  Engine::Ref<PartManager> partManager;
+  Engine::Ref<RoverDataModel> roverDataModel;
   // World position of cell (0, 0) on the build screen; cells stand Part::PartSize apart.
   Engine::Vector3 gridOrigin{};
 

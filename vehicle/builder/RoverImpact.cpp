@@ -27,7 +27,7 @@ void RoverImpact::AddRoverPart(int i, int j, Part* roverPart) {
   if (!Inside(i, j) || !roverPart) return;
   carPartsArray[i][j] = Engine::Ref(roverPart);
   addActivePart(roverPart->info.type);
-  AllRoverParts.push_back(roverPart);
+  AllRoverParts.push_back(Engine::Ref(roverPart));
 }
 
 Part* RoverImpact::GetRoverPart(int i, int j) const { return Inside(i, j) ? carPartsArray[i][j].get() : nullptr; }
@@ -65,7 +65,7 @@ void RoverImpact::ClearCells() {
 void RoverImpact::Boost(PartSPrBuff* buff) {
   if (!buff) return;
   const auto& cats = buff->properties.partCategories;
-  for (Part* p : AllRoverParts) {
+  for (Part* p : Engine::Live(AllRoverParts)) {
     if (!p || !p->IsAlive()) continue;
     for (CoreDataShop::PartCategory cat : cats) {
       CoreDataShop::PartCategory partCat;

@@ -23,7 +23,7 @@ class RoverImpact : public Engine::Component {
 
   std::array<std::array<Engine::Ref<Part>, constrZoneWidth>, constrZoneHeight> carPartsArray;
 
-  static inline std::vector<Part*> AllRoverParts;
+  static inline std::vector<Engine::Ref<Part>> AllRoverParts;
   static inline std::map<PartType, int> countOfActivePart;
   static inline std::array<std::array<bool, constrZoneWidth>, constrZoneHeight> CheckPointsSavedcarPartsArray{};
   static inline std::map<PartType, int> checkPointSavedcountOfActivePart;

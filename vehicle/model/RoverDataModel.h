@@ -22,7 +22,7 @@ class RoverDataModel : public Engine::Component, public PartSlot::Owner {
 
   RoverDataModel();
 
-  PartManager* partManager = nullptr;
+  Engine::Ref<PartManager> partManager;
   Engine::Event<PartSlot*> PartSlotWasUpdated;
   Engine::Event<CoreDataShop::PartType> PartWasUsed;
   Engine::Event<float> RoverMassChanged;

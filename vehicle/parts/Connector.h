@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/ref.h"
 
 namespace Engine {
 class Rigidbody2D;
@@ -39,7 +40,7 @@ struct FixedJointSettings {
   float frequency = 40;
   float dampingRatio = 1;
   float breakForce = 0;
-  Engine::Rigidbody2D* connectedBody = nullptr;
+  Engine::Ref<Engine::Rigidbody2D> connectedBody;
 };
 
 class Connector {
@@ -59,11 +60,11 @@ class Connector {
   static inline Engine::Event<Part*> JointWasBroken;
 
   // The part's body (set in the template or by the physics layer).
-  Engine::Rigidbody2D* partRigidbody = nullptr;
+  Engine::Ref<Engine::Rigidbody2D> partRigidbody;
   // Every joint of which this part is one end; never emptied, dead joints are skipped.
   std::vector<std::shared_ptr<FixedJointHandle>> partJoints;
 
-  Engine::Rigidbody2D* PartRigidbody() const { return partRigidbody; }
+  Engine::Rigidbody2D* PartRigidbody() const { return partRigidbody.get(); }
   const std::vector<std::shared_ptr<FixedJointHandle>>& PartJoints() const { return partJoints; }
 
   // Joins the two parts with one fixed joint made on thisPart's object.

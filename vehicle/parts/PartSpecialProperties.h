@@ -61,18 +61,18 @@ class PartSPrWheel : public PartSpecialProperties {
   };
   struct WheelSuspensionProperties : WheelSuspensionValues {};
 
-  Engine::Transform* wheelTransform = nullptr;
-  Engine::Transform* engineTransform = nullptr;
-  Engine::Transform* bgTransform = nullptr;
-  Engine::Transform* anchorWheelTransform = nullptr;
+  Engine::Ref<Engine::Transform> wheelTransform;
+  Engine::Ref<Engine::Transform> engineTransform;
+  Engine::Ref<Engine::Transform> bgTransform;
+  Engine::Ref<Engine::Transform> anchorWheelTransform;
   WheelSpecialProperties properties;
   WheelSuspensionProperties suspensionProperties;
   WheelSpecialProperties upgradeCoeff;
 
-  Engine::Transform* WheelTransform() const { return wheelTransform; }
-  Engine::Transform* EngineTransform() const { return engineTransform; }
-  Engine::Transform* BgTransform() const { return bgTransform; }
-  Engine::Transform* AnchorWheelTransform() const { return anchorWheelTransform; }
+  Engine::Transform* WheelTransform() const { return wheelTransform.get(); }
+  Engine::Transform* EngineTransform() const { return engineTransform.get(); }
+  Engine::Transform* BgTransform() const { return bgTransform.get(); }
+  Engine::Transform* AnchorWheelTransform() const { return anchorWheelTransform.get(); }
   WheelSpecialProperties Properties() const { return properties; }
   WheelSuspensionProperties& SuspensionProperties() { return suspensionProperties; }
 
@@ -96,18 +96,18 @@ class PartSPrGenerator : public PartSpecialProperties {
   };
   struct WheelSuspensionProperties : WheelSuspensionValues {};
 
-  Engine::Transform* wheelTransform = nullptr;
-  Engine::Transform* engineTransform = nullptr;
-  Engine::Transform* bgTransform = nullptr;
-  Engine::Transform* anchorWheelTransform = nullptr;
+  Engine::Ref<Engine::Transform> wheelTransform;
+  Engine::Ref<Engine::Transform> engineTransform;
+  Engine::Ref<Engine::Transform> bgTransform;
+  Engine::Ref<Engine::Transform> anchorWheelTransform;
   DynamoSpecialProperties properties;
   WheelSuspensionProperties suspensionProperties;
   DynamoSpecialProperties upgradeCoeff;
 
-  Engine::Transform* WheelTransform() const { return wheelTransform; }
-  Engine::Transform* EngineTransform() const { return engineTransform; }
-  Engine::Transform* BgTransform() const { return bgTransform; }
-  Engine::Transform* AnchorWheelTransform() const { return anchorWheelTransform; }
+  Engine::Transform* WheelTransform() const { return wheelTransform.get(); }
+  Engine::Transform* EngineTransform() const { return engineTransform.get(); }
+  Engine::Transform* BgTransform() const { return bgTransform.get(); }
+  Engine::Transform* AnchorWheelTransform() const { return anchorWheelTransform.get(); }
   DynamoSpecialProperties Properties() const { return properties; }
   WheelSuspensionProperties& SuspensionProperties() { return suspensionProperties; }
 
@@ -157,11 +157,11 @@ class PartSPrTurbo : public PartSpecialProperties {
   TurboSpecialProperties properties;
   TurboSpecialProperties upgradeCoeff;
   // The flame; an object until the engine has particle systems.
-  Engine::GameObject* fireParticle = nullptr;
+  Engine::Ref<Engine::GameObject> fireParticle;
   bool wasCalculate = false;
 
   TurboSpecialProperties Properties() const { return properties; }
-  Engine::GameObject* FireParticle() const { return fireParticle; }
+  Engine::GameObject* FireParticle() const { return fireParticle.get(); }
   bool WasCalculate() const { return wasCalculate; }
   void SetWasCalculate(bool v) { wasCalculate = v; }
 
@@ -229,17 +229,17 @@ class PartSPrCabin : public PartSpecialProperties {
 
   CabinSpecialProperties properties;
   CabinSpecialProperties upgradeCoeff;
-  Engine::GameObject* headFireParticles = nullptr;
-  Engine::HingeJoint2D* rudderHingtJoint = nullptr;
-  ::RoofJoint* _roofJoint = nullptr;
+  Engine::Ref<Engine::GameObject> headFireParticles;
+  Engine::Ref<Engine::HingeJoint2D> rudderHingtJoint;
+  Engine::Ref<::RoofJoint> _roofJoint;
   // The cabin has a built-in gyroscope.
   bool EnableSPhGiro = false;
   PartSPrGyro::GyroSpecialProperties gyroProperties;
 
   CabinSpecialProperties Properties() const { return properties; }
-  Engine::GameObject* HeadFireParticles() const { return headFireParticles; }
-  Engine::HingeJoint2D* RudderHingtJoint() const { return rudderHingtJoint; }
-  ::RoofJoint* roofJoint() const { return _roofJoint; }
+  Engine::GameObject* HeadFireParticles() const { return headFireParticles.get(); }
+  Engine::HingeJoint2D* RudderHingtJoint() const { return rudderHingtJoint.get(); }
+  ::RoofJoint* roofJoint() const { return _roofJoint.get(); }
   PartSPrGyro::GyroSpecialProperties GyroProperties() const { return gyroProperties; }
 
   // The gyroscope values are not upgraded.
@@ -292,14 +292,14 @@ class PartSPrBuff : public PartSpecialProperties {
 
   BuffSpecialProperties properties;
   BuffSpecialProperties upgradeCoeff;
-  Engine::GameObject* gasParticle = nullptr;
-  Engine::Transform* roller = nullptr;
+  Engine::Ref<Engine::GameObject> gasParticle;
+  Engine::Ref<Engine::Transform> roller;
   bool wasCalculate = false;
 
   BuffSpecialProperties& Properties() { return properties; }
   const BuffSpecialProperties& Properties() const { return properties; }
-  Engine::GameObject* GasParticle() const { return gasParticle; }
-  Engine::Transform* Roller() const { return roller; }
+  Engine::GameObject* GasParticle() const { return gasParticle.get(); }
+  Engine::Transform* Roller() const { return roller.get(); }
   bool WasCalculate() const { return wasCalculate; }
   void SetWasCalculate(bool v) { wasCalculate = v; }
 

@@ -15,13 +15,13 @@ using Clip = AudioManager::ClipNameID;
 
 void PartPhysics::Awake() {
   if (destroible.brokenObjectPref) destroible.brokenObjectPref->SetActive(false);
-  for (GameObject* g : destroible.brokenObjectsPref) {
+  for (GameObject* g : Engine::Live(destroible.brokenObjectsPref)) {
     if (g) g->SetActive(false);
   }
 }
 
 void PartPhysics::OnEnable() {
-  if (!part) part = GetComponent<Part>();
+  if (!part) part = Engine::Ref(GetComponent<Part>());
   WhileEnabled(CarController::ClickBtnForwardEvent.Subscribe([this](bool a) { forwardMotion(a); }));
   WhileEnabled(CarController::ClickBtnBackEvent.Subscribe([this](bool a) { backMotion(a); }));
   WhileEnabled(CarController::ClickBtnTurboEvent.Subscribe([this](bool a) { turboMotion(a); }));
@@ -112,7 +112,7 @@ void ReportEnd(const Engine::Ref<Rigidbody2D>& body) {
 Engine::Routine PartPhysics::CheckBrokenJoints() {
   co_await Engine::NextFrame{};
   for (size_t i = 0; i < Rigidbody2DCache.size(); ++i) {
-    if (!JointGone(part, i)) continue;
+    if (!JointGone(part.get(), i)) continue;
     ReportEnd(Rigidbody2DCache[i]);
     ReportEnd(ConnectedbodyCache[i]);
   }
@@ -149,8 +149,8 @@ void PartPhysics::FinalDestruction(Part::DestroyReason destroyReason) {
     g->transform().SetRotation(pt.rotation());
     g->transform().SetPosition(pt.position());
   };
-  place(destroible.brokenObjectPref);
-  for (GameObject* g : destroible.brokenObjectsPref) place(g);
+  place(destroible.brokenObjectPref.get());
+  for (GameObject* g : Engine::Live(destroible.brokenObjectsPref)) place(g);
 
   if (part->info.isCabin && destroible.brokenObjectPref) {
     CoreData::setGameState(CoreData::GameState::pilotDown);
@@ -168,7 +168,7 @@ void PartPhysics::FinalDestruction(Part::DestroyReason destroyReason) {
     s->SetPartIsEnable(false);
     CarBlackBox::DeleteCollision(part->id);
   }
-  Part* p = part;
+  Part* p = part.get();
   gameObject().SetActive(false);
   p->connector.DestroyAllJoints();
   if (wasEnabled) Connector::PartWasBroken.Raise(p);
@@ -209,7 +209,7 @@ namespace DH {
 void PlayerDeadBreakJoint::OnEnable() {
   WhileEnabled(CoreData::GameStateChanged.Subscribe([this] {
     if (CoreData::gameState() != CoreData::GameState::pilotDown) return;
-    Engine::Joint2D* j = jointToBrake ? jointToBrake : GetComponent<Engine::HingeJoint2D>();
+    Engine::Joint2D* j = jointToBrake ? jointToBrake.get() : GetComponent<Engine::HingeJoint2D>();
     if (j) Engine::Destroy(j);
   }));
 }

@@ -14,17 +14,17 @@ namespace DH::CarElement {
 struct Destroible {
   // Raised with the impact measure of every first contact of a part not yet destroyed.
   static inline Engine::Event<float> DestroyShockAbsorption;
-  Engine::GameObject* brokenObjectPref = nullptr;
-  std::vector<Engine::GameObject*> brokenObjectsPref;
+  Engine::Ref<Engine::GameObject> brokenObjectPref;
+  std::vector<Engine::Ref<Engine::GameObject>> brokenObjectsPref;
   // The comic impact word has no picture in this build; the effect is left out.
 
-  Engine::GameObject* BrokenObjectPref() const { return brokenObjectPref; }
-  const std::vector<Engine::GameObject*>& BrokenObjectsPref() const { return brokenObjectsPref; }
+  Engine::GameObject* BrokenObjectPref() const { return brokenObjectPref.get(); }
+  const std::vector<Engine::Ref<Engine::GameObject>>& BrokenObjectsPref() const { return brokenObjectsPref; }
 };
 
 class PartPhysics : public Engine::Component, public Engine::PhysicsListener2D {
  public:
-  Part* part = nullptr;
+  Engine::Ref<Part> part;
   Destroible destroible;
   static inline float DELAY_BEFORE_DESTRUCTION = 1;
   bool forwardMotionisActive = false;
@@ -60,7 +60,7 @@ class PartPhysics : public Engine::Component, public Engine::PhysicsListener2D {
   Engine::Routine CheckBrokenJoints();
   Engine::Routine DelayedLavaDestruction();
   void FinalDestruction(Part::DestroyReason destroyReason);
-  PartSpecialPhysics* special() const { return part ? part->properties.SpecialPhysics : nullptr; }
+  PartSpecialPhysics* special() const { return part ? part->properties.SpecialPhysics.get() : nullptr; }
 };
 
 }  // namespace DH::CarElement
@@ -70,7 +70,7 @@ class RoofJoint : public Engine::Component, public Engine::PhysicsListener2D {
  public:
   float RoofHealth = 800;
   float CrackDelay = 0.1f;
-  Engine::GameObject* brokenObjects = nullptr;
+  Engine::Ref<Engine::GameObject> brokenObjects;
   static inline Engine::Event<bool> OnRoofStateChanged;
 
   static bool EnableRoofJoint() { return enableRoofJoint; }
@@ -97,7 +97,7 @@ namespace DH {
 // Holds the pilot in his seat until the pilot is down.
 class PlayerDeadBreakJoint : public Engine::Component {
  public:
-  Engine::Joint2D* jointToBrake = nullptr;
+  Engine::Ref<Engine::Joint2D> jointToBrake;
 
  protected:
   void OnEnable() override;
