@@ -371,8 +371,31 @@ void Runtime::Reset() {
   rt.startQueue_.clear();
   rt.pendingBuild_.clear();
   rt.buildDepth_ = 0;
+  rt.services_.clear();
   rt.impl_ = std::make_unique<Impl>();
   g_nextObjectId = 1;  // ids never carry over from an earlier run
+}
+
+Component* Runtime::ServiceOf(std::type_index type) const {
+  auto it = services_.find(type);
+  return it == services_.end() ? nullptr : it->second.get();
+}
+
+bool Runtime::RegisterServiceAs(std::type_index type, Component* c) {
+  if (!c) return false;
+  Ref<Component>& slot = services_[type];
+  if (slot && slot.get() != c) {
+    Log::Error("Runtime.RegisterService : a second " + detail::DemangledName(type.name()) + " on '" + c->name() +
+               "' is refused; '" + slot->name() + "' stays the service");
+    return false;
+  }
+  slot = Ref(c);
+  return true;
+}
+
+void Runtime::UnregisterServiceAs(std::type_index type, Component* c) {
+  auto it = services_.find(type);
+  if (it != services_.end() && (it->second.get() == c || !it->second)) services_.erase(it);
 }
 
 void Runtime::Register(std::unique_ptr<GameObject> go) {

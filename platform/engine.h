@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -500,6 +502,23 @@ class Runtime {
   }
   size_t ObjectCount() const { return objects_.size(); }
 
+  // Services: one registered component per type, for the services the game reaches from
+  // anywhere. A service registers itself when enabled and unregisters when disabled, so
+  // finding it never searches the scene. A second one while the first is registered is refused
+  // with an error line naming the type (the first stays).
+  template <class T>
+  T* Service() const {
+    return static_cast<T*>(ServiceOf(typeid(T)));
+  }
+  template <class T>
+  bool RegisterService(T* c) {
+    return RegisterServiceAs(typeid(T), c);
+  }
+  template <class T>
+  void UnregisterService(T* c) {
+    UnregisterServiceAs(typeid(T), c);
+  }
+
   // Build batches: objects made inside get Awake/OnEnable when the outermost batch ends.
   void BeginBuild();
   void EndBuild();
@@ -554,6 +573,10 @@ class Runtime {
   Event<> onReset_;
   Event<Component*> componentAdded_;
   Event<Component*> componentDestroyed_;
+  Component* ServiceOf(std::type_index type) const;
+  bool RegisterServiceAs(std::type_index type, Component* c);
+  void UnregisterServiceAs(std::type_index type, Component* c);
+  std::map<std::type_index, Ref<Component>> services_;
   std::unique_ptr<Impl> impl_;
 };
 

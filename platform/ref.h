@@ -65,6 +65,8 @@ DeadRefMode deadRefMode();
 namespace detail {
 [[noreturn]] void DeadDereference(const std::type_info& type, bool wasSet);
 std::string TypeName(const std::type_info& type);
+// The readable form of a mangled type name.
+std::string DemangledName(const char* mangled);
 
 // The life flag of a target: its own (engine objects), its owner's (a transform lives as long as
 // its object), or, for an interface, that of the engine object implementing it.

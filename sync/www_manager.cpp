@@ -7,21 +7,18 @@ namespace DH {
 int WWWManager::COUNT_PARALLEL_SESSION = 5;
 int WWWManager::SessionCounter = 0;
 
-namespace {
-Engine::Ref<WWWManager> g_instance;
+WWWManager* WWWManager::Instance() {
+  if (WWWManager* registered = Engine::Runtime::Get().Service<WWWManager>()) return registered;
+  Engine::GameObject* go = Engine::CreateGameObject("DD_WWWManager");
+  WWWManager* made = go->AddComponent<WWWManager>();
+  Engine::DontDestroyOnLoad(go);
+  // At once, also when made while a scene is being built (its OnEnable comes later then).
+  Engine::Runtime::Get().RegisterService(made);
+  return made;
 }
 
-WWWManager* WWWManager::Instance() {
-  if (WWWManager* cached = g_instance.get()) return cached;
-  WWWManager* found = Engine::Runtime::Get().FindObjectOfType<WWWManager>();
-  if (!found) {
-    Engine::GameObject* go = Engine::CreateGameObject("DD_WWWManager");
-    found = go->AddComponent<WWWManager>();
-    Engine::DontDestroyOnLoad(go);
-  }
-  g_instance = Engine::Ref(found);
-  return found;
-}
+void WWWManager::OnEnable() { Engine::Runtime::Get().RegisterService(this); }
+void WWWManager::OnDisable() { Engine::Runtime::Get().UnregisterService(this); }
 
 WWWPost* WWWManager::NewPOSTRequest(const std::string& url) {
   return NewPOSTRequest(url, PostFields{}, WWWPost::SpecialData{});
@@ -54,8 +51,5 @@ WWWPost* WWWManager::getVacantPostObj() {
   return post;
 }
 
-void WWWManager::OnDestroy() {
-  if (g_instance.get() == this) g_instance.reset();
-}
 
 }  // namespace DH

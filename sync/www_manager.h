@@ -22,8 +22,8 @@ class WWWManager : public Engine::Component {
   // Every request object made so far, in order of creation.
   std::vector<Engine::Ref<WWWPost>> poolOfPostObjects;
 
-  // The manager found in the loaded scenes or, when there is none, made on a persistent
-  // object "DD_WWWManager".
+  // The manager of the loaded scenes (it registers itself while enabled) or, when there is
+  // none, one made on a persistent object "DD_WWWManager".
   static WWWManager* Instance();
 
   // No fields: the body is empty and the request is a GET.
@@ -39,7 +39,8 @@ class WWWManager : public Engine::Component {
   WWWPost* getVacantPostObj();
 
  protected:
-  void OnDestroy() override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace DH

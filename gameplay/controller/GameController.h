@@ -16,11 +16,8 @@ class GameController : public Engine::Component {
 
   static void clearConstructorZone() { ClearConstructorZone.Raise(); }
 
-  // The race scene's controller, found in the scene on first use.
-  static GameController* Instance() {
-    if (!cached_.get()) cached_ = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<GameController>(true));
-    return cached_.get();
-  }
+  // The race scene's controller; it registers itself while enabled.
+  static GameController* Instance() { return Engine::Runtime::Get().Service<GameController>(); }
 
   Engine::Ref<PartManager> partManager;
   Engine::Ref<RoverDataModel> roverDataModel;
@@ -28,11 +25,11 @@ class GameController : public Engine::Component {
   static void ResetForTests() {
     ClearConstructorZone.Clear();
     GameIsRunning.Clear();
-    cached_.reset();
   }
 
- private:
-  static inline Engine::Ref<GameController> cached_;
+ protected:
+  void OnEnable() override { Engine::Runtime::Get().RegisterService(this); }
+  void OnDisable() override { Engine::Runtime::Get().UnregisterService(this); }
 };
 
 }  // namespace DH

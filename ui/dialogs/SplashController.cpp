@@ -13,14 +13,10 @@ namespace DH {
 SplashController::SplashController()
     : noClosedSplashes{SplashNames::SplashLockScreen, SplashNames::SplashUpdateScreen} {}
 
-SplashController* SplashController::Instance() {
-  if (!_instance) _instance = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<SplashController>());
-  return _instance.get();
-}
+SplashController* SplashController::Instance() { return Engine::Runtime::Get().Service<SplashController>(); }
 
-void SplashController::OnDestroy() {
-  if (_instance.get() == this) _instance.reset();
-}
+void SplashController::OnEnable() { Engine::Runtime::Get().RegisterService(this); }
+void SplashController::OnDisable() { Engine::Runtime::Get().UnregisterService(this); }
 
 const char* SplashController::NameOf(SplashNames name) {
   switch (name) {

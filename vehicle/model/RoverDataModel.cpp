@@ -507,7 +507,6 @@ void RoverDataModel::OnDisable() { detachAll(); }
 void RoverDataModel::Start() {
   if (!partManager) {
     if (GameController* gc = GameController::Instance()) partManager = gc->partManager;
-    if (!partManager) partManager = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<PartManager>(true));
   }
   InitConstructionZone();
 }
