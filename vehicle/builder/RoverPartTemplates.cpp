@@ -165,11 +165,17 @@ void EquipCabin(Part& part) {
     Vector3 p = child->localPosition();
     child->SetLocalPosition({p.x - kCabinPivot.x, p.y - kCabinPivot.y, p.z});
   }
+  // The roof lies along the top of the cabin's own shape, never beyond it: a roof that reached
+  // into the cells above would press on the parts there, which are not welded to the cabin,
+  // and hold the whole grid under stress.
+  constexpr float kRoofThickness = 0.4f;
+  float roofTop = 2 * kCell * 0.96f - kCabinPivot.y;
+  if (auto* shape = go.GetComponent<BoxCollider2D>()) roofTop = shape->offset().y + shape->size().y * 0.5f;
   GameObject* roof = CreateGameObject("Roof", &part.transform());
   roof->SetLayer(LayerPresets::BODY);
   auto* roofBox = roof->AddComponent<BoxCollider2D>();
-  roofBox->SetSize({kCell, 0.4f});
-  roofBox->SetOffset({kCell / 2 - kCabinPivot.x, 1.5f * kCell - kCabinPivot.y});
+  roofBox->SetSize({kCell, kRoofThickness});
+  roofBox->SetOffset({kCell / 2 - kCabinPivot.x, roofTop - kRoofThickness * 0.5f});
   roof->AddComponent<::RoofJoint>();
   auto* record = go.GetComponent<PartSPrCabin>();
   if (record) record->_roofJoint = roof->GetComponent<::RoofJoint>();

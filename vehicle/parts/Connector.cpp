@@ -81,7 +81,7 @@ void Connector::DestroyAllJoints() {
 
 void Connector::ResetForTests() {
   MakeFixedJoint = &Connector::MakePhysicsJoint;
-  JointStiffness = 40;
+  JointStiffness = 0;
   PartWasBroken.Clear();
   JointWasBroken.Clear();
 }
