@@ -11,7 +11,6 @@
 #include "platform/physics2d.h"
 #include "vehicle/parts/PartSpecialProperties.h"
 #include "vehicle/model/RoverDesignCheck.h"
-#include "vehicle/parts/GamePartData.h"
 #include "vehicle/parts/PartManager.h"
 
 namespace DH {
@@ -407,9 +406,10 @@ Engine::Vector3 RoverDataModel::UpdateCenterOfMass(float width, float height) co
 void RoverDataModel::ApplyDesign(const CoreData::CarConstructor::Zone& zone, bool countParts) {
   CoreData::CarConstructor::Zone design = zone;
   RoverDesignCheck::ShapeLookup shapes = [this](PT t) { return MatrixOffsets(t); };
-  RoverDesignCheck::CountLookup counts;
-  if (countParts) counts = [](PT t) { return GamePartData::GetCountOfPart(t); };
-  RoverDesignCheck::Sanitize(design, shapes, counts);
+  // Only what cannot lie on the grid is taken out. A design may hold more parts of a kind than
+  // the inventory does (parts given back, a server profile): each is laid and counted as used,
+  // and the stored design keeps them.
+  RoverDesignCheck::Sanitize(design, shapes);
   CreateAllCells();
   for (int i = 0; i < constrZoneHeight; ++i)
     for (int j = 0; j < constrZoneWidth; ++j) {
