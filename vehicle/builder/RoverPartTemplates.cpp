@@ -23,6 +23,17 @@ constexpr Vector2 kCabinPivot{0.64f, 0.65f};
 // brings a wheel against the part above it.
 constexpr float kWheelDrop = 0.6f;
 
+// The drive physics a kind's driving copy carries.
+enum class Drive { None, Wheel, BigfootWheel, Track, Generator };
+Drive DriveOf(const PartKindData& k) {
+  if (k.type == PT::cabin || k.specialKind == "cabin") return Drive::None;
+  if (k.type == PT::wheel_track_snowmobile) return Drive::Track;
+  if (k.specialKind == "generator") return Drive::Generator;
+  if (k.specialKind != "wheel") return Drive::None;
+  if (k.type == PT::wheel_bigfoot_front || k.type == PT::wheel_bigfoot_back) return Drive::BigfootWheel;
+  return Drive::Wheel;
+}
+
 Transform* ChildNamed(GameObject& go, const std::string& name) { return go.transform().Find(name); }
 
 Rigidbody2D* BodyOf(Part& part) {
@@ -95,7 +106,8 @@ void EquipWheel(Part& part, const PartKindData& k) {
   wheelObject->transform().SetPosition(root(part).TransformPoint(rest));
   bg->SetLocalPosition({rest.x, rest.y, bg->localPosition().z});
   WheelJoint2D* joint = HangWheel(part, wheelObject, k.mass * 0.5f, kCell * 0.45f);
-  if (k.specialKind == "generator") {
+  const Drive drive = DriveOf(k);
+  if (drive == Drive::Generator) {
     auto* record = go.GetComponent<PartSPrGenerator>();
     if (record) {
       record->wheelTransform = &wheelObject->transform();
@@ -113,7 +125,7 @@ void EquipWheel(Part& part, const PartKindData& k) {
     record->wheelTransform = &wheelObject->transform();
     record->bgTransform = bg;
   }
-  if (k.type == PT::wheel_bigfoot_front || k.type == PT::wheel_bigfoot_back) {
+  if (drive == Drive::BigfootWheel) {
     auto* s = AddSpecial<PartSPhBigfootWheel>(part);
     s->partSPrWheel = record;
     s->wheelTransform = &wheelObject->transform();
@@ -204,11 +216,12 @@ void RoverPartTemplates::Equip(Part& part, const PartKindData& k) {
     c.SetTag(TagPresets::BrokenObject);
   }
   const std::string& kind = k.specialKind;
+  const Drive drive = DriveOf(k);
   if (k.type == PT::cabin || kind == "cabin") {
     EquipCabin(part);
-  } else if (k.type == PT::wheel_track_snowmobile) {
+  } else if (drive == Drive::Track) {
     EquipTrack(part, k);
-  } else if (kind == "wheel" || kind == "generator") {
+  } else if (drive != Drive::None) {
     EquipWheel(part, k);
   } else if (kind == "tank") {
     AddSpecial<PartSPhTank>(part)->partSPrTank = go.GetComponent<PartSPrTank>();
@@ -225,6 +238,11 @@ void RoverPartTemplates::Equip(Part& part, const PartKindData& k) {
   } else {
     AddSpecial<PartSPhBox>(part)->partSPrBox = go.GetComponent<PartSPrBox>();
   }
+}
+
+bool RoverPartTemplates::CarriesWheelPhysics(PT type) {
+  const PartKindData* k = PartContent::Find(type);
+  return k && DriveOf(*k) == Drive::Wheel;
 }
 
 Template RoverPartTemplates::Make(PT type) {
