@@ -1,15 +1,61 @@
 #pragma once
-// Experience and player level: the XP step of each level and the reward for reaching it.
+// Experience and player level: the XP step of each level and the reward for reaching it, and
+// the player's experience points, which every gain of XP in the game adds through AddExperience.
+#include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "economy/CurrencyItem.h"
 
 namespace DH {
 
+// An amount of experience points.
+struct ExperienceItem {
+  int Value = 0;
+  ExperienceItem() = default;
+  explicit ExperienceItem(int value) : Value(value) {}
+  bool operator==(const ExperienceItem& o) const { return Value == o.Value; }
+  // "250XP".
+  std::string ToString() const { return std::to_string(Value) + "XP"; }
+};
+
+// The player's experience as loaded from and written to stored settings.
+struct ExperienceLive {
+  static constexpr int NOT_INITIALIZED = -1;
+  int experience = NOT_INITIALIZED;  // XP, loaded from "Experience" on first use
+};
+
 class ExperienceManager {
  public:
+  static constexpr int NOT_INITIALIZED = ExperienceLive::NOT_INITIALIZED;
   static constexpr int MIN_LEVEL = 1;
   static constexpr int MAX_LEVEL = 35;
+
+  // Why XP was gained; callers pass the member's name as the reason text.
+  enum class REASON_OF_CHANGE : int {
+    daily_challenge = 0,
+    challenge = 1,
+    planet = 2,
+    item_id = 3,
+    upgrade = 4,
+    trophy = 5,
+    tournament = 6,
+    add_part = 7,
+    dev = 8,
+  };
+  static const char* ReasonName(REASON_OF_CHANGE reason);
+
+  // The player's XP ("Experience", 0 when absent), loaded on first use. Setting a negative value
+  // or the value it already has does nothing; any other value is kept and stored.
+  static int Experience();
+  static void setExperience(int value);
+  // All XP ever gained ("ExperienceTotal", 0 when absent), read from stored settings each time;
+  // it is stored only when the new value is larger, so it never goes down.
+  static int ExperienceTotal();
+  static void setExperienceTotal(int value);
+  // The only way the game gains XP: adds the item's value to the player's XP and to the total.
+  // The reason text is carried for the record only.
+  static void AddExperience(const ExperienceItem& item, const std::string& reason);
 
   // Replaces the level table (entry n is the XP step of level n).
   static void setLevelsDestinations(const std::vector<int>& table) { levelsDestinations_ = table; }
@@ -24,6 +70,7 @@ class ExperienceManager {
   static void ResetForTests() {
     levelsDestinations_ = BuiltInTable();
     rewardForLevel_.clear();
+    Ctx<ExperienceLive>() = ExperienceLive{};
   }
   static std::vector<int> BuiltInTable() {
     return {0,     100,   150,   250,   300,   400,   550,   800,   1100,  1500,  1900,  2500,

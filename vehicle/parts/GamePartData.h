@@ -28,9 +28,6 @@ class GamePartData {
   static inline Engine::Event<> UserPartsWasLoaded;
   static inline Engine::Event<> StarterPackContentProvided;
 
-  // Where part experience goes: (amount, reason text). The experience keeper sets it.
-  static inline std::function<void(int amount, const std::string& reason)> AddExperience;
-
   static int GetCountOfPart(CoreDataShop::PartType type);
   static void AddNewPart(CoreDataShop::PartType type);
   static int GetPartLevel(CoreDataShop::PartType type);
