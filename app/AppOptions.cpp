@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "content/scenes/Scenes.h"
+#include "core/context/GameContext.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/time/NTP.h"
 #include "menu/SplashDevMenu.h"
@@ -94,6 +95,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
 }
 
 int Run(const Options& opt) {
+  // The game's state lives in one context, made for this run before anything reads it.
+  GameContext::Install(std::make_unique<GameContext>());
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   const bool headless = opt.headless || !display;
   if (headless) {
@@ -101,7 +104,7 @@ int Run(const Options& opt) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   if (!opt.contentDir.empty()) Engine::Resources::SetContentDir(opt.contentDir);
-  SplashDevMenu::isLogDebugInfo = opt.logDebug;
+  SplashDevMenu::isLogDebugInfo() = opt.logDebug;
   if (!opt.ntpServer.empty()) NTP::SetServer(opt.ntpServer);
   if (!opt.configServer.empty()) {
     auto settings = CoreDataConfigLoader::GetSettings();

@@ -82,7 +82,7 @@ GameObject* MakeCamera() {
   go->SetTag("MainCamera");
   go->transform().SetLocalPosition({0, 0, -10});
   auto* cam = go->AddComponent<Camera>();
-  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter);
+  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter());
   cam->SetZoom(CameraConfig::CameraZoomFactor());
   cam->SetClearColor(Color::FromRGBA(0x1B2038FF));
   return go;
@@ -95,9 +95,9 @@ SceneSwitcher* MakeSceneSwitcher() {
   root->transform().SetLocalPosition({0, 0, -8});
   Transform* t = &root->transform();
   auto* cover = MakeSprite("FadeScene", t, "fade_cover", {0, 0, 0.3f});
-  cover->SetDimensions({CameraConfig::ScreenWidth + 10, CameraConfig::ScreenHeight + 10});
+  cover->SetDimensions({CameraConfig::ScreenWidth() + 10, CameraConfig::ScreenHeight() + 10});
   auto* vignette = MakeSprite("FadeVinette", t, "vignette", {0, 0, 0.2f}, Color{1, 1, 1, 0});
-  vignette->SetDimensions({CameraConfig::ScreenWidth + 10, CameraConfig::ScreenHeight + 10});
+  vignette->SetDimensions({CameraConfig::ScreenWidth() + 10, CameraConfig::ScreenHeight() + 10});
   auto* ship = MakeSprite("Spaceship", t, "spaceship", {0, 0.8f, 0.1f});
   auto* bar = MakeSprite("ProgressBar", t, "progress_bar", {-CameraConfig::ScreenWidthPerUnits() / 2, -6.5f, 0});
   bar->SetAnchor(Anchor::MiddleLeft);
@@ -154,7 +154,7 @@ void BuildMainLoader() {
   GameObject* screen = CreateGameObject("Loader");
   Transform* st = &screen->transform();
   auto* sky = MakeSprite("Sky", st, "sky", {0, 0, 5});
-  sky->SetDimensions({CameraConfig::ScreenWidth, CameraConfig::ScreenHeight});
+  sky->SetDimensions({CameraConfig::ScreenWidth(), CameraConfig::ScreenHeight()});
   MakeSprite("Sun", st, "sun", {7, 3.5f, 4});
   MakeSprite("Dune", st, "dune", {-4, -5.5f, 3})->SetScale({3, 2, 1});
   MakeSprite("Dune2", st, "dune", {8, -6.2f, 2.5f})->SetScale({2.5f, 1.6f, 1});
@@ -185,7 +185,7 @@ void BuildGame() {
   auto* bgLoader = bg->AddComponent<BackgroundLoader>();
   bgLoader->bgParallax = parallax;
   bgLoader->skySlicedSprite = MakeSprite("Sky", &bg->transform(), "sky", {0, 0, 5});
-  bgLoader->skySlicedSprite->SetDimensions({CameraConfig::ScreenWidth, CameraConfig::ScreenHeight});
+  bgLoader->skySlicedSprite->SetDimensions({CameraConfig::ScreenWidth(), CameraConfig::ScreenHeight()});
   bgLoader->skyObjectSprite = MakeSprite("SkyObject", &bg->transform(), "sun", {8, 4, 4});
   bgLoader->md1SlicedSprite = MakeSprite("Md1Sliced", &bg->transform(), "dune", {-6, -6, 3});
   bgLoader->md1Sprite = MakeSprite("Md1", &bg->transform(), "dune", {6, -6.5f, 2.8f});

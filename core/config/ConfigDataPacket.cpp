@@ -508,8 +508,8 @@ void ConfigDataPacket::Validate() const {
     refuse("MoneyIAP", "mostPopularIAP " + std::to_string(MoneyIAP.mostPopularIAP) + " is outside 1 to 5");
   using PT = CoreDataShop::PurchaseType;
   for (PT p : {PT::CRYSTAL_PACK, PT::CRYSTAL_SACK, PT::CRYSTAL_BAG, PT::CRYSTAL_TRUCK, PT::CRYSTAL_MOUNTAIN}) {
-    auto it = CoreDataShop::Purchases.find(p);
-    if (it == CoreDataShop::Purchases.end() || !it->second)
+    auto it = CoreDataShop::Purchases().find(p);
+    if (it == CoreDataShop::Purchases().end() || !it->second)
       refuse("MoneyIAP", "the shop has no entry " + std::to_string(static_cast<int>(p)));
   }
 }

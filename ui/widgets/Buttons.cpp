@@ -331,7 +331,7 @@ void MultiBtn::OnButtonInvisibleAction(SimpleBtn* button) {
 void TooltipMultiBtn::Start() {
   MultiBtn::Start();
   if (!buttonFader) return;
-  buttonFader->SetDimensions({0.5f * CameraConfig::ScreenWidth, CameraConfig::ScreenHeight});
+  buttonFader->SetDimensions({0.5f * CameraConfig::ScreenWidth(), CameraConfig::ScreenHeight()});
   buttonFader->gameObject().SetActive(stateOn());
   buttonFader->SetAlpha(0);
 }
