@@ -142,13 +142,11 @@ class CoreDataShop {
     // A record whose `countOfParts` copies cost nothing (a catalogue without prices yet); the copy
     // count is always the length of the price list.
     PartData(CoreDataShop::PartType type, CoreDataShop::PartCategory category, int countOfParts)
-        : PartType(type), Category(category), CountOfParts(countOfParts < 0 ? 0 : countOfParts),
-          CurrencyPrices(std::make_shared<std::vector<CurrencyItem>>(static_cast<size_t>(CountOfParts),
+        : PartType(type), Category(category),
+          CurrencyPrices(std::make_shared<std::vector<CurrencyItem>>(static_cast<size_t>(countOfParts < 0 ? 0 : countOfParts),
                                                                      CurrencyItem(0, ::DH::CurrencyType::COINS))) {}
     CoreDataShop::PartType PartType = CoreDataShop::PartType::None;
     CoreDataShop::PartCategory Category = CoreDataShop::PartCategory::None;
-    // The most copies a player can own (the length of the per-copy price list).
-    int CountOfParts = 0;
     // Set by the content and replaced by each applied configuration (new lists, never edits).
     std::string Name;
     float InShopPosition = 0;
@@ -160,6 +158,8 @@ class CoreDataShop {
     int IconForMenuID = -1;             // sprite id of the part's menu icon
     std::string LocalizationCodeName;   // text key of the part's name
 
+    // The most copies a player can own: the length of the per-copy price list, whatever set it.
+    int CountOfParts() const { return CurrencyPrices ? static_cast<int>(CurrencyPrices->size()) : 0; }
     // The top level: the length of the upgrade price list.
     int CountOfUpgrades() const { return UpgradeCurrencyPrices ? static_cast<int>(UpgradeCurrencyPrices->size()) : 0; }
     // Experience for buying the copy with index `countOfPart`; 0 outside the price list.

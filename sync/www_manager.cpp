@@ -12,7 +12,7 @@ WWWManager* WWWManager::Instance() {
     found = go->AddComponent<WWWManager>();
     Engine::DontDestroyOnLoad(go);
   }
-  instance_() = found;
+  instance_() = Engine::Ref(found);
   return found;
 }
 

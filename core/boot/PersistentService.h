@@ -28,7 +28,7 @@ class PersistentService : public Engine::Component {
       Engine::Destroy(&gameObject());
       return;
     }
-    Instance() = static_cast<T*>(this);
+    Instance() = Engine::Ref(static_cast<T*>(this));
     Engine::DontDestroyOnLoad(&gameObject());
     AwakeService();
   }

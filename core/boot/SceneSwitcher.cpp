@@ -26,7 +26,7 @@ void SceneSwitcher::Awake() {
   picture_() = spaceship;
   bar_() = progressBar;
   collider_() = fadeBoxCollider;
-  last_() = this;
+  last_() = Engine::Ref(this);
   if (auto* cam = mainCameraPosition.get()) transform().SetPosition(cam->transform().position());
 }
 

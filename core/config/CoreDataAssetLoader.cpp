@@ -129,7 +129,6 @@ void CoreDataAssetLoader::loadPartsAsset() {
         part.PartOfEvent = enumOf(d, "partOfEvent", CoreDataShop::GameSpecialEvents::None, ConfigNames::SpecialEvent);
         part.CurrencyPrices = pricesOf(d, "currencyPrices");
         part.UpgradeCurrencyPrices = pricesOf(d, "upgradeCurrencyPrices");
-        part.CountOfParts = static_cast<int>(part.CurrencyPrices->size());
         if (auto it = d.find("properties"); it != d.end() && it->is_array())
           for (const auto& p : *it) {
             if (!p.is_object()) throw BadRecord{};

@@ -3,9 +3,10 @@
 //
 // The file "dunehopper_v2.android" on the static file server holds a scrambled JSON text. A
 // download passes the gates of LoadParametrs (never during a race, at most once per analytics
-// session, once per process until cleared), is unscrambled, read, checked whole and only then
-// stored and applied, so a bad file never leaves the game half-configured: the stored copy and
-// the applied tables stay as they were and an error line names the failing section.
+// session, once per process until cleared), is unscrambled and read. A text that does not read
+// (not JSON, a value of the wrong kind) is refused whole and changes nothing. A text that reads
+// is stored and applied section by section: a section that cannot be applied whole is skipped
+// alone with an error line naming it, and a value the text leaves out keeps the one in force.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@
 namespace DH {
 
 class ConfigDataPacket;
+class ConfigError;
 
 class CoreDataConfigLoader {
  public:
@@ -33,6 +35,8 @@ class CoreDataConfigLoader {
   // address is a setting with this default.
   static constexpr const char* CONFIG_FILE_NAME = "dunehopper_v2.android";
   static constexpr const char* DEFAULT_STATIC_SERVER = "https://static.dunehopper.invalid/config/";
+  // Where a download goes unless the static server setting says otherwise.
+  static constexpr const char* DEFAULT_CONFIG_LINK = "https://static.dunehopper.invalid/config/dunehopper_v2.android";
   // The key's default; the key in force is the server-file key setting of CryptUtils.
   static constexpr std::uint64_t DEFAULT_XOR_KEY = 0x5a17c3e9;
   static constexpr std::size_t DEFAULT_MAX_CONFIG_BYTES = 1024 * 1024;
@@ -74,8 +78,9 @@ class CoreDataConfigLoader {
   static std::string Unscramble(const std::vector<std::uint8_t>& bytes, std::uint64_t key);
   static std::vector<std::uint8_t> Scramble(const std::string& text, std::uint64_t key);
 
-  // Applies a checked packet to every table it tunes. Never fails part-way.
-  static void ApplyPacket(const ConfigDataPacket& packet);
+  // Applies a packet to every table it tunes, skipping the sections its Check() refuses (which
+  // it returns). A value the packet leaves out keeps the one in force.
+  static std::vector<ConfigError> ApplyPacket(const ConfigDataPacket& packet);
 
   // Lets the profile loader load the content tables and re-apply the stored copy at start.
   static void InstallLoaderHooks();

@@ -237,6 +237,11 @@ void CoreDataLoader::LoadContentFromAsset() {
   AllAssetWasLoaded() = true;
 }
 
+void CoreDataLoader::LoadParamFromPrefs() {
+  if (Prefs::HasKey(P::KestranoJsonParam) && applyStoredConfiguration()) applyStoredConfiguration()();
+  paramFromPrefsLoaded() = true;
+}
+
 void CoreDataLoader::LoadAllData() {
   const std::string version = Prefs::GetString(P::GameVersion, "");
   if (version != PROFILE_VERSION) CoreData::MainData::setCountOfRacing(0);
@@ -248,10 +253,7 @@ void CoreDataLoader::LoadAllData() {
   CoreData::InstallDataTicks();
   Prefs::SetString(P::GameVersion, PROFILE_VERSION);
 
-  if (!paramFromPrefsLoaded()) {
-    if (Prefs::HasKey(P::KestranoJsonParam) && applyStoredConfiguration()) applyStoredConfiguration()();
-    paramFromPrefsLoaded() = true;
-  }
+  if (!paramFromPrefsLoaded()) LoadParamFromPrefs();
   if (!BuildNumberWasLoaded()) BuildNumberWasLoaded() = true;
   if (!levelsLoad()) {
     Guarded("loadAllLevelsFromPrefs", [] { loadAllLevelsFromPrefs(); }, levelsLoad());

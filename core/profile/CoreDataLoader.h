@@ -69,6 +69,8 @@ class CoreDataLoader {
   static std::function<void()>& loadContentTables() { return State().loadContentTables; }
 
   static void LoadContentFromAsset();
+  // The stored configuration copy applied again, its hash test skipped (a step of LoadAllData).
+  static void LoadParamFromPrefs();
   // Stamps the version and loads every area that is not loaded yet.
   static void LoadAllData();
   // Reopens every area but the build number, the Christmas levels and the tournament lives.

@@ -453,7 +453,7 @@ void GlobalTimeCounter::Awake() {
     Engine::Destroy(&gameObject());
     return;
   }
-  Instance() = this;
+  Instance() = Engine::Ref(this);
   Log::Warning("StartTimer init");
   oldTime() = DateTime::UtcNow();
   canLoad() = true;

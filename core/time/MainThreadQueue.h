@@ -1,8 +1,7 @@
 #pragma once
-// Hands actions from other threads to the main thread, run in order once per frame.
-#include <deque>
+// Hands actions from other threads to the main thread, run in order once per frame: they go
+// through the engine's main-thread inbox, drained at its one place in the frame.
 #include <functional>
-#include <mutex>
 #include <thread>
 
 #include "core/context/GameContext.h"
@@ -23,13 +22,10 @@ class MainThreadQueue : public Engine::Component {
 
  protected:
   void Awake() override;
-  void Update() override;
   void OnDestroy() override;
 
  private:
   std::thread::id mainThreadId;
-  std::deque<std::function<void()>> mainThreadActions;
-  std::mutex lock_;
   bool refused_ = false;
 };
 

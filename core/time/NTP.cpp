@@ -170,7 +170,7 @@ void NTP::Awake() {
     Engine::Destroy(&gameObject());
     return;
   }
-  Instance() = this;
+  Instance() = Engine::Ref(this);
   Engine::DontDestroyOnLoad(&gameObject());
 }
 

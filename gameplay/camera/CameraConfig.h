@@ -3,15 +3,17 @@
 #include "core/context/GameContext.h"
 #include "platform/events.h"
 #include "platform/math.h"
+#include "platform/render.h"
 
 namespace DH {
 
 class CameraConfig {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
-  struct Live;  // what changes while the game runs
-  static float& ScreenWidth();
-  static float& ScreenHeight();
+  struct Live;    // what changes while the game runs
+  // The screen the interface camera draws to, in pixels; it follows a resized window.
+  static float ScreenWidth() { return static_cast<float>(Engine::Screen::width()); }
+  static float ScreenHeight() { return static_cast<float>(Engine::Screen::height()); }
   static float& PixelsPerMeter();
   static float CameraZoomFactor() { return zoom_(); }
   static void SetCameraZoomFactor(float z) {
@@ -29,8 +31,6 @@ class CameraConfig {
 };
 
 struct CameraConfig::Tuning {
-  float ScreenWidth = 1280;
-  float ScreenHeight = 720;
   float PixelsPerMeter = 50;
 };
 
@@ -38,8 +38,7 @@ struct CameraConfig::Live {
   Engine::Event<> OnCameraZoomFactorChanged{};
   float zoom_ = 1;
 };
-inline auto CameraConfig::ScreenWidth() -> float& { return DH::Ctx<Tuning>().ScreenWidth; }
-inline auto CameraConfig::ScreenHeight() -> float& { return DH::Ctx<Tuning>().ScreenHeight; }
+
 inline auto CameraConfig::PixelsPerMeter() -> float& { return DH::Ctx<Tuning>().PixelsPerMeter; }
 inline auto CameraConfig::OnCameraZoomFactorChanged() -> Engine::Event<>& { return DH::Ctx<Live>().OnCameraZoomFactorChanged; }
 inline auto CameraConfig::zoom_() -> float& { return DH::Ctx<Live>().zoom_; }

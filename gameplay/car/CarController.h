@@ -2,6 +2,7 @@
 // The driving buttons as the rest of the game hears them: one static notification per button,
 // raised with true when the button goes down and false when it goes up. When the run ends
 // (finish, energy out, pilot down, time out) every control is released and locked.
+// The keyboard drives too: right or up is forward, left or down is back, space the turbo.
 #include "core/context/GameContext.h"
 #include "platform/engine.h"
 
@@ -22,9 +23,11 @@ class CarController : public Engine::Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
  private:
   int handler_ = 0;
+  bool keyForward_ = false, keyBack_ = false, keyTurbo_ = false;
 };
 
 struct CarController::Live {

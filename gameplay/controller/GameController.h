@@ -20,7 +20,7 @@ class GameController : public Engine::Component {
 
   // The race scene's controller, found in the scene on first use.
   static GameController* Instance() {
-    if (!cached_().get()) cached_() = Engine::Runtime::Get().FindObjectOfType<GameController>(true);
+    if (!cached_().get()) cached_() = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<GameController>(true));
     return cached_().get();
   }
 

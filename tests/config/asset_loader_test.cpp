@@ -81,7 +81,7 @@ TEST_F(AssetLoaderTest, RecordsFillTheTablesFirstKeyWinsAndOtherKindsAreReported
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "CoreDataAssetLoader.loadPartsAsset : Problem of loading and converting: broken"));
   ASSERT_EQ(CoreDataShop::AllParts().size(), 1u);
   const auto& wheel = CoreDataShop::AllParts().at(CoreDataShop::PartType::wheel_base);
-  EXPECT_EQ(wheel.CountOfParts, 1);
+  EXPECT_EQ(wheel.CountOfParts(), 1);
   EXPECT_EQ(wheel.Category, CoreDataShop::PartCategory::Wheel);
   EXPECT_EQ(wheel.AllPartsPropertiesInfo->at(0).PartType, PartPropertyInfo::PartPropertyInfoType::Power);
   EXPECT_EQ(CoreDataShop::AllTrophyTask().size(), 1u) << "a template without a task is skipped";

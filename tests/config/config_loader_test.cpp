@@ -169,7 +169,7 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   ASSERT_TRUE(CL::StartParsingConfig(sample_, false));
   const auto& wheel = CoreDataShop::AllParts().at(PT::wheel_base);
   EXPECT_EQ(wheel.CurrencyPrices->size(), 4u);
-  EXPECT_EQ(wheel.CountOfParts, 4);
+  EXPECT_EQ(wheel.CountOfParts(), 4);
   EXPECT_EQ(wheel.UpgradeCurrencyPrices->at(4), CurrencyItem(750, CurrencyType::COINS));
   ASSERT_EQ(wheel.AllPartsPropertiesInfo->size(), 3u);
   EXPECT_EQ(wheel.AllPartsPropertiesInfo->at(1).PartType, PartPropertyInfo::PartPropertyInfoType::Friction);
@@ -244,8 +244,9 @@ TEST_F(ConfigTest, ApplyRulesOfSingleRecords) {
                             {"awardFirstComplete", {{"type", "COINS"}, {"count", 1}}},
                             {"awardOtherComplete", {{"type", "COINS"}, {"count", 1}}}});
     d["Parts"][1]["partOfEvent"] = 6;  // an integer value is taken as well as a name
-    d["Parts"][1]["inShopPosition"] = nullptr;  // a null leaves the default
+    d["Parts"][1]["inShopPosition"] = nullptr;  // a null keeps the value in force
   });
+  CoreDataShop::AllParts().at(PT::wheel_base).InShopPosition = 7;
   ASSERT_TRUE(CL::StartParsingConfig(text, false));
   EXPECT_EQ(TimerPresets::SpinsTimes(),
             (std::vector<Engine::DateTime>{Engine::DateTime(2000, 1, 1, 9, 0, 0), Engine::DateTime(2000, 1, 1, 21, 0, 0)}));
@@ -256,7 +257,7 @@ TEST_F(ConfigTest, ApplyRulesOfSingleRecords) {
   EXPECT_EQ(CoreDataShop::AllLevelsInfo().size(), 1u) << "a planet without a record is ignored";
   const auto& wheel = CoreDataShop::AllParts().at(PT::wheel_base);
   EXPECT_EQ(wheel.PartOfEvent, CoreDataShop::GameSpecialEvents::Xmas2016);
-  EXPECT_FLOAT_EQ(wheel.InShopPosition, 0);
+  EXPECT_FLOAT_EQ(wheel.InShopPosition, 7);
 }
 
 TEST_F(ConfigTest, SameHashCountsAsNothingNewButIsStored) {
@@ -374,8 +375,7 @@ class ConfigBadInputTest : public ConfigTest {
   std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 };
 
-TEST_F(ConfigBadInputTest, RefusedWholeWithAnErrorLineAndNothingChanged) {
-  auto eraseFirst = [](json& arr) { arr.erase(arr.begin()); };
+TEST_F(ConfigBadInputTest, TextThatDoesNotReadIsRefusedWholeAndChangesNothing) {
   const std::vector<BadCase> cases = {
       {"not scrambled", [](ConfigTest& t) { auto& s = static_cast<ConfigBadInputTest&>(t); return s.Bytes(s.VariantFor({})); },
        "not a text scrambled with the configuration key"},
@@ -407,48 +407,6 @@ TEST_F(ConfigBadInputTest, RefusedWholeWithAnErrorLineAndNothingChanged) {
          return Scrambled(static_cast<ConfigBadInputTest&>(t).VariantFor([](json& d) { d["Roulette"]["sectors"] = 16; }));
        },
        "section Roulette ; Roulette.sectors: expected a list, found number"},
-      {"15 roulette sectors",
-       [&](ConfigTest& t) {
-         return Scrambled(
-             static_cast<ConfigBadInputTest&>(t).VariantFor([&](json& d) { eraseFirst(d["Roulette"]["sectors"]); }));
-       },
-       "section Roulette ; Roulette: 15 sectors, the roulette needs 16"},
-      {"a spin hour of 24",
-       [](ConfigTest& t) {
-         return Scrambled(static_cast<ConfigBadInputTest&>(t).VariantFor([](json& d) { d["Roulette"]["spinHours"] = {5, 24}; }));
-       },
-       "section Roulette ; Roulette: spin hour 24 is outside 0 to 23"},
-      {"3 lottery pools",
-       [&](ConfigTest& t) {
-         return Scrambled(static_cast<ConfigBadInputTest&>(t).VariantFor([&](json& d) { eraseFirst(d["Lottery"]["pools"]); }));
-       },
-       "section Lottery ; Lottery: 3 pools, the lottery needs 4"},
-      {"one experience row",
-       [](ConfigTest& t) {
-         return Scrambled(static_cast<ConfigBadInputTest&>(t).VariantFor([](json& d) {
-           json first = d["Experience"][0];
-           d["Experience"] = json::array({first});
-         }));
-       },
-       "section Experience ; Experience: 1 rows, the experience table needs at least 2"},
-      {"no experience at all",
-       [](ConfigTest& t) { return Scrambled(static_cast<ConfigBadInputTest&>(t).VariantFor([](json& d) { d.erase("Experience"); })); },
-       "section Experience ; Experience: 0 rows"},
-      {"a tier beyond the records",
-       [](ConfigTest& t) {
-         return Scrambled(static_cast<ConfigBadInputTest&>(t).VariantFor([](json& d) { d["Challenges"][3]["tierNumber"] = 17; }));
-       },
-       "section Challenges ; Challenges: tierNumber 17 is outside 1 to 16"},
-      {"a part without prices",
-       [](ConfigTest& t) {
-         return Scrambled(static_cast<ConfigBadInputTest&>(t).VariantFor([](json& d) { d["Parts"][1].erase("currencyPrices"); }));
-       },
-       "section Parts ; Parts[1].currencyPrices is missing"},
-      {"an offer left out",
-       [](ConfigTest& t) {
-         return Scrambled(static_cast<ConfigBadInputTest&>(t).VariantFor([](json& d) { d["MoneyIAP"]["crystals3"] = nullptr; }));
-       },
-       "section MoneyIAP ; MoneyIAP: crystals3 is missing"},
       {"nested too deep",
        [](ConfigTest& t) {
          return Scrambled(static_cast<ConfigBadInputTest&>(t).VariantFor(
@@ -482,10 +440,173 @@ TEST_F(ConfigBadInputTest, RefusedWholeWithAnErrorLineAndNothingChanged) {
     EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "Config refused"));
     EXPECT_EQ(Engine::Prefs::GetString("kestranoJsonParam"), sample_) << "the stored copy stays";
     EXPECT_EQ(Engine::Prefs::GetString("OldConfHash"), "sample-2026-12-27-a");
-    EXPECT_EQ(WheelPrice(), 300) << "no section before the failing one was applied";
+    EXPECT_EQ(WheelPrice(), 300) << "nothing of the text was applied";
     EXPECT_EQ(MiniGame::Sectors::SectorValues()[0], sector0);
     EXPECT_EQ(CoreData::GameModes::Moon().challengeData.GetRewardOfTier(1), moonRewards);
   }
+}
+
+// A section that cannot be applied whole is refused alone: every other section of the file still
+// applies, the text is kept, and the next start refuses the same section again.
+TEST_F(ConfigBadInputTest, ASectionThatCannotApplyIsRefusedAlone) {
+  struct SectionCase {
+    const char* name;
+    std::function<void(json&)> edit;
+    const char* section;
+    const char* reason;
+    std::function<bool()> keptInForce;  // the refused section's table still holds the sample's values
+  };
+  auto eraseFirst = [](json& arr) { arr.erase(arr.begin()); };
+  using MiniGame::LotteryPoolData;
+  using MiniGame::Sectors;
+  const std::vector<SectionCase> cases = {
+      {"3 lottery pools", [&](json& d) { eraseFirst(d["Lottery"]["pools"]); d["Lottery"]["itemsRare"] = json::array(); },
+       "Lottery", "Lottery: 3 pools, the lottery needs 4",
+       [] { return LotteryPoolData::LotteryPoolValues().size() == 4u && LotteryPoolData::RarePrizes().count(262) == 1; }},
+      {"a pool without prizes", [](json& d) { d["Lottery"]["pools"][2]["prizes"] = json::array(); }, "Lottery",
+       "Lottery: pools[2] has no prizes", [] { return LotteryPoolData::LotteryPoolValues()[2].poolPrizesCount > 0; }},
+      {"15 roulette sectors", [&](json& d) { eraseFirst(d["Roulette"]["sectors"]); d["Roulette"]["spinHours"] = {5}; },
+       "Roulette", "Roulette: 15 sectors, the roulette needs 16",
+       [] { return Sectors::SectorValues().at(15) == 2000 && TimerPresets::SpinsTimes().size() == 3u; }},
+      {"a spin hour of 24", [](json& d) { d["Roulette"]["spinHours"] = {5, 24}; }, "Roulette",
+       "Roulette: spin hour 24 is outside 0 to 23", [] { return TimerPresets::SpinsTimes().size() == 3u; }},
+      {"one experience row",
+       [](json& d) {
+         json first = d["Experience"][0];
+         d["Experience"] = json::array({first});
+       },
+       "Experience", "Experience: 1 rows, the experience table needs at least 2",
+       [] { return ExperienceManager::LevelsDestinations().size() == 35u; }},
+      {"a tier beyond the records", [](json& d) { d["Challenges"][3]["tierNumber"] = 17; }, "Challenges",
+       "Challenges: tierNumber 17 is outside 1 to 16", [] { return GameModeChallenges::LevelToUnlockTierCount() == 16; }},
+      {"a part without prices", [](json& d) { d["Parts"][1].erase("currencyPrices"); }, "Parts",
+       "Parts[1].currencyPrices is missing", [] { return WheelPrice() == 300; }},
+      {"an offer left out", [](json& d) { d["MoneyIAP"]["crystals3"] = nullptr; d["MoneyIAP"]["crystals1"]["count"] = 5; },
+       "MoneyIAP", "MoneyIAP: crystals3 is missing", [] { return CrystalPack() == 90; }},
+      {"a garage price left out", [](json& d) { d["Garage"][2].erase("currencyPrice"); }, "Garage",
+       "Garage[2].currencyPrice is missing", [] { return GarageController::GarageSlot1Price() == 2000; }},
+  };
+
+  StartServer();
+  Serve(Scrambled(sample_));
+  ASSERT_EQ(Download(), std::optional<bool>(true));
+  int round = 0;
+  for (const SectionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int price = 700 + ++round;
+    const std::string text = Variant("section-" + std::to_string(round), price, [&](json& d) {
+      d["IngameCoeff"]["game_coins_starting_balance"] = 1000 + round;
+      d["Garage"][0]["currencyPrice"]["count"] = 3000 + round;
+      c.edit(d);
+    });
+    Serve(Scrambled(text));
+    Engine::Log::Capture cap;
+    EXPECT_EQ(Download(), std::optional<bool>(false)) << "a refused section makes the result false";
+    EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, std::string("CoreDataConfigLoader.startParsingConfig : Config "
+                                                                  "section refused; section ") + c.section + " ; " + c.reason));
+    EXPECT_TRUE(c.keptInForce()) << "the refused section keeps what was in force";
+    EXPECT_EQ(Engine::Prefs::GetString("kestranoJsonParam"), text) << "the text is kept";
+    EXPECT_EQ(CoreDataLoader::coinsStartingBalance(), 1000 + round) << "a later section is applied";
+    if (std::string(c.section) != "Parts") EXPECT_EQ(WheelPrice(), price) << "an earlier section is applied";
+    if (std::string(c.section) != "Garage") EXPECT_EQ(GarageController::GarageSlot1Price(), 3000 + round);
+    // Back to the sample for the next case.
+    GlobalTimeCounter::DeleteAlarm("CanLoadedNewConfig");
+    ASSERT_TRUE(CL::StartParsingConfig(sample_, true));
+  }
+}
+
+// A record or value that the file leaves out (absent or null) keeps the built-in or the last
+// applied value: nothing falls to zero.
+TEST_F(ConfigTest, AbsentOrNullValuesKeepWhatIsInForce) {
+  // Built-in values first: a fresh game applying a text that gives none of these records.
+  {
+    json doc = json::parse(sample_);
+    for (const char* k : {"IngameCoeff", "Advertising", "IngameParam", "DailyChallange", "Experience", "Roulette",
+                          "Lottery", "Challenges", "MoneyIAP"})
+      doc.erase(k);
+    doc["IngameCoeff"] = nullptr;
+    const int starting = CoreDataLoader::coinsStartingBalance();
+    const float xp = CoreData::COINS_XP_COEF();
+    const int warmup = CoreDataSocial::AdWarmup();
+    Engine::Log::Capture cap;
+    ASSERT_TRUE(CL::StartParsingConfig(doc.dump(), false));
+    EXPECT_FALSE(cap.Contains(Engine::LogLevel::Error, ""));
+    EXPECT_EQ(CoreDataLoader::coinsStartingBalance(), starting);
+    EXPECT_EQ(starting, 100);
+    EXPECT_FLOAT_EQ(CoreData::COINS_XP_COEF(), xp);
+    EXPECT_GT(xp, 0);
+    EXPECT_EQ(CoreDataSocial::AdWarmup(), warmup);
+    EXPECT_EQ(WheelPrice(), 300) << "the sections it gives apply";
+  }
+  // Then the sample, and a text that leaves values out record by record and field by field.
+  ASSERT_TRUE(CL::StartParsingConfig(sample_, true));
+  const auto properties = CoreDataShop::AllParts().at(PT::wheel_base).AllPartsPropertiesInfo;
+  const std::string text = Variant("partial", 301, [](json& d) {
+    d["IngameCoeff"] = {{"game_coins_xp_coef", 0.25}, {"game_coins_starting_balance", nullptr}};
+    d["Advertising"] = nullptr;
+    d["IngameParam"] = json::object();
+    d.erase("DailyChallange");
+    d.erase("Experience");
+    d["Roulette"] = {{"spinHours", {7}}};
+    d["Lottery"] = {{"itemsCommon", json::array()}};
+    d["Challenges"] = nullptr;
+    d.erase("MoneyIAP");
+    for (auto& p : d["Parts"])
+      if (p["partType"] == "wheel_base") p.erase("properties");
+    for (auto& p : d["Planets"])
+      if (p["levelName"] == "Earth") p.erase("gravity"), p["position"] = nullptr;
+  });
+  Engine::Log::Capture cap;
+  ASSERT_TRUE(CL::StartParsingConfig(text, false));
+  EXPECT_FALSE(cap.Contains(Engine::LogLevel::Error, ""));
+  EXPECT_EQ(WheelPrice(), 301);
+  EXPECT_FLOAT_EQ(CoreData::COINS_XP_COEF(), 0.25f) << "the one coefficient given applies";
+  EXPECT_EQ(CoreDataLoader::coinsStartingBalance(), 250) << "a player does not start with 0 coins";
+  EXPECT_EQ(CoreData::GAME_COINS_FOR_VIDEO_CAP(), 360);
+  EXPECT_EQ(CoreDataSocial::AdWarmup(), 150);
+  EXPECT_EQ(CoreDataSocial::AdNetworkWeight(), (std::array<int, 4>{0, 3, 2, 1}));
+  EXPECT_TRUE(CoreDataOptions::lotteryEnabled());
+  EXPECT_TRUE(GameModeTournament::IsEnable());
+  EXPECT_EQ(ChallengeData::LIFE_PRICE(), 2);
+  EXPECT_EQ(CoreData::GameModes::Moon().challengeData.MaxAttempts(), 4);
+  EXPECT_EQ(ExperienceManager::LevelsDestinations().size(), 35u);
+  EXPECT_EQ(MiniGame::Sectors::SectorValues().at(15), 2000);
+  ASSERT_EQ(TimerPresets::SpinsTimes().size(), 1u);
+  EXPECT_EQ(MiniGame::LotteryPoolData::LotteryPoolValues().size(), 4u);
+  EXPECT_EQ(MiniGame::LotteryPoolData::RarePrizes().count(262), 1u);
+  EXPECT_TRUE(MiniGame::LotteryPoolData::CommonPrizes().empty()) << "an empty list given is applied";
+  EXPECT_EQ(GameModeChallenges::LevelToUnlockTierCount(), 16);
+  EXPECT_EQ(CrystalPack(), 90);
+  EXPECT_EQ(CoreDataShop::MostPopularCointPack(), PurchaseType::CRYSTAL_BAG);
+  EXPECT_EQ(CoreDataShop::AllParts().at(PT::wheel_base).AllPartsPropertiesInfo, properties)
+      << "a part without properties keeps its list";
+  const auto& earth = *CoreDataShop::AllLevelsInfo().at(Level::LevelName::Earth);
+  EXPECT_FLOAT_EQ(earth.GravityForce, -9.81f);
+  EXPECT_EQ(earth.LevelPositionInMenu, 1);
+}
+
+// The copy count is the length of the price list, whoever sets the list.
+TEST_F(ConfigTest, CountOfPartsFollowsThePriceList) {
+  auto& wheel = CoreDataShop::AllParts().at(PT::wheel_base);
+  EXPECT_EQ(wheel.CountOfParts(), 1);
+  wheel.CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(3, CurrencyItem(5, CurrencyType::COINS));
+  EXPECT_EQ(wheel.CountOfParts(), 3);
+  wheel.CurrencyPrices = nullptr;
+  EXPECT_EQ(wheel.CountOfParts(), 0);
+}
+
+// The stored copy is the profile loader's first step; the download address is the default link.
+TEST_F(ConfigTest, StoredCopyIsAppliedByTheLoaderAndTheLinkIsTheDefault) {
+  EXPECT_EQ(CL::ConfigLink(), CL::DEFAULT_CONFIG_LINK);
+  EXPECT_EQ(std::string(CL::DEFAULT_CONFIG_LINK), std::string(CL::DEFAULT_STATIC_SERVER) + CL::CONFIG_FILE_NAME);
+  CoreDataLoader::LoadParamFromPrefs();
+  EXPECT_TRUE(CoreDataLoader::paramFromPrefsLoaded());
+  EXPECT_EQ(WheelPrice(), 10) << "no stored copy, nothing applied";
+  CL::SaveKestranoParam(sample_);
+  Engine::Prefs::SetString("OldConfHash", "sample-2026-12-27-a");
+  CoreDataLoader::paramFromPrefsLoaded() = false;
+  CoreDataLoader::LoadParamFromPrefs();
+  EXPECT_EQ(WheelPrice(), 300) << "applied although its hash is the last one";
 }
 
 TEST_F(ConfigTest, EmptyOrNullTextIsAWarningAndNotStored) {

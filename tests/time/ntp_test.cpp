@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/inbox.h"
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -73,7 +75,11 @@ TEST(ThreadOperationWithRetry, TriesUntilSuccessOrTheRetriesAreSpent) {
         },
         2, std::chrono::milliseconds(0));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!op.IsDone() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    // The result is handed over through the main thread's inbox.
+    while (!op.IsDone() && std::chrono::steady_clock::now() < end) {
+      Engine::Inbox::Drain();
+      std::this_thread::yield();
+    }
     ASSERT_TRUE(op.IsDone());
     EXPECT_EQ(op.TriesMade(), c.expectedTries);
     EXPECT_EQ(op.Result().IsSuccess, c.expectedSuccess);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/inbox.h"
+
 #include <any>
 #include <cmath>
 #include <cstdio>
@@ -117,8 +119,11 @@ TEST_F(DialogSceneTest, QuestionBoxIsDrawnOverTheSceneAnsweredByATapAndClosedWit
   std::string path = (std::filesystem::path(::testing::TempDir()) / "dialog_question_box.png").string();
   std::remove(path.c_str());
   Frames(1);
-  auto written = renderer->SaveScreenshot(path);
-  EXPECT_TRUE(written.get());
+  bool written = false;
+  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
+  Engine::Renderer::WaitForScreenshots();
+  Engine::Inbox::Drain();
+  EXPECT_TRUE(written);
   auto shot = Engine::Png::Read(path);
   ASSERT_TRUE(shot.has_value());
   const Engine::RgbaImage& img = *shot;

@@ -79,10 +79,10 @@ TEST_F(PresetsTest, TimeToGiveSpin) {
 TEST_F(PresetsTest, ServiceKeepsOneInstance) {
   AnimationPresets* first = MakeService();
   EXPECT_EQ(AnimationPresets::Instance().get(), first);
-  AnimationPresets* second = MakeService();
+  Engine::Ref<AnimationPresets> second(MakeService());
   rt().RunFrames(1);
   EXPECT_EQ(AnimationPresets::Instance().get(), first);
-  EXPECT_FALSE(second->IsAlive() && !second->IsDestroying());
+  EXPECT_TRUE(!second || second->IsDestroying());
 }
 
 TEST_F(PresetsTest, ShowHideAndPulse) {

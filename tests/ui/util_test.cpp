@@ -302,12 +302,9 @@ TEST_F(UtilTest, NativeUtf8BuffersAndShuffle) {
 }
 
 TEST_F(UtilTest, RenderTextureReadBackIsOpaqueAndScreenSized) {
-  auto renderer = Engine::Renderer::CreateSoftware(64, 32);
+  auto renderer = Engine::Renderer::CreateSoftware(16, 8);  // the screen
   ASSERT_TRUE(renderer);
   Engine::Renderer::SetCurrent(renderer.get());
-  float w = DH::CameraConfig::ScreenWidth(), h = DH::CameraConfig::ScreenHeight();
-  DH::CameraConfig::ScreenWidth() = 16;
-  DH::CameraConfig::ScreenHeight() = 8;
   auto target = renderer->CreateRenderTexture(64, 32);
   renderer->SetTarget(target);
   renderer->Clear({1, 0, 0, 0.5f});
@@ -320,8 +317,6 @@ TEST_F(UtilTest, RenderTextureReadBackIsOpaqueAndScreenSized) {
   EXPECT_EQ(px.r, 255);
   EXPECT_EQ(px.a, 255);
   EXPECT_EQ(renderer->target(), nullptr);
-  DH::CameraConfig::ScreenWidth() = w;
-  DH::CameraConfig::ScreenHeight() = h;
   Engine::Renderer::SetCurrent(nullptr);
 }
 

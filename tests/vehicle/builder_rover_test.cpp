@@ -116,14 +116,14 @@ TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
   EXPECT_FALSE(RoverImpact::CheckPointsSavedcarPartsArray()[1][6]);  // cut off with the box
   EXPECT_FLOAT_EQ(cp->checkpointSettings.energy, CoreData::CurrentLevel().energy());
   EXPECT_TRUE(cp->checkpointSettings.anyPartWasBroken);
-  Part* oldBattery = At(2, 3);
+  Engine::Ref<Part> oldBattery(At(2, 3));
   oldBattery->OnPartDestroy.Raise(Part::DestroyReason::Collision);
   ASSERT_FALSE(On(At(1, 3)));
 
   CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
   EXPECT_EQ(cp->countOfTry, 1);
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::returnToGame);
-  EXPECT_NE(At(2, 3), oldBattery);
+  EXPECT_NE(At(2, 3), oldBattery.get());
   for (Part* p : {At(2, 4), At(2, 3), At(1, 3)}) EXPECT_TRUE(On(p));
   EXPECT_EQ(At(2, 6), nullptr);
   EXPECT_EQ(At(1, 6), nullptr);
@@ -133,5 +133,5 @@ TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
   const Engine::Vector3 cabin = At(2, 4)->transform().position();
   EXPECT_GT(cabin.x, 40);
   rt().RunFrames(2, kStep);
-  EXPECT_FALSE(oldBattery->IsAlive());
+  EXPECT_TRUE(oldBattery.dead());
 }

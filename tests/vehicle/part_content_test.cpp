@@ -41,8 +41,8 @@ TEST_F(PartContentTest, EveryPlaceableKindHasATemplateRecordAndArt) {
     }
     const CoreDataShop::PartData* d = CoreDataShop::FindPart(t);
     ASSERT_TRUE(d);
-    EXPECT_GT(d->CountOfParts, 0);
-    EXPECT_EQ(d->CountOfParts, static_cast<int>(d->CurrencyPrices->size()));
+    EXPECT_GT(d->CountOfParts(), 0);
+    EXPECT_EQ(d->CountOfParts(), static_cast<int>(d->CurrencyPrices->size()));
     EXPECT_NE(d->Category, CoreDataShop::PartCategory::None);
     EXPECT_GT(CoreDataShop::GetPartMass(t), 0);
     EXPECT_EQ(GamePartData::UserParts().at(t), 0);

@@ -347,7 +347,7 @@ TEST_F(PartKinds, TheCabinLeansWithTurboOverForwardAndSensesARegionOnce) {
 TEST_F(PartKinds, TheGyroscopeTurnsTheRoverBodyUpToItsMaximumSpin) {
   Part* g = Make(PT::gyroscope);
   Part* body = Make(PT::box_base, {5, 0, 0});
-  CarBlackBox::roverRigidbody2D() = body->properties.partRigidbody;
+  CarBlackBox::roverRigidbody2D() = Engine::Ref(body->properties.partRigidbody);
   auto* gyro = dynamic_cast<PartSPhGyro*>(g->properties.SpecialPhysics);
   ASSERT_NE(gyro, nullptr);
   gyro->SetPartIsEnable(true);
@@ -422,12 +422,12 @@ TEST_F(PartKinds, ABuffRaisesTheValuesOfTheRoversPartsOfItsCategories) {
 TEST_F(PartKinds, ThePilotLeavesHisSeatWhenHeIsDown) {
   Engine::GameObject* seat = Engine::CreateGameObject("seat");
   seat->AddComponent<Engine::Rigidbody2D>();
-  auto* hinge = seat->AddComponent<Engine::HingeJoint2D>();
+  Engine::Ref hinge(seat->AddComponent<Engine::HingeJoint2D>());
   seat->AddComponent<PlayerDeadBreakJoint>();
   CoreData::setGameState(CoreData::GameState::gameRuning);
   Run(1);
   EXPECT_TRUE(hinge->IsAlive());
   CoreData::setGameState(CoreData::GameState::pilotDown);
   Run(1);
-  EXPECT_FALSE(Engine::Ref<Engine::HingeJoint2D>(hinge).get());
+  EXPECT_TRUE(hinge.dead());
 }

@@ -25,7 +25,7 @@ void SetLabel(Engine::TextMesh* label, const std::string& text) {
 // ---- MessageBox ---------------------------------------------------------------------------------
 void MessageBox::Awake() {
   BaseWindow::Awake();
-  if (!instanceCache()) instanceCache() = this;
+  if (!instanceCache()) instanceCache() = Engine::Ref(this);
   gameObject().SetActive(false);
 }
 
@@ -37,7 +37,7 @@ void MessageBox::OnDestroy() {
 void MessageBox::OnEnable() {
   BaseWindow::OnEnable();
   if (btnGetCoins) {
-    actionSubscribed_ = btnGetCoins;
+    actionSubscribed_ = Engine::Ref(btnGetCoins);
     btnGetCoins->OnButtonClick.Add([this](Engine::Object* sender) { btnGetCoinsClick(sender); }, this);
   }
 }
@@ -164,7 +164,7 @@ void YesNoMessageBox::Awake() {
   BaseWindow::Awake();
   buttons = {{ButtonType::Yes, btnYes}, {ButtonType::No, btnNo}, {ButtonType::Ok, btnOk}};
   buttonsTextMesh = {{ButtonType::Yes, btnYesText}, {ButtonType::No, btnNoText}, {ButtonType::Ok, btnOkText}};
-  if (!instanceCache()) instanceCache() = this;
+  if (!instanceCache()) instanceCache() = Engine::Ref(this);
   gameObject().SetActive(false);
 }
 

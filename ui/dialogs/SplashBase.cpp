@@ -29,14 +29,14 @@ const std::function<void()>& SplashBase::NoClose() {
 
 DOE::DOEOpeningClosing* SplashBase::tweenManager() {
   if (!wasAnimationCheck) {
-    tweenManagerCache = GetComponent<DOE::DOEOpeningClosing>();
+    tweenManagerCache = Engine::Ref(GetComponent<DOE::DOEOpeningClosing>());
     wasAnimationCheck = true;
   }
   return tweenManagerCache.get();
 }
 
 void SplashBase::setTweenManager(DOE::DOEOpeningClosing* value) {
-  tweenManagerCache = value;
+  tweenManagerCache = Engine::Ref(value);
   wasAnimationCheck = true;
 }
 
@@ -76,7 +76,7 @@ void SplashBase::OnDisable() {
 
 void SplashBase::Start() {
   if (menuUIItem) {
-    menuItemSubscribed_ = menuUIItem;
+    menuItemSubscribed_ = Engine::Ref(menuUIItem);
     menuUIItem->onClick.Add([this](const Engine::TouchInfo&) { menuUIItemClick(); }, this);
   }
 }
@@ -144,7 +144,7 @@ void SplashBase::hide_thisIsServiceMethod(bool closing) {
   bool animated = tm && tm->HasOnClose && tm->OnClose.GetPersistentEventCount() > 0;
   if (animated) {
     if (closing && !completeSubscribed_) {
-      completeSubscribed_ = tm;
+      completeSubscribed_ = Engine::Ref(tm);
       completeHandler_ = tm->OnComplete.Add([this] { tweenManagerOnCompleteAction(); }, this);
     }
     tm->Close();
@@ -204,7 +204,7 @@ void BaseWindow::Awake() {
 
 void BaseWindow::OnEnable() {
   if (!btn_x) return;
-  closeSubscribed_ = btn_x;
+  closeSubscribed_ = Engine::Ref(btn_x);
   btn_x->OnButtonClick.Add([this](Engine::Object* sender) { closeWindowAction(sender); }, this);
 }
 

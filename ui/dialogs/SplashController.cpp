@@ -21,7 +21,7 @@ struct SplashController::Live {
 Engine::Ref<SplashController>& SplashController::_instance() { return Ctx<Live>().instance; }
 
 SplashController* SplashController::Instance() {
-  if (!_instance()) _instance() = Engine::Runtime::Get().FindObjectOfType<SplashController>();
+  if (!_instance()) _instance() = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<SplashController>());
   return _instance().get();
 }
 
@@ -72,7 +72,7 @@ void SplashController::init() {
 }
 
 void SplashController::add(SplashNames splashNames, SplashBase* splashBase) {
-  AllSplashes[splashNames] = splashBase;
+  AllSplashes[splashNames] = Engine::Ref(splashBase);
   if (splashBase) splashBase->splashName = splashNames;
 }
 
@@ -99,20 +99,20 @@ void SplashController::RegisterOpenedSplash(SplashNames splashName) {
     for (auto i = stack.rbegin(); i != stack.rend(); ++i)
       if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
   }
-  SplashesStack.push_back(splash);
+  SplashesStack.push_back(Engine::Ref(splash));
   splash->show_thisIsServiceMethod();
 }
 
 void SplashController::RegisterOpenedSplash(SplashBase* splash) {
   if (!splash) return;
   if (TopRefusesCover()) return;
-  AllSplashes[splash->splashName] = splash;
+  AllSplashes[splash->splashName] = Engine::Ref(splash);
   if (splash->hidePrevious) {
     auto stack = SplashesStack;
     for (auto i = stack.rbegin(); i != stack.rend(); ++i)
       if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
   }
-  SplashesStack.push_back(splash);
+  SplashesStack.push_back(Engine::Ref(splash));
   splash->show_thisIsServiceMethod();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/util/DH2Utill.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -249,7 +250,9 @@ Engine::TexturePtr DH2Utill::ConvertRenderTextureToTexture2D(const Engine::Rende
   renderer->Flush();
   Engine::RgbaImage pixels = renderer->ReadPixels();
   renderer->SetTarget(nullptr);
-  int w = static_cast<int>(DH::CameraConfig::ScreenWidth()), h = static_cast<int>(DH::CameraConfig::ScreenHeight());
+  // A texture smaller than the screen gives what it has.
+  int w = std::min(static_cast<int>(DH::CameraConfig::ScreenWidth()), pixels.width());
+  int h = std::min(static_cast<int>(DH::CameraConfig::ScreenHeight()), pixels.height());
   Engine::RgbaImage out(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {

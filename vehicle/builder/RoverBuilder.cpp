@@ -31,7 +31,7 @@ void ForEachObject(Engine::Transform& t, const std::function<void(Engine::GameOb
 }  // namespace
 
 void RoverBuilder::Awake() {
-  if (!Instance().get()) Instance() = this;
+  if (!Instance().get()) Instance() = Engine::Ref(this);
   Connector::JointStiffness() = JointStiffness;
 }
 
@@ -132,8 +132,8 @@ bool RoverBuilder::buildRoverCabin(Engine::Vector3 offset) {
   cabin->id = cabinPositionJ + cabinPositionI * 10;
   roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ, cabin);
   roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ + 1, cabin);
-  CarBlackBox::roverRigidbody2D() = cabin->properties.partRigidbody ? cabin->properties.partRigidbody
-                                                                   : cabin->GetComponent<Engine::Rigidbody2D>();
+  CarBlackBox::roverRigidbody2D() = Engine::Ref(
+      cabin->properties.partRigidbody ? cabin->properties.partRigidbody : cabin->GetComponent<Engine::Rigidbody2D>());
   return true;
 }
 

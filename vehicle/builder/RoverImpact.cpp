@@ -31,7 +31,7 @@ void RoverImpact::OnDisable() {
 
 void RoverImpact::AddRoverPart(int i, int j, Part* roverPart) {
   if (!Inside(i, j) || !roverPart) return;
-  carPartsArray[i][j] = roverPart;
+  carPartsArray[i][j] = Engine::Ref(roverPart);
   addActivePart(roverPart->info.type);
   AllRoverParts().push_back(roverPart);
 }
@@ -194,7 +194,7 @@ void RoverImpact::checkSideParts(int i, int j) {
 void RoverImpact::CheckPointSaveParts(CheckPoint* checkPoint) {
   for (int i = 0; i < kH; ++i)
     for (int j = 0; j < kW; ++j) CheckPointsSavedcarPartsArray()[i][j] = Enabled(GetRoverPart(i, j));
-  CheckPoint::LastTakenCheckpoint() = checkPoint;
+  CheckPoint::LastTakenCheckpoint() = Engine::Ref(checkPoint);
   if (checkPoint) {
     LevelParam& run = CoreData::CurrentLevel();
     CheckpointSettings& s = checkPoint->checkpointSettings;

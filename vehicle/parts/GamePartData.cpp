@@ -13,7 +13,7 @@ using PT = CoreDataShop::PartType;
 namespace {
 int CapOf(PT type) {
   const CoreDataShop::PartData* data = CoreDataShop::FindPart(type);
-  return data ? data->CountOfParts : 0;
+  return data ? data->CountOfParts() : 0;
 }
 void GrantExperience(int amount, const std::string& reason) {
   if (GamePartData::AddExperience()) GamePartData::AddExperience()(amount, reason);

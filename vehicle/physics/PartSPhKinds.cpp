@@ -307,7 +307,7 @@ void PartSPhCabin::OnTriggerEnter2D(Engine::Collider2D* other) {
   if (!region) return;
   const auto key = region->InstanceId();
   if (triggeredLoots.count(key)) return;
-  triggeredLoots[key] = region;
+  triggeredLoots[key] = Engine::Ref(region);
   region->CustomTriggerEnter();
 }
 

@@ -83,7 +83,7 @@ void DriveOneWheel(W& w, float direction) {
   if (!w.partSPrWheel) return;
   const auto props = w.partSPrWheel->properties;
   if (std::fabs(props.maxRPM) < W::EPSILON) return;
-  w.StartCoroutine(WheelMotorStep(w.wheelSpring, w.CachedRigidbody2D, props, direction));
+  w.StartCoroutine(WheelMotorStep(Engine::Ref(w.wheelSpring), Engine::Ref(w.CachedRigidbody2D), props, direction));
   w.SpendFuel(props.consumption);
   w.CurrentWheelPower = w.wheelSpring ? std::fabs(w.wheelSpring->jointSpeed()) : 0;
   W::WheelPowerActive().Raise(w.instanceID(), w.CurrentWheelPower * props.consumption *
@@ -209,8 +209,8 @@ void PartSPhTrack::Start() {
 Engine::Routine PartSPhTrack::Walk(float direction) {
   const auto props = partSPrWheel->properties;
   for (size_t k = 0; k < allWheelJoints.size(); ++k) {
-    Ref<WheelJoint2D> joint = allWheelJoints[k];
-    Ref<Rigidbody2D> wheel = allWheelJoints[k] ? allWheelJoints[k]->connectedBody() : nullptr;
+    Ref<WheelJoint2D> joint(allWheelJoints[k]);
+    Ref<Rigidbody2D> wheel(allWheelJoints[k] ? allWheelJoints[k]->connectedBody() : nullptr);
     co_await WheelMotorStep(joint, wheel, props, direction);
   }
 }
