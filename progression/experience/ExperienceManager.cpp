@@ -36,14 +36,14 @@ const char* ExperienceManager::ReasonName(REASON_OF_CHANGE reason) {
 }
 
 int ExperienceManager::Experience() {
-  ExperienceLive& live = Ctx<ExperienceLive>();
+  Live& live = Ctx<Live>();
   if (live.experience == NOT_INITIALIZED) live.experience = std::max(0, Engine::Prefs::GetInt(P::Experience, 0));
   return live.experience;
 }
 
 void ExperienceManager::setExperience(int value) {
   if (value < 0 || value == Experience()) return;
-  Ctx<ExperienceLive>().experience = value;
+  Ctx<Live>().experience = value;
   Engine::Prefs::SetInt(P::Experience, value);
 }
 

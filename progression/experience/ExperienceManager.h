@@ -19,15 +19,11 @@ struct ExperienceItem {
   std::string ToString() const { return std::to_string(Value) + "XP"; }
 };
 
-// The player's experience as loaded from and written to stored settings.
-struct ExperienceLive {
-  static constexpr int NOT_INITIALIZED = -1;
-  int experience = NOT_INITIALIZED;  // XP, loaded from "Experience" on first use
-};
-
 class ExperienceManager {
  public:
-  static constexpr int NOT_INITIALIZED = ExperienceLive::NOT_INITIALIZED;
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
+  struct Live;    // what changes while the game runs
+  static constexpr int NOT_INITIALIZED = -1;
   static constexpr int MIN_LEVEL = 1;
   static constexpr int MAX_LEVEL = 35;
 
@@ -58,20 +54,15 @@ class ExperienceManager {
   static void AddExperience(const ExperienceItem& item, const std::string& reason);
 
   // Replaces the level table (entry n is the XP step of level n).
-  static void setLevelsDestinations(const std::vector<int>& table) { levelsDestinations_ = table; }
+  static void setLevelsDestinations(const std::vector<int>& table) { levelsDestinations_() = table; }
   // Empties the reward list and refills it with copies.
   static void setRewardForLevel(const std::vector<CurrencyItem>& rewards) {
-    rewardForLevel_.clear();
-    for (const CurrencyItem& r : rewards) rewardForLevel_.emplace_back(r.Money, r.CurrencyType);
+    rewardForLevel_().clear();
+    for (const CurrencyItem& r : rewards) rewardForLevel_().emplace_back(r.Money, r.CurrencyType);
   }
-  static const std::vector<int>& LevelsDestinations() { return levelsDestinations_; }
-  static const std::vector<CurrencyItem>& RewardForLevel() { return rewardForLevel_; }
+  static const std::vector<int>& LevelsDestinations() { return levelsDestinations_(); }
+  static const std::vector<CurrencyItem>& RewardForLevel() { return rewardForLevel_(); }
 
-  static void ResetForTests() {
-    levelsDestinations_ = BuiltInTable();
-    rewardForLevel_.clear();
-    Ctx<ExperienceLive>() = ExperienceLive{};
-  }
   static std::vector<int> BuiltInTable() {
     return {0,     100,   150,   250,   300,   400,   550,   800,   1100,  1500,  1900,  2500,
             3100,  3700,  4500,  5300,  6300,  7400,  8500,  9800,  11100, 12600, 14200, 16000,
@@ -79,8 +70,20 @@ class ExperienceManager {
   }
 
  private:
-  static inline std::vector<int> levelsDestinations_ = BuiltInTable();
-  static inline std::vector<CurrencyItem> rewardForLevel_;
+  static std::vector<int>& levelsDestinations_();
+  static std::vector<CurrencyItem>& rewardForLevel_();
 };
+
+struct ExperienceManager::Live {
+  int experience = NOT_INITIALIZED;  // the player's XP, loaded from "Experience" on first use
+};
+
+struct ExperienceManager::Tuning {
+  std::vector<int> levelsDestinations_ = BuiltInTable();
+  std::vector<CurrencyItem> rewardForLevel_{};
+};
+
+inline auto ExperienceManager::levelsDestinations_() -> std::vector<int>& { return DH::Ctx<Tuning>().levelsDestinations_; }
+inline auto ExperienceManager::rewardForLevel_() -> std::vector<CurrencyItem>& { return DH::Ctx<Tuning>().rewardForLevel_; }
 
 }  // namespace DH

@@ -51,9 +51,12 @@ TEST_F(ExperienceTest, TheStoredExperienceIsReadOnFirstUse) {
   ExperienceManager::AddExperience(ExperienceItem(5), "trophy");
   EXPECT_EQ(ExperienceManager::Experience(), 125);
   EXPECT_EQ(ExperienceManager::ExperienceTotal(), 905);
+  // The next start reads what was stored.
+  RestartGame();
+  EXPECT_EQ(ExperienceManager::Experience(), 125);
   // A damaged stored value counts as none.
-  ExperienceManager::ResetForTests();
   Engine::Prefs::SetInt("Experience", -30);
+  RestartGame();
   EXPECT_EQ(ExperienceManager::Experience(), 0);
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "content/scenes/TestTrack.h"
+#include "gameplay/car/CarBlackBox.h"
+#include "gameplay/car/CarController.h"
 #include "gameplay/level/LevelParam.h"
 #include "platform/physics2d.h"
 #include "tests/support/RoverTrackFixture.h"
@@ -35,9 +37,9 @@ struct WeldWatch {
     welds.clear();
     for (auto* j : rt.FindObjectsOfType<Engine::FixedJoint2D>()) {
       Entry e;
-      e.joint = j;
-      e.a = j->attachedRigidbody();
-      e.b = j->connectedBody();
+      e.joint = Engine::Ref<Engine::FixedJoint2D>(j);
+      e.a = Engine::Ref<Engine::Rigidbody2D>(j->attachedRigidbody());
+      e.b = Engine::Ref<Engine::Rigidbody2D>(j->connectedBody());
       e.builtAngle = Relative(*e.a, *e.b);
       welds.push_back(e);
     }
@@ -118,7 +120,7 @@ TEST_F(RoverWelds, TheBuilderMakesRigidWeldsWithTheirForces) {
     BuildAndWatch();
     ASSERT_EQ(watch.welds.size(), static_cast<size_t>(r.welds));
     if (r.full) {
-      EXPECT_EQ(RoverImpact::AllRoverParts.size(), 48u);
+      EXPECT_EQ(RoverImpact::AllRoverParts().size(), 48u);
     }
     for (auto* j : rt().FindObjectsOfType<Engine::FixedJoint2D>()) {
       EXPECT_FLOAT_EQ(j->frequency(), 0) << "a weld with a spring";
@@ -138,15 +140,15 @@ TEST_F(RoverWelds, ARoverAtRestForFiveMinutesKeepsItsShapeAndEveryWeld) {
     PlaceRover(r);
     BuildAndWatch();
     int jointEnds = 0;
-    Connector::JointWasBroken.Add([&](Part*) { ++jointEnds; });
+    Connector::JointWasBroken().Add([&](Part*) { ++jointEnds; });
     Run(300);  // it drops onto its wheels, settles and stands
     EXPECT_LE(watch.maxTurn, 1.f) << "degrees a weld turned away from its built angle";
     EXPECT_EQ(watch.broken, 0);
     EXPECT_EQ(jointEnds, 0);
-    for (const Part* p : RoverImpact::AllRoverParts) EXPECT_TRUE(On(p)) << "part " << p->id;
+    for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_TRUE(On(p)) << "part " << p->id;
     // It stands where it landed.
-    ASSERT_TRUE(CarBlackBox::roverRigidbody2D);
-    EXPECT_LT(std::fabs(CarBlackBox::roverRigidbody2D->velocity().x), 0.05f);
+    ASSERT_TRUE(CarBlackBox::roverRigidbody2D());
+    EXPECT_LT(std::fabs(CarBlackBox::roverRigidbody2D()->velocity().x), 0.05f);
   }
 }
 
@@ -158,27 +160,27 @@ TEST_F(RoverWelds, AMinuteAtFullThrottleOverTheTrackTearsNoWeld) {
     PlaceRover(r);
     BuildAndWatch();
     int jointEnds = 0;
-    Connector::JointWasBroken.Add([&](Part*) { ++jointEnds; });
+    Connector::JointWasBroken().Add([&](Part*) { ++jointEnds; });
     Run(1);
-    const float startX = CarBlackBox::roverRigidbody2D->position().x;
-    CarController::ClickBtnForwardEvent.Raise(true);
+    const float startX = CarBlackBox::roverRigidbody2D()->position().x;
+    CarController::ClickBtnForwardEvent().Raise(true);
     float minY = 1e9f;
     float bumpsFrom = -1;
     for (int k = 0; k < 3000; ++k) {
       rt().Frame(kStep);
       watch.Look();
-      const Engine::Vector2 at = CarBlackBox::roverRigidbody2D->position();
+      const Engine::Vector2 at = CarBlackBox::roverRigidbody2D()->position();
       minY = std::min(minY, at.y);
       if (bumpsFrom < 0 && at.x > Content::TestTrack::kBumpsStartX) bumpsFrom = static_cast<float>(k) * kStep;
     }
-    const Engine::Vector2 end = CarBlackBox::roverRigidbody2D->position();
+    const Engine::Vector2 end = CarBlackBox::roverRigidbody2D()->position();
     EXPECT_GT(end.x - startX, Content::TestTrack::kBumpsStartX) << "it drove onto the bumps";
     EXPECT_GE(bumpsFrom, 0);
     EXPECT_LT(end.x, Content::TestTrack::kEndX) << "still on the track";
     EXPECT_GT(minY, -2) << "never fell through the ground";
     EXPECT_EQ(watch.broken, 0);
     EXPECT_EQ(jointEnds, 0);
-    for (const Part* p : RoverImpact::AllRoverParts) EXPECT_TRUE(On(p)) << "part " << p->id;
+    for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_TRUE(On(p)) << "part " << p->id;
   }
 }
 
