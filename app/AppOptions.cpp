@@ -12,6 +12,7 @@
 
 #include "app/Automation.h"
 #include "content/scenes/Scenes.h"
+#include "core/context/GameContext.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/time/NTP.h"
 #include "menu/SplashDevMenu.h"
@@ -122,6 +123,8 @@ Session::~Session() = default;
 int Session::Start() {
   State& s = *s_;
   const Options& opt = s.opt;
+  // The game's state lives in one context, made for this run before anything reads it.
+  GameContext::Install(std::make_unique<GameContext>());
   // A script is read whole before the first frame, so a bad line never leaves a run half played.
   if (!opt.input.empty()) {
     std::ifstream in(opt.input, std::ios::binary);
@@ -147,7 +150,7 @@ int Session::Start() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   if (!opt.contentDir.empty()) Engine::Resources::SetContentDir(opt.contentDir);
-  SplashDevMenu::isLogDebugInfo = opt.logDebug;
+  SplashDevMenu::isLogDebugInfo() = opt.logDebug;
   if (!opt.ntpServer.empty()) NTP::SetServer(opt.ntpServer);
   if (!opt.configServer.empty()) {
     auto settings = CoreDataConfigLoader::GetSettings();

@@ -284,7 +284,7 @@ std::string BuildReport(long long frames) {
   r["experience"] = Engine::Prefs::GetInt("Experience", 0);
   r["player_level"] = Engine::Prefs::GetInt("Level", 1);
   ordered_json levels = ordered_json::object();
-  for (const auto& [id, d] : CoreData::AllLevel) {
+  for (const auto& [id, d] : CoreData::AllLevel()) {
     ordered_json l;
     l["LevelId"] = d.LevelId;
     l["Purchased"] = d.Purchased;

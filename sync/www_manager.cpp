@@ -4,9 +4,6 @@
 
 namespace DH {
 
-int WWWManager::COUNT_PARALLEL_SESSION = 5;
-int WWWManager::SessionCounter = 0;
-
 WWWManager* WWWManager::Instance() {
   if (WWWManager* registered = Engine::Runtime::Get().Service<WWWManager>()) return registered;
   Engine::GameObject* go = Engine::CreateGameObject("DD_WWWManager");

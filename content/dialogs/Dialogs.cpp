@@ -196,8 +196,8 @@ void BuildSceneDialogs(SplashController* registry) {
   SplashBase* update = BuildUpdateScreen();
   registry->splashUpdateScreen = Engine::Ref(update);
   Bind(registry, SplashNames::SplashUpdateScreen, update);
-  MessageBox::boxTemplate = Template{"SplashMessageBox", [] { return &BuildMessageBox()->gameObject(); }};
-  YesNoMessageBox::boxTemplate = Template{"SplashYesNoMessageBox", [] { return &BuildYesNoMessageBox()->gameObject(); }};
+  MessageBox::boxTemplate() = Template{"SplashMessageBox", [] { return &BuildMessageBox()->gameObject(); }};
+  YesNoMessageBox::boxTemplate() = Template{"SplashYesNoMessageBox", [] { return &BuildYesNoMessageBox()->gameObject(); }};
 }
 
 }  // namespace DH::Content

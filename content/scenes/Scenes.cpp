@@ -82,7 +82,7 @@ GameObject* MakeCamera() {
   go->SetTag("MainCamera");
   go->transform().SetLocalPosition({0, 0, -10});
   auto* cam = go->AddComponent<Camera>();
-  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter);
+  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter());
   cam->SetZoom(CameraConfig::CameraZoomFactor());
   cam->SetClearColor(Color::FromRGBA(0x1B2038FF));
   return go;

@@ -5,6 +5,7 @@
 #include <locale>
 
 #include "core/boot/SceneSwitcher.h"
+#include "core/context/GameContext.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/state/CoreData.h"
@@ -57,11 +58,10 @@ void GameLoaderController::Awake() {
 }
 
 void GameLoaderController::OnEnable() {
-  WhileEnabled(CoreDataConfigLoader::LoadingCompleted.Subscribe(
+  WhileEnabled(CoreDataConfigLoader::LoadingCompleted().Subscribe(
       [this](bool applied) { loadingConfigWasCompleteAction(applied); }));
   OkPrivacyBtnClick();
 }
-
 void GameLoaderController::OkPrivacyBtnClick() {
   if (componentWasLoaded) return;
   componentWasLoaded = true;
@@ -79,21 +79,21 @@ Engine::Routine GameLoaderController::turnOnComponents() {
   LogDebug("GameLoaderController.turnOnComponents : creating the services");
   if (auto* init = gameSystemInitializer.get()) init->gameObject().SetActive(true);
   co_await Engine::NextFrame{};
-  AllComponentsWasLoadedState = true;
+  AllComponentsWasLoadedState() = true;
   LogDebug("GameLoaderController.turnOnComponents : services ready");
-  if (LoadingConfigWasCompleteState) RaiseSignal();
-  co_await Engine::WaitForSeconds{COOLDOWN_LOADER_TIME};
-  if (!LoadingConfigWasCompleteState || !AllComponentsWasLoadedState) {
-    LoadingConfigWasCompleteState = true;
+  if (LoadingConfigWasCompleteState()) RaiseSignal();
+  co_await Engine::WaitForSeconds{COOLDOWN_LOADER_TIME()};
+  if (!LoadingConfigWasCompleteState() || !AllComponentsWasLoadedState()) {
+    LoadingConfigWasCompleteState() = true;
     RaiseSignal();
   }
 }
 
 void GameLoaderController::loadingConfigWasCompleteAction(bool) {
-  if (!AllComponentsWasLoadedState) {
-    LoadingConfigWasCompleteState = true;
-  } else if (!LoadingConfigWasCompleteState) {
-    LoadingConfigWasCompleteState = true;
+  if (!AllComponentsWasLoadedState()) {
+    LoadingConfigWasCompleteState() = true;
+  } else if (!LoadingConfigWasCompleteState()) {
+    LoadingConfigWasCompleteState() = true;
     RaiseSignal();
   }
 }
@@ -101,8 +101,8 @@ void GameLoaderController::loadingConfigWasCompleteAction(bool) {
 // ---------------------------------------------------------------------------------------------
 void GameSystemInitializer::OnEnable() {
   DHiOSCacheCleaner::StartCleaningCache();
-  if (NTPpref && !NTP::Instance) Engine::Instantiate(NTPpref);
-  if (animationPresets && !AnimationPresets::Instance) Engine::Instantiate(animationPresets);
+  if (NTPpref && !NTP::Instance()) Engine::Instantiate(NTPpref);
+  if (animationPresets && !AnimationPresets::Instance()) Engine::Instantiate(animationPresets);
   GlobalTimeCounter::InitGlobalTimeCounter(globalTimeCounter);
   AudioManager::InitAudio(audioManager);
   SyncManager::Init(syncManager);
@@ -114,6 +114,13 @@ void GameSystemInitializer::OnEnable() {
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+// Launch routing done for the stored notification ids, until the game next goes to the background.
+struct LaunchRouting {
+  bool specialEventMenuLoaded = false;
+};
+}  // namespace
+
 void GameLoader::OnEnable() {
   CoreDataConfigLoader::InstallLoaderHooks();
   CoreDataLoader::LoadContentFromAsset();
@@ -125,9 +132,9 @@ void GameLoader::OnEnable() {
   LogDebug("GameLoader.OnEnable : content and profile loaded");
   CoreDataConfigLoader::LoadParametrs();
   initNotificationAction();
-  WhileEnabled(GlobalTimeCounter::OnApplicationActive.Subscribe([this](int s) { onApplicationActive(s); }));
-  WhileEnabled(CoreDataConfigLoader::LoadingStarted.Subscribe([this] { onLoadingStarted(); }));
-  WhileEnabled(CoreDataConfigLoader::LoadingCompleted.Subscribe([this](bool a) { onLoadingCompleted(a); }));
+  WhileEnabled(GlobalTimeCounter::OnApplicationActive().Subscribe([this](int s) { onApplicationActive(s); }));
+  WhileEnabled(CoreDataConfigLoader::LoadingStarted().Subscribe([this] { onLoadingStarted(); }));
+  WhileEnabled(CoreDataConfigLoader::LoadingCompleted().Subscribe([this](bool a) { onLoadingCompleted(a); }));
 }
 
 void GameLoader::initNotificationAction() {
@@ -153,7 +160,13 @@ void GameLoader::initNotificationAction() {
       return;
     }
     if (id.find("GameSpecialEvent") != std::string::npos) {
-      Engine::SceneManager::LoadScene("MenuNew");
+      // The ids stay stored for the menu, and the menu's own loader routes again when it starts:
+      // the menu is loaded once per launch, not once per loader.
+      bool& routed = Ctx<LaunchRouting>().specialEventMenuLoaded;
+      if (!routed) {
+        routed = true;
+        Engine::SceneManager::LoadScene("MenuNew");
+      }
       return;
     }
   }
@@ -162,6 +175,7 @@ void GameLoader::initNotificationAction() {
 void GameLoader::onApplicationActive(int state) {
   if (state == 0) {
     alreadyLoaded = false;
+    Ctx<LaunchRouting>().specialEventMenuLoaded = false;
     NotificationManager::ClearReceivedLocalNotifications();
     NotificationManager::UpdateLocalNotifications();
     return;
@@ -230,7 +244,7 @@ Engine::Routine Loader::loadFirstScene() {
   CoreData::setGameState(CoreData::GameState::startLoadingMenu);
   SceneSwitcher::Scene first = SceneSwitcher::Scene::MenuNew;
   if (CoreData::MainData::TotalRaceCount() == 0) {
-    SplashManager::IsSplashShowingAllowed = false;
+    SplashManager::IsSplashShowingAllowed() = false;
     CoreData::setGameMode(&CoreData::GameModes::Normal());
     DH2Utill::SetCurrentLevelByMissionId(static_cast<int>(Level::LevelName::Tutorial));
     first = SceneSwitcher::Scene::Game;

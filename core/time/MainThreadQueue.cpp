@@ -8,23 +8,23 @@
 namespace DH {
 
 void MainThreadQueue::Init() {
-  if (Instance) return;
+  if (Instance()) return;
   Engine::GameObject* go = Engine::CreateGameObject("MainThreadQueue");
   go->AddComponent<MainThreadQueue>();
   Engine::DontDestroyOnLoad(go);
 }
 
 void MainThreadQueue::Awake() {
-  if (Instance && Instance.get() != this) {
+  if (Instance() && Instance().get() != this) {
     refused_ = true;
     throw std::logic_error("MainThreadQueue.Awake : only one MainThreadQueue may exist");
   }
-  Instance = Engine::Ref(this);
+  Instance() = Engine::Ref(this);
   mainThreadId = std::this_thread::get_id();
 }
 
 void MainThreadQueue::OnDestroy() {
-  if (Instance.get() == this) Instance.reset();
+  if (Instance().get() == this) Instance().reset();
 }
 
 void MainThreadQueue::BeginInvokeOnMainThread(std::function<void()> action) {

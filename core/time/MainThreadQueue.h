@@ -4,13 +4,17 @@
 #include <functional>
 #include <thread>
 
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 
 namespace DH {
 
 class MainThreadQueue : public Engine::Component {
  public:
-  static inline Engine::Ref<MainThreadQueue> Instance;
+  struct Live {
+    Engine::Ref<MainThreadQueue> Instance;
+  };
+  static Engine::Ref<MainThreadQueue>& Instance() { return Ctx<Live>().Instance; }
   // Makes the queue object once.
   static void Init();
   // Runs the action at once on the main thread; from any other thread it waits for the next frame.

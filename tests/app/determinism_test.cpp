@@ -114,6 +114,9 @@ RunRecord OneRun(const fs::path& dir) {
     opt.logDebug = true;  // the developer's lines too: more of the run is in the hash
     App::Session session(opt);
     EXPECT_EQ(session.Start(), 0);
+    // The game's new context takes the test configuration every test runs with (no pause
+    // between tries of the network time, which fail at once on this machine's closed port).
+    PointServicesAtClosedPorts();
 
     // Boot: the fresh profile goes to the race scene.
     auto scene = [] {
@@ -136,9 +139,9 @@ RunRecord OneRun(const fs::path& dir) {
       model->CreateAllCells();
       model->SetCabinPosition();
       model->PlaceFirstRover();
-      GameController::GameIsRunning.Raise();
+      GameController::GameIsRunning().Raise();
       CoreData::setGameState(CoreData::GameState::gameRuning);
-      CarController::ClickBtnForwardEvent.Raise(true);
+      CarController::ClickBtnForwardEvent().Raise(true);
     }
     auto cabinX = [] {
       auto* impact = Engine::Runtime::Get().FindObjectOfType<CarElement::RoverImpact>();

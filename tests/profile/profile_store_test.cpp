@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <functional>
 
 #include "core/profile/CoreDataProtection.h"
+#include "core/time/GlobalTimeCounter.h"
 #include "gameplay/level/LevelParam.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -65,10 +68,10 @@ TEST_F(ProfileFileTest, FullProfileReadsBackEqualInANewStore) {
   EXPECT_EQ(PrefsArray::GetStringArray("Level_19")[4], "2=False");
   EXPECT_EQ(PrefsArray::GetStringArray("Level_19")[2], "4=10.625");
   EXPECT_EQ(PrefsArray::GetStringArray("Level_19")[5], "5=3.4028235E+38");
-  EXPECT_EQ(CoreData::AllLevel.at(19).MaxLenght, 3.40282347e+38f);
+  EXPECT_EQ(CoreData::AllLevel().at(19).MaxLenght, 3.40282347e+38f);
   EXPECT_FALSE(Prefs::HasKey("RecordTimePoints_7"));
   // A second load of the same process does only the version stamp.
-  CoreData::MainData::counters.SeqiAP = 77;
+  CoreData::MainData::counters().SeqiAP = 77;
   CoreDataLoader::LoadAllData();
   EXPECT_EQ(CoreData::MainData::SeqiAP(), 77);
 }
@@ -97,9 +100,7 @@ void ReplaceInZone(const std::string& from, const std::string& to) {
 }
 
 TEST_F(ProfileFileTest, EachCorruptedValueFallsBackAloneWithAnErrorLine) {
-  auto eraseLevels = [](std::map<std::string, std::string>& m) {
-    for (auto it = m.begin(); it != m.end();) it = it->first.rfind("level/", 0) == 0 ? m.erase(it) : std::next(it);
-  };
+
   const std::vector<Corruption> rows = {
       {"part count with a wrong integrity hash",
        [] { Prefs::SetInt(CoreDataProtection::CompanionKey("Part_31"), Prefs::GetInt(CoreDataProtection::CompanionKey("Part_31")) + 1); },
@@ -112,7 +113,7 @@ TEST_F(ProfileFileTest, EachCorruptedValueFallsBackAloneWithAnErrorLine) {
        [](auto& m) { m.erase("level/19"); }, "CoreDataLoader.loadAllLevelsFromPrefs : level 19"},
       {"level record that fails its integrity data", [] { ReplaceEntry("Level_3", 1, "3=9999"); },
        [](auto& m) { m.erase("level/3"); }, "realtimeHash"},
-      {"level id list with a bad number", [] { Prefs::SetString("AllLevels", "1|2|x"); }, eraseLevels,
+      {"level id list with a bad number", [] { Prefs::SetString("AllLevels", "1|2|x"); }, [](auto&) {},
        "CoreDataLoader.loadAllLevelsFromPrefs : "},
       {"level time points that are not numbers", [] { PrefsArray::SetStringArray("RecordTimePoints_5", {"1.5", "abc"}); },
        [](auto& m) { m["level/5"] = m["level/5"].substr(0, m["level/5"].find('[')) + "[]"; }, "level 5 time points"},
@@ -175,7 +176,7 @@ TEST_F(ProfileFileTest, EachCorruptedValueFallsBackAloneWithAnErrorLine) {
       {"completed events stored as a number", [] { Prefs::SetInt("SpecialEvents", 5); },
        [](auto& m) { m["events"] = ""; }, "CoreDataLoader.loadCompletedEvents : "},
       {"event level states with a bad number", [] { Prefs::SetString("Xmas2016_LevelsStatus", "1|x"); },
-       [](auto& m) { m["xmasLevels"] = std::string(GameModeSpecialEvent::LEVELS_ID.size() * 2, ',');
+       [](auto& m) { m["xmasLevels"] = std::string(GameModeSpecialEvent::LEVELS_ID().size() * 2, ',');
                      for (std::size_t i = 0; i < m["xmasLevels"].size(); i += 2) m["xmasLevels"][i] = '0'; },
        "CoreDataLoader.loadXmas2016Mission : "},
   };
@@ -213,14 +214,108 @@ TEST_F(ProfileFileTest, ADroppedLevelRecordAndItsNeighboursSurviveTheNextSave) {
   Engine::Log::Capture cap;
   CoreDataLoader::LoadAllData();
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataLoader.loadAllLevelsFromPrefs : level 2: "));
-  EXPECT_FALSE(CoreData::AllLevel.count(2));
-  EXPECT_TRUE(CoreData::AllLevel.count(3));
-  EXPECT_TRUE(CoreData::AllLevel.count(9000));  // records after the bad one still load
-  CoreData::AllLevel.at(5).CountOfTry = 99;
+  EXPECT_FALSE(CoreData::AllLevel().count(2));
+  EXPECT_TRUE(CoreData::AllLevel().count(3));
+  EXPECT_TRUE(CoreData::AllLevel().count(9000));  // records after the bad one still load
+  CoreData::AllLevel().at(5).CountOfTry = 99;
   CoreDataSaver::SaveLevelByID(5);
   EXPECT_EQ(PrefsArray::GetStringArray("Level_2"), badText);
   EXPECT_EQ(PrefsArray::GetStringArray("Level_3"), neighbour);
   EXPECT_EQ(PrefsArray::GetIntArray("AllLevels"), PS::LevelIds());
+}
+
+// A level-id list that does not read loses no level: the loader finds the records by their keys,
+// and the next level save writes the list again from every record in the store.
+TEST_F(ProfileFileTest, ADamagedLevelListIsRebuiltFromEveryLevelRecord) {
+  SaveFullAndReopen();
+  Prefs::SetString("AllLevels", "1|2|x");
+  {
+    Engine::Log::Capture cap;
+    CoreDataLoader::LoadAllData();
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataLoader.loadAllLevelsFromPrefs : "));
+  }
+  for (int id : PS::LevelIds()) EXPECT_TRUE(CoreData::AllLevel().count(id)) << id;
+  CoreData::AllLevel().emplace(77, LevelData(77, true, false));
+  CoreDataSaver::SaveLevelByID(77);
+  std::vector<int> expected = PS::LevelIds();  // the records found, by id, then the level saved
+  expected.push_back(77);
+  EXPECT_EQ(PrefsArray::GetIntArray("AllLevels"), expected);
+  // The rebuilt list carries its integrity data: the next start reads every level.
+  Reopen();
+  Engine::Log::Capture cap;
+  CoreDataLoader::LoadAllData();
+  EXPECT_FALSE(cap.Contains(LogLevel::Error, "AllLevels"));
+  EXPECT_FALSE(cap.Contains(LogLevel::Error, "loadAllLevelsFromPrefs"));
+  for (int id : expected) EXPECT_TRUE(CoreData::AllLevel().count(id)) << id;
+}
+
+// One game action reaches the file in one transaction: a setter that asks for a save mid-way
+// (the challenge lives, the free spins) never commits half of what the action writes.
+namespace {
+struct ActionInUpdate : Engine::Component {
+  std::function<void()> action;
+  void Update() override {
+    if (action) std::exchange(action, nullptr)();
+  }
+};
+}  // namespace
+
+TEST_F(ProfileFileTest, OneGameActionIsOneTransaction) {
+  std::vector<std::vector<std::string>> commits;  // the keys of each transaction
+  Prefs::SetSaveHookForTests([&] {
+    commits.push_back(Prefs::PendingKeys());
+    return true;
+  });
+  auto wrote = [&](std::size_t i, std::initializer_list<const char*> keys) {
+    ASSERT_GT(commits.size(), i);
+    for (const char* k : keys)
+      EXPECT_NE(std::find(commits[i].begin(), commits[i].end(), k), commits[i].end()) << k << " in commit " << i;
+  };
+
+  // A frame: a purchase that spends coins, restores a life and grants spins.
+  auto* host = Engine::CreateGameObject("action")->AddComponent<ActionInUpdate>();
+  host->action = [] {
+    Prefs::SetInt("Currency_CRYSTALS", 5);
+    CoreData::GameModes::Moon().challengeData.setAttempts(2);
+    CoreData::setSpinsAvailable(3);
+    Prefs::SetInt("Currency_COINS", 40);
+  };
+  rt().Frame(1.f / 60.f);
+  ASSERT_EQ(commits.size(), 1u);
+  wrote(0, {"Currency_CRYSTALS", "MoonAttempts", "SpinsRemains", "Currency_COINS"});
+  EXPECT_FALSE(Prefs::HasUnsavedChanges());
+  rt().Frame(1.f / 60.f);
+  EXPECT_EQ(commits.size(), 1u) << "a frame that asks nothing saves nothing";
+
+  // The profile load writes values back (lives among them) and commits nothing by itself.
+  commits.clear();
+  PS::ResetProfileState();
+  PS::FillAndSaveFullProfile();
+  EXPECT_TRUE(commits.empty());
+  ASSERT_TRUE(Prefs::Save());
+  ASSERT_EQ(commits.size(), 1u) << "a full profile save is one transaction";
+  wrote(0, {"AllLevels", "Level_19", "MoonAttempts", "Part_30", "ConstructionZone", "ConstructedRovers"});
+  Reopen();
+  commits.clear();
+  CoreDataLoader::LoadAllData();
+  EXPECT_TRUE(commits.empty());
+
+  // Going to the background is one transaction, with what its listeners write.
+  GlobalTimeCounter::InitGlobalTimeCounter(Engine::Template{"GlobalTimeCounter", [] {
+                                                               auto* go = Engine::CreateGameObject("GlobalTimeCounter");
+                                                               go->AddComponent<GlobalTimeCounter>();
+                                                               return go;
+                                                             }});
+  rt().Frame(1.f / 60.f);
+  commits.clear();
+  auto sub = GlobalTimeCounter::OnApplicationActive().Subscribe([](int state) {
+    if (state == 0) CoreData::GameModes::Moon().challengeData.setAttempts(1), Prefs::SetInt("NotificationIds", 0);
+  });
+  rt().SendApplicationPause(true);
+  ASSERT_EQ(commits.size(), 1u);
+  wrote(0, {"AllAlarms", "currentTimeState", "MoonAttempts", "NotificationIds", "Globaltime.ApplicationUptime",
+            "GameStopwatch"});
+  Prefs::SetSaveHookForTests({});
 }
 
 // --- version stamp, level records --------------------------------------------------------------
@@ -272,7 +367,7 @@ TEST_F(ProfileStoreTest, RecordFormsPositionalMixedAndUnknownCodes) {
   StoreRecord(19, {"19", "120.5", "8.25", "3", "True", "300", "7", "True", "15=40", "9=5", "21=5"}, true);
   StoreRecord(7, {"1=7", "3=1,5", "8=true "}, false);  // short record: no integrity data needed
   CoreDataLoader::LoadAllData();
-  const LevelData& a = CoreData::AllLevel.at(19);
+  const LevelData& a = CoreData::AllLevel().at(19);
   EXPECT_EQ(a.LevelId, 19);
   EXPECT_EQ(a.RecordMileage, 120.5f);
   EXPECT_EQ(a.RecordFlightTime, 8.25f);
@@ -282,7 +377,7 @@ TEST_F(ProfileStoreTest, RecordFormsPositionalMixedAndUnknownCodes) {
   EXPECT_EQ(a.CountOfTry, 7);
   EXPECT_TRUE(a.WasComplete);
   EXPECT_EQ(a.TotalCoinsCollected, 40);
-  const LevelData& b = CoreData::AllLevel.at(7);
+  const LevelData& b = CoreData::AllLevel().at(7);
   EXPECT_EQ(b.RecordMileage, 1.5f);
   EXPECT_TRUE(b.WasComplete);
   EXPECT_EQ(b.MaxLenght, 3.40282347e+38f);  // a record made from nothing
@@ -292,22 +387,35 @@ TEST_F(ProfileStoreTest, SavingAppendsToTheIdListAndKeepsTheFirstOfTwins) {
   CoreDataProtection::CheckData("start", "");
   PrefsArray::SetStringArray("AllLevels", {});
   Prefs::SetString("AllLevels", "3|19");
-  CoreData::AllLevel[7] = LevelData(7, true, false);
+  CoreData::AllLevel()[7] = LevelData(7, true, false);
   CoreDataSaver::SaveLevelByID(7);
   EXPECT_EQ(Prefs::GetString("AllLevels"), "3|19|7");
   EXPECT_EQ(Prefs::GetInt(CoreDataProtection::CompanionKey("AllLevels")), CoreDataProtection::CalculateHash("AllLevels", "3"));
-  CoreData::AllLevel[19] = LevelData(19, false, false);
+  CoreData::AllLevel()[19] = LevelData(19, false, false);
   CoreDataSaver::SaveLevelByID(19);
   EXPECT_EQ(Prefs::GetString("AllLevels"), "3|19|7");
   EXPECT_FALSE(Prefs::HasKey("RecordTimePoints_19"));
   CoreDataSaver::SaveLevelByID(55);  // no record: nothing written
   EXPECT_EQ(Prefs::GetString("AllLevels"), "3|19|7");
 
+  // The saver follows whatever else writes the list: a new text, a deleted key, a damaged one.
+  Prefs::SetString("AllLevels", "4");
+  CoreData::AllLevel()[8] = LevelData(8, false, false);
+  CoreDataSaver::SaveLevelByID(8);
+  EXPECT_EQ(Prefs::GetString("AllLevels"), "4|8");
+  Prefs::DeleteKey("AllLevels");
+  CoreDataSaver::SaveLevelByID(8);
+  EXPECT_EQ(Prefs::GetString("AllLevels"), "8");
+  Prefs::SetInt("AllLevels", 5);
+  CoreDataSaver::SaveLevelByID(7);
+  EXPECT_EQ(Prefs::GetString("AllLevels"), "7|8|19") << "rebuilt from the records in the store";
+  EXPECT_EQ(Prefs::GetInt(CoreDataProtection::CompanionKey("AllLevels")), CoreDataProtection::CalculateHash("AllLevels", "3"));
+
   // The integrity text of a record is its entries 0, 1, 2, 4 and 7 joined.
-  CoreData::AllLevel[19].RecordMileage = 120.5f;
-  CoreData::AllLevel[19].RecordFlightTime = 8.25f;
-  CoreData::AllLevel[19].Purchased = true;
-  CoreData::AllLevel[19].WasComplete = true;
+  CoreData::AllLevel()[19].RecordMileage = 120.5f;
+  CoreData::AllLevel()[19].RecordFlightTime = 8.25f;
+  CoreData::AllLevel()[19].Purchased = true;
+  CoreData::AllLevel()[19].WasComplete = true;
   CoreDataSaver::SaveLevelByID(19);
   EXPECT_EQ(Prefs::GetInt(CoreDataProtection::CompanionKey("Level_19")),
             CoreDataProtection::CalculateHash("Level_19", "1=193=120.54=8.252=True8=True"));
@@ -319,7 +427,7 @@ TEST_F(ProfileStoreTest, SavingAppendsToTheIdListAndKeepsTheFirstOfTwins) {
   StoreRecord(19, {"1=19", "3=5"}, false);
   StoreRecord(19, {"1=19", "3=5"}, false);
   CoreDataLoader::LoadAllData();
-  EXPECT_EQ(CoreData::AllLevel.at(19).RecordMileage, 5.0f);
+  EXPECT_EQ(CoreData::AllLevel().at(19).RecordMileage, 5.0f);
 }
 
 TEST_F(ProfileStoreTest, CurrentRunIsSavedOnlyInASavableMode) {
@@ -334,18 +442,18 @@ TEST_F(ProfileStoreTest, CurrentRunIsSavedOnlyInASavableMode) {
   CoreData::setGameMode(&CoreData::GameModes::Normal());
   CoreDataSaver::SaveCurrentLevel();
   EXPECT_EQ(PrefsArray::GetStringArray("Level_4")[6], "7=2");
-  EXPECT_EQ(CoreData::AllLevel.at(4).RecordTimePoint, run->RecordTimePoint);  // the run's own list
+  EXPECT_EQ(CoreData::AllLevel().at(4).RecordTimePoint, run->RecordTimePoint);  // the run's own list
   EXPECT_EQ(PrefsArray::GetStringArray("RecordTimePoints_4"), std::vector<std::string>{"1.25"});
 }
 
 TEST_F(ProfileStoreTest, ClearAllLoadedPointerKeepsEventLevelsAndTournamentLives) {
   CoreDataLoader::LoadAllData();
-  GameModeTournament::TourneyData.attempts_ = 1;
+  GameModeTournament::TourneyData().attempts_ = 1;
   Prefs::SetInt("TourneyAttempts", 3);
   Prefs::SetInt("seqLocationFinish", 9);
   CoreDataLoader::ClearAllLoadedPointer();
   CoreDataLoader::LoadAllData();
-  EXPECT_EQ(GameModeTournament::TourneyData.Attempts(), 1);
+  EXPECT_EQ(GameModeTournament::TourneyData().Attempts(), 1);
   EXPECT_EQ(CoreData::MainData::SeqLocationFinish(), 9);
 }
 

@@ -36,7 +36,7 @@ class ButtonTest : public DH::Testing::GameTest {
     Engine::Input::Reset();
     Engine::UICollider::ResetTouches();
     Engine::Input::InstallFrameHook();
-    SceneSwitcher::CrossFadeActive = false;
+    SceneSwitcher::CrossFadeActive() = false;
     Engine::CreateGameObject("AudioManager")->AddComponent<AudioManager>();
     camera = Engine::CreateGameObject("Main Camera")->AddComponent<Engine::Camera>();
     camera->gameObject().SetTag("MainCamera");

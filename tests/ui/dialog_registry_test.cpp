@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/dialogs/Dialogs.h"
+#include "content/scenes/Scenes.h"
 #include "core/state/CoreData.h"
 #include "platform/input.h"
 #include "platform/log.h"

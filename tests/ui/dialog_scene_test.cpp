@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/dialogs/Dialogs.h"
+#include "content/scenes/Scenes.h"
 #include "core/boot/SceneSwitcher.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/shop/SplashCoinsShop.h"
@@ -44,7 +45,7 @@ class DialogSceneTest : public DH::Testing::GameTest {
     Engine::GameObject* audio = Engine::CreateGameObject("AudioManager");
     audio->AddComponent<AudioManager>();
     Engine::SceneManager::LoadScene("MenuNew");
-    ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive && SplashController::Instance(); }, 300));
+    ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && SplashController::Instance(); }, 300));
     Frames(10);
     registry = SplashController::Instance();
     ASSERT_NE(registry, nullptr);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/context/GameContext.h"
 #include "core/state/CoreData.h"
 #include "gameplay/camera/CameraConfig.h"
 #include "menu/SplashDevMenu.h"
@@ -12,15 +13,14 @@ namespace DH {
 namespace {
 // Dialogs that stop game time count themselves here, so that the game runs again only when the
 // last of them has gone, at the scale saved by the first.
-int pausingDialogs = 0;
-float scaleBeforePause = 1;
+struct SplashBaseLive {
+  int pausingDialogs = 0;
+  float scaleBeforePause = 1;
+};
+SplashBaseLive& Pausing() { return Ctx<SplashBaseLive>(); }
 }  // namespace
 
-void SplashBase::ResetTimeScaleBookkeeping() {
-  pausingDialogs = 0;
-  scaleBeforePause = 1;
-}
-int SplashBase::CountOfPausingSplashes() { return pausingDialogs; }
+int SplashBase::CountOfPausingSplashes() { return Pausing().pausingDialogs; }
 
 const std::function<void()>& SplashBase::NoClose() {
   static const std::function<void()> none = [] {};
@@ -51,21 +51,23 @@ void SplashBase::Awake() {
 
 void SplashBase::OnEnable() {
   tmpTimeScale = CoreDataOptions::GameTimeScale();
-  if (pausingDialogs == 0) scaleBeforePause = tmpTimeScale;
+  auto& p = Pausing();
+  if (p.pausingDialogs == 0) p.scaleBeforePause = tmpTimeScale;
   if (!pausing_) {
     pausing_ = true;
-    ++pausingDialogs;
+    ++p.pausingDialogs;
   }
   CoreDataOptions::setGameTimeScale(0);
 }
 
 void SplashBase::OnDisable() {
+  auto& p = Pausing();
   if (pausing_) {
     pausing_ = false;
-    if (pausingDialogs > 0) --pausingDialogs;
-    if (pausingDialogs > 0) return;  // another dialog still holds the game
-    tmpTimeScale = scaleBeforePause;
-  } else if (pausingDialogs > 0) {
+    if (p.pausingDialogs > 0) --p.pausingDialogs;
+    if (p.pausingDialogs > 0) return;  // another dialog still holds the game
+    tmpTimeScale = p.scaleBeforePause;
+  } else if (p.pausingDialogs > 0) {
     return;
   }
   if (tmpTimeScale < 1) tmpTimeScale = 1;
@@ -172,7 +174,7 @@ void SplashBase::resizeBgFade() {
 
 void SplashBase::resizeBgCollider() {
   if (!menuCollider) return;
-  float k = CameraConfig::PixelsPerMeter * CameraConfig::CameraZoomFactor();
+  float k = CameraConfig::PixelsPerMeter() * CameraConfig::CameraZoomFactor();
   menuCollider->SetSize({2 * CameraConfig::ScreenWidth() / k, 2 * CameraConfig::ScreenHeight() / k, 0.05f});
 }
 
@@ -180,7 +182,7 @@ void SplashBase::resizeBgCollider() {
 void BaseWindow::Awake() {
   SplashBase::Awake();
   float zoom = CameraConfig::CameraZoomFactor();
-  float k = zoom * CameraConfig::PixelsPerMeter;
+  float k = zoom * CameraConfig::PixelsPerMeter();
   if (menuCollider) menuCollider->SetSize({2 * CameraConfig::ScreenWidth() / k, 2 * CameraConfig::ScreenHeight() / k, 0.1f});
   if (fadeSlicedSprite) fadeSlicedSprite->SetDimensions({2 * CameraConfig::ScreenWidth() / zoom, 2 * CameraConfig::ScreenHeight() / zoom});
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/context/GameContext.h"
 #include "economy/shop/SplashCoinsShop.h"
 #include "menu/SplashDevMenu.h"
 #include "platform/log.h"
@@ -139,7 +140,7 @@ void SplashController::CloseSplash(SplashNames splashName) {
     }
   }
   SplashesStack = std::move(kept);
-  if (SplashDevMenu::isLogDebugInfo && !closedAny)
+  if (SplashDevMenu::isLogDebugInfo() && !closedAny)
     LogDebug(std::string("SplashController.CloseSplash : not open ") + NameOf(splashName));
   if (closedAny && hidePrevious)
     if (SplashBase* top = GetTopSplash()) top->show_thisIsServiceMethod();

@@ -31,13 +31,13 @@ void ForEachObject(Engine::Transform& t, const std::function<void(Engine::GameOb
 }  // namespace
 
 void RoverBuilder::Awake() {
-  if (!Instance.get()) Instance = Engine::Ref(this);
-  Connector::JointStiffness = JointStiffness;
+  if (!Instance().get()) Instance() = Engine::Ref(this);
+  Connector::JointStiffness() = JointStiffness;
 }
 
 void RoverBuilder::OnEnable() {
-  WhileEnabled(GameController::GameIsRunning.Subscribe([this] { buildCar(); }));
-  WhileEnabled(CheckpointLevelEnd::OnCheckpointStartLoading.Subscribe([this](CheckPoint* c) { CheckPointLoadParts(c); }));
+  WhileEnabled(GameController::GameIsRunning().Subscribe([this] { buildCar(); }));
+  WhileEnabled(CheckpointLevelEnd::OnCheckpointStartLoading().Subscribe([this](CheckPoint* c) { CheckPointLoadParts(c); }));
 }
 
 void RoverBuilder::ReadCellPositions() {
@@ -127,7 +127,7 @@ bool RoverBuilder::buildRoverCabin(Engine::Vector3 offset) {
   cabin->id = cabinPositionJ + cabinPositionI * 10;
   roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ, cabin);
   roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ + 1, cabin);
-  CarBlackBox::roverRigidbody2D = Engine::Ref(
+  CarBlackBox::roverRigidbody2D() = Engine::Ref(
       cabin->properties.partRigidbody ? cabin->properties.partRigidbody.get() : cabin->GetComponent<Engine::Rigidbody2D>());
   return true;
 }
@@ -142,7 +142,7 @@ void RoverBuilder::buildCar() {
     Engine::Log::Error("RoverBuilder.buildCar : design refused, " + fault);
     return;
   }
-  Connector::JointStiffness = JointStiffness;
+  Connector::JointStiffness() = JointStiffness;
   RoverImpact::ClearRoverParts();
   roverImpact->ClearCells();
   ReadCellPositions();
@@ -163,7 +163,7 @@ void RoverBuilder::buildCar() {
       roverImpact->AddRoverPart(i, j, part);
     }
   }
-  OnRoverIsBuilding.Raise();
+  OnRoverIsBuilding().Raise();
   connectingRoverParts(cabinPositionI, cabinPositionJ, 1, false);
   for (int i = 0; i < constrZoneHeight; ++i) {
     for (int j = 0; j < constrZoneWidth; ++j) {
@@ -173,7 +173,7 @@ void RoverBuilder::buildCar() {
       RoverImpact::DeleteActivePart(p->info.type);
     }
   }
-  OnRoverIsBuilded.Raise();
+  OnRoverIsBuilded().Raise();
 }
 
 void RoverBuilder::connectingRoverParts(int i, int j, int index, bool nearCabin) {
@@ -204,7 +204,7 @@ void RoverBuilder::connectingRoverParts(int i, int j, int index, bool nearCabin)
 
 void RoverBuilder::CheckPointLoadParts(CheckPoint*) {
   buildCarFromCheckpoint();
-  if (CheckPoint* last = CheckPoint::LastTakenCheckpoint.get()) ++last->countOfTry;
+  if (CheckPoint* last = CheckPoint::LastTakenCheckpoint().get()) ++last->countOfTry;
 }
 
 void RoverBuilder::buildCarFromCheckpoint() {
@@ -215,7 +215,7 @@ void RoverBuilder::buildCarFromCheckpoint() {
     return;
   }
   RoverImpact::ClearRoverParts();
-  Engine::Time::SetTimeScale(0);
+  CoreDataOptions::setGameTimeScale(0);
   Part* lastDestroyed = nullptr;
   for (int i = 0; i < constrZoneHeight; ++i) {
     for (int j = 0; j < constrZoneWidth; ++j) {
@@ -226,12 +226,12 @@ void RoverBuilder::buildCarFromCheckpoint() {
     }
   }
   roverImpact->ClearCells();
-  CheckPoint* last = CheckPoint::LastTakenCheckpoint.get();
+  CheckPoint* last = CheckPoint::LastTakenCheckpoint().get();
   const Engine::Vector3 offset = last ? last->RoverStartPosition() : Engine::Vector3{};
   buildRoverCabin(offset);
   for (int i = 0; i < constrZoneHeight; ++i) {
     for (int j = 0; j < constrZoneWidth; ++j) {
-      if (!RoverImpact::CheckPointsSavedcarPartsArray[i][j]) continue;
+      if (!RoverImpact::CheckPointsSavedcarPartsArray()[i][j]) continue;
       PartSlot* slot = roverDataModel->GetPartSlot(i, j);
       if (!slot) continue;
       const PT type = slot->CurrentPartType();
@@ -246,10 +246,10 @@ void RoverBuilder::buildCarFromCheckpoint() {
       roverImpact->AddRoverPart(i, j, part);
     }
   }
-  Engine::Time::SetTimeScale(1);
-  OnRoverIsBuilding.Raise();
+  CoreDataOptions::setGameTimeScale(1);
+  OnRoverIsBuilding().Raise();
   connectingRoverParts(cabinPositionI, cabinPositionJ, 1, false);
-  OnRoverIsBuilded.Raise();
+  OnRoverIsBuilded().Raise();
   // Debris of the run before the continue is hidden.
   for (Engine::Scene* scene : Engine::SceneManager::LoadedScenes()) {
     for (Engine::GameObject* root : scene->GetRootGameObjects()) {
@@ -263,7 +263,7 @@ void RoverBuilder::buildCarFromCheckpoint() {
     }
   }
   CoreData::setGameState(CoreData::GameState::returnToGame);
-  Engine::Time::SetTimeScale(1);
+  CoreDataOptions::setGameTimeScale(1);
 }
 
 }  // namespace DH::CarElement

@@ -22,15 +22,14 @@ void PartPhysics::Awake() {
 
 void PartPhysics::OnEnable() {
   if (!part) part = Engine::Ref(GetComponent<Part>());
-  WhileEnabled(CarController::ClickBtnForwardEvent.Subscribe([this](bool a) { forwardMotion(a); }));
-  WhileEnabled(CarController::ClickBtnBackEvent.Subscribe([this](bool a) { backMotion(a); }));
-  WhileEnabled(CarController::ClickBtnTurboEvent.Subscribe([this](bool a) { turboMotion(a); }));
-  WhileEnabled(CarController::ClickBtnJetEvent.Subscribe([this](bool a, CarController::BtnJetState s) { jetMotion(a, s); }));
+  WhileEnabled(CarController::ClickBtnForwardEvent().Subscribe([this](bool a) { forwardMotion(a); }));
+  WhileEnabled(CarController::ClickBtnBackEvent().Subscribe([this](bool a) { backMotion(a); }));
+  WhileEnabled(CarController::ClickBtnTurboEvent().Subscribe([this](bool a) { turboMotion(a); }));
+  WhileEnabled(CarController::ClickBtnJetEvent().Subscribe([this](bool a, CarController::BtnJetState s) { jetMotion(a, s); }));
   if (part) WhileEnabled(part->OnPartDestroy.Subscribe([this](Part::DestroyReason r) { destroyPartWithFx(r); }));
-  WhileEnabled(RoverBuilder::OnRoverIsBuilded.Subscribe([this] { SavePartJoints(); }));
+  WhileEnabled(RoverBuilder::OnRoverIsBuilded().Subscribe([this] { SavePartJoints(); }));
   partWasDestroyed = false;
 }
-
 void PartPhysics::forwardMotion(bool isActive) {
   if (forwardMotionisActive == isActive) return;
   forwardMotionisActive = isActive;
@@ -61,7 +60,7 @@ void PartPhysics::OnCollisionEnter2D(const Collision2D& collision) {
   if (s && s->PartIsEnable()) CarBlackBox::UpdateCollision(collision, part->id);
   if (partWasDestroyed) return;
   const float m = collision.relativeVelocity.Magnitude();
-  Destroible::DestroyShockAbsorption.Raise(m);
+  Destroible::DestroyShockAbsorption().Raise(m);
   const float health = part->properties.health;
   if (m > health * 2.f / 3.f) AudioManager::PlayHitFx(Clip::Part_otherHitGround, 10.f * m);
   if (m >= health) part->OnPartDestroy.Raise(Part::DestroyReason::Collision);
@@ -103,7 +102,7 @@ void ReportEnd(const Engine::Ref<Rigidbody2D>& body) {
   Rigidbody2D* rb = body.get();
   if (!rb || !rb->gameObject().activeInHierarchy()) return;
   if (Part* p = rb->GetComponent<Part>()) {
-    Connector::JointWasBroken.Raise(p);
+    Connector::JointWasBroken().Raise(p);
     AudioManager::PlayHitFx(Clip::Part_crash, -1);
   }
 }
@@ -131,7 +130,7 @@ void PartPhysics::destroyPartWithFx(Part::DestroyReason destroyReason) {
 }
 
 Engine::Routine PartPhysics::DelayedLavaDestruction() {
-  co_await Engine::WaitForSeconds{DELAY_BEFORE_DESTRUCTION};
+  co_await Engine::WaitForSeconds{DELAY_BEFORE_DESTRUCTION()};
   if (!partWasDestroyed) FinalDestruction(Part::DestroyReason::Lava);
 }
 
@@ -159,7 +158,7 @@ void PartPhysics::FinalDestruction(Part::DestroyReason destroyReason) {
         const float r = RoverRandom::Range(1.f, 5.f);
         Engine::Vector2 up = torso->TransformDirection({0, 1});
         Engine::Vector2 kick = up + Engine::Vector2{0, r} +
-                               Engine::Vector2{CarBlackBox::speedVector.x, CarBlackBox::speedVector.y} / 2.f;
+                               Engine::Vector2{CarBlackBox::speedVector().x, CarBlackBox::speedVector().y} / 2.f;
         rb->AddForce(kick * 10.f, Engine::ForceMode2D::Impulse);
       }
     }
@@ -171,7 +170,7 @@ void PartPhysics::FinalDestruction(Part::DestroyReason destroyReason) {
   Part* p = part.get();
   gameObject().SetActive(false);
   p->connector.DestroyAllJoints();
-  if (wasEnabled) Connector::PartWasBroken.Raise(p);
+  if (wasEnabled) Connector::PartWasBroken().Raise(p);
   if (s) s->AfterPartDestruction(destroyReason);
 }
 
@@ -195,7 +194,7 @@ Engine::Routine RoofJoint::Crack() {
 }
 
 void RoofJoint::SwitchRoof(bool state) {
-  enableRoofJoint = state;
+  enableRoofJoint() = state;
   if (brokenObjects) {
     brokenObjects->transform().SetPosition(transform().position());
     brokenObjects->SetActive(false);
@@ -207,7 +206,7 @@ void RoofJoint::SwitchRoof(bool state) {
 namespace DH {
 
 void PlayerDeadBreakJoint::OnEnable() {
-  WhileEnabled(CoreData::GameStateChanged.Subscribe([this] {
+  WhileEnabled(CoreData::GameStateChanged().Subscribe([this] {
     if (CoreData::gameState() != CoreData::GameState::pilotDown) return;
     Engine::Joint2D* j = jointToBrake ? jointToBrake.get() : GetComponent<Engine::HingeJoint2D>();
     if (j) Engine::Destroy(j);

@@ -86,8 +86,8 @@ void DriveOneWheel(W& w, float direction) {
   w.StartCoroutine(WheelMotorStep(Engine::Ref(w.wheelSpring), Engine::Ref(w.CachedRigidbody2D), props, direction));
   w.SpendFuel(props.consumption);
   w.CurrentWheelPower = w.wheelSpring ? std::fabs(w.wheelSpring->jointSpeed()) : 0;
-  W::WheelPowerActive.Raise(w.instanceID(), w.CurrentWheelPower * props.consumption *
-                                                std::fabs(CarBlackBox::exactSpeed) * W::POWER_COEFF);
+  W::WheelPowerActive().Raise(w.instanceID(), w.CurrentWheelPower * props.consumption *
+                                                std::fabs(CarBlackBox::exactSpeed()) * W::POWER_COEFF);
 }
 }  // namespace
 
@@ -103,7 +103,7 @@ void PartSPhWheel::FixedUpdate() {
                                wheelSpring.get());
   }
   if (!ActiveForward && !ActiveBack) {
-    WheelPowerActive.Raise(instanceID(), 0.f);
+    WheelPowerActive().Raise(instanceID(), 0.f);
     if (wheelSpring) {
       CurrentWheelPower = wheelSpring->jointSpeed();
       wheelSpring->SetUseMotor(false);
@@ -155,7 +155,7 @@ void PartSPhBigfootWheel::FixedUpdate() {
     wheelSpring->SetSuspension(s);
   }
   if (!ActiveForward && !ActiveBack) {
-    WheelPowerActive.Raise(instanceID(), 0.f);
+    WheelPowerActive().Raise(instanceID(), 0.f);
     if (wheelSpring) {
       CurrentWheelPower = wheelSpring->jointSpeed();
       wheelSpring->SetUseMotor(false);
@@ -223,8 +223,8 @@ void PartSPhTrack::Drive(float direction) {
   SpendFuel(props.consumption);
   WheelJoint2D* first = allWheelJoints.empty() ? nullptr : allWheelJoints.front().get();
   CurrentWheelPower = first ? std::fabs(first->jointSpeed()) : 0;
-  WheelPowerActive.Raise(instanceID(),
-                         CurrentWheelPower * props.consumption * std::fabs(CarBlackBox::exactSpeed) * POWER_COEFF);
+  WheelPowerActive().Raise(instanceID(),
+                         CurrentWheelPower * props.consumption * std::fabs(CarBlackBox::exactSpeed()) * POWER_COEFF);
 }
 
 void PartSPhTrack::SpecialForwardAction() { Drive(-1); }
@@ -233,7 +233,7 @@ void PartSPhTrack::SpecialBackAction() { Drive(+1); }
 void PartSPhTrack::FixedUpdate() {
   PartSpecialPhysics::FixedUpdate();
   if (!ActiveForward && !ActiveBack) {
-    WheelPowerActive.Raise(instanceID(), 0.f);
+    WheelPowerActive().Raise(instanceID(), 0.f);
     if (!allWheelJoints.empty() && allWheelJoints.front()) CurrentWheelPower = allWheelJoints.front()->jointSpeed();
     for (WheelJoint2D* j : Engine::Live(allWheelJoints)) {
       if (j) j->SetUseMotor(false);
