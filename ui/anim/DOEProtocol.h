@@ -42,7 +42,7 @@ class DOEAbstractManager {
 class ManagerRef {
  public:
   ManagerRef() = default;
-  ManagerRef(DOEAbstractManager* m) : ptr_(m) {  // NOLINT: made from plain pointers
+  explicit ManagerRef(DOEAbstractManager* m) : ptr_(m) {
     if (m) life_ = m->managerLife();
   }
   DOEAbstractManager* get() const { return life_.expired() ? nullptr : ptr_; }
@@ -115,7 +115,7 @@ class DOEControllerOfAnimationProcess {
     DOEAbstractManager* source = executable->Source();
     DOEAbstractManager* held = manager.get();
     if (held && held != source) held->ManagerOfDOEExecutableChanged(executable.get());
-    manager = source;
+    manager = ManagerRef(source);
     executable->SetSource(nullptr);
     float wait;
     if (isPlaying) {
