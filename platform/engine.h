@@ -559,7 +559,8 @@ class Runtime {
   void RunHooks(FramePhase phase);
   template <class F>
   void ForEachRunning(const char* what, F&& callback);
-  const std::vector<Component*>& RunOrder();
+  void StartRunning(Component* c);
+  void StopRunning(Component* c);
   void EndSubscriptions(Component* c);
   void StopRoutinesOf(const Component* c);
   void StepRoutines(WaitKind kind);
