@@ -46,7 +46,9 @@ runs
 kill "$pid"; wait "$pid"
 
 if command -v pg_virtualenv >/dev/null 2>&1; then
-  DH_LOAD_IN_PG=1 pg_virtualenv -o fsync=on -o synchronous_commit=on -o max_connections=300 \
+  # Private-folder mode and a port of its own, so it never collides with another run (see
+  # tests/server/run_postgres_tests.sh).
+  DH_LOAD_IN_PG=1 NONROOT=1 PGPORT=$(( 40000 + $$ % 20000 )) pg_virtualenv -o fsync=on -o synchronous_commit=on -o max_connections=300 \
     -- bash "$here/bench/server_load.sh" "$build" "$seconds" "$connections" 2>&1 | sed -n '/== PostgreSQL/,$p'
 else
   echo "== PostgreSQL: skipped, pg_virtualenv is not installed"
