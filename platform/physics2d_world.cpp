@@ -1081,6 +1081,7 @@ J* PhysicsWorld2D::MakeJoint(const D& def, JointKind2D kind) {
   w->body_ = def.body;
   w->connected_ = def.connectedBody;
   w->anchor_ = def.anchor;
+  w->enableCollision_ = def.enableCollision;
   b2Body* a = NB(def.body);
   b2Body* b = def.connectedBody ? NB(def.connectedBody) : s_->ground;
   w->connectedAnchor_ = def.autoConfigureConnectedAnchor
@@ -1112,6 +1113,7 @@ PhysicsFixedJoint2D* PhysicsWorld2D::CreateFixedJoint(const FixedJointDef2D& def
   FillBase(jd, a, b, w, def.enableCollision, reinterpret_cast<uintptr_t>(static_cast<PhysicsJoint2D*>(w)));
   jd.referenceAngle = b->GetAngle() - a->GetAngle();
   w->native_ = s_->world.CreateJoint(&jd);
+  w->referenceAngle_ = jd.referenceAngle * kRadToDeg;
   w->frequency_ = def.frequency;
   w->damping_ = def.dampingRatio;
   w->ApplySpring();
@@ -1131,6 +1133,7 @@ PhysicsWheelJoint2D* PhysicsWorld2D::CreateWheelJoint(const WheelJointDef2D& def
   FillBase(jd, a, b, w, def.enableCollision, reinterpret_cast<uintptr_t>(static_cast<PhysicsJoint2D*>(w)));
   float ang = def.suspension.angle * kDegToRad;
   jd.localAxisA = a->GetLocalVector(b2Vec2(std::cos(ang), std::sin(ang)));
+  w->localAxis_ = FromB2(jd.localAxisA);
   jd.enableMotor = def.useMotor;
   jd.motorSpeed = def.motor.motorSpeed * kDegToRad;
   jd.maxMotorTorque = std::max(def.motor.maxMotorTorque, 0.f);

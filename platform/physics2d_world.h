@@ -260,6 +260,7 @@ class PhysicsJoint2D : public Lifetime {
   PhysicsBody2D* connectedBody() const { return connected_; }
   Vector2 anchor() const { return anchor_; }
   Vector2 connectedAnchor() const { return connectedAnchor_; }
+  bool enableCollision() const { return enableCollision_; }
   float breakForce() const { return breakForce_; }
   void SetBreakForce(float f) { breakForce_ = f; }
   float breakTorque() const { return breakTorque_; }
@@ -284,6 +285,7 @@ class PhysicsJoint2D : public Lifetime {
   PhysicsBody2D* connected_ = nullptr;
   Vector2 anchor_{};
   Vector2 connectedAnchor_{};
+  bool enableCollision_ = false;
   float breakForce_ = std::numeric_limits<float>::infinity();
   float breakTorque_ = std::numeric_limits<float>::infinity();
   Vector2 reactionForce_{};
@@ -296,6 +298,8 @@ class PhysicsFixedJoint2D : public PhysicsJoint2D {
   void SetFrequency(float hz);
   float dampingRatio() const { return damping_; }
   void SetDampingRatio(float r);
+  // The angle of the connected body relative to the own body that the joint holds, degrees.
+  float referenceAngle() const { return referenceAngle_; }
 
  private:
   friend class PhysicsWorld2D;
@@ -304,6 +308,7 @@ class PhysicsFixedJoint2D : public PhysicsJoint2D {
   void ApplySpring();
   float frequency_ = 0;
   float damping_ = 0;
+  float referenceAngle_ = 0;
 };
 
 class PhysicsWheelJoint2D : public PhysicsJoint2D {
@@ -321,12 +326,15 @@ class PhysicsWheelJoint2D : public PhysicsJoint2D {
   float jointSpeed() const;        // degrees per second
   float jointTranslation() const;  // along the axis
   float jointLinearSpeed() const;
+  // The suspension's axis in the own body's axes, fixed when the joint was made.
+  Vector2 localAxis() const { return localAxis_; }
 
  private:
   friend class PhysicsWorld2D;
   friend struct PhysicsInternals2D;
   PhysicsWheelJoint2D() = default;
   void ApplySpring();
+  Vector2 localAxis_{0, 1};
   JointSuspension2D suspension_;
   bool useMotor_ = false;
   JointMotor2D motor_;
