@@ -199,6 +199,9 @@ struct RawRover {
     b2WheelJoint* joint;
     b2Body* wheel;
     float maxRPM, acceleration, maxTorque;  // degrees per second, as the part's record gives them
+    WheelSuspensionValues suspension;       // the progressive spring's values
+    float restY;                            // the wheel's rest height in the housing's axes
+    float sprungMass;
   };
   std::vector<Drive> wheels;
   b2Body* cabin = nullptr;
@@ -279,11 +282,12 @@ std::unique_ptr<RawRover> MirrorWorld() {
     }
     bodies[b] = nb;
   }
-  // Which part drives each wheel joint, for its motor values.
-  std::map<const Engine::PhysicsJoint2D*, const PartSPrWheel*> drives;
+  // Which part drives each wheel joint, for its motor and spring values.
+  std::map<const Engine::PhysicsJoint2D*, const PartSPhWheel*> drives;
   for (auto* wheel : Engine::Runtime::Get().FindObjectsOfType<PartSPhWheel>())
-    if (wheel->wheelSpring && wheel->wheelSpring->joint() && wheel->PartIsEnable() && wheel->partSPrWheel)
-      drives[wheel->wheelSpring->joint()] = wheel->partSPrWheel;
+    if (wheel->wheelSpring && wheel->wheelSpring->joint() && wheel->PartIsEnable() && wheel->partSPrWheel &&
+        wheel->wheelBgTransform)
+      drives[wheel->wheelSpring->joint()] = wheel;
   for (const Engine::PhysicsJoint2D* j : w.joints()) {
     if (j->destroyed() || j->broken()) continue;
     auto a = bodies.find(j->body());
@@ -309,14 +313,8 @@ std::unique_ptr<RawRover> MirrorWorld() {
       jd.localAnchorB = B2(j->connectedAnchor());
       jd.localAxisA = B2(wj->localAxis());
       jd.collideConnected = j->enableCollision();
-      // The game stiffens a driving wheel's spring as it travels (the progressive suspension);
-      // the copy holds it at its stiffest, the wheel record's full spring and damper.
-      Engine::JointSuspension2D s = wj->suspension();
+      const Engine::JointSuspension2D s = wj->suspension();
       auto d = drives.find(j);
-      if (d != drives.end()) {
-        s.frequency = d->second->suspensionProperties.max_spring;
-        s.dampingRatio = d->second->suspensionProperties.max_damper;
-      }
       if (s.frequency > 0) {
         const float omega = 2 * 3.14159265f * s.frequency;
         jd.stiffness = wj->sprungMass() * omega * omega;
@@ -325,8 +323,10 @@ std::unique_ptr<RawRover> MirrorWorld() {
       jd.maxMotorTorque = wj->motor().maxMotorTorque;
       auto* nj = static_cast<b2WheelJoint*>(raw->world->CreateJoint(&jd));
       if (d != drives.end()) {
-        const auto& p = d->second->properties;
-        raw->wheels.push_back({nj, b->second, p.maxRPM, p.acceleration, p.maxTorque});
+        const PartSPrWheel& record = *d->second->partSPrWheel;
+        const auto& p = record.properties;
+        raw->wheels.push_back({nj, b->second, p.maxRPM, p.acceleration, p.maxTorque, record.suspensionProperties,
+                               d->second->wheelBgTransform->localPosition().y, wj->sprungMass()});
       }
     }
   }
@@ -337,9 +337,25 @@ std::unique_ptr<RawRover> MirrorWorld() {
   return raw;
 }
 
-// One fixed step of the copy with forward held: each wheel slower than its top speed gets the
-// motor for this step at its present spin pushed by one step of acceleration.
+// One fixed step of the copy with forward held: each wheel's spring stiffens with its travel
+// past the free zone (the progressive suspension), and each wheel slower than its top speed gets
+// the motor for this step at its present spin pushed by one step of acceleration.
 void StepRaw(RawRover& r) {
+  for (RawRover::Drive& d : r.wheels) {
+    const WheelSuspensionValues& v = d.suspension;
+    const float travel = d.joint->GetBodyA()->GetLocalPoint(d.wheel->GetPosition()).y - d.restY;
+    float t = 0;
+    if (travel > v.free_wheel_zone_top) {
+      t = std::clamp((travel - v.free_wheel_zone_top) / (v.top_wheel_position - v.free_wheel_zone_top), 0.f, 1.f);
+    } else if (travel < v.free_wheel_zone_bottom) {
+      t = std::clamp((travel - v.free_wheel_zone_bottom) / (v.bottom_wheel_position - v.free_wheel_zone_bottom), 0.f, 1.f);
+    }
+    if (t * v.max_spring != 0) {
+      const float omega = 2 * 3.14159265f * t * v.max_spring;
+      d.joint->SetStiffness(d.sprungMass * omega * omega);
+      d.joint->SetDamping(2 * d.sprungMass * std::max(v.max_damper, 0.f) * omega);
+    }
+  }
   for (RawRover::Drive& d : r.wheels) {
     const float spin = d.wheel->GetAngularVelocity() / kDeg;
     const bool push = spin > -d.maxRPM;
