@@ -1255,10 +1255,24 @@ void PhysicsWorld2D::UpdateSprungMasses() {
   }
 }
 
+Vector2 PhysicsJoint2D::reactionForce() const {
+  if (CanBreak()) return reactionForce_;
+  // Not kept by the break test: read from the last step when asked.
+  b2Joint* n = PhysicsInternals2D::J(this);
+  return n && world_ && world_->lastInvDt_ > 0 ? FromB2(n->GetReactionForce(world_->lastInvDt_)) : Vector2{};
+}
+float PhysicsJoint2D::reactionTorque() const {
+  if (CanBreak()) return reactionTorque_;
+  b2Joint* n = PhysicsInternals2D::J(this);
+  return n && world_ && world_->lastInvDt_ > 0 ? n->GetReactionTorque(world_->lastInvDt_) : 0.f;
+}
+
 void PhysicsWorld2D::CheckBreaks(float dt) {
   float inv = 1.f / dt;
+  lastInvDt_ = inv;
   std::vector<PhysicsJoint2D*> breaking;
   for (PhysicsJoint2D* j : joints_) {
+    if (!j->CanBreak()) continue;
     b2Joint* n = PhysicsInternals2D::J(j);
     if (!n) continue;
     j->reactionForce_ = FromB2(n->GetReactionForce(inv));
@@ -1282,6 +1296,8 @@ void PhysicsWorld2D::CheckBreaks(float dt) {
 void PhysicsWorld2D::EmitStays() {
   for (auto& [key, pr] : s_->pairs) {
     if (pr.contacts.empty() || pr.begunStep == steps_) continue;
+    if (stayFilter_ && !stayFilter_(pr.a, pr.b, pr.trigger)) continue;
+    ++stayEvents_;
     PendingEvent2D ev;
     ev.contact.phase = ContactPhase2D::Stay;
     s_->FillPairData(ev.contact, pr);

@@ -745,3 +745,25 @@ TEST_F(PartKinds, ThePilotLeavesHisSeatWhenHeIsDown) {
   Run(1);
   EXPECT_TRUE(hinge.dead());
 }
+
+TEST_F(PartKinds, OnlySwitchedOnPartsHaveTheirContactsReportedEveryStep) {
+  Engine::Physics2D::SetGravity({0, -20});
+  Engine::GameObject* ground = Engine::CreateGameObject("ground");
+  ground->transform().SetPosition({0, -1, 0});
+  ground->AddComponent<Engine::BoxCollider2D>()->SetSize({200, 2});
+  Part* on = Make(PT::box_base, {0, 1.3f, 0});
+  Part* off = Make(PT::box_base, {10, 1.3f, 0});
+  on->properties.SpecialPhysics->SetPartIsEnable(true);
+  off->properties.SpecialPhysics->SetPartIsEnable(true);
+  off->properties.SpecialPhysics->SetPartIsEnable(false);  // cut off: a loose box
+  Run(60);  // both land and lie still
+  Engine::PhysicsWorld2D& w = Engine::Physics2D::world();
+  const int64_t before = w.stayEventCount();
+  Run(50);
+  EXPECT_EQ(w.stayEventCount() - before, 50) << "one touching pair is heard: the switched-on box's";
+  // Switched off as well, the last one falls silent too.
+  on->properties.SpecialPhysics->SetPartIsEnable(false);
+  const int64_t silent = w.stayEventCount();
+  Run(20);
+  EXPECT_EQ(w.stayEventCount(), silent);
+}
