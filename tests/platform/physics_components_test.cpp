@@ -474,9 +474,10 @@ TEST_F(Physics2DComponents, JointsThatCannotBreakAreLeftOutOfTheBreakTestButTell
   EXPECT_FALSE(joint->joint()->CanBreak());
   EXPECT_NEAR(joint->reactionForce().Magnitude(), 98.1f, 2) << "read from the last step when asked";
   EXPECT_FALSE(joint->broken());
-  // Given a break force below its load, it is tested again and breaks.
+  // Given a break force below its load, it is tested again and breaks (and is gone).
   joint->SetBreakForce(50);
   EXPECT_TRUE(joint->joint()->CanBreak());
+  Ref<FixedJoint2D> handle(joint);
   Run(2);
-  EXPECT_TRUE(joint->broken());
+  EXPECT_TRUE(handle.dead());
 }
