@@ -121,13 +121,14 @@ void EquipWheel(Part& part, const PartKindData& k) {
     s->dynamoTransform = &wheelObject->transform();
     s->dynamoBgTransform = bg;
     s->dynamoSpring = joint;
-    // The charge lamps: a column on the housing, lit from the bottom while the dynamo charges.
+    // The charge lamps: a row on the housing above the wheel, lit from the left while the dynamo
+    // charges.
     auto sprites = PartContent::Sprites();
     const int lamp = sprites ? sprites->GetSpriteIdByName("charge_lamp") : -1;
     const Vector3 housing = rest + Vector3{0, kWheelDrop, 0};
     for (int i = 0; i < kChargeLamps; ++i) {
       GameObject* light = CreateGameObject("ChargeLamp_" + std::to_string(i), &part.transform());
-      light->transform().SetLocalPosition(housing + Vector3{-0.55f, 0.15f + 0.3f * static_cast<float>(i), -0.05f});
+      light->transform().SetLocalPosition(housing + Vector3{0.42f * (static_cast<float>(i) - 1.5f), 0.85f, -0.05f});
       if (sprites && lamp >= 0) light->AddComponent<SpriteRenderer>()->SetSprite(sprites, lamp);
       s->levelsOfRechargeTransform.push_back(light);
     }
