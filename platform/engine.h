@@ -59,7 +59,7 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT
   Ref(T* p) : ptr_(p) {   // NOLINT: references are made from plain pointers everywhere
-    if (p) life_ = static_cast<const Object*>(p)->life();
+    if (p) life_ = LifeOf(p);
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}  // NOLINT
@@ -76,6 +76,12 @@ class Ref {
   }
 
  private:
+  // A transform lives as long as its object.
+  template <class U>
+  static std::shared_ptr<detail::Life> LifeOf(U* p) {
+    if constexpr (std::is_base_of_v<Object, std::remove_cv_t<U>>) return static_cast<const Object*>(p)->life();
+    else return p->gameObject().life();
+  }
   T* ptr_ = nullptr;
   std::shared_ptr<detail::Life> life_;
 };
