@@ -264,18 +264,36 @@ std::optional<Color> ParseHexColor(const std::string& text);
 
 // ---- scene components ------------------------------------------------------------------------
 
-// Anything a camera draws each frame. `Submit` is called inside the camera's pass.
+// Anything a camera draws each frame. `Submit` is called inside the camera's pass, unless the
+// renderable tells its world box and that box misses the camera's view or the masks above it:
+// then it is skipped without any work (the cards of a long list that are scrolled away).
 class Renderable : public Component {
  public:
   virtual void Submit(Renderer& renderer) = 0;
+  // The world box this renderable draws into, when it can tell; false: always submitted.
+  virtual bool WorldBounds(RectF& out) { return false; }
   // Layer test against a camera's culling mask (bit n for layer n).
   bool VisibleTo(uint32_t cullingMask) const;
+
+ protected:
+  // The masks above this object (ClipMask::For), looked up once per camera pass.
+  std::optional<RectF> SceneClip() const;
+
+ private:
+  friend class Camera;
+  std::optional<RectF> passClip_;
+  uint64_t passId_ = 0;
 };
+
+// The world box that a local box covers through a transform (its four corners' extent).
+RectF WorldRectOf(const Transform& transform, const Bounds2D& local);
 
 // Clips every renderable below it in the hierarchy to a box in its own local space (centre and
 // size in local units) — the mask of scrollable areas.
 class ClipMask : public Component {
  public:
+  ClipMask();
+  ~ClipMask() override;
   Vector2 center() const { return center_; }
   void SetCenter(Vector2 c) { center_ = c; }
   Vector2 size() const { return size_; }
@@ -284,7 +302,11 @@ class ClipMask : public Component {
   // The world clip rectangle for an object: the intersection of the enabled masks above it.
   static std::optional<RectF> For(const GameObject& object);
 
+ protected:
+  void Awake() override;
+
  private:
+  const GameObject* registered_ = nullptr;
   Vector2 center_{0, 0};
   Vector2 size_{1, 1};
 };

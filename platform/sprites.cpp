@@ -545,6 +545,13 @@ Bounds2D SpriteRenderer::GetBounds() const {
   return collection_->GetBounds(spriteId_, options_);
 }
 
+bool SpriteRenderer::WorldBounds(RectF& out) {
+  // A missing sprite draws its placeholder: never skipped.
+  if (!collection_ || !collection_->IsValidSpriteId(spriteId_)) return false;
+  out = WorldRectOf(transform(), GetBounds());
+  return true;
+}
+
 Vector2 SpriteRenderer::WorldSize() const {
   Bounds2D b = GetBounds();
   Vector3 s = transform().lossyScale();
@@ -555,7 +562,7 @@ void SpriteRenderer::Submit(Renderer& renderer) {
   if (!collection_) return;
   SpriteDrawOptions o = options_;
   o.z = transform().position().z + zOffset_;
-  if (auto m = ClipMask::For(gameObject())) {
+  if (auto m = SceneClip()) {
     o.mask = o.mask ? Intersect(*o.mask, *m) : *m;
   }
   collection_->Draw(renderer, spriteId_, WorldMatrix(transform()), o);

@@ -166,6 +166,7 @@ class SpriteRenderer : public Renderable, public IColorTarget {
   const SpriteDrawOptions& options() const { return options_; }
 
   void Submit(Renderer& renderer) override;
+  bool WorldBounds(RectF& out) override;
 
  private:
   SpriteCollectionPtr collection_;

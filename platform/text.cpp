@@ -508,12 +508,21 @@ const TextLayout& TextMesh::layout() {
   return layout_;
 }
 
+bool TextMesh::WorldBounds(RectF& out) {
+  if (!UsedFont()) return false;
+  Bounds2D b = layout().bounds;
+  // Icons and descenders may reach a little past the laid-out box.
+  b.size = {b.size.x * 1.1f + 0.1f, b.size.y * 1.1f + 0.1f};
+  out = WorldRectOf(transform(), b);
+  return true;
+}
+
 void TextMesh::Submit(Renderer& renderer) {
   Font* f = UsedFont();
   if (!f) return;
   const TextLayout& l = layout();
   std::optional<RectF> mask = mask_;
-  if (auto m = ClipMask::For(gameObject())) mask = mask ? Intersect(*mask, *m) : *m;
+  if (auto m = SceneClip()) mask = mask ? Intersect(*mask, *m) : *m;
   DrawText(renderer, *f, l, settings_, WorldMatrix(transform()), transform().position().z + zOffset_, mask);
 }
 

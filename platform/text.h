@@ -169,6 +169,7 @@ class TextMesh : public Renderable, public IColorTarget {
   const TextSettings& settings() const { return settings_; }
 
   void Submit(Renderer& renderer) override;
+  bool WorldBounds(RectF& out) override;
 
  private:
   Font* UsedFont() const;

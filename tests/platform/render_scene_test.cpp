@@ -248,3 +248,38 @@ TEST_F(RenderSceneTest, AResizedScreenIsAnnouncedOnceBeforeTheFrameUpdates) {
   EXPECT_EQ(announced, 2);
   Input::UninstallFrameHook();
 }
+
+TEST_F(RenderSceneTest, WhatLiesOutsideTheViewOrItsMaskIsNotDrawn) {
+  // A list of 40 boxes, 1 unit apart, under a mask two units wide: only what the mask and the
+  // view can show is drawn.
+  GameObject* list = CreateGameObject("list");
+  auto* mask = list->AddComponent<ClipMask>();
+  mask->SetSize({2, 2});
+  GameObject* content = CreateGameObject("content", &list->transform());
+  std::vector<SpriteRenderer*> boxes;
+  for (int i = 0; i < 40; ++i) {
+    SpriteRenderer* s = Sprite(i % 3, {static_cast<float>(i), 0, 0});
+    s->transform().SetParent(&content->transform());
+    boxes.push_back(s);
+  }
+  auto* label = CreateGameObject("far label")->AddComponent<TextMesh>();
+  label->transform().SetPosition({100, 0, 0});  // far outside the view
+  label->SetText("far away");
+  Frame();
+  // Boxes 0, 1 and 2 reach into the mask (box 2 spans 1.5 .. 2.5, the mask -1 .. 1: not it).
+  EXPECT_EQ(renderer->stats().drawsLastFrame, 0);  // the stats are the previous frame's
+  RgbaImage img = Frame();
+  EXPECT_EQ(renderer->stats().drawsLastFrame, 2);
+  // Scrolled by 10: boxes 9, 10 and 11 now overlap the mask.
+  content->transform().SetLocalPosition({-10, 0, 0});
+  Frame();
+  img = Frame();
+  EXPECT_EQ(renderer->stats().drawsLastFrame, 3);
+  EXPECT_TRUE(Near(img.At(160, 90), {0, 255, 0}));  // box 10 (green) at the centre
+  EXPECT_TRUE(Near(img.At(160 + 60, 90), {0, 0, 0}));  // beyond the mask: nothing
+  // Removing the mask shows what the view can hold: boxes 7 .. 13 (the view is 6.4 wide).
+  Destroy(mask);
+  Frame();
+  Frame();
+  EXPECT_EQ(renderer->stats().drawsLastFrame, 7);
+}
