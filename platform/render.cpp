@@ -75,6 +75,18 @@ std::shared_ptr<Texture> Texture::FromImage(RgbaImage image) {
   return std::make_shared<Texture>(std::move(image));
 }
 
+std::shared_ptr<Texture> Texture::Of(const std::shared_ptr<RenderTexture>& target) {
+  if (!target) return nullptr;
+  if (auto view = target->view_.lock()) return view;
+  auto view = std::make_shared<Texture>(RgbaImage());
+  view->live_ = target;
+  target->view_ = view;
+  return view;
+}
+
+int Texture::width() const { return live_ ? live_->width() : image_.width(); }
+int Texture::height() const { return live_ ? live_->height() : image_.height(); }
+
 RenderTexture::~RenderTexture() = default;
 
 // ---- software rasterizer ------------------------------------------------------------------------
@@ -404,6 +416,7 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
 }  // namespace soft
 
 const std::vector<uint32_t>& Texture::Premultiplied() {
+  if (live_) return live_->soft_;  // already premultiplied; no opaque runs: it changes
   if (premultiplied_.empty() && !image_.empty()) {
     const size_t n = static_cast<size_t>(image_.width()) * image_.height();
     premultiplied_.resize(n);
@@ -688,6 +701,8 @@ void Renderer::Execute(const QuadDraw& q) {
     soft::DrawQuad(t, clip_, p, nullptr, 1, none, q.color);
     return;
   }
+  // A target cannot be drawn into itself.
+  if (q.texture->liveTarget() && q.texture->liveTarget() == target_) return;
   int src[4];
   if (!SourceRect(q, src)) return;
   const std::vector<uint32_t>& px = q.texture->Premultiplied();

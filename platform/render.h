@@ -76,9 +76,11 @@ struct CameraView {
 };
 
 class Renderer;
+class RenderTexture;
 
 // Pixels kept in memory and uploaded to the renderer on first draw (again after a renderer
-// change). Shared by sprites, glyph caches and the game.
+// change). Shared by sprites, glyph caches and the game. A texture may also be a live view of a
+// render texture: drawing it shows what that target holds at that moment.
 class Texture {
  public:
   explicit Texture(RgbaImage image);
@@ -86,9 +88,13 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
   static std::shared_ptr<Texture> FromImage(RgbaImage image);
-  int width() const { return image_.width(); }
-  int height() const { return image_.height(); }
+  // The live view of a render texture (one per render texture, made on first use).
+  static std::shared_ptr<Texture> Of(const std::shared_ptr<RenderTexture>& target);
+  int width() const;
+  int height() const;
+  // The pixels of an image texture (empty for a live view: read the target back instead).
   const RgbaImage& image() const { return image_; }
+  const std::shared_ptr<RenderTexture>& liveTarget() const { return live_; }
 
   // Per texture row, the longest run of opaque pixels and, inside it, the longest run of one
   // opaque colour: where a quad samples only those, it is copied or filled instead of blended.
@@ -104,6 +110,7 @@ class Texture {
   RgbaImage image_;
   std::vector<uint32_t> premultiplied_;
   std::vector<RowRuns> rows_;
+  std::shared_ptr<RenderTexture> live_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
@@ -118,9 +125,11 @@ class RenderTexture {
 
  private:
   friend class Renderer;
+  friend class Texture;
   RenderTexture() = default;
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> soft_;  // premultiplied ARGB, rows top first
+  std::weak_ptr<Texture> view_;
 };
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;
 

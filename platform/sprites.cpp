@@ -568,4 +568,51 @@ void SpriteRenderer::Submit(Renderer& renderer) {
   collection_->Draw(renderer, spriteId_, WorldMatrix(transform()), o);
 }
 
+// ---- textures drawn as sprites ------------------------------------------------------------------
+Bounds2D TextureRenderer::GetBounds() const {
+  Vector2 sz = size_;
+  if ((sz.x <= 0 || sz.y <= 0) && texture_) {
+    sz = {static_cast<float>(texture_->width()) / 50.0f, static_cast<float>(texture_->height()) / 50.0f};
+  }
+  const Vector2 pivot = AnchorPivot(anchor_);
+  return {{(0.5f - pivot.x) * sz.x, (0.5f - pivot.y) * sz.y}, sz};
+}
+
+bool TextureRenderer::WorldBounds(RectF& out) {
+  if (!texture_) return false;
+  out = WorldRectOf(transform(), GetBounds());
+  return true;
+}
+
+void TextureRenderer::Submit(Renderer& renderer) {
+  if (!texture_ || color_.a <= 0) return;
+  const float tw = static_cast<float>(texture_->width()), th = static_cast<float>(texture_->height());
+  if (tw <= 0 || th <= 0) return;
+  const Bounds2D b = GetBounds();
+  const Vector2 lo = b.min(), hi = b.max();
+  const Affine2D m = WorldMatrix(transform());
+  SpriteDrawOptions o;
+  o.color = color_;
+  o.z = transform().position().z + zOffset_;
+  o.mask = SceneClip();
+  // The offset wraps: the picture is cut where its edge comes round, into at most four pieces.
+  auto frac = [](float v) { return v - std::floor(v); };
+  const float ox = frac(offset_.x), oy = frac(offset_.y);
+  const float xs[3] = {0, 1 - ox, 1};  // quad fractions where the texture restarts
+  const float ys[3] = {0, 1 - oy, 1};
+  for (int i = 0; i < 2; ++i) {
+    if (xs[i + 1] <= xs[i]) continue;
+    for (int k = 0; k < 2; ++k) {
+      if (ys[k + 1] <= ys[k]) continue;
+      // Texture u of this piece's left edge, v (from the bottom) of its lower edge.
+      const float u0 = i == 0 ? ox : 0, v0 = k == 0 ? oy : 0;
+      const float du = xs[i + 1] - xs[i], dv = ys[k + 1] - ys[k];
+      RectF src{u0 * tw, (1 - v0 - dv) * th, du * tw, dv * th};
+      const float x0 = lo.x + (hi.x - lo.x) * xs[i], x1 = lo.x + (hi.x - lo.x) * xs[i + 1];
+      const float y0 = lo.y + (hi.y - lo.y) * ys[k], y1 = lo.y + (hi.y - lo.y) * ys[k + 1];
+      PushQuad(renderer, texture_, src, m, x0, y0, x1, y1, o);
+    }
+  }
+}
+
 }  // namespace Engine

@@ -175,4 +175,38 @@ class SpriteRenderer : public Renderable, public IColorTarget {
   float zOffset_ = 0;
 };
 
+// A texture drawn as a sprite: an image, or the live view of a render texture (a camera that
+// draws into a render texture shows up on this quad the same frame, since off-screen cameras
+// draw first). The texture offset scrolls the picture with wrap-around, as a material's main
+// texture offset does, in fractions of the texture.
+class TextureRenderer : public Renderable, public IColorTarget, public ITextureOffsetTarget {
+ public:
+  const TexturePtr& texture() const { return texture_; }
+  void SetTexture(TexturePtr t) { texture_ = std::move(t); }
+  void SetRenderTexture(const RenderTexturePtr& target) { texture_ = Texture::Of(target); }
+  // World size of the quad; zero takes the texture's pixels at 50 per unit.
+  Vector2 size() const { return size_; }
+  void SetSize(Vector2 worldSize) { size_ = worldSize; }
+  Anchor anchor() const { return anchor_; }
+  void SetAnchor(Anchor a) { anchor_ = a; }
+  Color GetColor() const override { return color_; }
+  void SetColor(Color c) override { color_ = c; }
+  Vector2 GetTextureOffset() const override { return offset_; }
+  void SetTextureOffset(Vector2 offset) override { offset_ = offset; }
+  float zOffset() const { return zOffset_; }
+  void SetZOffset(float dz) { zOffset_ = dz; }
+
+  Bounds2D GetBounds() const;
+  void Submit(Renderer& renderer) override;
+  bool WorldBounds(RectF& out) override;
+
+ private:
+  TexturePtr texture_;
+  Vector2 size_{0, 0};
+  Anchor anchor_ = Anchor::MiddleCenter;
+  Color color_;
+  Vector2 offset_{0, 0};
+  float zOffset_ = 0;
+};
+
 }  // namespace Engine
