@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include "platform/localization.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -438,10 +440,50 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
 }
 
 // ---- component ---------------------------------------------------------------------------------
+namespace {
+std::function<std::string(std::string_view)>& KeyResolver() {
+  static std::function<std::string(std::string_view)> resolver;
+  return resolver;
+}
+}  // namespace
+
+void TextMesh::SetKeyResolver(std::function<std::string(std::string_view)> resolver) {
+  KeyResolver() = std::move(resolver);
+}
+
+void TextMesh::RefreshKey() const {
+  if (key_.empty()) return;
+  const std::uint64_t revision = Localization::Revision();
+  if (keyRevision_ == revision && revision != 0) return;
+  std::string t = KeyResolver() ? KeyResolver()(key_) : Localization::Get(key_);
+  keyRevision_ = Localization::Revision();  // a first fetch may have loaded the language
+  if (t != text_) {
+    text_ = std::move(t);
+    dirty_ = true;
+  }
+}
+
+const std::string& TextMesh::text() const {
+  RefreshKey();
+  return text_;
+}
+
 void TextMesh::SetText(std::string text) {
+  key_.clear();
   if (text == text_) return;
   text_ = std::move(text);
   dirty_ = true;
+}
+
+void TextMesh::SetTextKey(std::string key) {
+  if (key.empty()) {
+    SetText("");
+    return;
+  }
+  if (key == key_) return;
+  key_ = std::move(key);
+  keyRevision_ = 0;
+  RefreshKey();
 }
 
 void TextMesh::SetFont(FontPtr font) {
@@ -491,6 +533,7 @@ Font* TextMesh::UsedFont() const {
 }
 
 void TextMesh::Commit() {
+  RefreshKey();
   Font* f = UsedFont();
   layout_ = f ? LayoutText(*f, text_, settings_) : TextLayout{};
   dirty_ = false;
@@ -504,6 +547,7 @@ Bounds2D TextMesh::GetEstimatedMeshBoundsForString(const std::string& text) cons
 Bounds2D TextMesh::GetMeshBounds() { return layout().bounds; }
 
 const TextLayout& TextMesh::layout() {
+  RefreshKey();
   if (dirty_) Commit();
   return layout_;
 }
