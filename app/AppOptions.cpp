@@ -4,14 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 #include <memory>
 #include <thread>
 
+#include "app/Automation.h"
 #include "content/scenes/Scenes.h"
+#include "core/context/GameContext.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/time/NTP.h"
 #include "menu/SplashDevMenu.h"
 #include "platform/engine.h"
+#include "platform/inbox.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -24,7 +30,7 @@ namespace DH::App {
 std::string Usage() {
   return "usage: dunehopper [--headless] [--frames N] [--data-dir DIR] [--screenshot PATH]\n"
          "                  [--content-dir DIR] [--ntp-server HOST] [--config-server URL]\n"
-         "                  [--log-debug] [--help] [--version]\n"
+         "                  [--input FILE] [--report FILE] [--log-debug] [--help] [--version]\n"
          "  --headless         run without a window (the default when no display is available)\n"
          "  --frames N         run N frames, then stop (headless default 900)\n"
          "  --data-dir DIR     where the stored settings and the device identifier live\n"
@@ -32,6 +38,8 @@ std::string Usage() {
          "  --content-dir DIR  where the game's content folder is\n"
          "  --ntp-server HOST  the network-time server\n"
          "  --config-server URL  the static server that holds the configuration file\n"
+         "  --input FILE       play the script FILE, one command a line, and stop when it ends\n"
+         "  --report FILE      write the end-of-run report (JSON) to FILE\n"
          "  --log-debug        write the developer's debug lines too\n";
 }
 
@@ -76,6 +84,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--content-dir") {
       if (!value(o.contentDir)) return std::nullopt;
+    } else if (a == "--input") {
+      if (!value(o.input)) return std::nullopt;
+    } else if (a == "--report") {
+      if (!value(o.report)) return std::nullopt;
     } else if (a == "--ntp-server") {
       if (!value(o.ntpServer)) return std::nullopt;
     } else if (a == "--config-server") {
@@ -94,6 +106,27 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
 }
 
 int Run(const Options& opt) {
+  // The game's state lives in one context, made for this run before anything reads it.
+  GameContext::Install(std::make_unique<GameContext>());
+  // A script is read whole before the first frame, so a bad line never leaves a run half played.
+  std::optional<ScriptRunner> script;
+  if (!opt.input.empty()) {
+    std::ifstream in(opt.input, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "dunehopper: %s: the script cannot be read\n", opt.input.c_str());
+      return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    if (!ParseScript(text.str(), commands, error)) {
+      std::fprintf(stderr, "dunehopper: %s:%s\n", opt.input.c_str(), error.c_str());
+      return 2;
+    }
+    script.emplace(std::move(commands));
+  }
+
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   const bool headless = opt.headless || !display;
   if (headless) {
@@ -101,7 +134,7 @@ int Run(const Options& opt) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   if (!opt.contentDir.empty()) Engine::Resources::SetContentDir(opt.contentDir);
-  SplashDevMenu::isLogDebugInfo = opt.logDebug;
+  SplashDevMenu::isLogDebugInfo() = opt.logDebug;
   if (!opt.ntpServer.empty()) NTP::SetServer(opt.ntpServer);
   if (!opt.configServer.empty()) {
     auto settings = CoreDataConfigLoader::GetSettings();
@@ -118,7 +151,8 @@ int Run(const Options& opt) {
   if (!renderer) renderer = Engine::Renderer::CreateSoftware(1280, 720);
   Engine::Renderer::SetCurrent(renderer.get());
   Engine::SceneRenderer::Install();
-  if (windowed) Engine::Input::InstallFrameHook();
+  // Scripted touches and keys go through the same input step as the window's.
+  if (windowed || script) Engine::Input::InstallFrameHook();
 
   // A headless run follows the frame clock, so the same run gives the same result every time.
   if (!windowed) Engine::Clocks::Set(std::make_shared<Engine::FrameClock>(Engine::Clocks::UtcNowTicks()));
@@ -127,37 +161,66 @@ int Run(const Options& opt) {
   Engine::SceneManager::LoadScene("MainLoader");
   auto& rt = Engine::Runtime::Get();
   const float frameTime = 1.f / 60.f;
-  if (!windowed) {
-    rt.RunFrames(opt.frames < 0 ? 900 : opt.frames, frameTime);
-  } else {
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    for (int n = 0; opt.frames < 0 || n < opt.frames; ++n) {
+  // Without a script a headless run lasts 900 frames; with one it lasts as long as the script,
+  // and --frames caps either.
+  const long long cap = opt.frames >= 0 ? opt.frames : (script ? -1 : (windowed ? -1 : 900));
+  long long frames = 0;
+  int status = 0;
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  for (;;) {
+    if (script && !script->BeforeFrame(renderer.get())) break;
+    if (cap >= 0 && frames >= cap) break;
+    if (!windowed) {
+      rt.Frame(frameTime);
+    } else {
       auto now = clock::now();
       float dt = std::chrono::duration<float>(now - last).count();
       last = now;
-      rt.Frame(n == 0 ? frameTime : dt);
+      rt.Frame(frames == 0 ? frameTime : dt);
+    }
+    ++frames;
+    if (script) script->AfterFrame();
+    if (windowed) {
       if (Engine::Input::quitRequested()) break;
       int fps = Engine::Time::targetFrameRate();
       auto budget = std::chrono::duration<float>(1.f / (fps > 0 ? fps : 60));
-      auto spent = clock::now() - now;
+      auto spent = clock::now() - last;
       if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
+  }
+  if (script && script->failed()) {
+    std::fprintf(stderr, "dunehopper: %s:%s\n", opt.input.c_str(), script->message().c_str());
+    status = 3;
+  } else if (script && !script->finished() && !(windowed && Engine::Input::quitRequested())) {
+    const ScriptCommand* c = script->current();
+    std::fprintf(stderr, "dunehopper: %s: script line %d (%s): not finished when the run ended at frame %lld\n",
+                 opt.input.c_str(), c ? c->line : 0, c ? c->source.c_str() : "", frames);
+    status = 3;
   }
   // Leaving is a quit report: the time service stores its state and flushes.
   rt.SendApplicationQuit();
   if (!opt.screenshot.empty()) {
-    auto done = renderer->SaveScreenshot(opt.screenshot);
+    bool written = false;
+    renderer->SaveScreenshot(opt.screenshot, [&written](bool ok) { written = ok; });
     Engine::Renderer::WaitForScreenshots();
-    if (!done.get()) Engine::Log::Error("dunehopper : the screenshot could not be written to " + opt.screenshot);
+    Engine::Inbox::Drain();  // the frames have ended: the writer's outcome is taken here
+    if (!written) Engine::Log::Error("dunehopper : the screenshot could not be written to " + opt.screenshot);
   }
   Engine::Prefs::Save();
+  if (!opt.report.empty()) {
+    std::string error;
+    if (!WriteReport(opt.report, frames, error)) {
+      std::fprintf(stderr, "dunehopper: the report could not be written: %s\n", error.c_str());
+      if (status == 0) status = 1;
+    }
+  }
   Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
   std::fflush(stderr);
   std::printf("scene: %s\n", scene ? scene->name().c_str() : "none");
   std::fflush(stdout);
   Engine::Prefs::Close();
-  return 0;
+  return status;
 }
 
 }  // namespace DH::App

@@ -110,7 +110,7 @@ void Gesture::Update() {
     if (std::optional<Touch> t = TouchBeganOn(gameObject(), includeChildren, &cam)) {
       track_.Begin(t->fingerId, t->position, Now());
       previousPosition_ = t->position;
-      camera_ = cam;
+      camera_ = Ref<Camera>(cam);
       SetState(GestureState::Possible);
       TouchBegan();
     }

@@ -20,14 +20,14 @@ struct QueuedEvent {
   KeyCode key = KeyCode::Back;
 };
 
-constexpr int kKeyCount = 2;
+constexpr int kKeyCount = 7;
 
 struct State {
   std::vector<Touch> touches;
   std::deque<QueuedEvent> queue;
-  bool held[kKeyCount] = {false, false};
-  bool down[kKeyCount] = {false, false};
-  bool up[kKeyCount] = {false, false};
+  bool held[kKeyCount] = {};
+  bool down[kKeyCount] = {};
+  bool up[kKeyCount] = {};
   bool multiTouch = false;
   bool quit = false;
   Vector2 pointer;
@@ -39,7 +39,10 @@ State& S() {
   return s;
 }
 
-int KeyIndex(KeyCode k) { return k == KeyCode::Back ? 0 : 1; }
+int KeyIndex(KeyCode k) {
+  const int i = static_cast<int>(k);
+  return i >= 0 && i < kKeyCount ? i : 0;
+}
 
 Touch* FindTouch(int finger) {
   for (Touch& t : S().touches)
@@ -87,7 +90,7 @@ void Input::Update() {
 
   std::deque<QueuedEvent> later;
   std::vector<int> deferredFingers;
-  bool deferredKeys[kKeyCount] = {false, false};
+  bool deferredKeys[kKeyCount] = {};
   while (!s.queue.empty()) {
     QueuedEvent e = s.queue.front();
     s.queue.pop_front();
@@ -189,6 +192,11 @@ void Input::PollSdlEvents() {
         std::optional<KeyCode> key;
         if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) key = KeyCode::Back;
         if (k == SDLK_MENU || k == SDLK_APPLICATION) key = KeyCode::Menu;
+        if (k == SDLK_LEFT) key = KeyCode::Left;
+        if (k == SDLK_RIGHT) key = KeyCode::Right;
+        if (k == SDLK_UP) key = KeyCode::Up;
+        if (k == SDLK_DOWN) key = KeyCode::Down;
+        if (k == SDLK_SPACE) key = KeyCode::Space;
         if (!key) break;
         if (e.type == SDL_KEYDOWN) PushKeyDown(*key);
         else PushKeyUp(*key);
@@ -253,12 +261,15 @@ void Input::RequestQuit() { S().quit = true; }
 void Input::Reset() { S() = State{}; }
 
 namespace {
-int g_inputHook = 0;
+FrameHook& InputHook() {
+  static auto* hook = new FrameHook();  // never destroyed: the hook table outlives statics
+  return *hook;
 }
+}  // namespace
 
 void Input::InstallFrameHook() {
-  if (g_inputHook) return;
-  g_inputHook = FrameHooks::Add(FramePhase::Input, [] {
+  if (InputHook().active()) return;
+  InputHook() = FrameHooks::Add(FramePhase::Input, HookOrder::Input, [] {
     PollSdlEvents();
     Screen::Poll();
     Update();
@@ -266,11 +277,7 @@ void Input::InstallFrameHook() {
   });
 }
 
-void Input::UninstallFrameHook() {
-  if (!g_inputHook) return;
-  FrameHooks::Remove(g_inputHook);
-  g_inputHook = 0;
-}
+void Input::UninstallFrameHook() { InputHook().reset(); }
 
 // ---- gesture settings ---------------------------------------------------------------------------
 GestureSettings& GestureSettings::Defaults() {
@@ -316,7 +323,16 @@ UITouchState& TS() {
   return s;
 }
 enum { kDown = 0, kUp = 1, kClick = 2 };
+
+// Touch boxes join this when enabled, so a touch walks the enabled ones instead of the scene.
+EnabledRegistry<UICollider>& Colliders() {
+  static auto* r = new EnabledRegistry<UICollider>();
+  return *r;
+}
 }  // namespace
+
+void UICollider::EngineEnabled() { Colliders().Add(this); }
+void UICollider::EngineDisabled() { Colliders().Remove(this); }
 
 bool UICollider::ContainsWorldPoint(Vector2 world) const {
   Vector3 local = transform().InverseTransformPoint({world.x, world.y, transform().position().z});
@@ -328,9 +344,7 @@ bool UICollider::ContainsWorldPoint(Vector2 world) const {
 float UICollider::WorldZ() const { return transform().position().z + center_.z; }
 
 UICollider* UICollider::Raycast(Vector2 screen, TouchInfo* info) {
-  std::vector<UICollider*> colliders;
-  for (UICollider* c : Runtime::Get().FindObjectsOfType<UICollider>())
-    if (c->enabled()) colliders.push_back(c);
+  std::vector<UICollider*> colliders = Colliders().Live();
   if (colliders.empty()) return nullptr;
   std::vector<Camera*> cams = Camera::allCameras();
   for (auto it = cams.rbegin(); it != cams.rend(); ++it) {

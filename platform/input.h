@@ -3,6 +3,7 @@
 // key (Escape) and menu key, the multi-touch switch. Events are queued as they arrive (from SDL
 // or from a test script) and become this frame's state at the start of each frame, so a frame
 // reads one consistent picture. Screen points are pixels from the lower-left corner, y up.
+// Keys: the back key (Escape), the menu key, the four arrows and the space bar.
 #include <deque>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class KeyCode { Back, Menu };
+enum class KeyCode { Back, Menu, Left, Right, Up, Down, Space };
 enum class MouseAction { Down, Move, Up };
 
 class Input {
@@ -42,8 +43,9 @@ class Input {
   // that begins this frame ends at the earliest next frame, so a quick tap is seen both ways.
   static void Update();
   // Moves pending SDL events (window back end) into the queue: the left mouse button as touch
-  // 0, Escape (and the Android back key) as Back, the menu key as Menu, closing the window as a
-  // quit request. Does nothing when SDL events were never started.
+  // 0, Escape (and the Android back key) as Back, the menu key as Menu, the arrows and the space
+  // bar as themselves, closing the window as a quit request. Does nothing when SDL events were
+  // never started.
   static void PollSdlEvents();
 
   // ---- scripted input (tests, replays) and the SDL side
@@ -151,6 +153,8 @@ class UICollider : public Component {
 
  protected:
   void OnDisable() override;
+  void EngineEnabled() override;
+  void EngineDisabled() override;
 
  private:
   friend struct UITouchState;

@@ -9,6 +9,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "platform/inbox.h"
 #include "platform/log.h"
 
 namespace Engine {
@@ -735,14 +736,16 @@ RgbaImage Renderer::ReadPixels() {
   return image;
 }
 
-std::shared_future<bool> Renderer::SaveScreenshot(const std::string& path) {
+void Renderer::SaveScreenshot(const std::string& path, std::function<void(bool)> done) {
   RgbaImage image = ReadPixels();
   if (image.empty()) {
-    std::promise<bool> failed;
-    failed.set_value(false);
-    return failed.get_future().share();
+    // Reported the same way as a write, so the caller has one path for both.
+    Inbox::Post([done = std::move(done)] {
+      if (done) done(false);
+    });
+    return;
   }
-  return ImageWriter::Shared().Enqueue(path, std::move(image));
+  ImageWriter::Shared().Enqueue(path, std::move(image), std::move(done));
 }
 
 void Renderer::WaitForScreenshots() { ImageWriter::Shared().Flush(); }
@@ -775,9 +778,31 @@ std::optional<Color> ParseHexColor(const std::string& text) {
 // ---- scene components ------------------------------------------------------------------------
 namespace {
 int g_defaultWidth = 1280, g_defaultHeight = 720;
-int g_drawHook = 0;
+FrameHook& DrawHook() {
+  static auto* hook = new FrameHook();  // never destroyed: the hook table outlives statics
+  return *hook;
+}
 Color g_background{0, 0, 0, 1};
 }  // namespace
+
+namespace {
+// Drawables and cameras join these when enabled and leave when disabled, so drawing walks
+// what is enabled instead of searching the scene per camera per frame.
+EnabledRegistry<Renderable>& Renderables() {
+  static auto* r = new EnabledRegistry<Renderable>();
+  return *r;
+}
+EnabledRegistry<Camera>& Cameras() {
+  static auto* r = new EnabledRegistry<Camera>();
+  return *r;
+}
+}  // namespace
+
+void Renderable::EngineEnabled() { Renderables().Add(this); }
+void Renderable::EngineDisabled() { Renderables().Remove(this); }
+std::vector<Renderable*> Renderable::Enabled() { return Renderables().Live(); }
+void Camera::EngineEnabled() { Cameras().Add(this); }
+void Camera::EngineDisabled() { Cameras().Remove(this); }
 
 bool Renderable::VisibleTo(uint32_t cullingMask) const {
   int layer = gameObject().layer();
@@ -928,8 +953,8 @@ void Camera::RenderWith(Renderer& renderer) {
   renderer.BeginCamera(view);
   const RectF sees = view.WorldRect();
   const uint64_t pass = ++g_passId;
-  for (Renderable* d : Runtime::Get().FindObjectsOfType<Renderable>()) {
-    if (!d->enabled() || !d->VisibleTo(cullingMask_)) continue;
+  for (Renderable* d : Renderables().Live()) {
+    if (!d->VisibleTo(cullingMask_)) continue;
     d->passClip_ = ClipMask::For(d->gameObject());
     d->passId_ = pass;
     RectF box;
@@ -952,9 +977,7 @@ Camera* Camera::main() {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> cams;
-  for (Camera* c : Runtime::Get().FindObjectsOfType<Camera>())
-    if (c->enabled()) cams.push_back(c);
+  std::vector<Camera*> cams = Cameras().Live();
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
   return cams;
 }
@@ -1005,19 +1028,15 @@ void Screen::Reset() {
 }
 
 void SceneRenderer::Install() {
-  if (g_drawHook) return;
-  g_drawHook = FrameHooks::Add(FramePhase::Draw, [] {
+  if (DrawHook().active()) return;
+  DrawHook() = FrameHooks::Add(FramePhase::Draw, HookOrder::SceneDraw, [] {
     if (Renderer* r = Renderer::Current()) DrawFrame(*r);
   });
 }
 
-void SceneRenderer::Uninstall() {
-  if (!g_drawHook) return;
-  FrameHooks::Remove(g_drawHook);
-  g_drawHook = 0;
-}
+void SceneRenderer::Uninstall() { DrawHook().reset(); }
 
-bool SceneRenderer::installed() { return g_drawHook != 0; }
+bool SceneRenderer::installed() { return DrawHook().active(); }
 Color SceneRenderer::backgroundColor() { return g_background; }
 void SceneRenderer::SetBackgroundColor(Color c) { g_background = c; }
 

@@ -211,9 +211,11 @@ class Renderer {
 
   // Pixels of the current target (rows top first).
   RgbaImage ReadPixels();
-  // Reads the current target now and writes it to `path` as a PNG on the writer thread.
-  std::shared_future<bool> SaveScreenshot(const std::string& path);
-  // Waits until every queued screenshot is written (call before exit).
+  // Reads the current target now and writes it to `path` as a PNG on the writer thread;
+  // `done` (optional) gets whether it was written, on the main thread through the inbox.
+  void SaveScreenshot(const std::string& path, std::function<void(bool)> done = {});
+  // Waits until every queued screenshot is written (call before exit); their outcomes then
+  // wait in the inbox for its next drain.
   static void WaitForScreenshots();
 
   const RendererStats& stats() const { return stats_; }
@@ -283,8 +285,12 @@ class Renderable : public Component {
   virtual bool WorldBounds(RectF& out) { return false; }
   // Layer test against a camera's culling mask (bit n for layer n).
   bool VisibleTo(uint32_t cullingMask) const;
+  // The enabled renderables on active objects, in the order they are drawn at equal depth.
+  static std::vector<Renderable*> Enabled();
 
  protected:
+  void EngineEnabled() override;
+  void EngineDisabled() override;
   // The masks above this object (ClipMask::For), looked up once per camera pass.
   std::optional<RectF> SceneClip() const;
 
@@ -361,6 +367,10 @@ class Camera : public Component {
   static std::vector<Camera*> allCameras();
   // The screen size cameras assume while no renderer exists (tests, servers): 1280 x 720.
   static void SetDefaultPixelSize(int width, int height);
+
+ protected:
+  void EngineEnabled() override;
+  void EngineDisabled() override;
 
  private:
   float zoom_ = 1;

@@ -121,7 +121,7 @@ void ScrollableArea::Update() {
     if (std::optional<Touch> t = TouchBeganOn(gameObject(), true, &cam)) {
       // A finger on a moving list stops it where it is.
       track_.Begin(t->fingerId, t->position, now);
-      camera_ = cam;
+      camera_ = Ref<Camera>(cam);
       mode_ = Mode::Pressed;
       velocity_ = 0;
       // Go on from the pulled place without pulling twice.

@@ -5,12 +5,14 @@
 
 #include "core/boot/PersistentService.h"
 #include "core/boot/SceneSwitcher.h"
+#include "core/context/GameContext.h"
 #include "platform/time.h"
 
 namespace DH {
 
 class AudioManager : public PersistentService<AudioManager> {
  public:
+  struct Live;  // what changes while the game runs
   enum class ClipNameID : int {
     Click_base = 50000,
     Click_getpart = 50002,
@@ -26,13 +28,13 @@ class AudioManager : public PersistentService<AudioManager> {
   // Plays the effect once; nothing without the audio manager or while a faded scene change runs.
   // Until sound output exists an effect counts as playing for the frame it was started in.
   static void PlayFx(ClipNameID clip) {
-    if (!Instance || SceneSwitcher::CrossFadeActive) return;
-    startedInFrame_[static_cast<int>(clip)] = Engine::Time::frameCount();
+    if (!Instance() || SceneSwitcher::CrossFadeActive()) return;
+    startedInFrame_()[static_cast<int>(clip)] = Engine::Time::frameCount();
   }
   static bool IsFxActive(ClipNameID clip) {
-    if (!Instance) return false;
-    auto it = startedInFrame_.find(static_cast<int>(clip));
-    return it != startedInFrame_.end() && it->second == Engine::Time::frameCount();
+    if (!Instance()) return false;
+    auto it = startedInFrame_().find(static_cast<int>(clip));
+    return it != startedInFrame_().end() && it->second == Engine::Time::frameCount();
   }
   // Hits, boosts and flight sounds wait for sound output; until then they do nothing.
   static void PlayHitFx(ClipNameID, float) {}
@@ -40,7 +42,13 @@ class AudioManager : public PersistentService<AudioManager> {
   static void StopSpecialFx(SpecialAudioEffect) {}
 
  private:
-  static inline std::map<int, std::int64_t> startedInFrame_;
+  static std::map<int, std::int64_t>& startedInFrame_();
 };
+
+struct AudioManager::Live {
+  std::map<int, std::int64_t> startedInFrame_{};
+};
+
+inline auto AudioManager::startedInFrame_() -> std::map<int, std::int64_t>& { return DH::Ctx<Live>().startedInFrame_; }
 
 }  // namespace DH

@@ -2,29 +2,27 @@
 // Experience and player level: the XP step of each level and the reward for reaching it.
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "economy/CurrencyItem.h"
 
 namespace DH {
 
 class ExperienceManager {
  public:
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
   static constexpr int MIN_LEVEL = 1;
   static constexpr int MAX_LEVEL = 35;
 
   // Replaces the level table (entry n is the XP step of level n).
-  static void setLevelsDestinations(const std::vector<int>& table) { levelsDestinations_ = table; }
+  static void setLevelsDestinations(const std::vector<int>& table) { levelsDestinations_() = table; }
   // Empties the reward list and refills it with copies.
   static void setRewardForLevel(const std::vector<CurrencyItem>& rewards) {
-    rewardForLevel_.clear();
-    for (const CurrencyItem& r : rewards) rewardForLevel_.emplace_back(r.Money, r.CurrencyType);
+    rewardForLevel_().clear();
+    for (const CurrencyItem& r : rewards) rewardForLevel_().emplace_back(r.Money, r.CurrencyType);
   }
-  static const std::vector<int>& LevelsDestinations() { return levelsDestinations_; }
-  static const std::vector<CurrencyItem>& RewardForLevel() { return rewardForLevel_; }
+  static const std::vector<int>& LevelsDestinations() { return levelsDestinations_(); }
+  static const std::vector<CurrencyItem>& RewardForLevel() { return rewardForLevel_(); }
 
-  static void ResetForTests() {
-    levelsDestinations_ = BuiltInTable();
-    rewardForLevel_.clear();
-  }
   static std::vector<int> BuiltInTable() {
     return {0,     100,   150,   250,   300,   400,   550,   800,   1100,  1500,  1900,  2500,
             3100,  3700,  4500,  5300,  6300,  7400,  8500,  9800,  11100, 12600, 14200, 16000,
@@ -32,8 +30,16 @@ class ExperienceManager {
   }
 
  private:
-  static inline std::vector<int> levelsDestinations_ = BuiltInTable();
-  static inline std::vector<CurrencyItem> rewardForLevel_;
+  static std::vector<int>& levelsDestinations_();
+  static std::vector<CurrencyItem>& rewardForLevel_();
 };
+
+struct ExperienceManager::Tuning {
+  std::vector<int> levelsDestinations_ = BuiltInTable();
+  std::vector<CurrencyItem> rewardForLevel_{};
+};
+
+inline auto ExperienceManager::levelsDestinations_() -> std::vector<int>& { return DH::Ctx<Tuning>().levelsDestinations_; }
+inline auto ExperienceManager::rewardForLevel_() -> std::vector<CurrencyItem>& { return DH::Ctx<Tuning>().rewardForLevel_; }
 
 }  // namespace DH

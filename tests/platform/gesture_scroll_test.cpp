@@ -225,10 +225,10 @@ class ScrollTest : public GestureTest {
     GameObject* root = CreateGameObject("scroll");
     area = root->AddComponent<ScrollableArea>();
     GameObject* content = CreateGameObject("content", &root->transform());
-    area->contentContainer = &content->transform();
+    area->contentContainer = Ref(&content->transform());
     UICollider* back = Box("back", {0, 0, 1}, {25.6f, 6, 0.1f}, &root->transform());
     back->registerPressFromChildren = true;
-    area->backgroundUIItem = back;
+    area->backgroundUIItem = Ref(back);
     card = Box("card0", {0, 0, -0.5f}, {2, 3, 0.1f}, &content->transform());
     area->SetContentLength(40);
     area->SetVisibleAreaLength(10);

@@ -435,7 +435,7 @@ void RoverDataModel::ApplyDesign(const CoreData::CarConstructor::Zone& zone, boo
 
 void RoverDataModel::FillPreloadedDesign() {
   CreateAllCells();
-  ApplyDesign(CoreData::CarConstructor::PreloadedRoverZone, false);
+  ApplyDesign(CoreData::CarConstructor::PreloadedRoverZone(), false);
   RebuildChildSlots();
 }
 
@@ -497,8 +497,8 @@ void RoverDataModel::InitConstructionZone() {
 
 // --- lifecycle ------------------------------------------------------------------------------
 void RoverDataModel::OnEnable() {
-  GameController::ClearConstructorZone.Add([this] { clearConstructionZone(); }, this);
-  GlobalTimeCounter::OnApplicationActive.Add([this](int state) { applicationIsActive(state); }, this);
+  GameController::ClearConstructorZone().Add([this] { clearConstructionZone(); }, this);
+  GlobalTimeCounter::OnApplicationActive().Add([this](int state) { applicationIsActive(state); }, this);
 }
 
 void RoverDataModel::applicationIsActive(int state) {
@@ -507,8 +507,8 @@ void RoverDataModel::applicationIsActive(int state) {
 
 void RoverDataModel::OnDisable() {
   detachAll();
-  GameController::ClearConstructorZone.RemoveAll(this);
-  GlobalTimeCounter::OnApplicationActive.RemoveAll(this);
+  GameController::ClearConstructorZone().RemoveAll(this);
+  GlobalTimeCounter::OnApplicationActive().RemoveAll(this);
 }
 
 void RoverDataModel::Start() {

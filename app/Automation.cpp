@@ -1,0 +1,330 @@
+#include "app/Automation.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/state/CoreData.h"
+#include "economy/CurrencyItem.h"
+#include "economy/currency/CurrencyManager.h"
+#include "gameplay/level/LevelData.h"
+#include "gameplay/level/LevelParam.h"
+#include "gameplay/modes/GameMode.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+
+namespace DH::App {
+
+namespace {
+
+constexpr float kFrameWidth = 1280;
+constexpr float kFrameHeight = 720;
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+// A whole decimal number in [min, max].
+bool ReadInt(const std::string& text, long min, long max, long& out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || !end || *end != '\0' || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool ReadNumber(const std::string& text, float min, float max, float& out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const float v = std::strtof(text.c_str(), &end);
+  if (errno != 0 || !end || *end != '\0' || !std::isfinite(v) || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+const std::vector<CoreData::GameState>& AllStates() {
+  using GS = CoreData::GameState;
+  static const std::vector<GS> all{GS::none,       GS::mainMenu,         GS::carBuild,       GS::startGame,
+                                   GS::gameRuning, GS::pause,            GS::pilotDown,      GS::fuelEmpty,
+                                   GS::restart,    GS::restartFromCheckpoint, GS::criticalAltitude,
+                                   GS::finish,     GS::returnToGame,     GS::timeIsOwer,     GS::startLoadingMenu,
+                                   GS::roverBuilderMenu};
+  return all;
+}
+
+bool KeyByName(const std::string& name, Engine::KeyCode& key) {
+  using K = Engine::KeyCode;
+  static const std::pair<const char*, K> keys[] = {{"back", K::Back}, {"left", K::Left},   {"right", K::Right},
+                                                   {"up", K::Up},     {"down", K::Down},   {"space", K::Space}};
+  for (const auto& [n, k] : keys)
+    if (name == n) {
+      key = k;
+      return true;
+    }
+  return false;
+}
+
+const char* ModeName(CoreData::GameModeId id) {
+  using M = CoreData::GameModeId;
+  switch (id) {
+    case M::None: return "None";
+    case M::Normal: return "Normal";
+    case M::Dev: return "Dev";
+    case M::SpecialEvent: return "SpecialEvent";
+    case M::Tournament: return "Tournament";
+    case M::GTournament: return "GTournament";
+    case M::Moon: return "Moon";
+    case M::Dailychallenge: return "Dailychallenge";
+  }
+  return "None";
+}
+
+std::string ActiveSceneName() {
+  Engine::Scene* s = Engine::SceneManager::GetActiveScene();
+  return s ? s->name() : "";
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
+  out.clear();
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  auto refuse = [&](const std::string& why) {
+    error = std::to_string(lineNo) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::vector<std::string> w = Words(raw);
+    if (w.empty() || w[0][0] == '#') continue;
+    ScriptCommand c;
+    c.line = lineNo;
+    c.source = raw;
+    const std::string& verb = w[0];
+    using K = ScriptCommand::Kind;
+    if (verb == "wait") {
+      long n = 0;
+      if (w.size() != 2 || !ReadInt(w[1], 1, 100000000, n)) return refuse("wait takes a positive number of frames");
+      c.kind = K::Wait;
+      c.frames = static_cast<int>(n);
+    } else if (verb == "wait-scene" || verb == "wait-state" || verb == "wait-object") {
+      c.kind = verb == "wait-scene" ? K::WaitScene : verb == "wait-state" ? K::WaitState : K::WaitObject;
+      if (w.size() != 2 && w.size() != 4) return refuse(verb + " takes a name and an optional 'timeout FRAMES'");
+      c.name = w[1];
+      c.frames = kDefaultWaitTimeout;
+      if (w.size() == 4) {
+        long n = 0;
+        if (w[2] != "timeout" || !ReadInt(w[3], 1, 100000000, n))
+          return refuse(verb + " takes 'timeout' and a positive number of frames after the name");
+        c.frames = static_cast<int>(n);
+      }
+      if (c.kind == K::WaitState) {
+        bool known = false;
+        for (CoreData::GameState s : AllStates()) known = known || c.name == ToString(s);
+        if (!known) return refuse("'" + c.name + "' is not a game state");
+      }
+    } else if (verb == "tap") {
+      if (w.size() == 2) {
+        c.kind = K::TapName;
+        c.name = w[1];
+      } else if (w.size() == 3) {
+        c.kind = K::TapPoint;
+        if (!ReadNumber(w[1], 0, kFrameWidth - 1, c.x) || !ReadNumber(w[2], 0, kFrameHeight - 1, c.y))
+          return refuse("tap takes a point inside the 1280 x 720 frame (0-1279, 0-719) or a name");
+      } else {
+        return refuse("tap takes X Y or a name");
+      }
+    } else if (verb == "press" || verb == "hold" || verb == "release") {
+      c.kind = verb == "press" ? K::Press : verb == "hold" ? K::Hold : K::Release;
+      if (w.size() != 2 || !KeyByName(w[1], c.key))
+        return refuse(verb + " takes one of back, left, right, up, down, space");
+    } else if (verb == "screenshot") {
+      // The path is the rest of the line, so it may hold blanks.
+      const size_t at = raw.find("screenshot") + std::string("screenshot").size();
+      std::string path = raw.substr(at);
+      const size_t b = path.find_first_not_of(" \t"), e = path.find_last_not_of(" \t");
+      if (b == std::string::npos) return refuse("screenshot takes a file path");
+      c.kind = K::Screenshot;
+      c.name = path.substr(b, e - b + 1);
+    } else {
+      return refuse("unknown command '" + verb + "'");
+    }
+    out.push_back(std::move(c));
+  }
+  return true;
+}
+
+std::optional<Engine::Vector2> TouchItemCentre(const std::string& name) {
+  Engine::GameObject* go = Engine::FindGameObject(name);
+  Engine::UICollider* item = go ? go->GetComponent<Engine::UICollider>() : nullptr;
+  if (!item || !item->isActiveAndEnabled()) return std::nullopt;
+  const Engine::Vector3 world = go->transform().TransformPoint(item->center());
+  // The camera that draws the item: the deepest camera first, as touches are tested.
+  auto cameras = Engine::Camera::allCameras();
+  for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+    Engine::Camera* cam = *it;
+    if (cam->targetTexture()) continue;
+    if (!(cam->cullingMask() & (1u << (go->layer() & 31)))) continue;
+    if (!cam->View().WorldRect().Contains({world.x, world.y})) continue;
+    const Engine::Vector3 s = cam->WorldToScreenPoint(world);
+    return Engine::Vector2{s.x, s.y};
+  }
+  return std::nullopt;
+}
+
+bool ScriptRunner::ConditionHolds(const ScriptCommand& c) const {
+  using K = ScriptCommand::Kind;
+  switch (c.kind) {
+    case K::WaitScene: return ActiveSceneName() == c.name;
+    case K::WaitState: return c.name == ToString(CoreData::gameState());
+    case K::WaitObject: return Engine::FindGameObject(c.name) != nullptr;
+    default: return true;
+  }
+}
+
+void ScriptRunner::Fail(const ScriptCommand& c, const std::string& why) {
+  failed_ = true;
+  message_ = "script line " + std::to_string(c.line) + " (" + c.source + "): " + why;
+}
+
+bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
+  using K = ScriptCommand::Kind;
+  while (!failed_ && next_ < commands_.size()) {
+    const ScriptCommand& c = commands_[next_];
+    if (!started_) {
+      started_ = true;
+      framesInCommand_ = 0;
+    }
+    bool done = true;
+    switch (c.kind) {
+      case K::Wait:
+        done = framesInCommand_ >= c.frames;
+        break;
+      case K::WaitScene:
+      case K::WaitState:
+      case K::WaitObject:
+        if (ConditionHolds(c)) break;
+        if (framesInCommand_ >= c.frames) {
+          Fail(c, "timed out after " + std::to_string(c.frames) + " frames");
+          return false;
+        }
+        done = false;
+        break;
+      case K::TapPoint:
+        Engine::Input::Tap({c.x, kFrameHeight - c.y});
+        break;
+      case K::TapName: {
+        auto p = TouchItemCentre(c.name);
+        if (!p) {
+          Fail(c, "no active touch item named " + c.name + " on screen");
+          return false;
+        }
+        Engine::Input::Tap(*p);
+        break;
+      }
+      case K::Press:
+        Engine::Input::PressKey(c.key);
+        break;
+      case K::Hold:
+        Engine::Input::PushKeyDown(c.key);
+        break;
+      case K::Release:
+        Engine::Input::PushKeyUp(c.key);
+        break;
+      case K::Screenshot: {
+        if (!renderer) {
+          Fail(c, "no picture to take");
+          return false;
+        }
+        const std::string path = c.name;
+        renderer->SaveScreenshot(path, [path](bool saved) {
+          if (!saved) Engine::Log::Error("dunehopper : the screenshot could not be written to " + path);
+        });
+        break;
+      }
+    }
+    if (!done) return true;
+    ++next_;
+    started_ = false;
+  }
+  return !failed_ && next_ < commands_.size();
+}
+
+std::string BuildReport(long long frames) {
+  using nlohmann::ordered_json;
+  ordered_json r;
+  r["scene"] = ActiveSceneName();
+  r["state"] = ToString(CoreData::gameState());
+  r["frames"] = frames;
+  r["level"] = CoreData::CurrentLevelIsNull() ? 0 : CoreData::CurrentLevel().levelID();
+  GameMode* mode = CoreData::gameMode();
+  r["mode"] = ModeName(mode ? mode->Id() : CoreData::GameModeId::None);
+  ordered_json currencies = ordered_json::object();
+  for (CurrencyType t : {CurrencyType::COINS, CurrencyType::TOKENS, CurrencyType::CRYSTALS, CurrencyType::CANDY,
+                         CurrencyType::TICKET})
+    currencies[ToString(t)] = CurrencyManager::GetMoney(t);
+  r["currencies"] = currencies;
+  // Experience writes its stored keys at every change, so they are the player's current values.
+  r["experience"] = Engine::Prefs::GetInt("Experience", 0);
+  r["player_level"] = Engine::Prefs::GetInt("Level", 1);
+  ordered_json levels = ordered_json::object();
+  for (const auto& [id, d] : CoreData::AllLevel()) {
+    ordered_json l;
+    l["LevelId"] = d.LevelId;
+    l["Purchased"] = d.Purchased;
+    l["RecordMileage"] = d.RecordMileage;
+    l["RecordFlightTime"] = d.RecordFlightTime;
+    l["MaxLenght"] = d.MaxLenght;
+    l["UserLevel"] = d.UserLevel;
+    l["CountOfTry"] = d.CountOfTry;
+    l["WasComplete"] = d.WasComplete;
+    l["RecordTimePoint"] = d.RecordTimePoint ? *d.RecordTimePoint : std::vector<double>{};
+    l["TotalRaceStarts"] = d.TotalRaceStarts;
+    l["TotalDeathsByGazoline"] = d.TotalDeathsByGazoline;
+    l["TotalDeathsByPilotDown"] = d.TotalDeathsByPilotDown;
+    l["TotalPartsWereBrake"] = d.TotalPartsWereBrake;
+    l["TotalFinishLevelCount"] = d.TotalFinishLevelCount;
+    l["TotalCoinsCollected"] = d.TotalCoinsCollected;
+    l["TotalJerrycansCollected"] = d.TotalJerrycansCollected;
+    l["TotalFlyTime"] = d.TotalFlyTime;
+    l["TotalDistanceTravelled"] = d.TotalDistanceTravelled;
+    l["TotalDeliveredSkullFrame"] = d.TotalDeliveredSkullFrame;
+    l["UnlockedByUserLevel"] = d.UnlockedByUserLevel;
+    levels[std::to_string(id)] = l;
+  }
+  r["levels"] = levels;
+  return r.dump(2) + "\n";
+}
+
+bool WriteReport(const std::string& path, long long frames, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    error = "cannot open " + path;
+    return false;
+  }
+  out << BuildReport(frames);
+  out.close();
+  if (!out) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace DH::App

@@ -1,0 +1,137 @@
+// Scripted runs: the script reader refuses bad lines before the first frame, waits time out with
+// their own status, and the report carries exactly its keys.
+#include <gtest/gtest.h>
+
+#include "app/Automation.h"
+#include "tests/support/GameRun.h"
+
+namespace DH::Testing {
+namespace {
+
+using App::ScriptCommand;
+using K = ScriptCommand::Kind;
+
+TEST(ScriptReader, ReadsEveryCommandWithItsArguments) {
+  const std::string text =
+      "# a comment\n"
+      "\n"
+      "wait 12\n"
+      "wait-scene Game\n"
+      "wait-state gameRuning timeout 300\r\n"
+      "wait-object BtnPlay timeout 5\n"
+      "tap 640 360\n"
+      "tap BtnPlay\n"
+      "press back\n"
+      "hold right\n"
+      "release right\n"
+      "screenshot /tmp/a b.png  \n";
+  std::vector<ScriptCommand> c;
+  std::string error;
+  ASSERT_TRUE(App::ParseScript(text, c, error)) << error;
+  ASSERT_EQ(c.size(), 10u);
+  EXPECT_EQ(c[0].kind, K::Wait);
+  EXPECT_EQ(c[0].frames, 12);
+  EXPECT_EQ(c[0].line, 3);
+  EXPECT_EQ(c[1].kind, K::WaitScene);
+  EXPECT_EQ(c[1].frames, App::kDefaultWaitTimeout);
+  EXPECT_EQ(c[2].kind, K::WaitState);
+  EXPECT_EQ(c[2].name, "gameRuning");
+  EXPECT_EQ(c[2].frames, 300);
+  EXPECT_EQ(c[3].kind, K::WaitObject);
+  EXPECT_EQ(c[3].frames, 5);
+  EXPECT_EQ(c[4].kind, K::TapPoint);
+  EXPECT_FLOAT_EQ(c[4].x, 640);
+  EXPECT_EQ(c[5].kind, K::TapName);
+  EXPECT_EQ(c[5].name, "BtnPlay");
+  EXPECT_EQ(c[6].key, Engine::KeyCode::Back);
+  EXPECT_EQ(c[7].kind, K::Hold);
+  EXPECT_EQ(c[7].key, Engine::KeyCode::Right);
+  EXPECT_EQ(c[8].kind, K::Release);
+  EXPECT_EQ(c[9].kind, K::Screenshot);
+  EXPECT_EQ(c[9].name, "/tmp/a b.png");
+}
+
+TEST(ScriptReader, RefusesABadLineWithItsNumber) {
+  struct Row {
+    const char* text;
+    const char* expect;
+  };
+  const Row rows[] = {
+      {"jump 3", "1: unknown command 'jump'"},
+      {"wait", "1: wait takes"},
+      {"wait 0", "1: wait takes"},
+      {"wait -3", "1: wait takes"},
+      {"wait 5x", "1: wait takes"},
+      {"wait 1\n\nwait 2 3", "3: wait takes"},
+      {"wait-state flying", "1: 'flying' is not a game state"},
+      {"wait-scene Game timeout", "1: wait-scene takes"},
+      {"wait-scene Game after 30", "1: wait-scene takes 'timeout'"},
+      {"wait-object X timeout 0", "1: wait-object takes 'timeout'"},
+      {"tap 1280 10", "1: tap takes a point inside"},
+      {"tap 10 -1", "1: tap takes a point inside"},
+      {"tap 1 2 3", "1: tap takes X Y or a name"},
+      {"press enter", "1: press takes one of"},
+      {"hold", "1: hold takes one of"},
+      {"screenshot", "1: screenshot takes a file path"},
+  };
+  for (const Row& r : rows) {
+    std::vector<ScriptCommand> c;
+    std::string error;
+    EXPECT_FALSE(App::ParseScript(r.text, c, error)) << r.text;
+    EXPECT_EQ(error.rfind(r.expect, 0), 0u) << r.text << " gave: " << error;
+  }
+}
+
+class ScriptedRun : public GameRunTest {};
+
+TEST_F(ScriptedRun, ABadLineEndsTheRunBeforeTheFirstFrame) {
+  GameRunResult r = Play("wait 10\nwait-state gameRunning\n");
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("script.txt:2: 'gameRunning' is not a game state"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "settings.db")) << "the game must not have started";
+  EXPECT_FALSE(std::filesystem::exists(ReportPath()));
+  GameRunResult missing = RunGameBinary("--data-dir " + dir.string() + " --input " + (dir / "none.txt").string());
+  EXPECT_EQ(missing.status, 2) << missing.out;
+  EXPECT_NE(missing.out.find("none.txt: the script cannot be read"), std::string::npos) << missing.out;
+}
+
+TEST_F(ScriptedRun, AWaitThatTimesOutEndsWithStatusThreeAndNamesTheWait) {
+  GameRunResult r = Play("wait 3\nwait-object NoSuchThing timeout 40\nwait 1000\n");
+  EXPECT_EQ(r.status, 3) << r.out;
+  EXPECT_NE(r.out.find("script line 2 (wait-object NoSuchThing timeout 40): timed out after 40 frames"),
+            std::string::npos)
+      << r.out;
+  // The report is still written, at the frame the wait gave up.
+  nlohmann::json rep = Report();
+  ASSERT_TRUE(rep.is_object()) << r.out;
+  EXPECT_EQ(rep["frames"], 43);
+}
+
+TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
+  GameRunResult r = Play("wait-scene MainLoader\nwait 5\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  nlohmann::json rep = Report();
+  ASSERT_TRUE(rep.is_object()) << r.out;
+  std::vector<std::string> keys;
+  for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"currencies", "experience", "frames", "level", "levels", "mode",
+                                             "player_level", "scene", "state"}));
+  EXPECT_EQ(rep["scene"], "MainLoader");
+  EXPECT_GE(rep["frames"], 5);
+  EXPECT_EQ(rep["state"], "none");
+  EXPECT_EQ(rep["mode"], "None");
+  for (const char* c : {"COINS", "TOKENS", "CRYSTALS", "CANDY", "TICKET"}) EXPECT_TRUE(rep["currencies"].contains(c)) << c;
+  EXPECT_EQ(rep["player_level"], 1);
+  EXPECT_TRUE(rep["levels"].is_object());
+}
+
+TEST_F(ScriptedRun, ARunCappedByFramesBeforeTheScriptEndsSaysWhere) {
+  GameRunResult r = Play("wait 10\nwait 500\n", "--frames 50");
+  EXPECT_EQ(r.status, 3) << r.out;
+  EXPECT_NE(r.out.find("script line 2 (wait 500): not finished when the run ended at frame 50"), std::string::npos)
+      << r.out;
+}
+
+}  // namespace
+}  // namespace DH::Testing

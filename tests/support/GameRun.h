@@ -1,0 +1,76 @@
+#pragma once
+// Runs the game executable as a script or a player would: headless, its servers pointed at closed
+// local ports so a run never leaves this machine, in a data folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace DH::Testing {
+
+struct GameRunResult {
+  int status = -1;
+  std::string out;  // standard output and standard error together
+};
+
+inline GameRunResult RunGameBinary(const std::string& args) {
+  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " --headless " + args +
+                    " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/ 2>&1";
+  GameRunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+// A test with its own data folder and helpers for scripts and reports.
+class GameRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("dh_run_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string WriteScript(const std::string& name, const std::string& text) {
+    const std::filesystem::path p = dir / name;
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  // Plays a script on the test's profile and writes the report to report.json.
+  GameRunResult Play(const std::string& scriptText, const std::string& extra = "") {
+    const std::string script = WriteScript("script.txt", scriptText);
+    std::filesystem::remove(ReportPath());
+    return RunGameBinary("--data-dir " + dir.string() + " --input " + script + " --report " + ReportPath() + " " +
+                         extra);
+  }
+  std::string ReportPath() const { return (dir / "report.json").string(); }
+  nlohmann::json Report() const {
+    std::ifstream in(ReportPath());
+    if (!in) return nlohmann::json();
+    std::stringstream s;
+    s << in.rdbuf();
+    return nlohmann::json::parse(s.str(), nullptr, false);
+  }
+
+  std::filesystem::path dir;
+};
+
+}  // namespace DH::Testing
