@@ -823,6 +823,11 @@ bool Overlaps(const RectF& a, const RectF& b) {
 }
 }  // namespace
 
+const MaterialPtr& Renderable::material() {
+  if (!own_) own_ = std::make_shared<Material>(*shared_);
+  return own_;
+}
+
 std::optional<RectF> Renderable::SceneClip() const {
   if (passId_ != 0 && passId_ == g_passId) return passClip_;
   return ClipMask::For(gameObject());

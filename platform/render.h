@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/material.h"
 
 #include "platform/engine.h"
 
@@ -281,6 +282,15 @@ std::optional<Color> ParseHexColor(const std::string& text);
 class Renderable : public Component {
  public:
   virtual void Submit(Renderer& renderer) = 0;
+  // The material drawn with: shared (the default one until set) or this renderer's own, made as
+  // a copy of the shared one the first time `material()` is asked for.
+  const MaterialPtr& sharedMaterial() const { return own_ ? own_ : shared_; }
+  void SetSharedMaterial(MaterialPtr m) {
+    shared_ = m ? std::move(m) : Material::Default();
+    own_.reset();
+  }
+  const MaterialPtr& material();
+  void SetMaterial(MaterialPtr m) { own_ = std::move(m); }
   // The world box this renderable draws into, when it can tell; false: always submitted.
   virtual bool WorldBounds(RectF& out) { return false; }
   // Layer test against a camera's culling mask (bit n for layer n).
@@ -298,6 +308,8 @@ class Renderable : public Component {
   friend class Camera;
   std::optional<RectF> passClip_;
   uint64_t passId_ = 0;
+  MaterialPtr shared_ = Material::Default();
+  MaterialPtr own_;
 };
 
 // The world box that a local box covers through a transform (its four corners' extent).

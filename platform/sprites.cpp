@@ -503,7 +503,43 @@ void SpriteCollection::Draw(Renderer& renderer, int id, const Affine2D& world, c
     PushQuad(renderer, tex, src, world, x0 + cx0 * W, y0 + cy0 * H, x0 + cx1 * W, y0 + cy1 * H, o);
     return;
   }
+  if (o.arc) {
+    SpriteDrawOptions::ArcCache local;
+    SpriteDrawOptions::ArcCache& cache = o.arcCache ? *o.arcCache : local;
+    if (cache.source != tex.get() || !(cache.arc.x == o.arc->x && cache.arc.y == o.arc->y) || !cache.masked) {
+      cache.source = tex.get();
+      cache.arc = *o.arc;
+      cache.masked = MaskToArc(*tex, o.arc->x, o.arc->y);
+    }
+    if (!cache.masked) return;
+    tex = cache.masked;
+  }
   PushQuad(renderer, tex, {0, 0, tw, th}, world, x0, y0, x0 + W, y0 + H, o);
+}
+
+TexturePtr MaskToArc(const Texture& source, float beginDegrees, float lengthDegrees) {
+  const RgbaImage& src = source.image();
+  if (src.empty()) return nullptr;
+  RgbaImage out = src;
+  if (lengthDegrees >= 360) return Texture::FromImage(std::move(out));
+  const float begin = std::fmod(std::fmod(beginDegrees, 360.0f) + 360.0f, 360.0f);
+  const float cx = src.width() / 2.0f, cy = src.height() / 2.0f;
+  for (int y = 0; y < src.height(); ++y) {
+    for (int x = 0; x < src.width(); ++x) {
+      // Degrees clockwise from straight up (image rows run down).
+      const float dx = x + 0.5f - cx, dy = cy - (y + 0.5f);
+      float a = std::atan2(dx, dy) * 180.0f / 3.14159265f;
+      if (a < 0) a += 360;
+      float from = a - begin;
+      if (from < 0) from += 360;
+      if (!(lengthDegrees > 0) || from >= lengthDegrees) {
+        Rgba8 p = out.At(x, y);
+        p.a = 0;
+        out.Set(x, y, p);
+      }
+    }
+  }
+  return Texture::FromImage(std::move(out));
 }
 
 // ---- component ---------------------------------------------------------------------------------
@@ -562,6 +598,11 @@ void SpriteRenderer::Submit(Renderer& renderer) {
   if (!collection_) return;
   SpriteDrawOptions o = options_;
   o.z = transform().position().z + zOffset_;
+  // A circle-bar material shows the arc its angles give.
+  if (const MaterialPtr& m = sharedMaterial(); m && m->HasShader("Custom/CircleBar")) {
+    o.arc = Vector2{m->GetFloat("_AngleBegin"), m->GetFloat("_AngleLength")};
+    o.arcCache = &arcCache_;
+  }
   if (auto m = SceneClip()) {
     o.mask = o.mask ? Intersect(*o.mask, *m) : *m;
   }
@@ -597,7 +638,8 @@ void TextureRenderer::Submit(Renderer& renderer) {
   o.mask = SceneClip();
   // The offset wraps: the picture is cut where its edge comes round, into at most four pieces.
   auto frac = [](float v) { return v - std::floor(v); };
-  const float ox = frac(offset_.x), oy = frac(offset_.y);
+  const Vector2 offset = GetTextureOffset();
+  const float ox = frac(offset.x), oy = frac(offset.y);
   const float xs[3] = {0, 1 - ox, 1};  // quad fractions where the texture restarts
   const float ys[3] = {0, 1 - oy, 1};
   for (int i = 0; i < 2; ++i) {

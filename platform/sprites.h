@@ -56,7 +56,19 @@ struct SpriteDrawOptions {
   RectF clipRect{0, 0, 1, 1};              // clipped: the part shown, in 0..1 from lower-left
   std::optional<RectF> mask;               // a world rectangle outside which nothing shows
   float z = 0;                             // draw order (larger is further back)
+  // Only the arc that starts at arc.x degrees (0 = straight up, clockwise) and spans arc.y
+  // degrees shows (simple sprites); the masked picture is kept in `arcCache` when given.
+  std::optional<Vector2> arc;
+  struct ArcCache {
+    const Texture* source = nullptr;
+    Vector2 arc{-1, -1};
+    TexturePtr masked;
+  };
+  ArcCache* arcCache = nullptr;
 };
+
+// A copy of `source` with everything outside the arc transparent (see SpriteDrawOptions::arc).
+TexturePtr MaskToArc(const Texture& source, float beginDegrees, float lengthDegrees);
 
 class SpriteCollection {
  public:
@@ -173,6 +185,7 @@ class SpriteRenderer : public Renderable, public IColorTarget {
   int spriteId_ = -1;
   SpriteDrawOptions options_;
   float zOffset_ = 0;
+  SpriteDrawOptions::ArcCache arcCache_;
 };
 
 // A texture drawn as a sprite: an image, or the live view of a render texture (a camera that
@@ -191,8 +204,9 @@ class TextureRenderer : public Renderable, public IColorTarget, public ITextureO
   void SetAnchor(Anchor a) { anchor_ = a; }
   Color GetColor() const override { return color_; }
   void SetColor(Color c) override { color_ = c; }
-  Vector2 GetTextureOffset() const override { return offset_; }
-  void SetTextureOffset(Vector2 offset) override { offset_ = offset; }
+  // The offset of its material (its own material is made when it is set).
+  Vector2 GetTextureOffset() const override { return sharedMaterial()->mainTextureOffset; }
+  void SetTextureOffset(Vector2 offset) override { material()->mainTextureOffset = offset; }
   float zOffset() const { return zOffset_; }
   void SetZOffset(float dz) { zOffset_ = dz; }
 
@@ -205,7 +219,6 @@ class TextureRenderer : public Renderable, public IColorTarget, public ITextureO
   Vector2 size_{0, 0};
   Anchor anchor_ = Anchor::MiddleCenter;
   Color color_;
-  Vector2 offset_{0, 0};
   float zOffset_ = 0;
 };
 
