@@ -316,12 +316,11 @@ void CoreDataLoader::loadAllLevelsFromPrefs() {
   std::string failure;
   auto ids = PrefsArray::TryGetIntArray(P::AllLevels, &failure);
   if (!ids) {
-    // The id list itself does not read: no record can be found, and the list is kept for repair
-    // by the next level save.
+    // The id list itself does not read: the records are found by their keys instead (each still
+    // under its own integrity data), and the next level save rebuilds the list from them.
     Error(where + failure);
-    return;
-  }
-  if (!CoreDataProtection::CheckData(P::AllLevels, Str(static_cast<int>(ids->size())))) {
+    ids = ProfileText::LevelIdsInStore();
+  } else if (!CoreDataProtection::CheckData(P::AllLevels, Str(static_cast<int>(ids->size())))) {
     ids->clear();
     Prefs::DeleteKey(P::AllLevels);
   }

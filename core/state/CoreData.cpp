@@ -199,7 +199,7 @@ int CoreData::SpinsAvailable() {
 void CoreData::setSpinsAvailable(int value) {
   spinsAvailableCache() = value < 0 ? 0 : value;
   Engine::Prefs::SetInt("SpinsRemains", spinsAvailableCache());
-  Engine::Prefs::Save();
+  Engine::Prefs::RequestSave();
   OnSpinsAvailableChanged().Raise();
 }
 
