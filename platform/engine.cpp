@@ -1,4 +1,5 @@
 #include "platform/engine.h"
+#include "platform/prefs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -814,6 +815,8 @@ void Runtime::Frame(float unscaledDelta) {
   FlushDestroys();
   // Finished routines are dropped once per frame.
   PruneRoutines();
+  // What the frame's game actions asked to keep reaches the settings file in one transaction.
+  Prefs::SaveIfRequested();
 }
 
 void Runtime::PruneRoutines() {

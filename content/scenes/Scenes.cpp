@@ -22,6 +22,7 @@
 #include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/AnimationPresets.h"
+#include "ui/text/TextPresets.h"
 
 namespace DH::Content {
 
@@ -63,6 +64,14 @@ TextMesh* MakeText(const std::string& name, Transform* parent, const std::string
   t->SetScale(Vector3{scale, scale, 1});
   if (wrapPixels > 0) t->SetWordWrapWidth(wrapPixels);
   t->Commit();
+  return t;
+}
+
+TextMesh* MakeKeyText(const std::string& name, Transform* parent, const std::string& key, Vector3 pos, float scale,
+                      float wrapPixels) {
+  TextPresets::EnsureRegistered();
+  TextMesh* t = MakeText(name, parent, "", pos, scale, wrapPixels);
+  t->SetTextKey(key);
   return t;
 }
 
