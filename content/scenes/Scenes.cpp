@@ -1,6 +1,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/dialogs/Dialogs.h"
+#include "content/scenes/MenuPages.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/time/AlarmListner.h"
@@ -207,14 +208,14 @@ void BuildGame() {
 }
 
 void BuildMenuNew() {
-  MakeCamera();
+  GameObject* camera = MakeCamera();
   MakeDialogRegistry();
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
   // The menu's own loader routes launches from notifications and reloads the configuration.
   CreateGameObject("GameLoader")->AddComponent<GameLoader>();
   CreateGameObject("MainMenuController")->AddComponent<MainMenuController>();
-  MakeText("Title", nullptr, "DUNEHOPPER", {0, 4, 1}, 1.5f);
+  BuildMenuPages(&camera->transform());
 }
 
 }  // namespace
