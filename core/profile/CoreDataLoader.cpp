@@ -263,7 +263,7 @@ void CoreDataLoader::LoadAllData() {
   if (!partsLoaded()) Guarded("loadUserParts", [] { loadUserParts(); }, partsLoaded());
   if (!loadSoundEffectStateLoaded()) Guarded("LoadSoundEffectState", [] { LoadSoundEffectState(); }, loadSoundEffectStateLoaded());
   if (!loadSoundMusicStateLoaded()) Guarded("LoadSoundMusicState", [] { LoadSoundMusicState(); }, loadSoundMusicStateLoaded());
-  if (!everyplayStateLoaded()) everyplayStateLoaded() = true;
+  if (!videoRecordingStateLoaded()) videoRecordingStateLoaded() = true;
   if (!equipmentLoaded()) Guarded("LoadEquipment", [] { LoadEquipment(); }, equipmentLoaded());
   if (!countOfRaceLoaded()) {
     using MD = CoreData::MainData;
@@ -300,7 +300,7 @@ void CoreDataLoader::LoadAllData() {
 
 void CoreDataLoader::ClearAllLoadedPointer() {
   paramFromPrefsLoaded() = levelsLoad() = coinsLoaded() = partsLoaded() = false;
-  loadSoundEffectStateLoaded() = loadSoundMusicStateLoaded() = everyplayStateLoaded() = equipmentLoaded() = false;
+  loadSoundEffectStateLoaded() = loadSoundMusicStateLoaded() = videoRecordingStateLoaded() = equipmentLoaded() = false;
   countOfRaceLoaded() = seqLocationFinishLoaded() = seqiAPLoaded() = constructionZoneLoaded() = false;
   moonMissionLoaded() = completedEventsLoaded() = gameStopwatchLoaded() = constructedRoverHashesLoaded() = false;
 }

@@ -70,7 +70,7 @@ Engine::Event<>& CoreDataOptions::soundEffectActiveCacheWasChanged() { return Op
 bool& CoreDataOptions::soundMusicActiveCache() { return Options().soundMusicActive; }
 bool& CoreDataOptions::soundEffectActiveCache() { return Options().soundEffectActive; }
 bool& CoreDataOptions::lockTimeScaleByAD() { return Options().lockTimeScaleByAD; }
-bool& CoreDataOptions::everyplayRecordingFlag() { return Options().everyplayRecordingFlag; }
+bool& CoreDataOptions::videoRecordingFlag() { return Options().videoRecordingFlag; }
 
 std::map<Level::LevelName, std::string>& CoreDataSocial::GameCenterLeaderboards() { return SocialTuning().GameCenterLeaderboards; }
 std::map<CoreDataSocial::Achievements, std::string>& CoreDataSocial::GameCenterAchievements() {
