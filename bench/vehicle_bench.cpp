@@ -59,7 +59,7 @@ void StartDriving() {
   model->CreateAllCells();
   model->SetCabinPosition();
   model->PlaceFirstRover();
-  GameController::GameIsRunning.Raise();
+  GameController::GameIsRunning().Raise();
   rt.RunFrames(30, kStep);
   CarController::ClickBtnForwardEvent.Raise(true);
 }
@@ -123,7 +123,7 @@ void StartDriving48() {
   model->CreateAllCells();
   model->SetCabinPosition();
   PlaceFullRover(*model);
-  GameController::GameIsRunning.Raise();
+  GameController::GameIsRunning().Raise();
   CoreData::setGameState(CoreData::GameState::gameRuning);
   CoreData::CurrentLevel().setEnergyLimit(1e6f);
   CoreData::CurrentLevel().setEnergyRealLimit(1e6f);
@@ -147,7 +147,7 @@ void ReportTimes(benchmark::State& state, std::vector<double>& ms) {
   state.counters["bodies"] = static_cast<double>(rt.FindObjectsOfType<Engine::Rigidbody2D>().size());
   // Welds still holding and how far the cabin got in the last run: the rover drove in one piece.
   state.counters["welds"] = static_cast<double>(rt.FindObjectsOfType<Engine::FixedJoint2D>().size());
-  if (CarBlackBox::roverRigidbody2D) state.counters["cabin_x"] = CarBlackBox::roverRigidbody2D->position().x;
+  if (CarBlackBox::roverRigidbody2D()) state.counters["cabin_x"] = CarBlackBox::roverRigidbody2D()->position().x;
 }
 
 template <class StepFn, class StartFn>

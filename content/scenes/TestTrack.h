@@ -1,6 +1,7 @@
 #pragma once
 // A test level: flat ground, a hill up to a plateau, and the race rig that builds and drives the
-// rover (part registry, rover model, rover structure, builder, driving buttons, telemetry).
+// rover (part registry, rover model, rover structure, builder, driving buttons; the telemetry rides
+// on the built cabin).
 #include "platform/engine.h"
 
 namespace DH::Content {

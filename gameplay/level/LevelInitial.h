@@ -1,5 +1,7 @@
 #pragma once
-// The level's set-up in the race scene: it ends the scene cover once the level is ready.
+// The level scene's set-up: when the level's objects come alive it publishes the backdrop
+// description, sets the run's critical altitudes and the planet's gravity, and announces that
+// the level map is ready.
 #include "platform/engine.h"
 
 namespace DH {
@@ -8,13 +10,25 @@ class LevelConfig;
 
 class LevelInitial : public Engine::Component {
  public:
-  static inline Engine::Event<> LevelMapWasInit;
+  static constexpr float DEFAULT_GRAVITATION = 9.8f;
+  // Raised once per level scene with its initialiser.
+  static Engine::Event<LevelInitial*>& LevelMapWasInit();
+  // The initialiser of the loaded level scene, or none.
+  static LevelInitial* Instance();
+  // True between the end of the set-up and the initialiser's disabling.
+  static bool WasInit();
+
   Engine::Ref<LevelConfig> config;
+  LevelConfig* Config() const { return config.get(); }
+  bool wasInit = false;
 
  protected:
-  // Keeps the level's backdrop record in the catalogue for the background loader.
   void Awake() override;
-  void Start() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void Forget();
 };
 
 }  // namespace DH

@@ -5,6 +5,7 @@
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/time/GlobalTimeCounter.h"
+#include "gameplay/level/LevelManager.h"
 
 namespace DH {
 
@@ -29,6 +30,12 @@ int GameModeChallenges::GetLevelToUnlockTier(int tierNumber) {
 void GameModeChallenges::ResetTierTableForTests() {
   levelToUnlockTier_ = kBuiltInTierTable;
 }
+
+std::shared_ptr<Engine::AsyncOperation> GameModeChallenges::LoadLevel() {
+  return LevelManager::LoadLevelScene("Day_" + std::to_string(ChallengeId()));
+}
+
+std::shared_ptr<Engine::AsyncOperation> GameModeTournament::LoadLevel() { return LevelManager::LoadLevelScene("Tourney_1"); }
 
 bool GameModeDailyChallenges::TimerIsActive() {
   return GlobalTimeCounter::GetOrCreateTimer("DailyChallengeTimer").IsActive();

@@ -10,9 +10,13 @@ namespace DH {
 
 class GameModeChallenges : public GameMode {
  public:
+  // Challenge runs are not stored as level records.
+  GameModeChallenges() { savable = false; }
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Moon; }
   int ChallengeId() const { return challengeId_; }
   virtual void SetChallengeId(int levelNumber) { challengeId_ = levelNumber < 0 ? 0 : levelNumber; }
+  // The challenge's level scene "Day_" plus its id.
+  std::shared_ptr<Engine::AsyncOperation> LoadLevel() override;
   // Challenge rovers are built fully upgraded.
   int GetPartLevel(CoreDataShop::PartType) override { return 5; }
   // The mission's design, without counting parts (the same fill as the seasonal event days).
@@ -40,6 +44,8 @@ class GameModeChallenges : public GameMode {
 class GameModeTournament : public GameModeNormal {
  public:
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Tournament; }
+  // The tournament's level scene "Tourney_1".
+  std::shared_ptr<Engine::AsyncOperation> LoadLevel() override;
   static inline bool IsEnable = false;
 
   class DataOfTournament {

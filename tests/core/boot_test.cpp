@@ -291,7 +291,7 @@ TEST_F(BootTest, BackgroundIsDressedFromTheLevelDescriptionAndTheParallaxAlwaysS
   config->IdSkySlicedSprite = 9;
   config->IdMd3Sprite = 10;
   CoreDataShop::LevelConfig = config;
-  LevelInitial::LevelMapWasInit.Raise();
+  LevelInitial::LevelMapWasInit().Raise(nullptr);
   EXPECT_EQ(loader->skySlicedSprite->spriteId(), 9);
   EXPECT_EQ(loader->md3Sprite->spriteId(), 10);
   EXPECT_NE(skyBefore, 9);

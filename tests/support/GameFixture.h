@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/Scenes.h"
+#include "core/context/GameContext.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/CoreDataConfigLoader.h"
@@ -49,6 +50,7 @@ namespace DH::Testing {
 
 inline void ResetGame() {
   Engine::Runtime::Reset();
+  GameContext::Renew();
   Engine::Prefs::OpenInMemory();
   Engine::Clocks::Set(std::make_shared<Engine::ManualClock>());
   CoreData::ResetForTests();

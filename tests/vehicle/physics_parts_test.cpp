@@ -246,7 +246,7 @@ TEST_F(PartKinds, TurboPushesAsAtTwoKilometresAnHourBelowThat) {
     t->properties.SpecialPhysics->SetPartIsEnable(true);
     Run(1);
     CarController::ClickBtnTurboEvent.Raise(true);
-    CarBlackBox::speed = speed;
+    CarBlackBox::setSpeed(speed);
     Run(1);
     return t->properties.partRigidbody->velocity().x;
   };
@@ -345,7 +345,7 @@ TEST_F(PartKinds, TheCabinLeansWithTurboOverForwardAndSensesARegionOnce) {
 TEST_F(PartKinds, TheGyroscopeTurnsTheRoverBodyUpToItsMaximumSpin) {
   Part* g = Make(PT::gyroscope);
   Part* body = Make(PT::box_base, {5, 0, 0});
-  CarBlackBox::roverRigidbody2D = body->properties.partRigidbody;
+  CarBlackBox::roverRigidbody2D() = body->properties.partRigidbody;
   auto* gyro = dynamic_cast<PartSPhGyro*>(g->properties.SpecialPhysics);
   ASSERT_NE(gyro, nullptr);
   gyro->SetPartIsEnable(true);

@@ -38,7 +38,7 @@ class StarterRover : public Testing::GameTest {
   }
   void Run(int frames) { rt().RunFrames(frames, kStep); }
   void Build() {
-    GameController::GameIsRunning.Raise();
+    GameController::GameIsRunning().Raise();
     CoreData::setGameState(CoreData::GameState::gameRuning);
   }
   static Part* At(int i, int j) { return rt().FindObjectOfType<RoverImpact>()->GetRoverPart(i, j); }
@@ -87,7 +87,7 @@ TEST_F(StarterRover, IsBuiltFromTheCabinOutwardsIntoJointedBodies) {
   EXPECT_FLOAT_EQ(Level().energy(), capacity);
   EXPECT_FLOAT_EQ(Level().energyLimit(), capacity);
   EXPECT_FLOAT_EQ(Level().energyRealLimit(), capacity);
-  EXPECT_EQ(CarBlackBox::roverRigidbody2D.get(), At(2, 4)->properties.partRigidbody);
+  EXPECT_EQ(CarBlackBox::roverRigidbody2D().get(), At(2, 4)->properties.partRigidbody);
   // Each part remembered its joint ends.
   EXPECT_EQ(At(2, 3)->gameObject().GetComponent<PartPhysics>()->Rigidbody2DCache.size(), 2u);
 
@@ -123,7 +123,7 @@ TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops
     const Engine::Vector3 c = CabinPos();
     if (c.x > (TestTrack::kHillStartX + TestTrack::kHillEndX) / 2 && xOnHill == 0) {
       xOnHill = c.x;
-      speedOnHill = CarBlackBox::exactSpeed;
+      speedOnHill = CarBlackBox::exactSpeed();
     }
     maxY = std::max(maxY, c.y);
   }
@@ -140,14 +140,14 @@ TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops
 
   // Out of energy: the run ends, the buttons are released, the wheels go free.
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::fuelEmpty);
-  const float speedAtEmpty = CarBlackBox::exactSpeed;
+  const float speedAtEmpty = CarBlackBox::exactSpeed();
   Run(60);
   auto* rear = dynamic_cast<PartSPhWheel*>(At(1, 3)->properties.SpecialPhysics);
   ASSERT_NE(rear, nullptr);
   EXPECT_FALSE(rear->ActiveForward);
   EXPECT_FALSE(rear->wheelSpring->useMotor());
   EXPECT_FLOAT_EQ(Level().energy(), 0);
-  EXPECT_LT(CarBlackBox::exactSpeed, speedAtEmpty);
+  EXPECT_LT(CarBlackBox::exactSpeed(), speedAtEmpty);
 }
 
 TEST_F(StarterRover, AHeavyImpactBreaksAJointAndWhatIsCutOffIsSwitchedOff) {
@@ -244,7 +244,7 @@ std::vector<float> DriveAndRecord() {
   model->CreateAllCells();
   model->SetCabinPosition();
   model->PlaceFirstRover();
-  GameController::GameIsRunning.Raise();
+  GameController::GameIsRunning().Raise();
   Engine::Runtime::Get().RunFrames(30, kStep);
   CarController::ClickBtnForwardEvent.Raise(true);
   std::vector<float> out;

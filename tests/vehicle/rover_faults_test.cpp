@@ -95,7 +95,7 @@ TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
     rt().RunFrames(10, kStep);
     auto* cpObject = Engine::CreateGameObject("checkpoint");
     auto* cp = cpObject->AddComponent<CheckPoint>();
-    CheckpointLevelEnd::OnCheckpointStartLoading.Raise(cp);
+    CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
     EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "RoverBuilder.buildCarFromCheckpoint : design refused"));
     EXPECT_TRUE(rt().FindObjectsOfType<Part>().empty());
     rt().RunFrames(2, kStep);

@@ -36,13 +36,13 @@ void RoverBuilder::Awake() {
 }
 
 void RoverBuilder::OnEnable() {
-  GameController::GameIsRunning.Add([this] { buildCar(); }, this);
-  CheckpointLevelEnd::OnCheckpointStartLoading.Add([this](CheckPoint* c) { CheckPointLoadParts(c); }, this);
+  GameController::GameIsRunning().Add([this] { buildCar(); }, this);
+  CheckpointLevelEnd::OnCheckpointStartLoading().Add([this](CheckPoint* c) { CheckPointLoadParts(c); }, this);
 }
 
 void RoverBuilder::OnDisable() {
-  GameController::GameIsRunning.RemoveAll(this);
-  CheckpointLevelEnd::OnCheckpointStartLoading.RemoveAll(this);
+  GameController::GameIsRunning().RemoveAll(this);
+  CheckpointLevelEnd::OnCheckpointStartLoading().RemoveAll(this);
 }
 
 void RoverBuilder::ReadCellPositions() {
@@ -132,7 +132,7 @@ bool RoverBuilder::buildRoverCabin(Engine::Vector3 offset) {
   cabin->id = cabinPositionJ + cabinPositionI * 10;
   roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ, cabin);
   roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ + 1, cabin);
-  CarBlackBox::roverRigidbody2D = cabin->properties.partRigidbody ? cabin->properties.partRigidbody
+  CarBlackBox::roverRigidbody2D() = cabin->properties.partRigidbody ? cabin->properties.partRigidbody
                                                                    : cabin->GetComponent<Engine::Rigidbody2D>();
   return true;
 }
@@ -209,7 +209,7 @@ void RoverBuilder::connectingRoverParts(int i, int j, int index, bool nearCabin)
 
 void RoverBuilder::CheckPointLoadParts(CheckPoint*) {
   buildCarFromCheckpoint();
-  if (CheckPoint* last = CheckPoint::LastTakenCheckpoint.get()) ++last->countOfTry;
+  if (CheckPoint* last = CheckPoint::LastTakenCheckpoint().get()) ++last->countOfTry;
 }
 
 void RoverBuilder::buildCarFromCheckpoint() {
@@ -231,7 +231,7 @@ void RoverBuilder::buildCarFromCheckpoint() {
     }
   }
   roverImpact->ClearCells();
-  CheckPoint* last = CheckPoint::LastTakenCheckpoint.get();
+  CheckPoint* last = CheckPoint::LastTakenCheckpoint().get();
   const Engine::Vector3 offset = last ? last->RoverStartPosition() : Engine::Vector3{};
   buildRoverCabin(offset);
   for (int i = 0; i < constrZoneHeight; ++i) {

@@ -18,13 +18,13 @@ constexpr int kAround[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 }  // namespace
 
 void RoverImpact::OnEnable() {
-  CheckPoint::OnCheckpointCompleted.Add([this](CheckPoint* c) { CheckPointSaveParts(c); }, this);
+  CheckPoint::OnCheckpointCompleted().Add([this](CheckPoint* c) { CheckPointSaveParts(c); }, this);
   Connector::PartWasBroken.Add([this](Part* p) { partBroken(p); }, this);
   Connector::JointWasBroken.Add([this](Part* p) { jointBroken(p); }, this);
 }
 
 void RoverImpact::OnDisable() {
-  CheckPoint::OnCheckpointCompleted.RemoveAll(this);
+  CheckPoint::OnCheckpointCompleted().RemoveAll(this);
   Connector::PartWasBroken.RemoveAll(this);
   Connector::JointWasBroken.RemoveAll(this);
 }
@@ -194,7 +194,7 @@ void RoverImpact::checkSideParts(int i, int j) {
 void RoverImpact::CheckPointSaveParts(CheckPoint* checkPoint) {
   for (int i = 0; i < kH; ++i)
     for (int j = 0; j < kW; ++j) CheckPointsSavedcarPartsArray[i][j] = Enabled(GetRoverPart(i, j));
-  CheckPoint::LastTakenCheckpoint = checkPoint;
+  CheckPoint::LastTakenCheckpoint() = checkPoint;
   if (checkPoint) {
     LevelParam& run = CoreData::CurrentLevel();
     CheckpointSettings& s = checkPoint->checkpointSettings;

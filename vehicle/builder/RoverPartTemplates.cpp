@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/parts/PartContent.h"
+#include "gameplay/car/CarBlackBox.h"
 #include "platform/physics2d.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/physics/PartPhysics.h"
@@ -174,6 +175,8 @@ void EquipCabin(Part& part) {
   auto* record = go.GetComponent<PartSPrCabin>();
   if (record) record->_roofJoint = roof->GetComponent<::RoofJoint>();
   AddSpecial<PartSPhCabin>(part)->partSPrCabin = record;
+  // The race's telemetry rides on the cabin.
+  go.AddComponent<CarBlackBox>();
 }
 
 }  // namespace

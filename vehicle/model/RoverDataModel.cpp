@@ -497,7 +497,7 @@ void RoverDataModel::InitConstructionZone() {
 
 // --- lifecycle ------------------------------------------------------------------------------
 void RoverDataModel::OnEnable() {
-  GameController::ClearConstructorZone.Add([this] { clearConstructionZone(); }, this);
+  GameController::ClearConstructorZone().Add([this] { clearConstructionZone(); }, this);
   GlobalTimeCounter::OnApplicationActive.Add([this](int state) { applicationIsActive(state); }, this);
 }
 
@@ -507,7 +507,7 @@ void RoverDataModel::applicationIsActive(int state) {
 
 void RoverDataModel::OnDisable() {
   detachAll();
-  GameController::ClearConstructorZone.RemoveAll(this);
+  GameController::ClearConstructorZone().RemoveAll(this);
   GlobalTimeCounter::OnApplicationActive.RemoveAll(this);
 }
 

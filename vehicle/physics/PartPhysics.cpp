@@ -169,7 +169,7 @@ void PartPhysics::FinalDestruction(Part::DestroyReason destroyReason) {
         const float r = RoverRandom::Range(1.f, 5.f);
         Engine::Vector2 up = torso->TransformDirection({0, 1});
         Engine::Vector2 kick = up + Engine::Vector2{0, r} +
-                               Engine::Vector2{CarBlackBox::speedVector.x, CarBlackBox::speedVector.y} / 2.f;
+                               Engine::Vector2{CarBlackBox::speedVector().x, CarBlackBox::speedVector().y} / 2.f;
         rb->AddForce(kick * 10.f, Engine::ForceMode2D::Impulse);
       }
     }

@@ -158,7 +158,7 @@ void PartSPhTurbo::SpecialTurboAction() {
   const auto& p = partSPrTurbo->properties;
   if (Run().energy() > MIN_ENERGY) {
     // The fire particle is only a look.
-    float s = std::fabs(CarBlackBox::speed);
+    float s = std::fabs(CarBlackBox::speed());
     if (s < MIN_FORCE_SPEED) s = MIN_FORCE_SPEED;
     if (auto* rb = GetComponent<Rigidbody2D>()) {
       rb->AddRelativeForce(Vector2{1, 0} * (60.f * p.power * Engine::Time::fixedDeltaTime() / (s / 5.f)));
@@ -192,7 +192,7 @@ void PartSPhJet::SpecialJetAction(CarController::BtnJetState state) {
   if (!partSPrTurbo) return;
   const auto& p = partSPrTurbo->properties;
   if (Run().energy() > MIN_ENERGY) {
-    float s = CarBlackBox::speed;
+    float s = CarBlackBox::speed();
     if (s < MIN_FORCE_SPEED) s = MIN_FORCE_SPEED;
     if (auto* rb = GetComponent<Rigidbody2D>()) {
       Vector2 right = rb->GetRelativeVector({1, 0});
@@ -227,12 +227,12 @@ void GyroTorque(Rigidbody2D* body, const PartSPrGyro::GyroSpecialProperties& p, 
 
 void PartSPhGyro::SpecialForwardAction() {
   if (CoreData::gameState() == CoreData::GameState::pilotDown || !partSPrGyro) return;
-  GyroTorque(CarBlackBox::roverRigidbody2D.get(), partSPrGyro->properties, true);
+  GyroTorque(CarBlackBox::roverRigidbody2D().get(), partSPrGyro->properties, true);
 }
 
 void PartSPhGyro::SpecialBackAction() {
   if (CoreData::gameState() == CoreData::GameState::pilotDown || !partSPrGyro) return;
-  GyroTorque(CarBlackBox::roverRigidbody2D.get(), partSPrGyro->properties, false);
+  GyroTorque(CarBlackBox::roverRigidbody2D().get(), partSPrGyro->properties, false);
 }
 
 // ---------------------------------------------------------------------------------------------

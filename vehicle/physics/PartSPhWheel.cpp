@@ -87,7 +87,7 @@ void DriveOneWheel(W& w, float direction) {
   w.SpendFuel(props.consumption);
   w.CurrentWheelPower = w.wheelSpring ? std::fabs(w.wheelSpring->jointSpeed()) : 0;
   W::WheelPowerActive.Raise(w.instanceID(), w.CurrentWheelPower * props.consumption *
-                                                std::fabs(CarBlackBox::exactSpeed) * W::POWER_COEFF);
+                                                std::fabs(CarBlackBox::exactSpeed()) * W::POWER_COEFF);
 }
 }  // namespace
 
@@ -224,7 +224,7 @@ void PartSPhTrack::Drive(float direction) {
   WheelJoint2D* first = allWheelJoints.empty() ? nullptr : allWheelJoints.front();
   CurrentWheelPower = first ? std::fabs(first->jointSpeed()) : 0;
   WheelPowerActive.Raise(instanceID(),
-                         CurrentWheelPower * props.consumption * std::fabs(CarBlackBox::exactSpeed) * POWER_COEFF);
+                         CurrentWheelPower * props.consumption * std::fabs(CarBlackBox::exactSpeed()) * POWER_COEFF);
 }
 
 void PartSPhTrack::SpecialForwardAction() { Drive(-1); }
