@@ -1,6 +1,10 @@
 #include "gameplay/camera/GlobalCam.h"
 
 #include "core/context/GameContext.h"
+#include <algorithm>
+#include <cmath>
+
+#include "gameplay/camera/CameraConfig.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "ui/util/DH2Utill.h"
 
@@ -25,9 +29,26 @@ Engine::Event<Engine::Vector2>& GlobalCam::ChangeCameraPostion() { return Live()
 
 void GlobalCam::OnEnable() {
   follow_ = ChangeCameraPostion().Subscribe([this](Engine::Vector2 p) { Follow(p); });
+  zoom_ = CarBlackBox::speedWasChanged().Subscribe([this] { ZoomBySpeed(); });
 }
 
-void GlobalCam::OnDisable() { follow_.reset(); }
+void GlobalCam::OnDisable() {
+  follow_.reset();
+  zoom_.reset();
+}
+
+void GlobalCam::ZoomBySpeed() {
+  Engine::Camera* cam = planetCamera.get();
+  if (!cam) return;
+  const float zoom = cam->zoom();
+  const float target = zoom < MIN_ZOOM_FACTOR
+                           ? MIN_ZOOM_FACTOR + 0.01f
+                           : CameraConfig::CameraZoomFactor() -
+                                 std::min(std::fabs(CarBlackBox::speed()) / maxSpeed, 1.f) * maxZoomDecrement;
+  // A half-second linear chase of the target, renewed every physics step.
+  const float step = std::min(Engine::Time::fixedDeltaTime() / 0.5f, 1.f);
+  cam->SetZoom(zoom + (target - zoom) * step);
+}
 
 void GlobalCam::Follow(Engine::Vector2 target) {
   Engine::Camera* cam = planetCamera.get();
@@ -41,7 +62,7 @@ void GlobalCam::LateUpdate() {
   // The pilot's head publishes the point 5 units ahead of itself; the cabin stands in for it.
   if (CarBlackBox::roverRigidbody2D()) {
     const Engine::Vector3 c = CarBlackBox::cabinTransformPosition();
-    setCameraPosition({c.x + 5, c.y + 2});
+    setCameraPosition({c.x + 5, c.y + 1.5f});
   }
 }
 

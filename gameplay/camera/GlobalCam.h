@@ -1,7 +1,7 @@
 #pragma once
 // The race camera: the planet camera follows the target point the pilot publishes every frame,
-// 90 % of the way each time. Until the pilot exists the camera itself publishes the point from the
-// rover's cabin.
+// 90 % of the way each time, and zooms out as the rover speeds up. Until the pilot exists the
+// camera itself publishes the point from the rover's cabin.
 #include "platform/engine.h"
 #include "platform/render.h"
 
@@ -9,7 +9,10 @@ namespace DH {
 
 class GlobalCam : public Engine::Component {
  public:
+  static constexpr float MIN_ZOOM_FACTOR = 0.4f;
   Engine::Ref<Engine::Camera> planetCamera;
+  float maxZoomDecrement = 0.6f;
+  float maxSpeed = 50;  // km/h
 
   static GlobalCam* instance();
   static Engine::Vector2 CameraPosition();
@@ -24,7 +27,8 @@ class GlobalCam : public Engine::Component {
 
  private:
   void Follow(Engine::Vector2 target);
-  Engine::Subscription follow_;
+  void ZoomBySpeed();
+  Engine::Subscription follow_, zoom_;
 };
 
 }  // namespace DH
