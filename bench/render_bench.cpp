@@ -97,11 +97,55 @@ void BM_DrawFrame720p(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrame720p)->Arg(1)->Arg(0)->ArgName("rotated")->Unit(benchmark::kMillisecond);
 
-// The same frame built from scene objects (camera, sprite and text components) and drawn by
-// the runtime's draw step, so the component walk is part of the figure.
+// A frame of scene objects (camera, sprite and text components) drawn by the runtime's draw
+// step, so the component walk is part of the figure.
+//   scene:0  a race scene with only its background: a camera that clears to its own colour, the
+//            sky sliced over the whole screen, the sun and six dunes (the look of "Game" today)
+//   scene:1  the 300 sprites and 50 texts of BM_DrawFrame720p
+void BuildBackgroundScene(const std::shared_ptr<SpriteCollection>& sprites) {
+  auto add = [&](int id, SpriteShape shape, int w, int h, uint32_t rgba, float radius = -1) {
+    SpriteDefinition d;
+    d.id = id;
+    d.shape = shape;
+    d.width = w;
+    d.height = h;
+    d.color = Color::FromRGBA(rgba);
+    d.radius = radius;
+    if (shape == SpriteShape::Rect) d.borderLeft = d.borderRight = d.borderTop = d.borderBottom = 4;
+    sprites->Add(d);
+  };
+  add(7, SpriteShape::Rect, 32, 32, 0x2E3A66FF);
+  add(8, SpriteShape::RoundedRect, 256, 96, 0xC98B4AFF, 40);
+  add(9, SpriteShape::Circle, 120, 120, 0xFFD27AFF);
+  auto* cam = CreateGameObject("Main Camera")->AddComponent<Camera>();
+  cam->SetClearColor(Color::FromRGBA(0x1B2038FF));
+  GameObject* bg = CreateGameObject("Background");
+  bg->transform().SetLocalPosition({0, 0, 20});
+  auto sprite = [&](int id, Vector3 pos) {
+    GameObject* go = CreateGameObject("sprite", &bg->transform());
+    go->transform().SetLocalPosition(pos);
+    auto* s = go->AddComponent<SpriteRenderer>();
+    s->SetSprite(sprites, id);
+    return s;
+  };
+  sprite(7, {0, 0, 5})->SetDimensions({1280, 720});
+  sprite(9, {8, 4, 4});
+  const Vector3 dunes[6] = {{-6, -6, 3}, {6, -6.5f, 2.8f}, {-2, -7, 2.5f}, {10, -7.2f, 2.3f}, {-10, -7.6f, 2}, {3, -7.8f, 1.8f}};
+  for (const Vector3& p : dunes) sprite(8, p);
+}
+
 void BM_DrawSceneFrame720p(benchmark::State& state) {
   Scene720 scene(true);
   Runtime::Reset();
+  if (state.range(0) == 0) {
+    BuildBackgroundScene(scene.sprites);
+    Renderer::SetCurrent(scene.renderer.get());
+    SceneRenderer::DrawFrame(*scene.renderer);
+    for (auto _ : state) SceneRenderer::DrawFrame(*scene.renderer);
+    state.counters["draws"] = static_cast<double>(scene.renderer->stats().drawsLastFrame);
+    Runtime::Reset();
+    return;
+  }
   CreateGameObject("camera")->AddComponent<Camera>();
   for (const auto& p : scene.placed) {
     GameObject* go = CreateGameObject("sprite");
@@ -123,9 +167,10 @@ void BM_DrawSceneFrame720p(benchmark::State& state) {
   Renderer::SetCurrent(scene.renderer.get());
   SceneRenderer::DrawFrame(*scene.renderer);
   for (auto _ : state) SceneRenderer::DrawFrame(*scene.renderer);
+  state.counters["draws"] = static_cast<double>(scene.renderer->stats().drawsLastFrame);
   Runtime::Reset();
 }
-BENCHMARK(BM_DrawSceneFrame720p)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSceneFrame720p)->Arg(0)->Arg(1)->ArgName("scene")->Unit(benchmark::kMillisecond);
 
 void BM_ReadPixels720p(benchmark::State& state) {
   Scene720 scene(true);
@@ -135,3 +180,4 @@ void BM_ReadPixels720p(benchmark::State& state) {
 BENCHMARK(BM_ReadPixels720p)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/inbox.h"
 #include "platform/log.h"
 
 namespace Engine {
@@ -190,6 +191,35 @@ DH_HOT_LOOP void BlendSolidRow(uint32_t* __restrict d, uint32_t c, int n) {
   for (int i = 0; i < n; ++i) d[i] = Over(c, d[i]);
 }
 
+// Plain stores, vectorized: clears, opaque fills and the copies of opaque texture parts.
+DH_HOT_LOOP void FillRow(uint32_t* __restrict d, uint32_t c, size_t n) {
+  for (size_t i = 0; i < n; ++i) d[i] = c;
+}
+
+inline uint32_t TintPixel(uint32_t p, uint32_t tr, uint32_t tg, uint32_t tb, uint32_t ta) {
+  const uint32_t a = (p >> 24) * ta >> 8;
+  const uint32_t r = ((p >> 16) & 0xFF) * tr >> 8;
+  const uint32_t g = ((p >> 8) & 0xFF) * tg >> 8;
+  const uint32_t b = (p & 0xFF) * tb >> 8;
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+DH_HOT_LOOP void TintRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t tr, uint32_t tg,
+                         uint32_t tb, uint32_t ta) {
+  for (int i = 0; i < n; ++i) d[i] = TintPixel(s[i], tr, tg, tb, ta);
+}
+
+DH_HOT_LOOP void CopyRowScaled(uint32_t* __restrict d, const uint32_t* __restrict srow, int32_t U, int32_t dU,
+                               int n, int sx0, int sx1) {
+  for (int i = 0; i < n; ++i) d[i] = srow[std::min(std::max((U + dU * i) >> 16, sx0), sx1)];
+}
+
+DH_HOT_LOOP void TintRowScaled(uint32_t* __restrict d, const uint32_t* __restrict srow, int32_t U, int32_t dU,
+                               int n, int sx0, int sx1, uint32_t tr, uint32_t tg, uint32_t tb, uint32_t ta) {
+  for (int i = 0; i < n; ++i)
+    d[i] = TintPixel(srow[std::min(std::max((U + dU * i) >> 16, sx0), sx1)], tr, tg, tb, ta);
+}
+
 // Premultiplied ARGB words to straight RGBA bytes (opaque pixels, the usual case, just move).
 void UnpremultiplyRow(const uint32_t* __restrict s, uint8_t* __restrict out, size_t n) {
   static const auto kReciprocal = [] {
@@ -214,8 +244,86 @@ void UnpremultiplyRow(const uint32_t* __restrict s, uint8_t* __restrict out, siz
   }
 }
 
+// The first i >= 0 whose sample (U + dU * i) >> 16 reaches texture column x (dU > 0).
+inline int64_t FirstIndexAt(int32_t U, int32_t dU, int x) {
+  const int64_t want = static_cast<int64_t>(x) << 16;
+  if (U >= want) return 0;
+  return (want - U + dU - 1) / dU;
+}
+// The last i whose sample is at most texture column x (dU > 0); -1 when none.
+inline int64_t LastIndexAt(int32_t U, int32_t dU, int x) {
+  const int64_t limit = (static_cast<int64_t>(x) << 16) + 65535 - U;
+  return limit < 0 ? -1 : limit / dU;
+}
+
+// One screen row of an upright quad: pixel i samples texture column (U + dU * i) >> 16 of
+// `srow`. Where the samples fall on the row's opaque run and the tint keeps them opaque, they
+// are copied (or filled, on a run of one colour) instead of blended.
+void UprightRow(uint32_t* d, const uint32_t* srow, int32_t U, int32_t dU, int n, int sx0, int sx1,
+                const Texture::RowRuns* runs, bool white, const Tint& f) {
+  const bool direct = dU == 65536 && (U >> 16) >= sx0 && ((U + dU * (n - 1)) >> 16) <= sx1;
+  auto blend = [&](int i0, int i1) {
+    if (i1 <= i0) return;
+    if (direct) {
+      const uint32_t* sp = srow + (U >> 16) + i0;
+      if (white) BlendRow(d + i0, sp, i1 - i0);
+      else BlendRowTinted(d + i0, sp, i1 - i0, f.r, f.g, f.b, f.a);
+    } else if (white) {
+      BlendRowScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, 256, 256, 256, 256);
+    } else {
+      BlendRowScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, f.r, f.g, f.b, f.a);
+    }
+  };
+  auto copy = [&](int i0, int i1) {
+    if (i1 <= i0) return;
+    if (direct) {
+      const uint32_t* sp = srow + (U >> 16) + i0;
+      if (white) std::memcpy(d + i0, sp, static_cast<size_t>(i1 - i0) * 4);
+      else TintRow(d + i0, sp, i1 - i0, f.r, f.g, f.b, f.a);
+    } else if (white) {
+      CopyRowScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1);
+    } else {
+      TintRowScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, f.r, f.g, f.b, f.a);
+    }
+  };
+  // Splitting a row costs a few calls: only worth it where the opaque part covers many pixels
+  // (backgrounds, panels), not on small sprites, whose rows one vector blend handles well.
+  constexpr int64_t kMinSplitPixels = 96;
+  if (!runs || f.a < 256 || dU <= 0 || n < kMinSplitPixels ||
+      (static_cast<int64_t>(runs->opaqueHi - runs->opaqueLo + 1) << 16) < kMinSplitPixels * dU) {
+    blend(0, n);
+    return;
+  }
+  auto span = [&](int lo, int hi, int& a, int& b) {
+    if (direct) {
+      const int first = U >> 16;
+      a = std::clamp(lo - first, 0, n);
+      b = std::clamp(hi - first + 1, a, n);
+      return;
+    }
+    a = static_cast<int>(std::clamp<int64_t>(FirstIndexAt(U, dU, lo), 0, n));
+    b = static_cast<int>(std::clamp<int64_t>(LastIndexAt(U, dU, hi) + 1, a, n));
+  };
+  int oa, ob;
+  span(runs->opaqueLo, runs->opaqueHi, oa, ob);
+  int ua = ob, ub = ob;
+  if (runs->uniformHi >= runs->uniformLo) {
+    span(runs->uniformLo, runs->uniformHi, ua, ub);
+    ua = std::clamp(ua, oa, ob);
+    ub = std::clamp(ub, ua, ob);
+  }
+  blend(0, oa);
+  copy(oa, ua);
+  if (ub > ua) {
+    const uint32_t c = white ? runs->uniform : TintPixel(runs->uniform, f.r, f.g, f.b, f.a);
+    FillRow(d + ua, c, static_cast<size_t>(ub - ua));
+  }
+  copy(ub, ob);
+  blend(ob, n);
+}
+
 void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_t* tex, int tw,
-              const int src[4], Color color) {
+              const int src[4], Color color, const Texture::RowRuns* rows = nullptr) {
   const Tint tint{static_cast<uint32_t>(std::lround(std::clamp(color.r, 0.0f, 1.0f) * 256)),
                   static_cast<uint32_t>(std::lround(std::clamp(color.g, 0.0f, 1.0f) * 256)),
                   static_cast<uint32_t>(std::lround(std::clamp(color.b, 0.0f, 1.0f) * 256)),
@@ -267,7 +375,7 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
     uint32_t* row = t.px + static_cast<size_t>(y) * t.w;
     if (!tex) {
       if ((solid >> 24) == 255) {
-        std::fill(row + lo, row + hi + 1, solid);
+        FillRow(row + lo, solid, static_cast<size_t>(hi - lo + 1));
       } else {
         BlendSolidRow(row + lo, solid, hi - lo + 1);
       }
@@ -282,17 +390,7 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
       // Upright: one texture row per screen row.
       const int sy = std::clamp(V >> 16, src[1], syMax);
       const uint32_t* srow = tex + static_cast<size_t>(sy) * tw;
-      const int first = U >> 16, last = (U + dU * (hi - lo)) >> 16;
-      if (dU == 65536 && first >= src[0] && last <= sxMax) {
-        const uint32_t* sp = srow + first;
-        uint32_t* dp = row + lo;
-        const int n = hi - lo + 1;
-        if (white) BlendRow(dp, sp, n);
-        else BlendRowTinted(dp, sp, n, folded.r, folded.g, folded.b, folded.a);
-        continue;
-      }
-      if (white) BlendRowScaled(row + lo, srow, U, dU, hi - lo + 1, src[0], sxMax, 256, 256, 256, 256);
-      else BlendRowScaled(row + lo, srow, U, dU, hi - lo + 1, src[0], sxMax, folded.r, folded.g, folded.b, folded.a);
+      UprightRow(row + lo, srow, U, dU, hi - lo + 1, src[0], sxMax, rows ? rows + sy : nullptr, white, folded);
       continue;
     }
     if (white) {
@@ -311,6 +409,35 @@ const std::vector<uint32_t>& Texture::Premultiplied() {
     premultiplied_.resize(n);
     const uint8_t* px = image_.data();
     for (size_t i = 0; i < n; ++i) premultiplied_[i] = soft::Premultiply(px + i * 4);
+    const int w = image_.width();
+    rows_.assign(static_cast<size_t>(image_.height()), RowRuns{});
+    for (int y = 0; y < image_.height(); ++y) {
+      const uint32_t* r = premultiplied_.data() + static_cast<size_t>(y) * w;
+      RowRuns& runs = rows_[static_cast<size_t>(y)];
+      for (int x = 0; x < w;) {
+        if ((r[x] >> 24) != 255) {
+          ++x;
+          continue;
+        }
+        int e = x;
+        while (e + 1 < w && (r[e + 1] >> 24) == 255) ++e;
+        if (e - x > runs.opaqueHi - runs.opaqueLo) {
+          runs.opaqueLo = x;
+          runs.opaqueHi = e;
+        }
+        x = e + 1;
+      }
+      for (int x = runs.opaqueLo; x <= runs.opaqueHi;) {
+        int e = x;
+        while (e + 1 <= runs.opaqueHi && r[e + 1] == r[x]) ++e;
+        if (e - x > runs.uniformHi - runs.uniformLo) {
+          runs.uniformLo = x;
+          runs.uniformHi = e;
+          runs.uniform = r[x];
+        }
+        x = e + 1;
+      }
+    }
   }
   return premultiplied_;
 }
@@ -400,19 +527,36 @@ void Renderer::Clear(Color color) {
   clipOn_ = false;
   Rgba8 c = ToRgba8(color);
   const uint8_t rgba[4] = {c.r, c.g, c.b, c.a};
-  uint32_t v = soft::Premultiply(rgba);
-  uint32_t* px = SoftPixels();
-  std::fill(px, px + static_cast<size_t>(width()) * height(), v);
+  // A later clear before anything is drawn replaces this one.
+  pendingClear_ = soft::Premultiply(rgba);
+}
+
+void Renderer::ResolveClear() {
+  if (!pendingClear_) return;
+  const uint32_t v = *pendingClear_;
+  pendingClear_.reset();
+  soft::FillRow(SoftPixels(), v, static_cast<size_t>(width()) * height());
+}
+
+void Renderer::ResizeOutput(int width, int height) {
+  if (sdl_) return;
+  if (inPass_) EndCamera();
+  ResizeScreen(width, height);
+}
+
+void Renderer::FollowWindowSize() {
+  if (!sdl_) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  if (w == screenWidth_ && h == screenHeight_) return;
+  if (inPass_) EndCamera();
+  ResizeScreen(w, h);
 }
 
 void Renderer::BeginFrame(Color clear) {
   if (inPass_) EndCamera();
-  if (sdl_ && !target_) {
-    // Follow the window's size (it may have been resized since the last frame).
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
-    ResizeScreen(w, h);
-  }
+  // Follow the window's size (it may have been resized since the last frame).
+  if (!target_) FollowWindowSize();
   stats_.drawsLastFrame = drawsThisFrame_;
   drawsThisFrame_ = 0;
   ++stats_.frames;
@@ -448,6 +592,7 @@ void Renderer::EndCamera() {
   // Back to front: larger z first; equal z in submission order.
   std::stable_sort(order_.begin(), order_.end(),
                    [this](uint32_t l, uint32_t r) { return pending_[l].z > pending_[r].z; });
+  if (!order_.empty()) ResolveClear();
   for (uint32_t i : order_) Execute(pending_[i]);
   drawsThisFrame_ += static_cast<int64_t>(pending_.size());
   pending_.clear();
@@ -456,6 +601,7 @@ void Renderer::EndCamera() {
 
 void Renderer::Present() {
   if (inPass_) EndCamera();
+  ResolveClear();
   if (!sdl_) return;
   if (!present_) {
     present_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth_,
@@ -473,6 +619,7 @@ void Renderer::Present() {
 
 void Renderer::Flush() {
   if (inPass_) EndCamera();
+  ResolveClear();
 }
 
 void Renderer::ApplyClip(const std::optional<RectF>& worldClip) {
@@ -545,7 +692,8 @@ void Renderer::Execute(const QuadDraw& q) {
   if (!SourceRect(q, src)) return;
   const std::vector<uint32_t>& px = q.texture->Premultiplied();
   if (px.empty()) return;
-  soft::DrawQuad(t, clip_, p, px.data(), q.texture->width(), src, q.color);
+  const Texture::RowRuns* rows = q.texture->rows_.empty() ? nullptr : q.texture->rows_.data();
+  soft::DrawQuad(t, clip_, p, px.data(), q.texture->width(), src, q.color, rows);
 }
 
 RenderTexturePtr Renderer::CreateRenderTexture(int width, int height) {
@@ -558,26 +706,30 @@ RenderTexturePtr Renderer::CreateRenderTexture(int width, int height) {
 
 void Renderer::SetTarget(const RenderTexturePtr& target) {
   if (inPass_) EndCamera();
+  ResolveClear();
   target_ = target;
   clipOn_ = false;
 }
 
 RgbaImage Renderer::ReadPixels() {
   if (inPass_) EndCamera();
+  ResolveClear();
   RgbaImage image(width(), height());
   if (image.empty()) return image;
   soft::UnpremultiplyRow(SoftPixels(), image.data(), static_cast<size_t>(image.width()) * image.height());
   return image;
 }
 
-std::shared_future<bool> Renderer::SaveScreenshot(const std::string& path) {
+void Renderer::SaveScreenshot(const std::string& path, std::function<void(bool)> done) {
   RgbaImage image = ReadPixels();
   if (image.empty()) {
-    std::promise<bool> failed;
-    failed.set_value(false);
-    return failed.get_future().share();
+    // Reported the same way as a write, so the caller has one path for both.
+    Inbox::Post([done = std::move(done)] {
+      if (done) done(false);
+    });
+    return;
   }
-  return ImageWriter::Shared().Enqueue(path, std::move(image));
+  ImageWriter::Shared().Enqueue(path, std::move(image), std::move(done));
 }
 
 void Renderer::WaitForScreenshots() { ImageWriter::Shared().Flush(); }
@@ -610,9 +762,31 @@ std::optional<Color> ParseHexColor(const std::string& text) {
 // ---- scene components ------------------------------------------------------------------------
 namespace {
 int g_defaultWidth = 1280, g_defaultHeight = 720;
-int g_drawHook = 0;
+FrameHook& DrawHook() {
+  static auto* hook = new FrameHook();  // never destroyed: the hook table outlives statics
+  return *hook;
+}
 Color g_background{0, 0, 0, 1};
 }  // namespace
+
+namespace {
+// Drawables and cameras join these when enabled and leave when disabled, so drawing walks
+// what is enabled instead of searching the scene per camera per frame.
+EnabledRegistry<Renderable>& Renderables() {
+  static auto* r = new EnabledRegistry<Renderable>();
+  return *r;
+}
+EnabledRegistry<Camera>& Cameras() {
+  static auto* r = new EnabledRegistry<Camera>();
+  return *r;
+}
+}  // namespace
+
+void Renderable::EngineEnabled() { Renderables().Add(this); }
+void Renderable::EngineDisabled() { Renderables().Remove(this); }
+std::vector<Renderable*> Renderable::Enabled() { return Renderables().Live(); }
+void Camera::EngineEnabled() { Cameras().Add(this); }
+void Camera::EngineDisabled() { Cameras().Remove(this); }
 
 bool Renderable::VisibleTo(uint32_t cullingMask) const {
   int layer = gameObject().layer();
@@ -713,8 +887,8 @@ void Camera::RenderWith(Renderer& renderer) {
   RenderTexturePtr previous = renderer.target();
   if (target_ != previous) renderer.SetTarget(target_);
   renderer.BeginCamera(View());
-  for (Renderable* d : Runtime::Get().FindObjectsOfType<Renderable>()) {
-    if (!d->enabled() || !d->VisibleTo(cullingMask_)) continue;
+  for (Renderable* d : Renderables().Live()) {
+    if (!d->VisibleTo(cullingMask_)) continue;
     d->Submit(renderer);
   }
   renderer.EndCamera();
@@ -729,9 +903,7 @@ Camera* Camera::main() {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> cams;
-  for (Camera* c : Runtime::Get().FindObjectsOfType<Camera>())
-    if (c->enabled()) cams.push_back(c);
+  std::vector<Camera*> cams = Cameras().Live();
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
   return cams;
 }
@@ -741,20 +913,56 @@ void Camera::SetDefaultPixelSize(int width, int height) {
   g_defaultHeight = std::max(1, height);
 }
 
+namespace {
+struct ScreenState {
+  int lastWidth = 0, lastHeight = 0;
+  Event<> resized;
+};
+ScreenState& SS() {
+  static ScreenState s;
+  return s;
+}
+}  // namespace
+
+int Screen::width() {
+  if (Renderer* r = Renderer::Current()) return r->outputWidth();
+  return g_defaultWidth;
+}
+int Screen::height() {
+  if (Renderer* r = Renderer::Current()) return r->outputHeight();
+  return g_defaultHeight;
+}
+Event<>& Screen::resized() { return SS().resized; }
+
+void Screen::Poll() {
+  ScreenState& s = SS();
+  const int w = width(), h = height();
+  if (s.lastWidth == 0) {
+    s.lastWidth = w;
+    s.lastHeight = h;
+    return;
+  }
+  if (w == s.lastWidth && h == s.lastHeight) return;
+  s.lastWidth = w;
+  s.lastHeight = h;
+  s.resized.Raise();
+}
+
+void Screen::Reset() {
+  SS().lastWidth = 0;
+  SS().lastHeight = 0;
+}
+
 void SceneRenderer::Install() {
-  if (g_drawHook) return;
-  g_drawHook = FrameHooks::Add(FramePhase::Draw, [] {
+  if (DrawHook().active()) return;
+  DrawHook() = FrameHooks::Add(FramePhase::Draw, HookOrder::SceneDraw, [] {
     if (Renderer* r = Renderer::Current()) DrawFrame(*r);
   });
 }
 
-void SceneRenderer::Uninstall() {
-  if (!g_drawHook) return;
-  FrameHooks::Remove(g_drawHook);
-  g_drawHook = 0;
-}
+void SceneRenderer::Uninstall() { DrawHook().reset(); }
 
-bool SceneRenderer::installed() { return g_drawHook != 0; }
+bool SceneRenderer::installed() { return DrawHook().active(); }
 Color SceneRenderer::backgroundColor() { return g_background; }
 void SceneRenderer::SetBackgroundColor(Color c) { g_background = c; }
 

@@ -12,6 +12,7 @@ namespace DH {
 
 class AudioManager : public PersistentService<AudioManager> {
  public:
+  struct Live;  // what changes while the game runs
   enum class ClipNameID : int {
     Click_base = 50000,
     Click_getpart = 50002,
@@ -30,13 +31,13 @@ class AudioManager : public PersistentService<AudioManager> {
   // Plays the effect once; nothing without the audio manager or while a faded scene change runs.
   // Until sound output exists an effect counts as playing for the frame it was started in.
   static void PlayFx(ClipNameID clip) {
-    if (!Instance || SceneSwitcher::CrossFadeActive) return;
-    startedInFrame_[static_cast<int>(clip)] = Engine::Time::frameCount();
+    if (!Instance() || SceneSwitcher::CrossFadeActive()) return;
+    startedInFrame_()[static_cast<int>(clip)] = Engine::Time::frameCount();
   }
   static bool IsFxActive(ClipNameID clip) {
-    if (!Instance) return false;
-    auto it = startedInFrame_.find(static_cast<int>(clip));
-    return it != startedInFrame_.end() && it->second == Engine::Time::frameCount();
+    if (!Instance()) return false;
+    auto it = startedInFrame_().find(static_cast<int>(clip));
+    return it != startedInFrame_().end() && it->second == Engine::Time::frameCount();
   }
   // Hits, boosts and flight sounds wait for sound output; until then they do nothing.
   static void PlayHitFx(ClipNameID, float) {}
@@ -55,7 +56,13 @@ class AudioManager : public PersistentService<AudioManager> {
   }
 
  private:
-  static inline std::map<int, std::int64_t> startedInFrame_;
+  static std::map<int, std::int64_t>& startedInFrame_();
 };
+
+struct AudioManager::Live {
+  std::map<int, std::int64_t> startedInFrame_{};
+};
+
+inline auto AudioManager::startedInFrame_() -> std::map<int, std::int64_t>& { return DH::Ctx<Live>().startedInFrame_; }
 
 }  // namespace DH

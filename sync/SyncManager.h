@@ -2,12 +2,14 @@
 // Profile sync with the server and the server data events.
 #include <string>
 
+#include "core/context/GameContext.h"
 #include "core/boot/PersistentService.h"
 
 namespace DH {
 
 class SyncManager : public PersistentService<SyncManager> {
  public:
+  struct Cache;  // what can be read again
   static void SendDataToSrv() {}
   // Posts a run to the planet leaderboard when the sync service is up; it is not up until the
   // server synchronisation exists, so nothing is sent.
@@ -16,10 +18,15 @@ class SyncManager : public PersistentService<SyncManager> {
   // Whether the profile sync runs; stored as "isSyncEnabled".
   static bool IsSyncEnabled();
   static void setIsSyncEnabled(bool on);
-  static void ResetForTests() { isSyncEnabledCache_ = -1; }
 
  private:
-  static inline int isSyncEnabledCache_ = -1;
+  static int& isSyncEnabledCache_();
 };
+
+struct SyncManager::Cache {
+  int isSyncEnabledCache_ = -1;
+};
+
+inline auto SyncManager::isSyncEnabledCache_() -> int& { return DH::Ctx<Cache>().isSyncEnabledCache_; }
 
 }  // namespace DH

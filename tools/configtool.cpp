@@ -102,7 +102,9 @@ int main(int argc, char** argv) {
         std::cerr << args[1] << ": empty configuration\n";
         return 1;
       }
-      packet->Validate();
+      const auto refused = packet->Check();
+      for (const auto& e : refused) std::cerr << args[1] << ": section " << e.section() << ": " << e.what() << "\n";
+      if (!refused.empty()) return 1;
       std::cout << args[1] << ": ok, hash \"" << packet->hash << "\", " << packet->Parts.size() << " parts, "
                 << packet->Equipments.size() << " equipment, " << packet->Planets.size() << " planets\n";
       return 0;

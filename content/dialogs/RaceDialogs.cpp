@@ -28,12 +28,12 @@ SplashLevelEnded* BuildLevelEndedDialog(SplashController* registry) {
   Transform* ct = &content->transform();
   MakeSprite("Panel", ct, "dialog_panel", {0, 0, 0.5f}, Color{}, {760, 460});
   MakeSprite("HeaderBack", ct, "dialog_header", {0, 3.65f, 0.4f}, Color{}, {700, 64});
-  dialog->headerText = MakeText("Header", ct, "", {0, 3.65f, 0.2f}, 1.0f);
-  dialog->hintText = MakeText("Hint", ct, "", {0, 2.2f, 0.2f}, 0.7f, 700);
-  dialog->resultText = MakeText("Result", ct, "", {0, 0.6f, 0.2f}, 1.6f);
-  dialog->rewardText = MakeText("Reward", ct, "", {0, -1.4f, 0.2f}, 1.0f);
+  dialog->headerText = Engine::Ref(MakeText("Header", ct, "", {0, 3.65f, 0.2f}, 1.0f));
+  dialog->hintText = Engine::Ref(MakeText("Hint", ct, "", {0, 2.2f, 0.2f}, 0.7f, 700));
+  dialog->resultText = Engine::Ref(MakeText("Result", ct, "", {0, 0.6f, 0.2f}, 1.6f));
+  dialog->rewardText = Engine::Ref(MakeText("Reward", ct, "", {0, -1.4f, 0.2f}, 1.0f));
   MakeText("TapToGoOn", ct, TextPresets::Get("TAP_TO_CONTINUE"), {0, -3.5f, 0.2f}, 0.6f);
-  if (registry) registry->splashLevelEnded = dialog;
+  if (registry) registry->splashLevelEnded = Engine::Ref(dialog);
   return dialog;
 }
 

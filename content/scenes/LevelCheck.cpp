@@ -92,7 +92,7 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   CoreDataAssetLoader::loadPlanetConfigAsset();
   if (options.starterRover) {
     // What a new player owns: the parts of the first rover.
-    GamePartData::UserParts = {{CoreDataShop::PartType::box_base, 1},
+    GamePartData::UserParts() = {{CoreDataShop::PartType::box_base, 1},
                                {CoreDataShop::PartType::battery_base, 1},
                                {CoreDataShop::PartType::wheel_base, 2}};
   } else {
@@ -102,16 +102,16 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
         if (cell && cell->ObjectType != CoreDataShop::PartType::Locked && cell->ObjectType != CoreDataShop::PartType::None &&
             cell->ObjectType != CoreDataShop::PartType::cabin)
           ++used[cell->ObjectType];
-    for (auto [type, count] : used) GamePartData::UserParts[type] = count;
-    for (const LevelFile::PartLevel& l : file->roverLevels) GamePartData::PartsLevels[l.type] = l.level;
-    CoreData::CarConstructor::ConstructionZone = file->rover;
+    for (auto [type, count] : used) GamePartData::UserParts()[type] = count;
+    for (const LevelFile::PartLevel& l : file->roverLevels) GamePartData::PartsLevels()[l.type] = l.level;
+    CoreData::CarConstructor::ConstructionZone() = file->rover;
     CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
     Engine::Prefs::SetInt("FirstRover", 1);
   }
   CoreData::setGameMode(&CoreData::GameModes::Normal());
   std::vector<CoreDataShop::PartType> excluded;
-  auto info = CoreDataShop::AllLevelsInfo.find(static_cast<Level::LevelName>(file->levelId));
-  if (info != CoreDataShop::AllLevelsInfo.end() && info->second) excluded = info->second->ExcludeParts;
+  auto info = CoreDataShop::AllLevelsInfo().find(static_cast<Level::LevelName>(file->levelId));
+  if (info != CoreDataShop::AllLevelsInfo().end() && info->second) excluded = info->second->ExcludeParts;
   DH2Utill::SetCurrentLevelByMissionId(file->levelId, excluded);
   // The time service counts the level's stopwatch, as it does from the boot on.
   Engine::GameObject* time = Engine::CreateGameObject("GlobalTimeCounter");
@@ -142,8 +142,8 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     float tilt = 0;
     if (Engine::Rigidbody2D* body = CarBlackBox::roverRigidbody2D().get()) tilt = std::remainder(body->rotation(), 360.f);
     const bool noseUp = tilt > options.tiltLimit;
-    press(CarController::ClickBtnForwardEvent, forward, !noseUp);
-    press(CarController::ClickBtnBackEvent, back, noseUp);
+    press(CarController::ClickBtnForwardEvent(), forward, !noseUp);
+    press(CarController::ClickBtnBackEvent(), back, noseUp);
     rt.Frame(kStep);
     elapsed += kStep;
     if (options.trace && std::fmod(elapsed + 1e-3f, 1.f) < kStep) {
@@ -157,8 +157,8 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     }
     if (elapsed - bestAt > options.stuckSeconds) break;
   }
-  press(CarController::ClickBtnForwardEvent, forward, false);
-  press(CarController::ClickBtnBackEvent, back, false);
+  press(CarController::ClickBtnForwardEvent(), forward, false);
+  press(CarController::ClickBtnBackEvent(), back, false);
   const GS state = CoreData::gameState();
   result.metres = run.mileage();
   result.seconds = static_cast<float>(run.RealTimePoint().empty() ? elapsed : run.RealTimePoint().back());

@@ -112,12 +112,12 @@ void BuildCheckpoint(GameObject* parent, const LevelFile& file, float x, int ind
   MakeSprite("LampOff", &go->transform(), "sun", {0, 5.2f, 0.15f}, Color::FromRGBA(0x505A50FF), {36, 36});
   TextMesh* caption = MakeText("Caption", &go->transform(), "CHECKPOINT", {0, 6.4f, 0.1f}, 0.5f);
   auto* cp = go->AddComponent<CheckPoint>();
-  cp->checkPointLamp = lamp;
-  cp->ckeckPointTextMesh = caption;
+  cp->checkPointLamp = Engine::Ref(lamp);
+  cp->ckeckPointTextMesh = Engine::Ref(caption);
   // The rover builder rebuilds the rover at its grid positions plus this offset.
   GameObject* centre = CreateGameObject("RestartArea", &go->transform());
   centre->transform().SetPosition(RestartOffsetFor(file, x) + Vector3{0, cp->yPosCoeff, 0});
-  cp->checkpointSettings.gizmoCenter = centre;
+  cp->checkpointSettings.gizmoCenter = Engine::Ref(centre);
   cp->checkpointSettings.gizmoWidth = RoverBuilderWidth();
   cp->checkpointSettings.gizmoHeight = 5 * Part::PartSize;
   AddTrigger(go, gy);
@@ -138,10 +138,10 @@ void BuildFinish(GameObject* parent, const LevelFile& file) {
   screen->SetActive(false);
   auto* lamp = MakeSprite("FinishLamp", &go->transform(), "sun", {0, 8.4f, 0.05f}, Color::FromRGBA(0xFFE23AFF), {40, 40});
   lamp->gameObject().SetActive(false);
-  anim->screenAppSpriteAnimator = screen;
-  anim->lightLampSpriteAnimator = &lamp->gameObject();
+  anim->screenAppSpriteAnimator = Engine::Ref(screen);
+  anim->lightLampSpriteAnimator = Engine::Ref(&lamp->gameObject());
   auto* flag = go->AddComponent<Trigger::FinishFlag>();
-  flag->pointerFinishAnimationController = anim;
+  flag->pointerFinishAnimationController = Engine::Ref(anim);
   AddTrigger(go, gy);
 }
 
@@ -198,14 +198,14 @@ void BuildLevelScene(const LevelFile& file) {
     edge->SetFriction(file.friction);
     drawn->pieces.push_back(std::move(units));
   }
-  config->PlanesGoCont = planes;
+  config->PlanesGoCont = Engine::Ref(planes);
 
   GameObject* checkpoints = Container("ShotLines", root);
   for (size_t i = 0; i < file.checkpoints.size(); ++i) BuildCheckpoint(checkpoints, file, file.checkpoints[i], static_cast<int>(i));
-  config->ShotLinesGoCont = checkpoints;
+  config->ShotLinesGoCont = Engine::Ref(checkpoints);
   GameObject* finish = Container("FinishFlagCont", root);
   BuildFinish(finish, file);
-  config->FinishFlagGoCont = finish;
+  config->FinishFlagGoCont = Engine::Ref(finish);
   auto spots = [&](const char* name, const std::vector<LevelFile::Spot>& list) {
     GameObject* cont = Container(name, root);
     for (const LevelFile::Spot& s : list) {
@@ -216,15 +216,15 @@ void BuildLevelScene(const LevelFile& file) {
     }
     return cont;
   };
-  config->LootsGoCont = spots("Loots", file.loot);
-  config->ObstaclesGoCont = spots("Obstacles", file.hazards);
-  config->ArtGoCont = Container("Art", root);
+  config->LootsGoCont = Engine::Ref(spots("Loots", file.loot));
+  config->ObstaclesGoCont = Engine::Ref(spots("Obstacles", file.hazards));
+  config->ArtGoCont = Engine::Ref(Container("Art", root));
 
   // The rover's grid stands over this level's start.
   if (auto* builder = Runtime::Get().FindObjectOfType<CarElement::RoverBuilder>(true)) builder->gridOrigin = GridOriginFor(file);
 
   GameObject* init = CreateGameObject("LevelInitial", &root->transform());
-  init->AddComponent<LevelInitial>()->config = config;
+  init->AddComponent<LevelInitial>()->config = Engine::Ref(config);
 }
 
 std::vector<std::string> LevelSceneNames() {

@@ -99,7 +99,7 @@ GameObject* MakeCamera() {
   go->SetTag("MainCamera");
   go->transform().SetLocalPosition({0, 0, -10});
   auto* cam = go->AddComponent<Camera>();
-  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter);
+  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter());
   cam->SetZoom(CameraConfig::CameraZoomFactor());
   cam->SetClearColor(Color::FromRGBA(0x1B2038FF));
   return go;
@@ -112,9 +112,9 @@ SceneSwitcher* MakeSceneSwitcher() {
   root->transform().SetLocalPosition({0, 0, -8});
   Transform* t = &root->transform();
   auto* cover = MakeSprite("FadeScene", t, "fade_cover", {0, 0, 0.3f});
-  cover->SetDimensions({CameraConfig::ScreenWidth + 10, CameraConfig::ScreenHeight + 10});
+  cover->SetDimensions({CameraConfig::ScreenWidth() + 10, CameraConfig::ScreenHeight() + 10});
   auto* vignette = MakeSprite("FadeVinette", t, "vignette", {0, 0, 0.2f}, Color{1, 1, 1, 0});
-  vignette->SetDimensions({CameraConfig::ScreenWidth + 10, CameraConfig::ScreenHeight + 10});
+  vignette->SetDimensions({CameraConfig::ScreenWidth() + 10, CameraConfig::ScreenHeight() + 10});
   auto* ship = MakeSprite("Spaceship", t, "spaceship", {0, 0.8f, 0.1f});
   auto* bar = MakeSprite("ProgressBar", t, "progress_bar", {-CameraConfig::ScreenWidthPerUnits() / 2, -6.5f, 0});
   bar->SetAnchor(Anchor::MiddleLeft);
@@ -122,11 +122,11 @@ SceneSwitcher* MakeSceneSwitcher() {
   bar->gameObject().SetActive(false);
   GameObject* blocker = CreateGameObject("FadeBoxCollider", t);
   auto* sw = root->AddComponent<SceneSwitcher>();
-  sw->fadeSceneSlicedSprite = cover;
-  sw->fadeVinetteSceneSlicedSprite = vignette;
-  sw->spaceship = ship;
-  sw->progressBar = bar;
-  sw->fadeBoxCollider = blocker;
+  sw->fadeSceneSlicedSprite = Engine::Ref(cover);
+  sw->fadeVinetteSceneSlicedSprite = Engine::Ref(vignette);
+  sw->spaceship = Engine::Ref(ship);
+  sw->progressBar = Engine::Ref(bar);
+  sw->fadeBoxCollider = Engine::Ref(blocker);
   return sw;
 }
 
@@ -163,15 +163,15 @@ void BuildMainLoader() {
 
   GameObject* boot = CreateGameObject("GameLoaderController");
   auto* controller = boot->AddComponent<GameLoaderController>();
-  controller->crashReporting = crash;
-  controller->gameSystemInitializer = init;
+  controller->crashReporting = Engine::Ref(crash);
+  controller->gameSystemInitializer = Engine::Ref(init);
   CreateGameObject("GameLoader")->AddComponent<GameLoader>();
 
   // The boot screen: a dune under a sky, the game's name and the progress bar.
   GameObject* screen = CreateGameObject("Loader");
   Transform* st = &screen->transform();
   auto* sky = MakeSprite("Sky", st, "sky", {0, 0, 5});
-  sky->SetDimensions({CameraConfig::ScreenWidth, CameraConfig::ScreenHeight});
+  sky->SetDimensions({CameraConfig::ScreenWidth(), CameraConfig::ScreenHeight()});
   MakeSprite("Sun", st, "sun", {7, 3.5f, 4});
   MakeSprite("Dune", st, "dune", {-4, -5.5f, 3})->SetScale({3, 2, 1});
   MakeSprite("Dune2", st, "dune", {8, -6.2f, 2.5f})->SetScale({2.5f, 1.6f, 1});
@@ -185,10 +185,10 @@ void BuildMainLoader() {
   auto* fade = MakeSprite("Fade", st, "fade_cover", {0, 0, -1}, Color{1, 1, 1, 0});
   auto* crossFade = MakeSprite("CrossFade", st, "fade_cover", {0, 0, -1.1f}, Color{1, 1, 1, 0});
   auto* loader = screen->AddComponent<Loader>();
-  loader->gameLoaderController = controller;
-  loader->fadeSlicedSprite = fade;
-  loader->crossFadeSlicedSprite = crossFade;
-  loader->progressBar = bar;
+  loader->gameLoaderController = Engine::Ref(controller);
+  loader->fadeSlicedSprite = Engine::Ref(fade);
+  loader->crossFadeSlicedSprite = Engine::Ref(crossFade);
+  loader->progressBar = Engine::Ref(bar);
 }
 
 // Puts an object and everything under it on a drawing layer.
@@ -202,7 +202,7 @@ Camera* MakeRaceCamera(const std::string& name, float depth, uint32_t mask, std:
   GameObject* go = CreateGameObject(name);
   go->transform().SetLocalPosition({0, 0, -10});
   auto* cam = go->AddComponent<Camera>();
-  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter);
+  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter());
   cam->SetZoom(CameraConfig::CameraZoomFactor());
   cam->SetDepth(depth);
   cam->SetCullingMask(mask);
@@ -217,11 +217,11 @@ void BuildGame() {
   const uint32_t ui = 1u << kUiLayer, bgLayer = 1u << kBackgroundLayer;
   Camera* bgCam = MakeRaceCamera("BgCamera", -2, bgLayer, Color::FromRGBA(0x1B2038FF));
   Camera* planetCam = MakeRaceCamera("PlanetCamera", -1, ~(ui | bgLayer), std::nullopt);
-  planetCam->gameObject().AddComponent<GlobalCam>()->planetCamera = planetCam;
+  planetCam->gameObject().AddComponent<GlobalCam>()->planetCamera = Engine::Ref(planetCam);
   Camera* uiCam = MakeRaceCamera("Main Camera", 0, ui, std::nullopt);
   uiCam->gameObject().SetTag("MainCamera");
   auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
-  cameras->allCam = {uiCam, planetCam, bgCam};
+  cameras->allCam = {Engine::Ref(uiCam), Engine::Ref(planetCam), Engine::Ref(bgCam)};
 
   auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
   BuildSceneDialogs(registry);
@@ -239,16 +239,16 @@ void BuildGame() {
   bg->transform().SetLocalPosition({0, 0, 20});
   auto* parallax = bg->AddComponent<BackgroundParallax>();
   auto* bgLoader = bg->AddComponent<BackgroundLoader>();
-  bgLoader->bgParallax = parallax;
-  bgLoader->skySlicedSprite = MakeSprite("Sky", &bg->transform(), "sky", {0, 0, 5});
-  bgLoader->skySlicedSprite->SetDimensions({CameraConfig::ScreenWidth + 40, CameraConfig::ScreenHeight + 40});
-  bgLoader->skyObjectSprite = MakeSprite("SkyObject", &bg->transform(), "sun", {8, 4, 4});
-  bgLoader->md3SlicedSprite = MakeSprite("Md3Sliced", &bg->transform(), "dune", {-9, -3.6f, 3});
-  bgLoader->md3Sprite = MakeSprite("Md3", &bg->transform(), "dune", {4, -3.2f, 2.9f});
-  bgLoader->md2SlicedSprite = MakeSprite("Md2Sliced", &bg->transform(), "dune", {-3, -4.6f, 2.5f});
-  bgLoader->md2Sprite = MakeSprite("Md2", &bg->transform(), "dune", {9, -4.9f, 2.4f});
-  bgLoader->md1SlicedSprite = MakeSprite("Md1Sliced", &bg->transform(), "dune", {-8, -5.9f, 2});
-  bgLoader->md1Sprite = MakeSprite("Md1", &bg->transform(), "dune", {5, -6.3f, 1.9f});
+  bgLoader->bgParallax = Engine::Ref(parallax);
+  bgLoader->skySlicedSprite = Engine::Ref(MakeSprite("Sky", &bg->transform(), "sky", {0, 0, 5}));
+  bgLoader->skySlicedSprite->SetDimensions({CameraConfig::ScreenWidth() + 40, CameraConfig::ScreenHeight() + 40});
+  bgLoader->skyObjectSprite = Engine::Ref(MakeSprite("SkyObject", &bg->transform(), "sun", {8, 4, 4}));
+  bgLoader->md3SlicedSprite = Engine::Ref(MakeSprite("Md3Sliced", &bg->transform(), "dune", {-9, -3.6f, 3}));
+  bgLoader->md3Sprite = Engine::Ref(MakeSprite("Md3", &bg->transform(), "dune", {4, -3.2f, 2.9f}));
+  bgLoader->md2SlicedSprite = Engine::Ref(MakeSprite("Md2Sliced", &bg->transform(), "dune", {-3, -4.6f, 2.5f}));
+  bgLoader->md2Sprite = Engine::Ref(MakeSprite("Md2", &bg->transform(), "dune", {9, -4.9f, 2.4f}));
+  bgLoader->md1SlicedSprite = Engine::Ref(MakeSprite("Md1Sliced", &bg->transform(), "dune", {-8, -5.9f, 2}));
+  bgLoader->md1Sprite = Engine::Ref(MakeSprite("Md1", &bg->transform(), "dune", {5, -6.3f, 1.9f}));
   SetLayerDeep(bg, kBackgroundLayer);
 
   // The rover: its part templates, the design model, the structure of the built rover, the
@@ -277,13 +277,13 @@ void BuildGame() {
                                          TextPresets::Get("BTN_MENU"));
   auto* constructorMessage = CreateGameObject("ContructorMessageBooble", &buildScreen->transform());
   auto* constructorBooble = constructorMessage->AddComponent<MessageBooble>();
-  constructorBooble->text = MakeText("Text", &constructorMessage->transform(), "", {0, 3.2f, -1}, 0.8f, 900);
+  constructorBooble->text = Engine::Ref(MakeText("Text", &constructorMessage->transform(), "", {0, 3.2f, -1}, 0.8f, 900));
   GameObject* raceScreen = CreateGameObject("UICarControls");
   auto* pause = MakeButton<UI::SimpleBtn>("BtnPause", &raceScreen->transform(), "btn_round_off", {10.5f, 5.4f, -1},
                                           TextPresets::Get("BTN_PAUSE"));
   auto* recordMessage = CreateGameObject("NewRecordMessageBooble", &raceScreen->transform());
   auto* recordBooble = recordMessage->AddComponent<MessageBooble>();
-  recordBooble->text = MakeText("Text", &recordMessage->transform(), "", {0, 3.5f, -1}, 1.0f);
+  recordBooble->text = Engine::Ref(MakeText("Text", &recordMessage->transform(), "", {0, 3.5f, -1}, 1.0f));
   auto* critical = MakeSprite("CriticalAltitudeBooble", &raceScreen->transform(), "btn_red", {0, 2, -1});
   MakeText("Text", &critical->transform(), TextPresets::Get("CRITICAL_ALTITUDE"), {0, 0, -0.05f}, 0.8f);
   critical->gameObject().SetActive(false);
@@ -292,30 +292,30 @@ void BuildGame() {
 
   GameObject* modes = CreateGameObject("GameModeManager");
   auto* modeManager = modes->AddComponent<GameModeManager>();
-  modeManager->RoverDataModel = model;
-  modeManager->NewRecordMessageBooble = recordBooble;
-  modeManager->ContructorMessageBooble = constructorBooble;
+  modeManager->RoverDataModel = Engine::Ref(model);
+  modeManager->NewRecordMessageBooble = Engine::Ref(recordBooble);
+  modeManager->ContructorMessageBooble = Engine::Ref(constructorBooble);
 
   GameObject* controllerObject = CreateGameObject("GameController");
   controllerObject->SetLayer(kUiLayer);
   auto* controller = controllerObject->AddComponent<GameController>();
-  controller->LevelManagerUIElement = buildScreen;
-  controller->UICarControls = raceScreen;
-  controller->CarContainer = container;
-  controller->MainCamera = uiCam;
-  controller->BtnPlay = play;
-  controller->BtnMainMenu = menu;
-  controller->BtnPause = pause;
-  controller->criticalAltitudeBooble = critical;
+  controller->LevelManagerUIElement = Engine::Ref(buildScreen);
+  controller->UICarControls = Engine::Ref(raceScreen);
+  controller->CarContainer = Engine::Ref(container);
+  controller->MainCamera = Engine::Ref(uiCam);
+  controller->BtnPlay = Engine::Ref(play);
+  controller->BtnMainMenu = Engine::Ref(menu);
+  controller->BtnPause = Engine::Ref(pause);
+  controller->criticalAltitudeBooble = Engine::Ref(critical);
   controller->partManager = parts;
-  controller->roverDataModel = model;
-  controller->cameraPlanet = planetCam;
-  controller->cameraBG = bgCam;
+  controller->roverDataModel = Engine::Ref(model);
+  controller->cameraPlanet = Engine::Ref(planetCam);
+  controller->cameraBG = Engine::Ref(bgCam);
 
   // Last, so the race scene's objects exist when the level scene is asked for.
   GameObject* levelManager = CreateGameObject("LevelManager");
-  levelManager->AddComponent<LevelManager>()->bgLoader = bgLoader;
-  controller->LevelManager = levelManager;
+  levelManager->AddComponent<LevelManager>()->bgLoader = Engine::Ref(bgLoader);
+  controller->LevelManager = Engine::Ref(levelManager);
 }
 
 void BuildMenuNew() {

@@ -440,78 +440,121 @@ std::optional<ConfigDataPacket> ConfigDataPacket::Parse(const std::string& text)
   return p;
 }
 
-// --- validation ------------------------------------------------------------------------------
+// --- checks ----------------------------------------------------------------------------------
 namespace {
 
 // The message starts with the failing path, or with the section's name when it is about the whole.
-[[noreturn]] void refuse(const std::string& section, const std::string& what) {
-  throw ConfigError(section, what.rfind(section, 0) == 0 ? what : section + ": " + what);
+ConfigError refusal(const std::string& section, const std::string& what) {
+  return ConfigError(section, what.rfind(section, 0) == 0 ? what : section + ": " + what);
 }
 
-void need(const std::optional<ConfigDataPacket::CurrencyConfigItem>& item, const std::string& section,
-          const std::string& what) {
-  if (!item) refuse(section, what + " is missing");
+// The first reason why a section cannot be applied whole, or none.
+using Reason = std::optional<std::string>;
+
+Reason missing(const std::optional<ConfigDataPacket::CurrencyConfigItem>& item, const std::string& what) {
+  if (!item) return what + " is missing";
+  return std::nullopt;
 }
 
 }  // namespace
 
+std::vector<ConfigError> ConfigDataPacket::Check() const {
+  std::vector<ConfigError> out;
+  auto add = [&out](const char* section, const Reason& why) {
+    if (why) out.push_back(refusal(section, *why));
+  };
+
+  add("Parts", [&]() -> Reason {
+    for (std::size_t i = 0; i < Parts.size(); ++i) {
+      const std::string at = "Parts[" + std::to_string(i) + "]";
+      if (!Parts[i].currencyPrices) return at + ".currencyPrices is missing";
+      if (!Parts[i].upgradeCurrencyPrices) return at + ".upgradeCurrencyPrices is missing";
+    }
+    return std::nullopt;
+  }());
+  add("Equipments", [&]() -> Reason {
+    for (std::size_t i = 0; i < Equipments.size(); ++i)
+      if (auto r = missing(Equipments[i].currencyPrice, "Equipments[" + std::to_string(i) + "].currencyPrice")) return r;
+    return std::nullopt;
+  }());
+  add("Planets", [&]() -> Reason {
+    for (std::size_t i = 0; i < Planets.size(); ++i) {
+      const std::string at = "Planets[" + std::to_string(i) + "]";
+      if (auto r = missing(Planets[i].awardFirstComplete, at + ".awardFirstComplete")) return r;
+      if (auto r = missing(Planets[i].awardOtherComplete, at + ".awardOtherComplete")) return r;
+    }
+    return std::nullopt;
+  }());
+  add("Lottery", [&]() -> Reason {
+    if (!Lottery.pools) return std::nullopt;
+    const auto& pools = *Lottery.pools;
+    // The lottery board deals one pool per stage; a shorter table would leave stages without one.
+    if (static_cast<int>(pools.size()) < MiniGame::LotteryPoolData::NUMBER_OF_POOLS)
+      return std::to_string(pools.size()) + " pools, the lottery needs " +
+             std::to_string(MiniGame::LotteryPoolData::NUMBER_OF_POOLS);
+    for (std::size_t i = 0; i < pools.size(); ++i)
+      if (pools[i].prizes.empty()) return "pools[" + std::to_string(i) + "] has no prizes";
+    return std::nullopt;
+  }());
+  add("Experience", [&]() -> Reason {
+    if (!Experience) return std::nullopt;
+    if (static_cast<int>(Experience->size()) < MIN_EXPERIENCE_ROWS)
+      return std::to_string(Experience->size()) + " rows, the experience table needs at least " +
+             std::to_string(MIN_EXPERIENCE_ROWS);
+    for (std::size_t i = 0; i < Experience->size(); ++i)
+      if (auto r = missing((*Experience)[i].reward, "Experience[" + std::to_string(i) + "].reward")) return r;
+    return std::nullopt;
+  }());
+  add("Garage", [&]() -> Reason {
+    for (std::size_t i = 0; i < Garage.size(); ++i)
+      if (Garage[i].id >= 1 && Garage[i].id <= 3)
+        if (auto r = missing(Garage[i].currencyPrice, "Garage[" + std::to_string(i) + "].currencyPrice")) return r;
+    return std::nullopt;
+  }());
+  add("Roulette", [&]() -> Reason {
+    if (Roulette.sectors && static_cast<int>(Roulette.sectors->size()) < MIN_ROULETTE_SECTORS)
+      return std::to_string(Roulette.sectors->size()) + " sectors, the roulette needs " +
+             std::to_string(MIN_ROULETTE_SECTORS);
+    if (Roulette.spinHours)
+      for (int h : *Roulette.spinHours)
+        if (h < 0 || h > 23) return "spin hour " + std::to_string(h) + " is outside 0 to 23";
+    return std::nullopt;
+  }());
+  add("Challenges", [&]() -> Reason {
+    if (!Challenges) return std::nullopt;
+    if (Challenges->empty()) return std::string("no tiers, the challenges need at least one");
+    for (std::size_t i = 0; i < Challenges->size(); ++i) {
+      const int t = (*Challenges)[i].tierNumber;
+      if (t < 1 || t > static_cast<int>(Challenges->size()))
+        return "tierNumber " + std::to_string(t) + " is outside 1 to " + std::to_string(Challenges->size());
+      if (auto r = missing((*Challenges)[i].reward, "Challenges[" + std::to_string(i) + "].reward")) return r;
+    }
+    return std::nullopt;
+  }());
+  add("MoneyIAP", [&]() -> Reason {
+    if (!MoneyIAP) return std::nullopt;
+    const IAPConfigData& m = *MoneyIAP;
+    const std::pair<const char*, const std::optional<CurrencyConfigItem>*> offers[] = {
+        {"crystals1", &m.crystals1}, {"crystals2", &m.crystals2}, {"crystals3", &m.crystals3},
+        {"crystals4", &m.crystals4}, {"crystals5", &m.crystals5}};
+    for (const auto& [name, item] : offers)
+      if (auto r = missing(*item, name)) return r;
+    if (m.mostPopularIAP && (*m.mostPopularIAP < 1 || *m.mostPopularIAP > 5))
+      return "mostPopularIAP " + std::to_string(*m.mostPopularIAP) + " is outside 1 to 5";
+    using PT = CoreDataShop::PurchaseType;
+    for (PT p : {PT::CRYSTAL_PACK, PT::CRYSTAL_SACK, PT::CRYSTAL_BAG, PT::CRYSTAL_TRUCK, PT::CRYSTAL_MOUNTAIN}) {
+      auto it = CoreDataShop::Purchases().find(p);
+      if (it == CoreDataShop::Purchases().end() || !it->second)
+        return "the shop has no entry " + std::to_string(static_cast<int>(p));
+    }
+    return std::nullopt;
+  }());
+  return out;
+}
+
 void ConfigDataPacket::Validate() const {
-  for (std::size_t i = 0; i < Parts.size(); ++i) {
-    const std::string at = "Parts[" + std::to_string(i) + "]";
-    if (!Parts[i].currencyPrices) refuse("Parts", at + ".currencyPrices is missing");
-    if (!Parts[i].upgradeCurrencyPrices) refuse("Parts", at + ".upgradeCurrencyPrices is missing");
-  }
-  for (std::size_t i = 0; i < Equipments.size(); ++i)
-    need(Equipments[i].currencyPrice, "Equipments", "Equipments[" + std::to_string(i) + "].currencyPrice");
-  for (std::size_t i = 0; i < Planets.size(); ++i) {
-    const std::string at = "Planets[" + std::to_string(i) + "]";
-    need(Planets[i].awardFirstComplete, "Planets", at + ".awardFirstComplete");
-    need(Planets[i].awardOtherComplete, "Planets", at + ".awardOtherComplete");
-  }
-
-  if (static_cast<int>(Lottery.pools.size()) < MiniGame::LotteryPoolData::NUMBER_OF_POOLS)
-    refuse("Lottery", std::to_string(Lottery.pools.size()) + " pools, the lottery needs " +
-                          std::to_string(MiniGame::LotteryPoolData::NUMBER_OF_POOLS));
-  for (std::size_t i = 0; i < Lottery.pools.size(); ++i)
-    if (Lottery.pools[i].prizes.empty()) refuse("Lottery", "pools[" + std::to_string(i) + "] has no prizes");
-
-  if (static_cast<int>(Experience.size()) < MIN_EXPERIENCE_ROWS)
-    refuse("Experience", std::to_string(Experience.size()) + " rows, the experience table needs at least " +
-                             std::to_string(MIN_EXPERIENCE_ROWS));
-  for (std::size_t i = 0; i < Experience.size(); ++i)
-    need(Experience[i].reward, "Experience", "Experience[" + std::to_string(i) + "].reward");
-
-  for (std::size_t i = 0; i < Garage.size(); ++i)
-    if (Garage[i].id >= 1 && Garage[i].id <= 3)
-      need(Garage[i].currencyPrice, "Garage", "Garage[" + std::to_string(i) + "].currencyPrice");
-
-  if (static_cast<int>(Roulette.sectors.size()) < MIN_ROULETTE_SECTORS)
-    refuse("Roulette", std::to_string(Roulette.sectors.size()) + " sectors, the roulette needs " +
-                           std::to_string(MIN_ROULETTE_SECTORS));
-  for (int h : Roulette.spinHours)
-    if (h < 0 || h > 23) refuse("Roulette", "spin hour " + std::to_string(h) + " is outside 0 to 23");
-
-  if (Challenges.empty()) refuse("Challenges", "no tiers, the challenges need at least one");
-  for (std::size_t i = 0; i < Challenges.size(); ++i) {
-    const int t = Challenges[i].tierNumber;
-    if (t < 1 || t > static_cast<int>(Challenges.size()))
-      refuse("Challenges", "tierNumber " + std::to_string(t) + " is outside 1 to " + std::to_string(Challenges.size()));
-    need(Challenges[i].reward, "Challenges", "Challenges[" + std::to_string(i) + "].reward");
-  }
-
-  need(MoneyIAP.crystals1, "MoneyIAP", "crystals1");
-  need(MoneyIAP.crystals2, "MoneyIAP", "crystals2");
-  need(MoneyIAP.crystals3, "MoneyIAP", "crystals3");
-  need(MoneyIAP.crystals4, "MoneyIAP", "crystals4");
-  need(MoneyIAP.crystals5, "MoneyIAP", "crystals5");
-  if (MoneyIAP.mostPopularIAP < 1 || MoneyIAP.mostPopularIAP > 5)
-    refuse("MoneyIAP", "mostPopularIAP " + std::to_string(MoneyIAP.mostPopularIAP) + " is outside 1 to 5");
-  using PT = CoreDataShop::PurchaseType;
-  for (PT p : {PT::CRYSTAL_PACK, PT::CRYSTAL_SACK, PT::CRYSTAL_BAG, PT::CRYSTAL_TRUCK, PT::CRYSTAL_MOUNTAIN}) {
-    auto it = CoreDataShop::Purchases.find(p);
-    if (it == CoreDataShop::Purchases.end() || !it->second)
-      refuse("MoneyIAP", "the shop has no entry " + std::to_string(static_cast<int>(p)));
-  }
+  auto refused = Check();
+  if (!refused.empty()) throw refused.front();
 }
 
 }  // namespace DH

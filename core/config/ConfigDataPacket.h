@@ -1,11 +1,12 @@
 #pragma once
 // The downloaded configuration as typed records, read from its JSON text.
 //
-// Reading is strict about shape and lenient about presence: a missing key or a JSON null leaves
-// the field at its default, a value of the wrong kind fails. Enumerations are given by member
-// name (their integer value is accepted too). Records that a price, award or reward needs are
-// optional here; Validate() refuses a packet that leaves one out where an apply step reads it,
-// so that applying a validated packet can no longer fail half-way.
+// Reading is strict about shape and lenient about presence: a value of the wrong kind fails the
+// whole text, while a missing key or a JSON null is held as "not given" (an empty optional), so
+// that applying keeps the built-in or previously applied value there instead of a zero.
+// Enumerations are given by member name (their integer value is accepted too). Check() lists the
+// sections that cannot be applied whole (a price, award or reward left out where an apply step
+// reads it, a table shorter than its readers index); applying skips those sections alone.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,28 +45,28 @@ class ConfigDataPacket {
   struct PartConfigData {
     CoreDataShop::PartType partType = CoreDataShop::PartType::None;
     int id = 0;
-    float inShopPosition = 0;
-    CoreDataShop::GameSpecialEvents partOfEvent = CoreDataShop::GameSpecialEvents::None;
+    std::optional<float> inShopPosition;
+    std::optional<CoreDataShop::GameSpecialEvents> partOfEvent;
     std::optional<std::vector<CurrencyConfigItem>> currencyPrices;
     std::optional<std::vector<CurrencyConfigItem>> upgradeCurrencyPrices;
-    std::vector<PartPropertyInfo> properties;
+    std::optional<std::vector<PartPropertyInfo>> properties;
   };
   struct EquipmentConfigData {
     std::string equipmentName;
     int id = 0;
-    float inShopPosition = 0;
-    CoreDataShop::GameSpecialEvents equipmentOfEvent = CoreDataShop::GameSpecialEvents::None;
+    std::optional<float> inShopPosition;
+    std::optional<CoreDataShop::GameSpecialEvents> equipmentOfEvent;
     std::optional<CurrencyConfigItem> currencyPrice;
   };
   struct PlanetConfigData {
     Level::LevelName levelName = Level::LevelName::None;
-    int position = 0;
-    float gravity = 0;
+    std::optional<int> position;
+    std::optional<float> gravity;
     std::optional<CurrencyConfigItem> awardFirstComplete;
     std::optional<CurrencyConfigItem> awardOtherComplete;
-    float expCoeff = 0;
-    int userLevelUnlocked = 0;
-    std::vector<CoreDataShop::PartType> excludeParts;
+    std::optional<float> expCoeff;
+    std::optional<int> userLevelUnlocked;
+    std::optional<std::vector<CoreDataShop::PartType>> excludeParts;
   };
   struct LotteryPrizesConfigData {
     PrizeCategory prizeCategory = PrizeCategory::None;
@@ -85,10 +86,10 @@ class ConfigDataPacket {
     float prob = 0;
   };
   struct LotteryConfigData {
-    std::vector<LotteryPoolsConfigData> pools;
-    std::vector<LotteryItemsConfigData> itemsCommon;
-    std::vector<LotteryItemsConfigData> itemsRare;
-    std::vector<LotteryFakePrizeConfigData> fakePrizeProb;
+    std::optional<std::vector<LotteryPoolsConfigData>> pools;
+    std::optional<std::vector<LotteryItemsConfigData>> itemsCommon;
+    std::optional<std::vector<LotteryItemsConfigData>> itemsRare;
+    std::optional<std::vector<LotteryFakePrizeConfigData>> fakePrizeProb;
   };
   struct ChallengeConfigData {
     int tierNumber = 0;
@@ -101,8 +102,8 @@ class ConfigDataPacket {
     int reward = 0;
   };
   struct RouletteConfigData {
-    std::vector<RouletteSectorConfigData> sectors;
-    std::vector<int> spinHours;
+    std::optional<std::vector<RouletteSectorConfigData>> sectors;
+    std::optional<std::vector<int>> spinHours;
   };
   struct GarageSlotConfigData {
     int id = 0;
@@ -110,59 +111,59 @@ class ConfigDataPacket {
   };
   // Network key words: 1 "applovin", 2 "engineads" (the engine maker's own network), 3 "supersonic".
   struct AdvertisingConfigData {
-    int ad_before_starts = 0;
-    int ad_before_hours = 0;
-    int ad_timer = 0;
-    int ad_warmup = 0;
-    bool ad_supersonic_enabled = false;
-    bool ad_supersonic_interstitial_enabled = false;
-    bool ad_supersonic_rewarded_enabled = false;
-    bool ad_applovin_enabled = false;
-    bool ad_applovin_interstitial_enabled = false;
-    bool ad_applovin_rewarded_enabled = false;
-    bool ad_engineads_enabled = false;
-    bool ad_engineads_interstitial_enabled = false;
-    bool ad_engineads_rewarded_enabled = false;
-    int ad_mediate_applovin_ratio = 0;
-    int ad_mediate_engineads_ratio = 0;
-    int ad_mediate_supersonic_ratio = 0;
-    int ad_offer_when = 0;
+    std::optional<int> ad_before_starts;
+    std::optional<int> ad_before_hours;
+    std::optional<int> ad_timer;
+    std::optional<int> ad_warmup;
+    std::optional<bool> ad_supersonic_enabled;
+    std::optional<bool> ad_supersonic_interstitial_enabled;
+    std::optional<bool> ad_supersonic_rewarded_enabled;
+    std::optional<bool> ad_applovin_enabled;
+    std::optional<bool> ad_applovin_interstitial_enabled;
+    std::optional<bool> ad_applovin_rewarded_enabled;
+    std::optional<bool> ad_engineads_enabled;
+    std::optional<bool> ad_engineads_interstitial_enabled;
+    std::optional<bool> ad_engineads_rewarded_enabled;
+    std::optional<int> ad_mediate_applovin_ratio;
+    std::optional<int> ad_mediate_engineads_ratio;
+    std::optional<int> ad_mediate_supersonic_ratio;
+    std::optional<int> ad_offer_when;
   };
   struct IngameCoeffConfigData {
-    int game_airtime_bonus = 0;
-    int game_coins_for_video = 0;
-    int game_coins_for_videoadd = 0;
-    int game_coins_for_videocap = 0;
-    int game_coins_in_box = 0;
-    int game_coins_starting_balance = 0;
-    int game_refuel_coef = 0;
-    int game_crystal_coins_coef = 0;
-    int game_runs_before_rateme_dialog = 0;
-    int game_roulette_max_free_spins = 0;
-    float game_coins_rewardvideo_coef = 0;
-    float game_coins_xp_coef = 0;
-    float game_challenge_xp_coef = 0;
+    std::optional<int> game_airtime_bonus;
+    std::optional<int> game_coins_for_video;
+    std::optional<int> game_coins_for_videoadd;
+    std::optional<int> game_coins_for_videocap;
+    std::optional<int> game_coins_in_box;
+    std::optional<int> game_coins_starting_balance;
+    std::optional<int> game_refuel_coef;
+    std::optional<int> game_crystal_coins_coef;
+    std::optional<int> game_runs_before_rateme_dialog;
+    std::optional<int> game_roulette_max_free_spins;
+    std::optional<float> game_coins_rewardvideo_coef;
+    std::optional<float> game_coins_xp_coef;
+    std::optional<float> game_challenge_xp_coef;
   };
   struct IngameParamConfigData {
-    bool sync_enabled_android = false;
-    bool tournament_enable_android = false;
-    bool sync_enabled_ios = false;
-    bool tournament_enable_ios = false;
-    bool everyplay_enabled = false;  // read, never applied: recording is off in this edition
-    bool noads_text_enabled = false;
-    bool lottery_enabled = false;
+    std::optional<bool> sync_enabled_android;
+    std::optional<bool> tournament_enable_android;
+    std::optional<bool> sync_enabled_ios;
+    std::optional<bool> tournament_enable_ios;
+    std::optional<bool> everyplay_enabled;  // read, never applied: recording is off in this edition
+    std::optional<bool> noads_text_enabled;
+    std::optional<bool> lottery_enabled;
   };
   struct DailyChallangeConfigData {
-    float dc_life_spawntime_seconds = 0;
-    int dc_maxlives = 0;
-    int dc_life_price = 0;
-    int dc_life_priceadd = 0;
-    int dc_reward = 0;
-    float dc_xp_coef = 0;
+    std::optional<float> dc_life_spawntime_seconds;
+    std::optional<int> dc_maxlives;
+    std::optional<int> dc_life_price;
+    std::optional<int> dc_life_priceadd;
+    std::optional<int> dc_reward;
+    std::optional<float> dc_xp_coef;
   };
   struct IAPConfigData {
     std::optional<CurrencyConfigItem> crystals1, crystals2, crystals3, crystals4, crystals5;
-    int mostPopularIAP = 0;
+    std::optional<int> mostPopularIAP;
   };
   struct ExperienceConfigData {
     int experienceToLevel = 0;
@@ -174,15 +175,15 @@ class ConfigDataPacket {
   std::vector<EquipmentConfigData> Equipments;
   std::vector<PlanetConfigData> Planets;
   LotteryConfigData Lottery;
-  std::vector<ChallengeConfigData> Challenges;
+  std::optional<std::vector<ChallengeConfigData>> Challenges;
   RouletteConfigData Roulette;
   std::vector<GarageSlotConfigData> Garage;
   AdvertisingConfigData Advertising;
   IngameCoeffConfigData IngameCoeff;
   IngameParamConfigData IngameParam;
   DailyChallangeConfigData DailyChallange;
-  IAPConfigData MoneyIAP;
-  std::vector<ExperienceConfigData> Experience;
+  std::optional<IAPConfigData> MoneyIAP;
+  std::optional<std::vector<ExperienceConfigData>> Experience;
 
   // Smallest lists the readers of the applied tables index into.
   static constexpr int MIN_ROULETTE_SECTORS = 16;
@@ -192,7 +193,10 @@ class ConfigDataPacket {
   // Reads the JSON text of an object. nullopt for the text "null" or no text; ConfigError for
   // anything that is not such an object or has a value of the wrong kind.
   static std::optional<ConfigDataPacket> Parse(const std::string& json);
-  // Refuses, with a ConfigError naming the section, what an apply step could not apply whole.
+  // The sections that an apply step could not apply whole, each as a ConfigError naming it, in
+  // the order of the apply steps. Applying skips exactly these.
+  std::vector<ConfigError> Check() const;
+  // Throws the first refusal of Check(), if any (the configuration tool's check).
   void Validate() const;
 };
 

@@ -28,8 +28,6 @@ namespace DH {
 
 namespace {
 
-CoreDataConfigLoader::Settings settings_;
-
 using GS = CoreData::GameState;
 constexpr int kRaceStates = static_cast<int>(GS::carBuild) | static_cast<int>(GS::startGame) |
                             static_cast<int>(GS::gameRuning) | static_cast<int>(GS::pause) |
@@ -73,9 +71,7 @@ bool isUtf8(const std::string& s) {
 
 }  // namespace
 
-void CoreDataConfigLoader::SetSettings(const Settings& settings) { settings_ = settings; }
-const CoreDataConfigLoader::Settings& CoreDataConfigLoader::GetSettings() { return settings_; }
-std::string CoreDataConfigLoader::ConfigLink() { return settings_.staticServer + CONFIG_FILE_NAME; }
+std::string CoreDataConfigLoader::ConfigLink() { return GetSettings().staticServer + CONFIG_FILE_NAME; }
 
 // --- scrambling ------------------------------------------------------------------------------
 std::string CoreDataConfigLoader::Unscramble(const std::vector<std::uint8_t>& bytes, std::uint64_t key) {
@@ -96,24 +92,24 @@ std::vector<std::uint8_t> CoreDataConfigLoader::Scramble(const std::string& text
 // --- gates and download ----------------------------------------------------------------------
 bool CoreDataConfigLoader::LoadParametrs() {
   if (CoreData::IsGameStateOneOfThese(kRaceStates)) {
-    configWasLoaded_ = false;
+    configWasLoaded_() = false;
     return false;
   }
   if (Engine::Prefs::HasKey(SessionCountKey)) {
     const int session = Engine::Prefs::GetInt(SessionCountKey, 0);
-    if (session == currentSessionCounter_) {
-      configWasLoaded_ = false;
+    if (session == currentSessionCounter_()) {
+      configWasLoaded_() = false;
       return false;
     }
-    currentSessionCounter_ = session;
+    currentSessionCounter_() = session;
   }
-  if (configWasLoaded_) return false;
-  if (requestStarter) {
-    if (!requestStarter()) return false;
-    LoadingStarted.Raise();
+  if (configWasLoaded_()) return false;
+  if (requestStarter()) {
+    if (!requestStarter()()) return false;
+    LoadingStarted().Raise();
     return true;
   }
-  LoadingStarted.Raise();
+  LoadingStarted().Raise();
   sendRequest();
   return true;
 }
@@ -150,9 +146,9 @@ void CoreDataConfigLoader::sendRequest() {
 
 void CoreDataConfigLoader::onReply(const std::vector<std::uint8_t>& bytes) {
   bool applied = false;
-  if (bytes.size() > settings_.maxConfigBytes) {
+  if (bytes.size() > GetSettings().maxConfigBytes) {
     Engine::Log::Error("CoreDataConfigLoader.wwwResponseCallback : Config refused; " + std::to_string(bytes.size()) +
-                       " bytes is over the limit of " + std::to_string(settings_.maxConfigBytes));
+                       " bytes is over the limit of " + std::to_string(GetSettings().maxConfigBytes));
   } else {
     std::string text;
     bool readable = true;
@@ -164,14 +160,14 @@ void CoreDataConfigLoader::onReply(const std::vector<std::uint8_t>& bytes) {
     }
     if (readable) applied = StartParsingConfig(text, false);
   }
-  configWasLoaded_ = true;
-  LoadingCompleted.Raise(applied);
+  configWasLoaded_() = true;
+  LoadingCompleted().Raise(applied);
   GlobalTimeCounter::AddNewAlarm(CanLoadedNewConfigAlarm, CAN_LOAD_NEW_CONFIG_SECONDS, false);
 }
 
 void CoreDataConfigLoader::onError(const std::string& error) {
-  configWasLoaded_ = false;
-  LoadingCompleted.Raise(false);
+  configWasLoaded_() = false;
+  LoadingCompleted().Raise(false);
   Engine::Log::Warning("CoreDataConfigLoader.wwwResponseErrorCallback : Error when downloading config; " + error);
 }
 
@@ -181,16 +177,15 @@ void CoreDataConfigLoader::SaveKestranoParam(const std::string& configJson) {
 }
 
 bool CoreDataConfigLoader::StartParsingConfig(const std::string& configJson, bool forceLoad) {
-  if (configJson.size() > settings_.maxConfigBytes) {
+  if (configJson.size() > GetSettings().maxConfigBytes) {
     Engine::Log::Error("CoreDataConfigLoader.startParsingConfig : Config refused; " +
                        std::to_string(configJson.size()) + " bytes is over the limit of " +
-                       std::to_string(settings_.maxConfigBytes));
+                       std::to_string(GetSettings().maxConfigBytes));
     return false;
   }
   std::optional<ConfigDataPacket> packet;
   try {
     packet = ConfigDataPacket::Parse(configJson);
-    if (packet) packet->Validate();
   } catch (const ConfigError& e) {
     const std::string where = e.section().empty() ? "" : "section " + e.section() + " ; ";
     Engine::Log::Error("CoreDataConfigLoader.startParsingConfig : Config refused; " + where + e.what());
@@ -203,20 +198,25 @@ bool CoreDataConfigLoader::StartParsingConfig(const std::string& configJson, boo
     Engine::Log::Warning("CoreDataConfigLoader.startParsingConfig : Error parsing config <" + configJson + ">");
     return false;
   }
-  // Only a configuration that reads and checks whole replaces the stored copy.
+  // A text that reads is kept and counts as the last configuration, as every start applies it
+  // again; a section that cannot be applied whole is skipped alone, here and at every start.
   SaveKestranoParam(configJson);
   if (!packet->hash.empty()) {
     if (!forceLoad && packet->hash == Engine::Prefs::GetString(OldConfHash)) return false;
     Engine::Prefs::SetString(OldConfHash, packet->hash);
   }
+  std::vector<ConfigError> refused;
   try {
-    ApplyPacket(*packet);
+    refused = ApplyPacket(*packet);
   } catch (const std::exception& e) {
-    // Only a listener of a changed value can throw here; the checks above leave nothing else.
+    // Only a listener of a changed value can throw here; the checks leave nothing else.
     Engine::Log::Error(std::string("CoreDataConfigLoader.startParsingConfig : ") + e.what());
     return false;
   }
-  return true;
+  for (const auto& e : refused)
+    Engine::Log::Error("CoreDataConfigLoader.startParsingConfig : Config section refused; section " + e.section() +
+                       " ; " + e.what());
+  return refused.empty();
 }
 
 bool CoreDataConfigLoader::ApplyStoredConfig() {
@@ -224,71 +224,96 @@ bool CoreDataConfigLoader::ApplyStoredConfig() {
   return StartParsingConfig(Engine::Prefs::GetString(KestranoJsonParam), true);
 }
 
-void CoreDataConfigLoader::ApplyPacket(const ConfigDataPacket& p) {
+namespace {
+// A value the file gives replaces the one in force; one it leaves out (absent or null) keeps it.
+template <class T, class U>
+void keep(T& target, const std::optional<U>& given) {
+  if (given) target = static_cast<T>(*given);
+}
+}  // namespace
+
+std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacket& p) {
+  std::vector<ConfigError> refused = p.Check();
+  auto applies = [&refused](const char* section) {
+    for (const auto& e : refused)
+      if (e.section() == section) return false;
+    return true;
+  };
   // Parts.
-  for (const auto& c : p.Parts) {
-    auto it = CoreDataShop::AllParts.find(c.partType);
-    if (it == CoreDataShop::AllParts.end()) {
-      LogDebug("CoreDataConfigLoader.applyPartsConfig : no part " + CoreDataShop::PartTypeName(c.partType));
-      continue;
+  if (applies("Parts"))
+    for (const auto& c : p.Parts) {
+      auto it = CoreDataShop::AllParts().find(c.partType);
+      if (it == CoreDataShop::AllParts().end()) {
+        LogDebug("CoreDataConfigLoader.applyPartsConfig : no part " + CoreDataShop::PartTypeName(c.partType));
+        continue;
+      }
+      CoreDataShop::PartData& part = it->second;
+      if (c.properties) part.AllPartsPropertiesInfo = std::make_shared<std::vector<PartPropertyInfo>>(*c.properties);
+      keep(part.InShopPosition, c.inShopPosition);
+      keep(part.PartOfEvent, c.partOfEvent);
+      part.CurrencyPrices = converted(*c.currencyPrices);
+      part.UpgradeCurrencyPrices = converted(*c.upgradeCurrencyPrices);
     }
-    CoreDataShop::PartData& part = it->second;
-    part.AllPartsPropertiesInfo = std::make_shared<std::vector<PartPropertyInfo>>(c.properties);
-    part.InShopPosition = c.inShopPosition;
-    part.PartOfEvent = c.partOfEvent;
-    part.CurrencyPrices = converted(*c.currencyPrices);
-    part.CountOfParts = static_cast<int>(part.CurrencyPrices->size());
-    part.UpgradeCurrencyPrices = converted(*c.upgradeCurrencyPrices);
-  }
   // Equipment.
-  for (const auto& c : p.Equipments) {
-    auto it = CoreDataShop::AllEquipComplect.find(c.id);
-    if (it == CoreDataShop::AllEquipComplect.end() || !it->second) {
-      LogDebug("CoreDataConfigLoader.applyEquipmentConfig : no equipment " + c.equipmentName);
-      continue;
+  if (applies("Equipments"))
+    for (const auto& c : p.Equipments) {
+      auto it = CoreDataShop::AllEquipComplect().find(c.id);
+      if (it == CoreDataShop::AllEquipComplect().end() || !it->second) {
+        LogDebug("CoreDataConfigLoader.applyEquipmentConfig : no equipment " + c.equipmentName);
+        continue;
+      }
+      it->second->CurrencyPrice = c.currencyPrice->ToCurrencyItem();
+      keep(it->second->EquipmentOfEvent, c.equipmentOfEvent);
+      keep(it->second->InShopPosition, c.inShopPosition);
     }
-    it->second->CurrencyPrice = c.currencyPrice->ToCurrencyItem();
-    it->second->EquipmentOfEvent = c.equipmentOfEvent;
-    it->second->InShopPosition = c.inShopPosition;
-  }
   // Planets.
-  for (const auto& c : p.Planets) {
-    auto it = CoreDataShop::AllLevelsInfo.find(c.levelName);
-    if (it == CoreDataShop::AllLevelsInfo.end() || !it->second) continue;
-    LevelInfo& info = *it->second;
-    info.AwardForFirstComplete = c.awardFirstComplete->ToCurrencyItem();
-    info.AwardForComplete = c.awardOtherComplete->ToCurrencyItem();
-    info.ExcludeParts = c.excludeParts;
-    info.ExpCoeff = c.expCoeff;
-    info.GravityForce = c.gravity;
-    info.LevelPositionInMenu = c.position;
-    info.UserLevelUnlocked = c.userLevelUnlocked;
-  }
+  if (applies("Planets"))
+    for (const auto& c : p.Planets) {
+      auto it = CoreDataShop::AllLevelsInfo().find(c.levelName);
+      if (it == CoreDataShop::AllLevelsInfo().end() || !it->second) continue;
+      LevelInfo& info = *it->second;
+      info.AwardForFirstComplete = c.awardFirstComplete->ToCurrencyItem();
+      info.AwardForComplete = c.awardOtherComplete->ToCurrencyItem();
+      keep(info.ExcludeParts, c.excludeParts);
+      keep(info.ExpCoeff, c.expCoeff);
+      keep(info.GravityForce, c.gravity);
+      keep(info.LevelPositionInMenu, c.position);
+      keep(info.UserLevelUnlocked, c.userLevelUnlocked);
+    }
   // Lottery.
-  {
+  if (applies("Lottery")) {
     using MiniGame::LotteryPoolData;
     using MiniGame::LotteryPrize;
-    std::vector<MiniGame::LotteryPool> pools;
-    pools.reserve(p.Lottery.pools.size());
-    for (const auto& c : p.Lottery.pools) {
-      auto prizes = std::make_shared<std::vector<LotteryPrize>>();
-      for (const auto& z : c.prizes) prizes->emplace_back(z.prizeRarity, z.count, z.prizeCategory);
-      const int count = static_cast<int>(prizes->size());
-      pools.emplace_back(c.poolNumber, std::move(prizes), count);
+    const auto& l = p.Lottery;
+    if (l.pools) {
+      std::vector<MiniGame::LotteryPool> pools;
+      pools.reserve(l.pools->size());
+      for (const auto& c : *l.pools) {
+        auto prizes = std::make_shared<std::vector<LotteryPrize>>();
+        for (const auto& z : c.prizes) prizes->emplace_back(z.prizeRarity, z.count, z.prizeCategory);
+        const int count = static_cast<int>(prizes->size());
+        pools.emplace_back(c.poolNumber, std::move(prizes), count);
+      }
+      LotteryPoolData::LotteryPoolValues() = std::move(pools);
     }
-    LotteryPoolData::LotteryPoolValues = std::move(pools);
-    LotteryPoolData::RarePrizes.clear();
-    for (const auto& i : p.Lottery.itemsRare) LotteryPoolData::RarePrizes[i.id] = i.type;
-    LotteryPoolData::CommonPrizes.clear();
-    for (const auto& i : p.Lottery.itemsCommon) LotteryPoolData::CommonPrizes[i.id] = i.type;
-    LotteryPoolData::FakePrizeProb.clear();
-    for (const auto& f : p.Lottery.fakePrizeProb) LotteryPoolData::FakePrizeProb[f.prize_id] = f.prob;
+    if (l.itemsRare) {
+      LotteryPoolData::RarePrizes().clear();
+      for (const auto& i : *l.itemsRare) LotteryPoolData::RarePrizes()[i.id] = i.type;
+    }
+    if (l.itemsCommon) {
+      LotteryPoolData::CommonPrizes().clear();
+      for (const auto& i : *l.itemsCommon) LotteryPoolData::CommonPrizes()[i.id] = i.type;
+    }
+    if (l.fakePrizeProb) {
+      LotteryPoolData::FakePrizeProb().clear();
+      for (const auto& f : *l.fakePrizeProb) LotteryPoolData::FakePrizeProb()[f.prize_id] = f.prob;
+    }
   }
   // Experience: rewards first, then the table, which re-evaluates the level.
-  {
+  if (p.Experience && applies("Experience")) {
     std::vector<int> steps;
     std::vector<CurrencyItem> rewards;
-    for (const auto& e : p.Experience) {
+    for (const auto& e : *p.Experience) {
       steps.push_back(e.experienceToLevel);
       rewards.push_back(e.reward->ToCurrencyItem());
     }
@@ -296,113 +321,113 @@ void CoreDataConfigLoader::ApplyPacket(const ConfigDataPacket& p) {
     ExperienceManager::setLevelsDestinations(steps);
   }
   // Garage slots.
-  for (const auto& g : p.Garage) {
-    if (g.id == 1) GarageController::GarageSlot1Price = g.currencyPrice->count;
-    else if (g.id == 2) GarageController::GarageSlot2Price = g.currencyPrice->count;
-    else if (g.id == 3) GarageController::GarageSlot3Price = g.currencyPrice->count;
-  }
-  // Roulette.
-  {
-    using MiniGame::Sectors;
-    std::vector<float> probabilities(Sectors::COUNT_OF_SECTORS);
-    std::vector<int> values(Sectors::COUNT_OF_SECTORS);
-    for (int i = 0; i < Sectors::COUNT_OF_SECTORS; ++i) {
-      probabilities[i] = p.Roulette.sectors[i].prob;
-      values[i] = p.Roulette.sectors[i].reward;
+  if (applies("Garage"))
+    for (const auto& g : p.Garage) {
+      if (g.id == 1) GarageController::GarageSlot1Price() = g.currencyPrice->count;
+      else if (g.id == 2) GarageController::GarageSlot2Price() = g.currencyPrice->count;
+      else if (g.id == 3) GarageController::GarageSlot3Price() = g.currencyPrice->count;
     }
-    Sectors::SectorProbabilities = std::move(probabilities);
-    Sectors::SectorValues = std::move(values);
-    TimerPresets::SpinsTimes.clear();
-    for (int h : p.Roulette.spinHours) TimerPresets::SpinsTimes.emplace_back(2000, 1, 1, h, 0, 0, 0, Engine::DateTimeKind::Local);
+  // Roulette.
+  if (applies("Roulette")) {
+    using MiniGame::Sectors;
+    if (p.Roulette.sectors) {
+      std::vector<float> probabilities(Sectors::COUNT_OF_SECTORS);
+      std::vector<int> values(Sectors::COUNT_OF_SECTORS);
+      for (int i = 0; i < Sectors::COUNT_OF_SECTORS; ++i) {
+        probabilities[i] = (*p.Roulette.sectors)[i].prob;
+        values[i] = (*p.Roulette.sectors)[i].reward;
+      }
+      Sectors::SectorProbabilities() = std::move(probabilities);
+      Sectors::SectorValues() = std::move(values);
+    }
+    if (p.Roulette.spinHours) {
+      TimerPresets::SpinsTimes().clear();
+      for (int h : *p.Roulette.spinHours)
+        TimerPresets::SpinsTimes().emplace_back(2000, 1, 1, h, 0, 0, 0, Engine::DateTimeKind::Local);
+    }
   }
   // Challenges.
-  {
+  if (p.Challenges && applies("Challenges")) {
     ChallengeData& moon = CoreData::GameModes::Moon().challengeData;
-    GameModeChallenges::setLevelToUnlockTier(std::vector<int>(p.Challenges.size(), 0));
-    for (const auto& c : p.Challenges) {
+    GameModeChallenges::setLevelToUnlockTier(std::vector<int>(p.Challenges->size(), 0));
+    for (const auto& c : *p.Challenges) {
       GameModeChallenges::SetLevelToUnlockTier(c.tierNumber, c.userLevelUnlocked);
       moon.SetRewardOfTier(c.tierNumber, c.reward->count);
     }
   }
   // Crystal offers.
-  {
+  if (p.MoneyIAP && applies("MoneyIAP")) {
     using PT = CoreDataShop::PurchaseType;
+    const auto& m = *p.MoneyIAP;
     const std::pair<PT, const std::optional<ConfigDataPacket::CurrencyConfigItem>*> offers[] = {
-        {PT::CRYSTAL_PACK, &p.MoneyIAP.crystals1}, {PT::CRYSTAL_SACK, &p.MoneyIAP.crystals2},
-        {PT::CRYSTAL_BAG, &p.MoneyIAP.crystals3},  {PT::CRYSTAL_TRUCK, &p.MoneyIAP.crystals4},
-        {PT::CRYSTAL_MOUNTAIN, &p.MoneyIAP.crystals5}};
-    for (const auto& [type, item] : offers) CoreDataShop::Purchases.at(type)->GameCurrency = (*item)->ToCurrencyItem();
-    CoreDataShop::MostPopularCointPack = static_cast<PT>(p.MoneyIAP.mostPopularIAP + 35);
+        {PT::CRYSTAL_PACK, &m.crystals1}, {PT::CRYSTAL_SACK, &m.crystals2}, {PT::CRYSTAL_BAG, &m.crystals3},
+        {PT::CRYSTAL_TRUCK, &m.crystals4}, {PT::CRYSTAL_MOUNTAIN, &m.crystals5}};
+    for (const auto& [type, item] : offers) CoreDataShop::Purchases().at(type)->GameCurrency = (*item)->ToCurrencyItem();
+    if (m.mostPopularIAP) CoreDataShop::MostPopularCointPack() = static_cast<PT>(*m.mostPopularIAP + 35);
   }
   // Advertising; networks by number: 1 applovin, 2 the engine maker's, 3 supersonic.
   {
     const auto& a = p.Advertising;
-    CoreDataSocial::AdBeforeStartsIteration = a.ad_before_starts;
-    CoreDataSocial::AdBeforeHours = a.ad_before_hours;
-    CoreDataSocial::AdTimer = a.ad_timer;
-    CoreDataSocial::AdWarmup = a.ad_warmup;
-    CoreDataSocial::AdNetworkEnabled = {false, a.ad_applovin_enabled, a.ad_engineads_enabled, a.ad_supersonic_enabled};
-    CoreDataSocial::AdNetworkInterstitialEnabled = {false, a.ad_applovin_interstitial_enabled,
-                                                    a.ad_engineads_interstitial_enabled,
-                                                    a.ad_supersonic_interstitial_enabled};
-    CoreDataSocial::AdNetworkRewardedEnabled = {false, a.ad_applovin_rewarded_enabled, a.ad_engineads_rewarded_enabled,
-                                                a.ad_supersonic_rewarded_enabled};
-    CoreDataSocial::AdNetworkWeight = {0, a.ad_mediate_applovin_ratio, a.ad_mediate_engineads_ratio,
-                                       a.ad_mediate_supersonic_ratio};
-    CoreDataSocial::AdOfferWhen = a.ad_offer_when;
+    keep(CoreDataSocial::AdBeforeStartsIteration(), a.ad_before_starts);
+    keep(CoreDataSocial::AdBeforeHours(), a.ad_before_hours);
+    keep(CoreDataSocial::AdTimer(), a.ad_timer);
+    keep(CoreDataSocial::AdWarmup(), a.ad_warmup);
+    keep(CoreDataSocial::AdNetworkEnabled()[1], a.ad_applovin_enabled);
+    keep(CoreDataSocial::AdNetworkEnabled()[2], a.ad_engineads_enabled);
+    keep(CoreDataSocial::AdNetworkEnabled()[3], a.ad_supersonic_enabled);
+    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[1], a.ad_applovin_interstitial_enabled);
+    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[2], a.ad_engineads_interstitial_enabled);
+    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[3], a.ad_supersonic_interstitial_enabled);
+    keep(CoreDataSocial::AdNetworkRewardedEnabled()[1], a.ad_applovin_rewarded_enabled);
+    keep(CoreDataSocial::AdNetworkRewardedEnabled()[2], a.ad_engineads_rewarded_enabled);
+    keep(CoreDataSocial::AdNetworkRewardedEnabled()[3], a.ad_supersonic_rewarded_enabled);
+    keep(CoreDataSocial::AdNetworkWeight()[1], a.ad_mediate_applovin_ratio);
+    keep(CoreDataSocial::AdNetworkWeight()[2], a.ad_mediate_engineads_ratio);
+    keep(CoreDataSocial::AdNetworkWeight()[3], a.ad_mediate_supersonic_ratio);
+    keep(CoreDataSocial::AdOfferWhen(), a.ad_offer_when);
   }
   // In-game coefficients, in this order.
   {
     const auto& c = p.IngameCoeff;
-    CoreDataSocial::GameCoinsRewardvideoCoef = c.game_coins_rewardvideo_coef;
-    CoreDataShop::CountOfCoinsPerTime = c.game_airtime_bonus;
-    CoreData::GAME_COINS_FOR_VIDEO = c.game_coins_for_video;
-    CoreData::GAME_COINS_FOR_VIDEO_ADD = c.game_coins_for_videoadd;
-    CoreData::GAME_COINS_FOR_VIDEO_CAP = c.game_coins_for_videocap;
-    CoreDataShop::CoinsInDropBox = c.game_coins_in_box;
-    CoreDataLoader::coinsStartingBalance = c.game_coins_starting_balance;
-    CoreData::COINS_XP_COEF = c.game_coins_xp_coef;
-    CoreData::REFUEL_COEF = c.game_refuel_coef;
-    CoreData::CRYSTAL_COINS_COEF = c.game_crystal_coins_coef;
-    MiniGame::MiniGames::MaxCountOfSpins = c.game_roulette_max_free_spins;
-    CoreData::RATE_ME_COUNT = c.game_runs_before_rateme_dialog;
-    ChallengeData::CHALLANGE_XP_COEF = c.game_challenge_xp_coef;
+    keep(CoreDataSocial::GameCoinsRewardvideoCoef(), c.game_coins_rewardvideo_coef);
+    keep(CoreDataShop::CountOfCoinsPerTime(), c.game_airtime_bonus);
+    keep(CoreData::GAME_COINS_FOR_VIDEO(), c.game_coins_for_video);
+    keep(CoreData::GAME_COINS_FOR_VIDEO_ADD(), c.game_coins_for_videoadd);
+    keep(CoreData::GAME_COINS_FOR_VIDEO_CAP(), c.game_coins_for_videocap);
+    keep(CoreDataShop::CoinsInDropBox(), c.game_coins_in_box);
+    keep(CoreDataLoader::coinsStartingBalance(), c.game_coins_starting_balance);
+    keep(CoreData::COINS_XP_COEF(), c.game_coins_xp_coef);
+    keep(CoreData::REFUEL_COEF(), c.game_refuel_coef);
+    keep(CoreData::CRYSTAL_COINS_COEF(), c.game_crystal_coins_coef);
+    keep(MiniGame::MiniGames::MaxCountOfSpins(), c.game_roulette_max_free_spins);
+    keep(CoreData::RATE_ME_COUNT(), c.game_runs_before_rateme_dialog);
+    keep(ChallengeData::CHALLANGE_XP_COEF(), c.game_challenge_xp_coef);
   }
   // In-game switches; the recording switch stays off whatever the file says.
   {
     const auto& s = p.IngameParam;
-    MiniGame::LotteryPoolData::LotteryEnabled = s.lottery_enabled;
-    CoreDataOptions::setLotteryEnabled(s.lottery_enabled);
-    CoreDataOptions::everyplayRecordingFlag = false;
-    CoreDataOptions::setNoADSTextEnabled(s.noads_text_enabled);
-    SyncManager::setIsSyncEnabled(s.sync_enabled_android);
-    GameModeTournament::IsEnable = s.tournament_enable_android;
+    if (s.lottery_enabled) CoreDataOptions::setLotteryEnabled(*s.lottery_enabled);
+    CoreDataOptions::everyplayRecordingFlag() = false;
+    if (s.noads_text_enabled) CoreDataOptions::setNoADSTextEnabled(*s.noads_text_enabled);
+    if (s.sync_enabled_android) SyncManager::setIsSyncEnabled(*s.sync_enabled_android);
+    keep(GameModeTournament::IsEnable(), s.tournament_enable_android);
   }
   // Daily challenge.
   {
     const auto& d = p.DailyChallange;
-    ChallengeData::DC_XP_COEF = d.dc_xp_coef;
-    ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS = d.dc_reward;
-    ChallengeData::LIFE_PRICEADD = d.dc_life_priceadd;
-    ChallengeData::LIFE_PRICE = d.dc_life_price;
-    CoreData::GameModes::Moon().challengeData.setMaxAttempts(d.dc_maxlives);
-    TimerPresets::Life_spawntime = d.dc_life_spawntime_seconds;
+    keep(ChallengeData::DC_XP_COEF(), d.dc_xp_coef);
+    keep(ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS(), d.dc_reward);
+    keep(ChallengeData::LIFE_PRICEADD(), d.dc_life_priceadd);
+    keep(ChallengeData::LIFE_PRICE(), d.dc_life_price);
+    if (d.dc_maxlives) CoreData::GameModes::Moon().challengeData.setMaxAttempts(*d.dc_maxlives);
+    keep(TimerPresets::Life_spawntime(), d.dc_life_spawntime_seconds);
   }
+  return refused;
 }
 
 void CoreDataConfigLoader::InstallLoaderHooks() {
-  CoreDataLoader::applyStoredConfiguration = [] { ApplyStoredConfig(); };
-  CoreDataLoader::loadContentTables = [] { CoreDataAssetLoader::LoadAll(); };
-}
-
-void CoreDataConfigLoader::ResetForTests() {
-  settings_ = Settings{};
-  configWasLoaded_ = false;
-  currentSessionCounter_ = 0;
-  requestStarter = nullptr;
-  LoadingStarted.Clear();
-  LoadingCompleted.Clear();
-  InstallLoaderHooks();
+  CoreDataLoader::applyStoredConfiguration() = [] { ApplyStoredConfig(); };
+  CoreDataLoader::loadContentTables() = [] { CoreDataAssetLoader::LoadAll(); };
 }
 
 }  // namespace DH

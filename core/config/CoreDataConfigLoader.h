@@ -3,27 +3,40 @@
 //
 // The file "dunehopper_v2.android" on the static file server holds a scrambled JSON text. A
 // download passes the gates of LoadParametrs (never during a race, at most once per analytics
-// session, once per process until cleared), is unscrambled, read, checked whole and only then
-// stored and applied, so a bad file never leaves the game half-configured: the stored copy and
-// the applied tables stay as they were and an error line names the failing section.
+// session, once per process until cleared), is unscrambled and read. A text that does not read
+// (not JSON, a value of the wrong kind) is refused whole and changes nothing. A text that reads
+// is stored and applied section by section: a section that cannot be applied whole is skipped
+// alone with an error line naming it, and a value the text leaves out keeps the one in force.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "platform/events.h"
 
 namespace DH {
 
 class ConfigDataPacket;
+class ConfigError;
 
 class CoreDataConfigLoader {
  public:
+  // The gates and events of the download, and the request seam of the boot's tests.
+  struct Live {
+    Engine::Event<> LoadingStarted;
+    Engine::Event<bool> LoadingCompleted;
+    std::function<bool()> requestStarter;
+    bool configWasLoaded = false;
+    int currentSessionCounter = 0;
+  };
   // Where the configuration comes from: the file's name on the static file server, whose base
   // address is a setting with this default.
   static constexpr const char* CONFIG_FILE_NAME = "dunehopper_v2.android";
   static constexpr const char* DEFAULT_STATIC_SERVER = "https://static.dunehopper.invalid/config/";
+  // Where a download goes unless the static server setting says otherwise.
+  static constexpr const char* DEFAULT_CONFIG_LINK = "https://static.dunehopper.invalid/config/dunehopper_v2.android";
   // The key's default; the key in force is the server-file key setting of CryptUtils.
   static constexpr std::uint64_t DEFAULT_XOR_KEY = 0x5a17c3e9;
   static constexpr std::size_t DEFAULT_MAX_CONFIG_BYTES = 1024 * 1024;
@@ -38,19 +51,20 @@ class CoreDataConfigLoader {
     // Downloads and texts longer than this are refused.
     std::size_t maxConfigBytes = DEFAULT_MAX_CONFIG_BYTES;
   };
-  static void SetSettings(const Settings& settings);
-  static const Settings& GetSettings();
+  // Kept in the game context (set from the command line).
+  static void SetSettings(const Settings& settings) { Ctx<Settings>() = settings; }
+  static const Settings& GetSettings() { return Ctx<Settings>(); }
   // The address a download asks for: the static server followed by the file name.
   static std::string ConfigLink();
 
-  static inline Engine::Event<> LoadingStarted;
+  static Engine::Event<>& LoadingStarted() { return State().LoadingStarted; }
   // Raised once per started download when it has ended; true when a configuration was applied.
-  static inline Engine::Event<bool> LoadingCompleted;
+  static Engine::Event<bool>& LoadingCompleted() { return State().LoadingCompleted; }
 
   // Starts a download when the gates allow; a refused call raises nothing. True when started.
   static bool LoadParametrs();
-  static bool ConfigWasLoaded() { return configWasLoaded_; }
-  static void SetConfigNotLoaded() { configWasLoaded_ = false; }
+  static bool ConfigWasLoaded() { return configWasLoaded_(); }
+  static void SetConfigNotLoaded() { configWasLoaded_() = false; }
 
   // Reads, checks, stores and applies a JSON text. Without forceLoad a text whose hash equals the
   // last applied one is stored but not applied. True when the configuration was applied.
@@ -64,23 +78,24 @@ class CoreDataConfigLoader {
   static std::string Unscramble(const std::vector<std::uint8_t>& bytes, std::uint64_t key);
   static std::vector<std::uint8_t> Scramble(const std::string& text, std::uint64_t key);
 
-  // Applies a checked packet to every table it tunes. Never fails part-way.
-  static void ApplyPacket(const ConfigDataPacket& packet);
+  // Applies a packet to every table it tunes, skipping the sections its Check() refuses (which
+  // it returns). A value the packet leaves out keeps the one in force.
+  static std::vector<ConfigError> ApplyPacket(const ConfigDataPacket& packet);
 
   // Lets the profile loader load the content tables and re-apply the stored copy at start.
   static void InstallLoaderHooks();
 
   // When set, a download is handed to it instead of the web (the boot's tests); false refuses.
-  static inline std::function<bool()> requestStarter;
-  static void ResetForTests();
+  static std::function<bool()>& requestStarter() { return State().requestStarter; }
 
  private:
   static void sendRequest();
   static void onReply(const std::vector<std::uint8_t>& bytes);
   static void onError(const std::string& error);
 
-  static inline bool configWasLoaded_ = false;
-  static inline int currentSessionCounter_ = 0;
+  static Live& State() { return Ctx<Live>(); }
+  static bool& configWasLoaded_() { return State().configWasLoaded; }
+  static int& currentSessionCounter_() { return State().currentSessionCounter; }
 };
 
 }  // namespace DH

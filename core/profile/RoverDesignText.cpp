@@ -1,12 +1,12 @@
 #include "core/profile/RoverDesignText.h"
 
-#include <array>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "core/profile/CryptStream.h"
 #include "platform/datetime.h"
+#include "core/context/GameContext.h"
 #include "platform/log.h"
 #include "platform/prefs_array.h"
 #include "sync/SyncTypes.h"
@@ -17,10 +17,11 @@ namespace {
 using PT = CoreDataShop::PartType;
 using Cell = std::optional<CoreData::CarConstructor::PartShortInfo>;
 
-std::map<PT, std::vector<RoverDesignText::Offset>>& Footprints() {
-  static std::map<PT, std::vector<RoverDesignText::Offset>> table;
-  return table;
-}
+// The cells each multi-cell part covers, as the part content gives them.
+struct RoverDesignTextCache {
+  std::map<PT, std::vector<RoverDesignText::Offset>> footprints;
+};
+std::map<PT, std::vector<RoverDesignText::Offset>>& Footprints() { return Ctx<RoverDesignTextCache>().footprints; }
 
 const Cell& At(const RoverDesignText::Zone& z, int r, int c) {
   return z[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
@@ -41,82 +42,104 @@ bool Fail(std::string* error, std::string why) {
   return false;
 }
 
-// A whole number of quarter turns, allowing the float noise that a turned grid cell carries.
-bool IsQuarterTurn(float rotation) {
-  if (!std::isfinite(rotation)) return false;
-  for (int k = 0; k < 4; ++k)
-    if (std::fabs(rotation - 90.0f * static_cast<float>(k)) <= 1.0f) return true;
-  return false;
+// The first `limit` pieces of `text` split at `sep`; what follows them is never looked at, so a
+// long hostile text costs no more than the part that is read.
+std::vector<std::string_view> FirstPieces(std::string_view text, char sep, std::size_t limit) {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(limit);
+  std::size_t start = 0;
+  while (pieces.size() < limit) {
+    const std::size_t at = text.find(sep, start);
+    if (at == std::string_view::npos) {
+      pieces.push_back(text.substr(start));
+      break;
+    }
+    pieces.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  return pieces;
 }
 
+std::string Shown(std::string_view piece) {
+  constexpr std::size_t kMax = 40;
+  return piece.size() <= kMax ? std::string(piece) : std::string(piece.substr(0, kMax)) + "...";
+}
+
+// One row: its first ten cells, each "type:rotation" with anything after a second ":" ignored.
 bool ParseRow(std::string_view text, int r, RoverDesignText::Zone& zone, std::string* error) {
-  const std::vector<std::string> pieces = Engine::PrefsArray::Split(text, '|');
-  const std::size_t n = pieces.size();
-  const bool ok = n == RoverDesignText::Columns || (n == RoverDesignText::Columns + 1 && pieces.back().empty());
-  if (!ok)
-    return Fail(error, "row " + std::to_string(r) + " has " + std::to_string(n) + " cells instead of 10");
+  const auto pieces = FirstPieces(text, '|', RoverDesignText::Columns);
+  if (pieces.size() < static_cast<std::size_t>(RoverDesignText::Columns))
+    return Fail(error, "row " + std::to_string(r) + " has " + std::to_string(pieces.size()) + " cells instead of 10");
   for (int c = 0; c < RoverDesignText::Columns; ++c) {
-    const std::string& piece = pieces[static_cast<std::size_t>(c)];
-    const std::string where = "cell (row " + std::to_string(r) + ", column " + std::to_string(c) + ") \"" + piece + "\"";
+    const std::string_view piece = pieces[static_cast<std::size_t>(c)];
+    const std::string where = "cell (row " + std::to_string(r) + ", column " + std::to_string(c) + ") \"" + Shown(piece) + "\"";
     const auto colon = piece.find(':');
-    if (colon == std::string::npos) return Fail(error, where + " has no rotation");
-    const auto typeValue = Engine::Invariant::ParseInt(std::string_view(piece).substr(0, colon));
-    std::string_view rest = std::string_view(piece).substr(colon + 1);
+    if (colon == std::string_view::npos) return Fail(error, where + " has no rotation");
+    const auto typeValue = Engine::Invariant::ParseInt(piece.substr(0, colon));
+    std::string_view rest = piece.substr(colon + 1);
     rest = rest.substr(0, rest.find(':'));
     const auto rotation = Engine::Invariant::ParseFloat(rest);
     if (!typeValue) return Fail(error, where + ": the part type is not a number");
     if (!rotation) return Fail(error, where + ": the rotation is not a number");
+    // An integer that names no part kind, or a rotation that is no finite number, has no meaning
+    // on the grid; every other rotation is the grid's own business (it turns by whole quarters).
     PT type{};
     if (!CoreDataShop::TryPartType(*typeValue, type)) return Fail(error, where + ": unknown part type");
-    if (!IsQuarterTurn(*rotation)) return Fail(error, where + ": the rotation is not 0, 90, 180 or 270");
+    if (!std::isfinite(*rotation)) return Fail(error, where + ": the rotation is not a finite number");
     zone[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
         CoreData::CarConstructor::PartShortInfo(type, *rotation);
   }
   return true;
 }
 
-// Every covered cell belongs to one part and lies inside the grid.
-bool CheckShapes(const RoverDesignText::Zone& zone, std::string* error) {
-  std::array<std::array<bool, RoverDesignText::Columns>, RoverDesignText::Rows> claimed{};
-  auto claim = [&](int r, int c, int ar, int ac) {
-    const std::string who = "the part at row " + std::to_string(ar) + ", column " + std::to_string(ac);
-    if (r < 0 || r >= RoverDesignText::Rows || c < 0 || c >= RoverDesignText::Columns)
-      return Fail(error, who + " reaches outside the grid");
-    if (!At(zone, r, c) || At(zone, r, c)->ObjectType != PT::Locked)
-      return Fail(error, who + " overlaps the cell at row " + std::to_string(r) + ", column " + std::to_string(c));
-    if (claimed[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
-      return Fail(error, who + " overlaps another part at row " + std::to_string(r) + ", column " + std::to_string(c));
-    claimed[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = true;
-    return true;
+// Whether laying the design would reach a cell outside the grid: the cabin's 2 x 2 shape, or a
+// multi-cell part's further cells turned by its rotation. Overlaps and stray covered cells are
+// left to the grid, which lays a design part by part.
+bool CheckInsideGrid(const RoverDesignText::Zone& zone, std::string* error) {
+  auto inside = [](int r, int c) {
+    return r >= 0 && r < RoverDesignText::Rows && c >= 0 && c < RoverDesignText::Columns;
   };
-  std::array<std::array<bool, RoverDesignText::Columns>, RoverDesignText::Rows> cabinDone{};
-  for (int r = 0; r < RoverDesignText::Rows; ++r)
+  for (int r = 0; r < RoverDesignText::Rows; ++r) {
+    bool cabinPartner = false;  // this cell is the right half of the cabin begun on its left
     for (int c = 0; c < RoverDesignText::Columns; ++c) {
       const Cell& cell = At(zone, r, c);
-      if (!cell) continue;
-      if (cell->ObjectType == PT::cabin) {
-        if (cabinDone[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) continue;
-        const bool pair = c + 1 < RoverDesignText::Columns && At(zone, r, c + 1) &&
-                          At(zone, r, c + 1)->ObjectType == PT::cabin;
-        if (!pair || r + 1 >= RoverDesignText::Rows)
+      const bool cabin = cell && cell->ObjectType == PT::cabin;
+      if (cabin && !cabinPartner) {
+        // A cabin cell lays the 2 x 2 cabin from itself to the right and upward.
+        if (!inside(r + 1, c + 1))
           return Fail(error, "the cabin at row " + std::to_string(r) + ", column " + std::to_string(c) +
-                                 " does not have its 2 x 2 shape");
-        cabinDone[static_cast<std::size_t>(r)][static_cast<std::size_t>(c + 1)] = true;
-        if (!claim(r + 1, c, r, c) || !claim(r + 1, c + 1, r, c)) return false;
+                                 " reaches outside the grid");
+        cabinPartner = true;
         continue;
       }
+      cabinPartner = false;
+      if (!cell || cabin) continue;
       if (const auto* shape = RoverDesignText::Footprint(cell->ObjectType))
         for (const auto& o : *shape) {
           const auto t = RoverDesignText::Turn(o, cell->RotatePosition);
-          if (!claim(r + t.y, c + t.x, r, c)) return false;
+          if (!inside(r + t.y, c + t.x))
+            return Fail(error, "the part at row " + std::to_string(r) + ", column " + std::to_string(c) +
+                                   " reaches outside the grid");
         }
     }
+  }
   return true;
 }
 
 std::optional<RoverDesignText::Zone> Finish(RoverDesignText::Zone zone, std::string* error) {
-  if (!CheckShapes(zone, error)) return std::nullopt;
+  if (!CheckInsideGrid(zone, error)) return std::nullopt;
   return zone;
+}
+
+std::optional<RoverDesignText::Zone> ParseFirstRows(const std::vector<std::string_view>& rows, std::string* error) {
+  if (rows.size() < static_cast<std::size_t>(RoverDesignText::Rows)) {
+    Fail(error, "the design has " + std::to_string(rows.size()) + " rows instead of 5");
+    return std::nullopt;
+  }
+  RoverDesignText::Zone zone{};
+  for (int r = 0; r < RoverDesignText::Rows; ++r)
+    if (!ParseRow(rows[static_cast<std::size_t>(r)], r, zone, error)) return std::nullopt;
+  return Finish(zone, error);
 }
 }  // namespace
 
@@ -159,18 +182,13 @@ std::string RoverDesignText::Hash(const Zone& zone) { return CryptUtility::Md5Su
 
 std::optional<RoverDesignText::Zone> RoverDesignText::ParseRows(const std::vector<std::string>& rows,
                                                                 std::string* error) {
-  if (rows.size() != static_cast<std::size_t>(Rows)) {
-    Fail(error, "the design has " + std::to_string(rows.size()) + " rows instead of 5");
-    return std::nullopt;
-  }
-  Zone zone{};
-  for (int r = 0; r < Rows; ++r)
-    if (!ParseRow(rows[static_cast<std::size_t>(r)], r, zone, error)) return std::nullopt;
-  return Finish(zone, error);
+  std::vector<std::string_view> first;
+  for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(Rows); ++i) first.emplace_back(rows[i]);
+  return ParseFirstRows(first, error);
 }
 
 std::optional<RoverDesignText::Zone> RoverDesignText::ParseJoined(std::string_view text, std::string* error) {
-  return ParseRows(Engine::PrefsArray::Split(text, '#'), error);
+  return ParseFirstRows(FirstPieces(text, '#', Rows), error);
 }
 
 std::optional<RoverDesignText::Zone> RoverDesignText::ParseJsonArray(std::string_view json, std::string* error) {
@@ -179,16 +197,16 @@ std::optional<RoverDesignText::Zone> RoverDesignText::ParseJsonArray(std::string
     Fail(error, "the design is not a JSON array");
     return std::nullopt;
   }
-  std::vector<std::string> rows;
+  std::vector<std::string_view> rows;
   for (const auto& item : doc) {
     if (item.is_null()) continue;
     if (!item.is_string()) {
       Fail(error, "a design row is not a text");
       return std::nullopt;
     }
-    rows.push_back(item.get<std::string>());
+    if (rows.size() < static_cast<std::size_t>(Rows)) rows.emplace_back(item.get_ref<const std::string&>());
   }
-  return ParseRows(rows, error);
+  return ParseFirstRows(rows, error);
 }
 
 void RoverDesignText::SetFootprint(PartType type, std::vector<Offset> offsets) {
@@ -203,19 +221,20 @@ const std::vector<RoverDesignText::Offset>* RoverDesignText::Footprint(PartType 
   return it == Footprints().end() ? nullptr : &it->second;
 }
 
-void RoverDesignText::ResetFootprints() { Footprints().clear(); }
-
 RoverDesignText::Offset RoverDesignText::Turn(Offset o, float rotation) {
-  int turns = static_cast<int>(std::lround(rotation / 90.0f)) % 4;
-  if (turns < 0) turns += 4;
-  for (int i = 0; i < turns; ++i) o = Offset{-o.y, o.x};
+  // Whole quarter turns toward zero, as the grid turns a part; fmod keeps huge values defined.
+  double turns = std::fmod(std::trunc(static_cast<double>(rotation) / 90.0), 4.0);
+  if (!std::isfinite(turns)) turns = 0;
+  int n = static_cast<int>(turns);
+  if (n < 0) n += 4;
+  for (int i = 0; i < n; ++i) o = Offset{-o.y, o.x};
   return o;
 }
 
 // ---------------------------------------------------------------------------------------------
-std::vector<std::string> CoreData::CarConstructor::GetRoverZoneList() { return RoverDesignText::RowList(ConstructionZone); }
+std::vector<std::string> CoreData::CarConstructor::GetRoverZoneList() { return RoverDesignText::RowList(ConstructionZone()); }
 
-std::string CoreData::CarConstructor::GetRoveZoneString() { return RoverDesignText::JsonArray(ConstructionZone); }
+std::string CoreData::CarConstructor::GetRoveZoneString() { return RoverDesignText::JsonArray(ConstructionZone()); }
 
 std::string CoreData::CarConstructor::GetConstructionZoneHash(const Zone& zone) { return RoverDesignText::Hash(zone); }
 

@@ -4,10 +4,13 @@
 //   JSON       ["row0","row1",...]                           (server)
 //   "#"-joined the 5 row texts joined by "#"                 (mission files)
 //   hash       MD5 of the cells "type:rotation;" with "|" after each row, rotation 0 on empty cells
-// A text that does not describe a design the grid can hold (unknown part type, a rotation that is
-// no quarter turn, missing rows or cells, a number that does not read, a multi-cell part that
-// leaves the grid or overlaps another) is refused as a whole: the reader says why and the target
-// is left as it was.
+// Every reader takes the first 5 rows and the first 10 cells of each, "type:rotation" with
+// blanks around the numbers allowed and anything after a second ":" ignored; further rows,
+// cells and pieces are text the format ignores. A text is refused as a whole only when it reads
+// as no defined value (fewer rows or cells, a cell without rotation, a number that does not read,
+// an integer that names no part kind, a rotation that is not finite) or when laying it would
+// reach outside the grid (the cabin, or a multi-cell part turned by its rotation); the reader says
+// why and the target is left as it was. Overlaps and odd rotations are the grid's to settle.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +50,6 @@ class RoverDesignText {
   // part templates register theirs; kinds without an entry are single-cell.
   static void SetFootprint(PartType type, std::vector<Offset> offsets);
   static const std::vector<Offset>* Footprint(PartType type);
-  static void ResetFootprints();
   // A quarter turn moves (x, y) to (-y, x); a rotation r stands for trunc(r / 90) quarter turns.
   static Offset Turn(Offset o, float rotation);
 };

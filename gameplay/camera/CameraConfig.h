@@ -1,38 +1,50 @@
 #pragma once
-// Screen metrics: the interface camera's target resolution, 50 pixels per world unit at zoom 1
-// (100 pixels per metre), and the zoom factor chosen once per scene, which carries over to the
-// next scene until that scene's camera controller chooses again.
+// Screen metrics: the size of the screen the interface camera draws to, 50 pixels per world unit
+// at zoom 1 (100 pixels per metre), and the zoom factor chosen once per scene, which carries over
+// to the next scene until that scene's camera controller chooses again.
 #include "core/context/GameContext.h"
 #include "platform/events.h"
 #include "platform/math.h"
+#include "platform/render.h"
 
 namespace DH {
 
 class CameraConfig {
  public:
-  // The target resolution of the game's frame.
-  static inline float ScreenWidth = 1280;
-  static inline float ScreenHeight = 720;
-  static inline float PixelsPerMeter = 50;
-
-  static float CameraZoomFactor() { return Ctx<Live>().zoom; }
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
+  struct Live;    // what changes while the game runs
+  // The screen the interface camera draws to, in pixels; it follows a resized window.
+  static float ScreenWidth() { return static_cast<float>(Engine::Screen::width()); }
+  static float ScreenHeight() { return static_cast<float>(Engine::Screen::height()); }
+  static float& PixelsPerMeter();
+  static float CameraZoomFactor() { return zoom_(); }
   // Stores the value and announces it, also when it is unchanged.
   static void SetCameraZoomFactor(float z) {
-    Ctx<Live>().zoom = z;
-    Ctx<Live>().zoomChanged.Raise();
+    zoom_() = z;
+    OnCameraZoomFactorChanged().Raise();
   }
-  static Engine::Event<>& OnCameraZoomFactorChanged() { return Ctx<Live>().zoomChanged; }
+  static Engine::Event<>& OnCameraZoomFactorChanged();
   // The visible width and height in world units.
-  static float ScreenWidthPerUnits() { return ScreenWidth / (PixelsPerMeter * CameraZoomFactor()); }
-  static float ScreenHeightPerUnits() { return ScreenHeight / (PixelsPerMeter * CameraZoomFactor()); }
+  static float ScreenWidthPerUnits() { return ScreenWidth() / (PixelsPerMeter() * zoom_()); }
+  static float ScreenHeightPerUnits() { return ScreenHeight() / (PixelsPerMeter() * zoom_()); }
   // What edge interface elements add for a device's safe area: nothing on this platform.
   static Engine::Vector3 GetDeviceOffset() { return {0, 0, 0}; }
 
  private:
-  struct Live {
-    float zoom = 1;
-    Engine::Event<> zoomChanged;
-  };
+  static float& zoom_();
 };
+
+struct CameraConfig::Tuning {
+  float PixelsPerMeter = 50;
+};
+
+struct CameraConfig::Live {
+  Engine::Event<> OnCameraZoomFactorChanged{};
+  float zoom_ = 1;
+};
+
+inline auto CameraConfig::PixelsPerMeter() -> float& { return DH::Ctx<Tuning>().PixelsPerMeter; }
+inline auto CameraConfig::OnCameraZoomFactorChanged() -> Engine::Event<>& { return DH::Ctx<Live>().OnCameraZoomFactorChanged; }
+inline auto CameraConfig::zoom_() -> float& { return DH::Ctx<Live>().zoom_; }
 
 }  // namespace DH

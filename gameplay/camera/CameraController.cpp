@@ -22,7 +22,7 @@ float CameraController::ZoomFor(float w, float h, float current, bool bootScene)
 }
 
 void CameraController::Awake() {
-  const float w = CameraConfig::ScreenWidth, h = CameraConfig::ScreenHeight;
+  const float w = CameraConfig::ScreenWidth(), h = CameraConfig::ScreenHeight();
   Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
   const bool boot = scene && scene->name() == "MainLoader";
   CameraConfig::SetCameraZoomFactor(ZoomFor(w, h, CameraConfig::CameraZoomFactor(), boot));
@@ -52,17 +52,17 @@ void DHCameraAnchor::LookUpCamera() {
   useMainCamera = false;
   if (useCameraName) {
     if (Engine::GameObject* go = Engine::FindGameObject(cameraName))
-      if (auto* cam = go->GetComponent<Engine::Camera>()) targetCamera = cam;
+      if (auto* cam = go->GetComponent<Engine::Camera>()) targetCamera = Engine::Ref(cam);
   }
   if (!targetCamera) {
     useMainCamera = true;
-    targetCamera = Engine::Camera::main();
+    targetCamera = Engine::Ref(Engine::Camera::main());
   }
 }
 
 Engine::Vector2 DHCameraAnchor::VisibleSize() const {
   Engine::Camera* cam = targetCamera.get();
-  if (!cam) return {960 / CameraConfig::PixelsPerMeter, 640 / CameraConfig::PixelsPerMeter};
+  if (!cam) return {960 / CameraConfig::PixelsPerMeter(), 640 / CameraConfig::PixelsPerMeter()};
   if (useMainCamera) return {CameraConfig::ScreenWidthPerUnits(), CameraConfig::ScreenHeightPerUnits()};
   const float ppu = cam->basePixelsPerUnit() * cam->zoom();
   return {static_cast<float>(cam->pixelWidth()) / ppu, static_cast<float>(cam->pixelHeight()) / ppu};

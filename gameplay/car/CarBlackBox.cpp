@@ -115,7 +115,7 @@ void CarBlackBox::UpdateCollision(const Engine::Collision2D& collision, int part
     // Only a part of the rover resting against the pilot does not count as a touch.
     if (!own || own->gameObject().layer() != LayerPresets::PARTS || !IsHero(other)) s.haveOneCollision = true;
     if (!own || own->gameObject().layer() == LayerPresets::BROKEN_PARTS || IsHero(other)) continue;
-    s.collisionsOfParts[partID] = ContactRecord{p.point, p.normal, own, other};
+    s.collisionsOfParts[partID] = ContactRecord{p.point, p.normal, Engine::Ref(own), Engine::Ref(other)};
   }
 }
 
@@ -139,7 +139,7 @@ void CarBlackBox::ResetForTests() {
 }
 
 void CarBlackBox::Awake() {
-  roverRigidbody2D() = GetComponent<Engine::Rigidbody2D>();
+  roverRigidbody2D() = Engine::Ref(GetComponent<Engine::Rigidbody2D>());
   S().flyRewardDelayStatic = flyRewardDelay;
 }
 

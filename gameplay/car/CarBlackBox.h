@@ -7,6 +7,7 @@
 // Distances are metres (2 world units to the metre), speeds km/h, times seconds of game time.
 #include <map>
 
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/prefs_array.h"
@@ -90,5 +91,6 @@ class CarBlackBox : public Engine::Component {
   void ContactsAndFlight();
   Engine::Subscription energyEmpty_, energyChanged_;
 };
+
 
 }  // namespace DH

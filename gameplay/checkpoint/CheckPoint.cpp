@@ -70,7 +70,7 @@ int CheckPoint::priceOfCheckpoint() const {
 int CheckPoint::PriceInCrystalsOfCheckpoint() const {
   if (CoreData::CurrentLevel().levelID() == static_cast<int>(Level::LevelName::Tutorial)) return 0;
   const int p = priceOfCheckpoint();
-  const int c = CoreData::COINS_TO_CRYSTAL_COEF;
+  const int c = CoreData::COINS_TO_CRYSTAL_COEF();
   int crystals = p / c;
   if (p % c > c / 2) ++crystals;
   return std::max(crystals, minCrystalsCount);
@@ -153,7 +153,7 @@ namespace Trigger {
 
 FinishFlag* FinishFlag::Instance() { return DH2Utill::GetInstance(Live().finishFlag); }
 
-void FinishFlag::Awake() { Live().finishFlag = this; }
+void FinishFlag::Awake() { Live().finishFlag = Engine::Ref(this); }
 
 void FinishFlag::Start() {
   KeepDepth(transform(), ozDefPosition);

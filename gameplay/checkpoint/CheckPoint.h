@@ -4,6 +4,7 @@
 // continued there; the finish flag gives the level its length and ends the race when reached.
 #include <memory>
 
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/sprites.h"
@@ -74,6 +75,7 @@ class CheckPoint : public Engine::Component, public Engine::PhysicsListener2D {
  private:
   Engine::Routine captionAnimation();
 };
+
 
 // The continue panel of a checkpoint.
 class CheckpointLevelEnd {

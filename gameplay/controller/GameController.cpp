@@ -65,7 +65,7 @@ Engine::Transform* GameController::carContainerTransform() {
 
 GameController* GameController::Instance() {
   auto& cached = Live().instance;
-  if (!cached) cached = Engine::Runtime::Get().FindObjectOfType<GameController>(true);
+  if (!cached) cached = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<GameController>(true));
   return cached.get();
 }
 
@@ -97,7 +97,7 @@ void GameController::OpenLevelUp(std::function<void()> onClose) {
 
 // --- lifecycle -------------------------------------------------------------------------------------
 void GameController::Awake() {
-  if (!Live().instance) Live().instance = this;
+  if (!Live().instance) Live().instance = Engine::Ref(this);
   if (auto* rate = rateMeSplash.get()) rate->OpenSplash();
   if (auto* box = messageBoxObj.get()) box->SetActive(true);
   Engine::Tweens::Init();
@@ -119,7 +119,7 @@ void GameController::OnEnable() {
   click(BtnPause, &GameController::pauseBtnClick);
   click(btnShop, &GameController::shopCategoriesBtnClick);
   click(btnWatchDailyReplays, &GameController::btnVatchDailyReplaysClick);
-  subscriptions_ += CoreData::GameStateChanged.Subscribe([this] {
+  subscriptions_ += CoreData::GameStateChanged().Subscribe([this] {
     if (gameObject().activeInHierarchy()) StartCoroutine(dispatchAtEndOfFrame());
   });
   subscriptions_ += CarBlackBox::altitudeWasChanged().Subscribe([this] { criticalAltitudeWatch(Engine::Time::deltaTime()); });
@@ -130,7 +130,7 @@ void GameController::OnEnable() {
   subscriptions_ += CoreData::CurrentLevel().mileageWasChanged.Subscribe([this] {
     if (GameMode* mode = CoreData::gameMode()) mode->OnMileageChanged(oldRecordMileage);
   });
-  subscriptions_ += GlobalTimeCounter::OnApplicationActive.Subscribe([this](int state) { applicationActive(state); });
+  subscriptions_ += GlobalTimeCounter::OnApplicationActive().Subscribe([this](int state) { applicationActive(state); });
   if (auto* v = versionText.get()) v->SetActive(false);
   if (auto* d = btnDvelopMenu.get()) d->SetActive(false);
 }
@@ -279,8 +279,8 @@ void GameController::playBtnClick(Engine::Object*) {
   CoreData::setGameState(GS::carBuild);
   if (GameMode* mode = CoreData::gameMode()) mode->TryRunGame();
   CoreData::MainData::setTotalRaceCount(CoreData::MainData::TotalRaceCount() + 1);
-  ++CoreData::MainData::CountOfRaceInCurrentSession;
-  CoreData::AddUniqueRover(CoreData::CarConstructor::ConstructionZone);
+  ++CoreData::MainData::CountOfRaceInCurrentSession();
+  CoreData::AddUniqueRover(CoreData::CarConstructor::ConstructionZone());
   CoreDataSaver::SaveConstructedRovers();
   if (CoreData::MainData::CountOfRacing() != -1)
     CoreData::MainData::setCountOfRacing(CoreData::MainData::CountOfRacing() + 1);

@@ -109,4 +109,5 @@ class GameController : public Engine::Component {
   bool criticalShown_ = false;
 };
 
+
 }  // namespace DH

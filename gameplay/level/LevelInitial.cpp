@@ -29,20 +29,20 @@ bool LevelInitial::WasInit() {
 }
 
 void LevelInitial::Awake() {
-  Live().instance = this;
+  Live().instance = Engine::Ref(this);
   // A level scene without its configuration component has no backdrop record: the background
   // keeps the sprites the scene has.
-  CoreDataShop::LevelConfig = config ? std::make_shared<LevelConfigurations>(*this) : nullptr;
+  CoreDataShop::LevelConfig() = config ? std::make_shared<LevelConfigurations>(*this) : nullptr;
   if (LevelConfig* c = config.get()) {
     CarBlackBox::TopCriticalAltitude() = c->LevelTopPosition;
     CarBlackBox::BottomCriticalAltitude() = c->LevelBottomPosition;
   }
   float gravity = DEFAULT_GRAVITATION;
   const int levelId = CoreData::CurrentLevel().levelID();
-  auto it = CoreDataShop::AllLevelsInfo.find(static_cast<Level::LevelName>(levelId));
-  if (it != CoreDataShop::AllLevelsInfo.end() && it->second) gravity = it->second->GravityForce;
-  if (levelId == static_cast<int>(Level::LevelName::Tournament) && CoreDataSocial::Tournament::tournamentData)
-    gravity = CoreDataSocial::Tournament::tournamentData->Gravity();
+  auto it = CoreDataShop::AllLevelsInfo().find(static_cast<Level::LevelName>(levelId));
+  if (it != CoreDataShop::AllLevelsInfo().end() && it->second) gravity = it->second->GravityForce;
+  if (levelId == static_cast<int>(Level::LevelName::Tournament) && CoreDataSocial::Tournament::tournamentData())
+    gravity = CoreDataSocial::Tournament::tournamentData()->Gravity();
   Engine::Physics2D::SetGravity({0, -gravity});
   LevelMapWasInit().Raise(this);
   wasInit = true;

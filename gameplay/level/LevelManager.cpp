@@ -57,7 +57,7 @@ void LevelManager::Awake() {
 }
 
 Engine::Routine LevelManager::loadLevelContent() {
-  CoreDataShop::LevelConfig = nullptr;
+  CoreDataShop::LevelConfig() = nullptr;
   std::shared_ptr<Engine::AsyncOperation> op;
   try {
     if (GameMode* mode = CoreData::gameMode()) op = mode->LoadLevel();

@@ -13,8 +13,8 @@ namespace {
 bool InChallengeMode() { return dynamic_cast<GameModeChallenges*>(CoreData::gameMode()) != nullptr; }
 
 LevelData* RecordOf(int id) {
-  auto it = CoreData::AllLevel.find(id);
-  return it == CoreData::AllLevel.end() ? nullptr : &it->second;
+  auto it = CoreData::AllLevel().find(id);
+  return it == CoreData::AllLevel().end() ? nullptr : &it->second;
 }
 }  // namespace
 

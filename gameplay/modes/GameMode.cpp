@@ -36,7 +36,7 @@ std::vector<int> EventLevelIds() {
 
 // --- attempts ------------------------------------------------------------------------------------
 CurrencyItem GameMode::DefaultDataOfGameMode::AttemptsPrice() const {
-  return CurrencyItem(ChallengeData::DailyLivePrice() * ChallengeData::LIFE_BUY_COUNT, CurrencyType::COINS);
+  return CurrencyItem(ChallengeData::DailyLivePrice() * ChallengeData::LIFE_BUY_COUNT(), CurrencyType::COINS);
 }
 
 void GameMode::DefaultDataOfGameMode::setAttempts(int value) {
@@ -60,7 +60,7 @@ GameMode::GameMode() : data(std::make_unique<DefaultDataOfGameMode>()) {}
 
 GameModeManager* GameMode::Instance() {
   auto& cached = Ctx<GameModeLive>().instance;
-  if (!cached) cached = Engine::Runtime::Get().FindObjectOfType<GameModeManager>(true);
+  if (!cached) cached = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<GameModeManager>(true));
   return cached.get();
 }
 
@@ -141,22 +141,17 @@ void GameMode::InitChildPartSlots(RoverDataModel& model) {
 }
 
 // --- the special-event mode's level states --------------------------------------------------------
-std::vector<int> GameModeSpecialEvent::LEVELS_ID = EventLevelIds();
+std::vector<int> GameModeSpecialEvent::BuiltInLevelIds() { return EventLevelIds(); }
 
 const std::vector<ChallengeData::ChallengeStatus>& GameModeSpecialEvent::LevelsStatus() {
-  if (!levelsStatusHeld_) CoreDataLoader::ApplyXmasLevels({});
-  return levelsStatus_;
+  if (!levelsStatusHeld_()) CoreDataLoader::ApplyXmasLevels({});
+  return levelsStatus_();
 }
 
 void GameModeSpecialEvent::setLevelsStatus(std::vector<ChallengeData::ChallengeStatus> states) {
-  levelsStatus_ = std::move(states);
-  levelsStatusHeld_ = true;
-  CoreDataSaver::SaveChallengLevels("Xmas2016_LevelsStatus", levelsStatus_);
-}
-
-void GameModeSpecialEvent::ResetForTests() {
-  levelsStatus_.clear();
-  levelsStatusHeld_ = false;
+  levelsStatus_() = std::move(states);
+  levelsStatusHeld_() = true;
+  CoreDataSaver::SaveChallengLevels("Xmas2016_LevelsStatus", levelsStatus_());
 }
 
 std::string LevelNameText(int levelId) {

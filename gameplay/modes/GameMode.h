@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "core/state/CoreData.h"
 #include "economy/CurrencyItem.h"
 #include "gameplay/level/Level.h"
@@ -184,7 +185,7 @@ class GameModeNormal : public GameMode {
   std::optional<std::map<CoreDataShop::PartType, int>> InitPartBtn() override;
   // The player's stored design, or the first rover of a new player.
   void InitConstructionZone(RoverDataModel& model) override;
-  // Copies the cell into CoreData::CarConstructor::ConstructionZone.
+  // Copies the cell into CoreData::CarConstructor::ConstructionZone().
   void SaveConstructionZone(RoverDataModel& model, PartSlot* slot) override;
   void ChallengeMissionOnEnable() override;
   // The checks before a race: forbidden parts, the inventory, an energy part.
@@ -214,6 +215,8 @@ class GameModeNormal : public GameMode {
 
 class GameModeSpecialEvent : public GameMode {
  public:
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
+  struct Live;    // what changes while the game runs
   // The event days' runs are not stored as level records.
   GameModeSpecialEvent() { savable = false; }
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::SpecialEvent; }
@@ -221,17 +224,30 @@ class GameModeSpecialEvent : public GameMode {
   // The mission's design, without counting parts.
   void InitConstructionZone(RoverDataModel& model) override;
   // The level ids of the Christmas event; its length is the number of event levels.
-  static std::vector<int> LEVELS_ID;
+  static std::vector<int>& LEVELS_ID();
   // The event's level states; read first through the profile loader when none are held.
   static const std::vector<ChallengeData::ChallengeStatus>& LevelsStatus();
   // Keeps the states and stores them under "Xmas2016_LevelsStatus".
   static void setLevelsStatus(std::vector<ChallengeData::ChallengeStatus> states);
-  static void ResetForTests();
 
  private:
-  static inline std::vector<ChallengeData::ChallengeStatus> levelsStatus_;
-  static inline bool levelsStatusHeld_ = false;
+  static std::vector<int> BuiltInLevelIds();
+  static std::vector<ChallengeData::ChallengeStatus>& levelsStatus_();
+  static bool& levelsStatusHeld_();
 };
+
+struct GameModeSpecialEvent::Tuning {
+  std::vector<int> LEVELS_ID = BuiltInLevelIds();
+};
+
+struct GameModeSpecialEvent::Live {
+  std::vector<ChallengeData::ChallengeStatus> levelsStatus_{};
+  bool levelsStatusHeld_ = false;
+};
+
+inline auto GameModeSpecialEvent::LEVELS_ID() -> std::vector<int>& { return DH::Ctx<Tuning>().LEVELS_ID; }
+inline auto GameModeSpecialEvent::levelsStatus_() -> std::vector<ChallengeData::ChallengeStatus>& { return DH::Ctx<Live>().levelsStatus_; }
+inline auto GameModeSpecialEvent::levelsStatusHeld_() -> bool& { return DH::Ctx<Live>().levelsStatusHeld_; }
 
 // The name of a level id's LevelName member ("Earth"), or empty for a value that is none.
 std::string LevelNameText(int levelId);

@@ -40,8 +40,8 @@ PlanetModeLive& Live() { return Ctx<PlanetModeLive>(); }
 LevelParam& Run() { return CoreData::CurrentLevel(); }
 
 std::shared_ptr<LevelInfo> InfoOf(int levelId) {
-  auto it = CoreDataShop::AllLevelsInfo.find(static_cast<Level::LevelName>(levelId));
-  return it == CoreDataShop::AllLevelsInfo.end() ? nullptr : it->second;
+  auto it = CoreDataShop::AllLevelsInfo().find(static_cast<Level::LevelName>(levelId));
+  return it == CoreDataShop::AllLevelsInfo().end() ? nullptr : it->second;
 }
 
 RoverDataModel* Model() {
@@ -56,8 +56,8 @@ MessageBooble* ConstructorMessage() {
 }
 
 std::string PartName(PT type) {
-  auto it = CoreDataShop::AllParts.find(type);
-  if (it != CoreDataShop::AllParts.end() && !it->second.LocalizationCodeName.empty())
+  auto it = CoreDataShop::AllParts().find(type);
+  if (it != CoreDataShop::AllParts().end() && !it->second.LocalizationCodeName.empty())
     return TextPresets::Get(it->second.LocalizationCodeName);
   return CoreDataShop::PartTypeName(type);
 }
@@ -96,14 +96,14 @@ int GameModeNormal::SetActivePointerOfPage(const std::map<Level::LevelName, int>
 }
 
 void GameModeNormal::levelCompleteFirstTime(Level::LevelName levelName) {
-  const auto& neighbours = CoreDataSocial::Levels_VisitToNeighbors;
+  const auto& neighbours = CoreDataSocial::Levels_VisitToNeighbors();
   if (std::find(neighbours.begin(), neighbours.end(), levelName) != neighbours.end()) CheckLevelsForAchievements();
 }
 
 void GameModeNormal::CheckLevelsForAchievements() {
-  for (Level::LevelName id : CoreDataSocial::Levels_VisitToNeighbors) {
-    auto it = CoreData::AllLevel.find(static_cast<int>(id));
-    if (it == CoreData::AllLevel.end()) return;
+  for (Level::LevelName id : CoreDataSocial::Levels_VisitToNeighbors()) {
+    auto it = CoreData::AllLevel().find(static_cast<int>(id));
+    if (it == CoreData::AllLevel().end()) return;
     LevelData& d = it->second;
     if (!d.WasComplete) {
       if (std::fabs(d.MaxLenght - d.RecordMileage) < 0.01f && d.MaxLenght > 0 && d.RecordMileage > 0)
@@ -115,7 +115,7 @@ void GameModeNormal::CheckLevelsForAchievements() {
   GameCenterSDK::SetAchievements(100, CoreDataSocial::Achievements::VisitToNeighbors);
 }
 
-std::optional<std::map<CoreDataShop::PartType, int>> GameModeNormal::InitPartBtn() { return GamePartData::UserParts; }
+std::optional<std::map<CoreDataShop::PartType, int>> GameModeNormal::InitPartBtn() { return GamePartData::UserParts(); }
 
 void GameModeNormal::ChallengeMissionOnEnable() {
   if (GameModeManager* m = Instance()) m->SwitchObjectsTo(GameModeManager::OBJECT_FOR_TURN_OFF);
@@ -141,14 +141,14 @@ void GameModeNormal::TryRunGame() {
     return;
   }
   // 2. The design uses no more than the inventory and the catalogue hold.
-  for (const auto& [type, owned] : GamePartData::UserParts) {
+  for (const auto& [type, owned] : GamePartData::UserParts()) {
     const int used = model->GetCountOfUsedPart(type);
     if (used > owned) {
       Engine::Log::Warning("GameModeNormal.TryRunGame (406c8f-0) : countOfUsed > partItem.Value");
       return;
     }
-    auto it = CoreDataShop::AllParts.find(type);
-    if (it != CoreDataShop::AllParts.end() && it->second.CountOfParts < used) {
+    auto it = CoreDataShop::AllParts().find(type);
+    if (it != CoreDataShop::AllParts().end() && it->second.CountOfParts() < used) {
       Engine::Log::Warning(
           "GameModeNormal.TryRunGame (406c8f-1) : AllParts.ContainsKey(partItem.Key) && "
           "(AllParts[partItem.Key].Prices.Count < countOfUsed)");

@@ -2,6 +2,8 @@
 // The day-of-month game event in force, which can double rewards or discount prices.
 #include <memory>
 
+#include "core/context/GameContext.h"
+
 namespace DH {
 
 class GameEvent {
@@ -14,8 +16,17 @@ class GameEvent {
 
 class GameEventsData {
  public:
-  static inline bool SomeGameEventIsActive = false;
-  static inline std::shared_ptr<GameEvent> ActiveGameEvent;
+  struct Live;  // what changes while the game runs
+  static bool& SomeGameEventIsActive();
+  static std::shared_ptr<GameEvent>& ActiveGameEvent();
 };
+
+struct GameEventsData::Live {
+  bool SomeGameEventIsActive = false;
+  std::shared_ptr<GameEvent> ActiveGameEvent{};
+};
+
+inline auto GameEventsData::SomeGameEventIsActive() -> bool& { return DH::Ctx<Live>().SomeGameEventIsActive; }
+inline auto GameEventsData::ActiveGameEvent() -> std::shared_ptr<GameEvent>& { return DH::Ctx<Live>().ActiveGameEvent; }
 
 }  // namespace DH

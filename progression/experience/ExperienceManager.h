@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "economy/CurrencyItem.h"
 #include "platform/events.h"
 
@@ -19,6 +20,7 @@ struct ExperienceItem {
 
 class ExperienceManager {
  public:
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
   static constexpr int NOT_INITIALIZED = -1;
   static constexpr int MIN_LEVEL = 1;
   static constexpr int MAX_LEVEL = 35;
@@ -43,20 +45,15 @@ class ExperienceManager {
   static Engine::Event<>& OnExperienceChanged();
 
   // Replaces the level table (entry n is the XP step of level n).
-  static void setLevelsDestinations(const std::vector<int>& table) { levelsDestinations_ = table; }
+  static void setLevelsDestinations(const std::vector<int>& table) { levelsDestinations_() = table; }
   // Empties the reward list and refills it with copies.
   static void setRewardForLevel(const std::vector<CurrencyItem>& rewards) {
-    rewardForLevel_.clear();
-    for (const CurrencyItem& r : rewards) rewardForLevel_.emplace_back(r.Money, r.CurrencyType);
+    rewardForLevel_().clear();
+    for (const CurrencyItem& r : rewards) rewardForLevel_().emplace_back(r.Money, r.CurrencyType);
   }
-  static const std::vector<int>& LevelsDestinations() { return levelsDestinations_; }
-  static const std::vector<CurrencyItem>& RewardForLevel() { return rewardForLevel_; }
+  static const std::vector<int>& LevelsDestinations() { return levelsDestinations_(); }
+  static const std::vector<CurrencyItem>& RewardForLevel() { return rewardForLevel_(); }
 
-  static void ResetForTests() {
-    levelsDestinations_ = BuiltInTable();
-    rewardForLevel_.clear();
-    ResetExpAndLvl();
-  }
   // Forgets the loaded XP and level, so the next reads load them from stored settings.
   static void ResetExpAndLvl();
   static std::vector<int> BuiltInTable() {
@@ -66,8 +63,16 @@ class ExperienceManager {
   }
 
  private:
-  static inline std::vector<int> levelsDestinations_ = BuiltInTable();
-  static inline std::vector<CurrencyItem> rewardForLevel_;
+  static std::vector<int>& levelsDestinations_();
+  static std::vector<CurrencyItem>& rewardForLevel_();
 };
+
+struct ExperienceManager::Tuning {
+  std::vector<int> levelsDestinations_ = BuiltInTable();
+  std::vector<CurrencyItem> rewardForLevel_{};
+};
+
+inline auto ExperienceManager::levelsDestinations_() -> std::vector<int>& { return DH::Ctx<Tuning>().levelsDestinations_; }
+inline auto ExperienceManager::rewardForLevel_() -> std::vector<CurrencyItem>& { return DH::Ctx<Tuning>().rewardForLevel_; }
 
 }  // namespace DH

@@ -3,6 +3,7 @@
 // queue of level-up and trophy dialogs.
 #include <functional>
 
+#include "core/context/GameContext.h"
 #include "core/boot/PersistentService.h"
 #include "progression/modes/ChallengeData.h"
 
@@ -23,9 +24,16 @@ class HalloweenActivityManager : public PersistentService<HalloweenActivityManag
 
 class SplashManager : public PersistentService<SplashManager> {
  public:
+  struct Live;  // what changes while the game runs
   // The queue opens nothing while false.
-  static inline bool IsSplashShowingAllowed = true;
+  static bool& IsSplashShowingAllowed();
 };
+
+struct SplashManager::Live {
+  bool IsSplashShowingAllowed = true;
+};
+
+inline auto SplashManager::IsSplashShowingAllowed() -> bool& { return DH::Ctx<Live>().IsSplashShowingAllowed; }
 
 class ExperiencyByContentConvertor {
  public:

@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/RoverDesignText.h"
 #include "platform/log.h"
+#include "platform/prefs_array.h"
 #include "platform/resources.h"
 #include "sync/SyncTypes.h"
 #include "tests/profile/ProfileSample.h"
@@ -78,7 +80,7 @@ TEST_F(RoverDesignTextTest, EveryFormReadsBackTheSameDesign) {
   auto fromJoined = RoverDesignText::ParseJoined(RoverDesignText::Joined(z), &why);
   ASSERT_TRUE(fromJoined) << why;
   EXPECT_EQ(*fromJoined, z);
-  CoreData::CarConstructor::PreloadedRoverZone = z;
+  CoreData::CarConstructor::PreloadedRoverZone() = z;
   EXPECT_EQ(CoreDataSaver::roverZoneToString(), RoverDesignText::Joined(z));
 
   // A fraction is kept on reading and dropped on writing; blanks around the type are allowed.
@@ -92,7 +94,69 @@ TEST_F(RoverDesignTextTest, EveryFormReadsBackTheSameDesign) {
   EXPECT_TRUE(noBar);
 }
 
-TEST_F(RoverDesignTextTest, MalformedDesignsAreRefusedWithTheirReason) {
+// What the format ignores (further rows, cells and pieces, a carriage return, a trailing "#")
+// and rotations other than 0 to 270 read as the cells say.
+TEST_F(RoverDesignTextTest, TextTheFormatIgnoresReadsTheDesign) {
+  const std::string E = kEmptyRow;
+  const std::string wheelRow = Row({{2, "30:0"}});
+  struct Case {
+    const char* name;
+    std::string text;
+    int type;         // of cell [0][2]
+    float rotation;   // of cell [0][2]
+  };
+  const Case cases[] = {
+      {"six rows", Rows({wheelRow, E, E, E, E, E}), 30, 0},
+      {"a row of garbage after the fifth", Rows({wheelRow, E, E, E, E, "garbage"}), 30, 0},
+      {"a trailing #", Rows({wheelRow, E, E, E, E}) + "#", 30, 0},
+      {"eleven cells", Rows({wheelRow + "25:0|", E, E, E, E}), 30, 0},
+      {"text after the tenth cell", Rows({wheelRow + "xyz", E, E, E, E}), 30, 0},
+      {"rows ending in a carriage return", Rows({wheelRow + "\r", E + "\r", E + "\r", E + "\r", E + "\r"}), 30, 0},
+      {"a carriage return on the tenth cell",
+       Rows({wheelRow.substr(0, wheelRow.size() - 1) + "\r", E, E, E, E}), 30, 0},
+      {"a third piece in a cell", Rows({Row({{2, "30:90:7"}}), E, E, E, E}), 30, 90},
+      {"rotation -90", Rows({Row({{2, "30:-90"}}), E, E, E, E}), 30, -90},
+      {"rotation 360", Rows({Row({{2, "30:360"}}), E, E, E, E}), 30, 360},
+      {"rotation 45", Rows({Row({{2, "30:45"}}), E, E, E, E}), 30, 45},
+      {"blanks around both numbers", Rows({Row({{2, " 30 : 180 "}}), E, E, E, E}), 30, 180},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    auto zone = RoverDesignText::ParseJoined(c.text, &why);
+    ASSERT_TRUE(zone) << c.name << ": " << why;
+    EXPECT_EQ((*zone)[0][2], PSI(static_cast<PT>(c.type), c.rotation)) << c.name;
+    EXPECT_EQ((*zone)[0][3], PSI(PT::None, 0)) << c.name;
+    // The stored row list reads the same.
+    std::vector<std::string> rows = Engine::PrefsArray::Split(c.text, '#');
+    auto fromRows = RoverDesignText::ParseRows(rows, &why);
+    ASSERT_TRUE(fromRows) << c.name << ": " << why;
+    EXPECT_EQ(*fromRows, *zone) << c.name;
+  }
+  // The server's JSON array reads its first five rows.
+  auto json = RoverDesignText::ParseJsonArray("[\"" + wheelRow + "\",null,\"" + E + "\",\"" + E + "\",\"" + E + "\",\"" + E +
+                                              "\",\"more\"]");
+  ASSERT_TRUE(json);
+  EXPECT_EQ((*json)[0][2], PSI(PT::wheel_base, 0));
+}
+
+// A hostile text is read no further than the format looks: a row of 200,000 cells reads its
+// first ten.
+TEST_F(RoverDesignTextTest, LongTextsReadOnlyTheirFirstCells) {
+  std::string huge = Row({{0, "25:0"}});
+  huge.reserve(huge.size() + 800000);
+  for (int i = 0; i < 200000; ++i) huge += "1:0|";
+  const std::string E = kEmptyRow;
+  auto zone = RoverDesignText::ParseJoined(Rows({huge, E, E, E, E, huge}));
+  ASSERT_TRUE(zone);
+  EXPECT_EQ((*zone)[0][0], PSI(PT::box_base, 0));
+  LeaderboardData::PositionWithRover p;
+  p.Rover = nlohmann::json(std::vector<std::string>{huge, E, E, E, E, huge, huge}).dump();
+  auto fromServer = p.GetRoverParts();
+  ASSERT_TRUE(fromServer);
+  EXPECT_EQ((*fromServer)[0][0], PSI(PT::box_base, 0));
+}
+
+TEST_F(RoverDesignTextTest, UndefinedValuesAndPartsOutsideTheGridAreRefused) {
   RoverDesignText::SetFootprint(PT::wheel_track_snowmobile, {{1, 0}, {2, 0}});
   const std::string E = kEmptyRow;
   struct Case {
@@ -102,39 +166,53 @@ TEST_F(RoverDesignTextTest, MalformedDesignsAreRefusedWithTheirReason) {
   };
   const Case cases[] = {
       {"unknown part type", Rows({Row({{2, "999:0"}}), E, E, E, E}), "unknown part type"},
-      {"rotation of 45", Rows({Row({{2, "25:45"}}), E, E, E, E}), "not 0, 90, 180 or 270"},
-      {"rotation of 360", Rows({Row({{2, "25:360"}}), E, E, E, E}), "not 0, 90, 180 or 270"},
-      {"negative rotation", Rows({Row({{2, "25:-90"}}), E, E, E, E}), "not 0, 90, 180 or 270"},
-      {"rotation that is no number", Rows({Row({{2, "25:NaN"}}), E, E, E, E}), "not 0, 90, 180 or 270"},
+      {"rotation that is no number", Rows({Row({{2, "25:NaN"}}), E, E, E, E}), "not a finite number"},
+      {"infinite rotation", Rows({Row({{2, "25:Infinity"}}), E, E, E, E}), "not a finite number"},
+      {"rotation that does not read", Rows({Row({{2, "25:ninety"}}), E, E, E, E}), "rotation is not a number"},
+      {"empty rotation", Rows({Row({{2, "25:"}}), E, E, E, E}), "rotation is not a number"},
       {"type that is no number", Rows({Row({{2, "box:0"}}), E, E, E, E}), "part type is not a number"},
       {"type beyond int", Rows({Row({{2, "99999999999:0"}}), E, E, E, E}), "part type is not a number"},
       {"cell without rotation", Rows({Row({{2, "25"}}), E, E, E, E}), "has no rotation"},
       {"four rows", Rows({E, E, E, E}), "4 rows instead of 5"},
-      {"six rows", Rows({E, E, E, E, E, E}), "6 rows instead of 5"},
       {"empty text", "", "1 rows instead of 5"},
       {"nine cells", Rows({E.substr(4), E, E, E, E}), "column 9"},
       {"eight cells", Rows({E.substr(8), E, E, E, E}), "9 cells instead of 10"},
-      {"eleven cells", Rows({E + "25:0|", E, E, E, E}), "12 cells instead of 10"},
-      {"cabin without its upper row", Rows({E, kCabinBottom, E, E, E}), "overlaps the cell at row 2"},
-      {"cabin in the top row", Rows({E, E, E, E, kCabinBottom}), "does not have its 2 x 2 shape"},
-      {"half a cabin", Rows({Row({{4, "49:0"}}), kCabinTop, E, E, E}), "does not have its 2 x 2 shape"},
-      {"track over a placed part", Rows({Row({{1, "631:0"}, {2, "-1:0"}, {3, "25:0"}}), E, E, E, E}),
-       "overlaps the cell at row 0, column 3"},
+      {"cabin in the top row", Rows({E, E, E, E, kCabinBottom}), "cabin at row 4, column 4 reaches outside"},
+      {"cabin on the right edge", Rows({E, Row({{9, "49:0"}}), E, E, E}), "cabin at row 1, column 9 reaches outside"},
       {"track leaving the grid", Rows({Row({{8, "631:0"}, {9, "-1:0"}}), E, E, E, E}), "reaches outside the grid"},
       {"turned track leaving the grid", Rows({E, E, E, E, Row({{0, "631:90"}})}), "reaches outside the grid"},
-      {"two tracks on one cell",
-       Rows({Row({{0, "631:0"}, {1, "-1:0"}, {2, "-1:0"}}), Row({{2, "-1:0"}}), Row({{2, "631:270"}}), E, E}),
-       "overlaps another part at row 0, column 2"},
+      {"track turned the other way", Rows({Row({{0, "631:-90"}}), E, E, E, E}), "reaches outside the grid"},
   };
   for (const auto& c : cases) {
     std::string why;
     EXPECT_FALSE(RoverDesignText::ParseJoined(c.text, &why)) << c.name;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
   }
-  // The same shapes the right way round are accepted.
+  // Shapes that stay inside the grid are read, also when they overlap: the grid lays a design
+  // part by part and settles what does not fit.
   EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({E, kCabinBottom, kCabinTop, E, E})));
+  EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({E, kCabinBottom, E, E, E})));
   EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({Row({{1, "631:0"}, {2, "-1:0"}, {3, "-1:0"}}), E, E, E, E})));
   EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({Row({{1, "631:90"}}), Row({{1, "-1:90"}}), Row({{1, "-1:90"}}), E, E})));
+  EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({Row({{1, "631:0"}, {2, "-1:0"}, {3, "25:0"}}), E, E, E, E})));
+  EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({Row({{9, "631:180"}}), E, E, E, E})));
+  EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({Row({{1, "631:450"}}), Row({{1, "-1:90"}}), Row({{1, "-1:90"}}), E, E})));
+}
+
+// A stored design carrying text the format ignores is loaded, and the next edit writes it back
+// whole instead of replacing it.
+TEST_F(RoverDesignTextTest, StoredDesignWithIgnoredTextSurvivesTheNextSave) {
+  const Zone z = ProfileSample::SampleDesign();
+  std::vector<std::string> rows = RoverDesignText::RowList(z);
+  for (auto& r : rows) r += "\r";
+  rows.push_back("a sixth row");
+  Engine::PrefsArray::SetStringArray("ConstructionZone", rows);
+  CoreDataLoader::LoadConstructionZone();
+  EXPECT_TRUE(CoreDataLoader::constructionZoneLoaded());
+  ASSERT_FALSE(CoreData::CarConstructor::PreloadedRoverZoneIsClear());
+  EXPECT_EQ(CoreData::CarConstructor::ConstructionZone(), z);
+  CoreDataSaver::SaveConstructionZone();
+  EXPECT_EQ(Engine::PrefsArray::GetStringArray("ConstructionZone"), RoverDesignText::RowList(z));
 }
 
 TEST_F(RoverDesignTextTest, RefusedStoredDesignLeavesTheGridAlone) {
@@ -143,12 +221,12 @@ TEST_F(RoverDesignTextTest, RefusedStoredDesignLeavesTheGridAlone) {
   CoreDataLoader::LoadConstructionZone();
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataLoader.LoadConstructionZone : ConstructionZone: row 2"));
   EXPECT_TRUE(CoreData::CarConstructor::PreloadedRoverZoneIsClear());
-  EXPECT_EQ(CoreData::CarConstructor::ConstructionZone, Zone{});
-  EXPECT_TRUE(CoreDataLoader::constructionZoneLoaded);
+  EXPECT_EQ(CoreData::CarConstructor::ConstructionZone(), Zone{});
+  EXPECT_TRUE(CoreDataLoader::constructionZoneLoaded());
   // A missing key changes nothing and leaves the area open.
   Testing::ResetGame();
   CoreDataLoader::LoadConstructionZone();
-  EXPECT_FALSE(CoreDataLoader::constructionZoneLoaded);
+  EXPECT_FALSE(CoreDataLoader::constructionZoneLoaded());
   // An empty grid is never stored over the last design.
   CoreDataSaver::SaveConstructionZone();
   EXPECT_FALSE(Engine::Prefs::HasKey("ConstructionZone"));
@@ -198,14 +276,14 @@ TEST_F(MissionFileTest, ShippedFilesLoadEveryMissionAndFallBackToTheBaseRover) {
     CoreData::CarConstructor::setDailyRoverZoneIsClear(true);
     EXPECT_TRUE(CoreDataLoader::LoadDailyMission(id)) << id;
     EXPECT_FALSE(CoreData::CarConstructor::DailyRoverZoneIsClear());
-    EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone[2][4], PSI(PT::cabin, 0));
+    EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone()[2][4], PSI(PT::cabin, 0));
     EXPECT_FALSE(cap.Contains(LogLevel::Error, "")) << id;
   }
   for (int id = 1; id <= 2; ++id) EXPECT_TRUE(CoreDataLoader::LoadHalloweenChallengeConfig(id));
   ASSERT_TRUE(CoreDataLoader::LoadDailyMission(77));  // no such mission: the base rover
-  const Zone base = CoreData::CarConstructor::PreloadedRoverZone;
+  const Zone base = CoreData::CarConstructor::PreloadedRoverZone();
   ASSERT_TRUE(CoreDataLoader::LoadHalloweenChallengeConfig(77));
-  EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone, base);
+  EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone(), base);
   const auto parts = CoreDataLoader::LoadAsteroidMission(2, false);
   EXPECT_EQ(parts.size(), 4u);
   EXPECT_EQ(parts.at(PT::wheel_steel), 4);
@@ -226,7 +304,7 @@ TEST_F(MissionFileTest, BadMissionFilesGiveNothingAndALine) {
     EXPECT_FALSE(CoreDataLoader::LoadDailyMission(1));
     EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataLoader.LoadDailyMission : mission 1 of DailyMissionConfig: "));
     EXPECT_TRUE(CoreData::CarConstructor::DailyRoverZoneIsClear());
-    EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone, Zone{});
+    EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone(), Zone{});
   }
   EXPECT_TRUE(CoreDataLoader::LoadDailyMission(2));
   {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/dialogs/Dialogs.h"
+#include "content/scenes/Scenes.h"
 #include "core/state/CoreData.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -11,6 +12,8 @@
 #include "ui/anim/DOEOpeningClosing.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
+#include "ui/util/DH2Utill.h"
+#include "gameplay/modes/GameMode.h"
 
 using namespace DH;
 using Engine::GameObject;
@@ -42,10 +45,10 @@ class DialogRegistryTest : public DH::Testing::GameTest {
     tutorial = Dialog<SplashBase>("Tutorial");
     help = Dialog<BaseWindow>("Help");
     lock = Dialog<SplashBase>("Lock");
-    registry->splashPause = pause;
-    registry->splashTutorial_1 = tutorial;
-    registry->splashHelp = help;
-    registry->splashLockScreen = lock;
+    registry->splashPause = Engine::Ref(pause);
+    registry->splashTutorial_1 = Engine::Ref(tutorial);
+    registry->splashHelp = Engine::Ref(help);
+    registry->splashLockScreen = Engine::Ref(lock);
     backKey = Engine::CreateGameObject("BackKey")->AddComponent<BackKeyUser>();
     rt().EndBuild();
   }
@@ -233,7 +236,7 @@ TEST_F(DialogRegistryTest, CloseCallbackRunsOncePerCloseWithOrWithoutAnimation) 
   GameObject* content = Engine::CreateGameObject("Content", &root->transform());
   auto* animated = root->AddComponent<BaseWindow>();
   Content::AddOpenCloseAnimation(root, content);
-  registry->splashTutorial_2 = animated;
+  registry->splashTutorial_2 = Engine::Ref(animated);
   rt().EndBuild();
   registry->add(SplashNames::SplashTutorial_2, animated);
 
@@ -274,6 +277,10 @@ TEST_F(DialogRegistryTest, CloseCallbackRunsOncePerCloseWithOrWithoutAnimation) 
 
 TEST_F(DialogRegistryTest, TheGameAndMenuScenesCarryTheSharedDialogs) {
   Content::RegisterScenes();
+  // The race scene on a level that exists, with the build screen waiting for the player.
+  CoreData::setGameMode(&CoreData::GameModes::Normal());
+  DH2Utill::SetCurrentLevelByMissionId(19);
+  CoreData::MainData::setTotalRaceCount(1);
   for (const char* scene : {"Game", "MenuNew"}) {
     Engine::SceneManager::LoadScene(scene);
     Frames(3);

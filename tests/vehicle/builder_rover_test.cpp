@@ -29,8 +29,8 @@ class Builder : public Testing::RoverTrackTest {
       if (!j->Exists()) continue;
       if (j->ConnectedBody() == b->properties.partRigidbody || j->Body() == b->properties.partRigidbody) j->Destroy();
     }
-    Connector::JointWasBroken.Raise(a);
-    Connector::JointWasBroken.Raise(b);
+    Connector::JointWasBroken().Raise(a);
+    Connector::JointWasBroken().Raise(b);
   }
 
 };
@@ -39,11 +39,11 @@ class Builder : public Testing::RoverTrackTest {
 
 TEST_F(Builder, ACabinAloneCountsTwiceAndIsListedTwice) {
   std::vector<PT> added;
-  RoverImpact::AddedRoverPartAction.Add([&](PT t) { added.push_back(t); });
+  RoverImpact::AddedRoverPartAction().Add([&](PT t) { added.push_back(t); });
   Build();
   EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::cabin), 2);
-  ASSERT_EQ(RoverImpact::AllRoverParts.size(), 2u);
-  EXPECT_EQ(RoverImpact::AllRoverParts[0], RoverImpact::AllRoverParts[1]);
+  ASSERT_EQ(RoverImpact::AllRoverParts().size(), 2u);
+  EXPECT_EQ(RoverImpact::AllRoverParts()[0], RoverImpact::AllRoverParts()[1]);
   EXPECT_EQ(added, (std::vector<PT>{PT::cabin, PT::cabin}));
   EXPECT_TRUE(On(At(2, 4)));
 }
@@ -110,22 +110,22 @@ TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
   auto* cp = cpObject->AddComponent<CheckPoint>();
   auto* restart = Engine::CreateGameObject("restart", &cpObject->transform());
   restart->transform().SetLocalPosition({0, 3, 0});
-  cp->checkpointSettings.gizmoCenter = restart;
+  cp->checkpointSettings.gizmoCenter = Engine::Ref(restart);
   CheckPoint::OnCheckpointCompleted().Raise(cp);
   EXPECT_EQ(CheckPoint::LastTakenCheckpoint().get(), cp);
-  EXPECT_TRUE(RoverImpact::CheckPointsSavedcarPartsArray[2][3]);
-  EXPECT_FALSE(RoverImpact::CheckPointsSavedcarPartsArray[2][6]);
-  EXPECT_FALSE(RoverImpact::CheckPointsSavedcarPartsArray[1][6]);  // cut off with the box
+  EXPECT_TRUE(RoverImpact::CheckPointsSavedcarPartsArray()[2][3]);
+  EXPECT_FALSE(RoverImpact::CheckPointsSavedcarPartsArray()[2][6]);
+  EXPECT_FALSE(RoverImpact::CheckPointsSavedcarPartsArray()[1][6]);  // cut off with the box
   EXPECT_FLOAT_EQ(cp->checkpointSettings.energy, CoreData::CurrentLevel().energy());
   EXPECT_TRUE(cp->checkpointSettings.anyPartWasBroken);
-  Part* oldBattery = At(2, 3);
+  Engine::Ref<Part> oldBattery(At(2, 3));
   oldBattery->OnPartDestroy.Raise(Part::DestroyReason::Collision);
   ASSERT_FALSE(On(At(1, 3)));
 
   CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
   EXPECT_EQ(cp->countOfTry, 2) << "a checkpoint starts at 1 and counts every rebuild";
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::returnToGame);
-  EXPECT_NE(At(2, 3), oldBattery);
+  EXPECT_NE(At(2, 3), oldBattery.get());
   for (Part* p : {At(2, 4), At(2, 3), At(1, 3)}) EXPECT_TRUE(On(p));
   EXPECT_EQ(At(2, 6), nullptr);
   EXPECT_EQ(At(1, 6), nullptr);
@@ -135,5 +135,5 @@ TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
   const Engine::Vector3 cabin = At(2, 4)->transform().position();
   EXPECT_GT(cabin.x, 40);
   rt().RunFrames(2, kStep);
-  EXPECT_FALSE(oldBattery->IsAlive());
+  EXPECT_TRUE(oldBattery.dead());
 }

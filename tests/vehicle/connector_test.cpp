@@ -29,7 +29,7 @@ class ConnectorTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Connector::MakeFixedJoint = [this](Part& owner, const CarElement::FixedJointSettings& s) {
+    Connector::MakeFixedJoint() = [this](Part& owner, const CarElement::FixedJointSettings& s) {
       auto j = std::make_shared<FakeJoint>();
       j->body = owner.Connector().partRigidbody;
       j->connected = s.connectedBody;
@@ -116,7 +116,7 @@ TEST_F(ConnectorTest, DestroyingJointsLeavesThoseWhoseNeighbourIsGone) {
   EXPECT_EQ(joints[1]->destroyed, 1);  // a destroyed joint counts as missing
 
   // Without the physics layer no joint is made.
-  Connector::MakeFixedJoint = nullptr;
+  Connector::MakeFixedJoint() = nullptr;
   a->Connector().ConnectPart(*a, *c);
   EXPECT_EQ(a->Connector().PartJoints().size(), 2u);
 }

@@ -214,11 +214,11 @@ TEST_F(DesignCheckTest, TheStarterRoverIsSoundAndConnected) {
     EXPECT_LE(m->GetCountOfUsedPart(t), GamePartData::GetCountOfPart(t));
   EXPECT_FLOAT_EQ(m->RoverMass(), 1.0f + 1.2f + 2 * 0.8f);
   RoverDesignCheck::CountLookup owned = [](PT t) { return GamePartData::GetCountOfPart(t); };
-  EXPECT_TRUE(RoverDesignCheck::IsValid(CoreData::CarConstructor::ConstructionZone, shapes(), owned));
-  EXPECT_TRUE(RoverDesignCheck::IsValid(CoreData::CarConstructor::ConstructionZone, PartContent::ShapeLookup(), owned));
+  EXPECT_TRUE(RoverDesignCheck::IsValid(CoreData::CarConstructor::ConstructionZone(), shapes(), owned));
+  EXPECT_TRUE(RoverDesignCheck::IsValid(CoreData::CarConstructor::ConstructionZone(), PartContent::ShapeLookup(), owned));
 
   // The stored design comes back the same in the next race scene.
-  auto stored = CoreData::CarConstructor::ConstructionZone;
+  auto stored = CoreData::CarConstructor::ConstructionZone();
   auto* m2 = Engine::CreateGameObject("RoverDataModel2")->AddComponent<RoverDataModel>();
   m2->partManager = pm;
   m->SetEnabled(false);
@@ -247,7 +247,7 @@ TEST_F(DesignCheckTest, TheSceneSetUpFillsTheGridOnTheFirstFrame) {
 TEST_F(DesignCheckTest, AnyDesignTextLandsInsideTheGrid) {
   CoreData::setGameMode(&CoreData::GameModes::Normal());
   PartContent::FillCatalogue();
-  for (auto& [type, data] : CoreDataShop::AllParts) GamePartData::UserParts[type] = 3;
+  for (auto& [type, data] : CoreDataShop::AllParts()) GamePartData::UserParts()[type] = 3;
   std::mt19937 rng(20261227);
   std::vector<int> values{0, 0, 0, 0, -1, -1, 49, 999, -7, static_cast<int>(PT::L0_TEST)};
   for (const auto& k : PartContent::Kinds()) values.push_back(static_cast<int>(k.type));

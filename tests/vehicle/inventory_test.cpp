@@ -2,10 +2,11 @@
 // experience, packs, the starter pack and the stored form.
 #include <gtest/gtest.h>
 
+#include "VehicleFixture.h"
+#include "core/context/GameContext.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "platform/prefs.h"
-#include "VehicleFixture.h"
 
 namespace DH::Testing {
 namespace {
@@ -14,9 +15,9 @@ class InventoryTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    GamePartData::AddExperience = [this](int amount, const std::string& reason) { xp.push_back({amount, reason}); };
-    GamePartData::UserPartsChanged.Add([this](PT t) { changed.push_back(t); });
-    GamePartData::UserPartsUpgraded.Add([this](PT t) { upgraded.push_back(t); });
+    GamePartData::AddExperience() = [this](int amount, const std::string& reason) { xp.push_back({amount, reason}); };
+    GamePartData::UserPartsChanged().Add([this](PT t) { changed.push_back(t); });
+    GamePartData::UserPartsUpgraded().Add([this](PT t) { upgraded.push_back(t); });
   }
   // A catalogue record with copy prices and upgrade prices.
   static CoreDataShop::PartData& Record(PT type, std::vector<CurrencyItem> copies,
@@ -26,7 +27,7 @@ class InventoryTest : public GameTest {
     d.CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(std::move(copies));
     d.UpgradeCurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(std::move(upgrades));
     d.AllPartsPropertiesInfo = std::make_shared<std::vector<PartPropertyInfo>>(std::move(props));
-    return CoreDataShop::AllParts.insert_or_assign(type, std::move(d)).first->second;
+    return CoreDataShop::AllParts().insert_or_assign(type, std::move(d)).first->second;
   }
   static CurrencyItem Coins(int n) { return CurrencyItem(n, CurrencyType::COINS); }
   static CurrencyItem Crystals(int n) { return CurrencyItem(n, CurrencyType::CRYSTALS); }
@@ -37,7 +38,7 @@ class InventoryTest : public GameTest {
 
 TEST_F(InventoryTest, CountsStopAtTheCatalogueCap) {
   Record(PT::box_base, {Coins(300), Crystals(4), Coins(500)});
-  GamePartData::UserParts[PT::box_base] = 0;
+  GamePartData::UserParts()[PT::box_base] = 0;
   for (int k = 0; k < 4; ++k) GamePartData::AddNewPart(PT::box_base);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 3);
   EXPECT_EQ(changed.size(), 3u);  // the fourth call raised nothing
@@ -47,12 +48,12 @@ TEST_F(InventoryTest, CountsStopAtTheCatalogueCap) {
   EXPECT_EQ(Engine::Prefs::GetInt("Part_25", -1), 3);
 
   // A stored count above the cap reads as the cap.
-  GamePartData::UserParts[PT::box_base] = 5;
+  GamePartData::UserParts()[PT::box_base] = 5;
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 3);
   EXPECT_EQ(GamePartData::CountOfUserParts(), 3);
 
   // A kind the catalogue does not price is never added.
-  GamePartData::UserParts[PT::jet] = 0;
+  GamePartData::UserParts()[PT::jet] = 0;
   GamePartData::AddNewPart(PT::jet);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::jet), 0);
   EXPECT_FALSE(Engine::Prefs::HasKey("Part_109"));
@@ -60,14 +61,14 @@ TEST_F(InventoryTest, CountsStopAtTheCatalogueCap) {
 
 TEST_F(InventoryTest, PricesOfCopiesAndUpgrades) {
   Record(PT::wheel_base, {Coins(150), Coins(250), Coins(400)}, {Coins(200), Crystals(3)});
-  GamePartData::UserParts[PT::wheel_base] = 1;
+  GamePartData::UserParts()[PT::wheel_base] = 1;
   EXPECT_EQ(CoreDataShop::GetCurrencyPriceOfPart(PT::wheel_base, true), Coins(150));
   EXPECT_EQ(CoreDataShop::GetCurrencyPriceOfPart(PT::wheel_base, false), Coins(250));
-  GamePartData::UserParts[PT::wheel_base] = 3;
+  GamePartData::UserParts()[PT::wheel_base] = 3;
   EXPECT_EQ(CoreDataShop::GetCurrencyPriceOfPart(PT::wheel_base, false), Coins(400));  // all owned: the last
   EXPECT_FALSE(CoreDataShop::GetCurrencyPriceOfPart(PT::gyroscope, false));
 
-  GamePartData::PartsLevels[PT::wheel_base] = 0;
+  GamePartData::PartsLevels()[PT::wheel_base] = 0;
   EXPECT_EQ(GamePartData::CostOfUpgrade(PT::wheel_base), Coins(200));
   GamePartData::UpgradePart(PT::wheel_base);
   EXPECT_EQ(GamePartData::CostOfUpgrade(PT::wheel_base), Crystals(3));
@@ -90,7 +91,7 @@ TEST_F(InventoryTest, PricesOfCopiesAndUpgrades) {
 
 TEST_F(InventoryTest, FreeLevelsAreGrantedOnReading) {
   Record(PT::battery_base, {Coins(200)}, {Coins(-1), Coins(-1), Coins(500)});
-  GamePartData::PartsLevels[PT::battery_base] = 0;
+  GamePartData::PartsLevels()[PT::battery_base] = 0;
   EXPECT_EQ(GamePartData::GetPartLevel(PT::battery_base), 2);
   EXPECT_EQ(upgraded.size(), 2u);
   EXPECT_TRUE(xp.empty());
@@ -107,9 +108,9 @@ TEST_F(InventoryTest, MassFollowsTheLevel) {
   using T = PartPropertyInfo::PartPropertyInfoType;
   Record(PT::box_hardy, {Coins(1)}, {Coins(1), Coins(1), Coins(1)},
          {{T::Mass, 9, 9}, {T::Durability, 5, 1}, {T::Mass, 2, 0.5f}});
-  GamePartData::PartsLevels[PT::box_hardy] = 0;
+  GamePartData::PartsLevels()[PT::box_hardy] = 0;
   EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 2);  // the last Mass line, at level 0
-  GamePartData::PartsLevels[PT::box_hardy] = 2;
+  GamePartData::PartsLevels()[PT::box_hardy] = 2;
   EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 3);  // start + step x L
   EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::jet), 0);        // no catalogue record
 }
@@ -118,25 +119,25 @@ TEST_F(InventoryTest, PacksAndTheStarterPack) {
   Record(PT::box_starterpack, {Coins(-1), Coins(-1)}, {Coins(-1), Coins(100)});
   Record(PT::wheel_starterpack, {Coins(-1)}, {Coins(50), Coins(60), Coins(70)});
   for (PT t : {PT::box_starterpack, PT::wheel_starterpack}) {
-    GamePartData::UserParts[t] = 0;
-    GamePartData::PartsLevels[t] = 0;
+    GamePartData::UserParts()[t] = 0;
+    GamePartData::PartsLevels()[t] = 0;
   }
-  GamePartData::UserParts[PT::wheel_starterpack] = 1;  // already owned up to its cap
-  CoreDataShop::AllEquipComplect[7] = std::make_shared<DataItem::EquipmentData>();
-  CoreDataShop::AllEquipComplect[7]->ID = 7;
-  CoreDataShop::PartsForStarterPack = {PT::box_starterpack, PT::wheel_starterpack};
-  CoreDataShop::EquipmentsForStarterPack = {7, 8};
+  GamePartData::UserParts()[PT::wheel_starterpack] = 1;  // already owned up to its cap
+  CoreDataShop::AllEquipComplect()[7] = std::make_shared<DataItem::EquipmentData>();
+  CoreDataShop::AllEquipComplect()[7]->ID = 7;
+  CoreDataShop::PartsForStarterPack() = {PT::box_starterpack, PT::wheel_starterpack};
+  CoreDataShop::EquipmentsForStarterPack() = {7, 8};
   int provided = 0;
-  GamePartData::StarterPackContentProvided.Add([&] { ++provided; });
+  GamePartData::StarterPackContentProvided().Add([&] { ++provided; });
 
   GamePartData::ProvideStarterPack(CoreDataShop::PurchaseType::STARTER_PACK, true);
   EXPECT_EQ(provided, 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_starterpack), 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::wheel_starterpack), 1);
-  EXPECT_EQ(GamePartData::PartsLevels[PT::wheel_starterpack], 3);  // top level, stored
+  EXPECT_EQ(GamePartData::PartsLevels()[PT::wheel_starterpack], 3);  // top level, stored
   EXPECT_EQ(Engine::Prefs::GetInt("PropPart_36", -1), 3);
   EXPECT_EQ(Engine::Prefs::GetInt("PropPart_10", -1), 2);
-  EXPECT_EQ(CoreDataShop::ListPurchasedEquipmentId, std::vector<int>{7});  // 8 is not in the catalogue
+  EXPECT_EQ(CoreDataShop::ListPurchasedEquipmentId(), std::vector<int>{7});  // 8 is not in the catalogue
   EXPECT_EQ(Engine::Prefs::GetInt("starter_pack", 0), 1);
   EXPECT_EQ(Engine::Prefs::GetInt("StarterPackAvailable", -1), 0);
   EXPECT_EQ(Engine::Prefs::GetInt("StarterPackComplete", -1), 1);
@@ -158,7 +159,7 @@ TEST_F(InventoryTest, StoredInventoryRoundTrip) {
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::battery_base), 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::wheel_base), 2);
   EXPECT_EQ(Engine::Prefs::GetInt("Part_30", -1), 2);
-  EXPECT_TRUE(GamePartData::NewParts[PT::gyroscope]);
+  EXPECT_TRUE(GamePartData::NewParts()[PT::gyroscope]);
 
   GamePartData::AddNewPart(PT::box_base);
   GamePartData::UpgradePart(PT::wheel_base);
@@ -167,20 +168,22 @@ TEST_F(InventoryTest, StoredInventoryRoundTrip) {
   Engine::Prefs::SetInt("IsPartViewed_33", 1);
 
   // A new process reads the same inventory back.
-  GamePartData::ResetForTests();
+  GameContext::Current().Reset<GamePartData::Live>();
+  GameContext::Current().Reset<GamePartData::Cache>();
   int loaded = 0;
-  GamePartData::UserPartsWasLoaded.Add([&] { ++loaded; });
+  GamePartData::UserPartsWasLoaded().Add([&] { ++loaded; });
   CoreDataLoader::loadUserParts();
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 2);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::wheel_base), 2);
   EXPECT_EQ(GamePartData::GetPartLevel(PT::wheel_base), 2);
-  EXPECT_FALSE(GamePartData::NewParts[PT::gyroscope]);
-  EXPECT_EQ(GamePartData::UserParts.size(), CoreDataShop::AllParts.size());
+  EXPECT_FALSE(GamePartData::NewParts()[PT::gyroscope]);
+  EXPECT_EQ(GamePartData::UserParts().size(), CoreDataShop::AllParts().size());
 
   // A count whose integrity data does not match is not trusted.
   Engine::Prefs::SetInt("Part_25", 7);
-  GamePartData::ResetForTests();
+  GameContext::Current().Reset<GamePartData::Live>();
+  GameContext::Current().Reset<GamePartData::Cache>();
   CoreDataLoader::loadUserParts();
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 1);  // 0, then the default box again
 }

@@ -178,7 +178,7 @@ TEST_F(BuiltPartTest, LevelComesFromTheModeAndTheTemplateKeepsItsValues) {
 
   // The planet mode builds at the player's level: health 100 + 2L, joint force 20 + 1.5L.
   CoreData::setGameMode(&CoreData::GameModes::Normal());
-  GamePartData::PartsLevels[PT::wheel_base] = 3;
+  GamePartData::PartsLevels()[PT::wheel_base] = 3;
   Part* upgraded = PartContent::BuildPart(*PartContent::Find(PT::wheel_base));
   upgraded->Properties().SetProperty({}, 0, nullptr, PT::wheel_base);
   EXPECT_FLOAT_EQ(upgraded->Properties().Health(), 106);

@@ -283,7 +283,7 @@ TEST_F(RoverModelTest, EveryCellChangeReachesTheListenersAndTheMode) {
   m->UsePart(PT::box_base);
   m->PastePartToSlot(0, 0, PT::box_base, 0);
   EXPECT_GT(updates, 0);
-  const auto& stored = CoreData::CarConstructor::ConstructionZone[0][0];
+  const auto& stored = CoreData::CarConstructor::ConstructionZone()[0][0];
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->ObjectType, PT::box_base);
   EXPECT_FALSE(CoreData::CarConstructor::PreloadedRoverZoneIsClear());

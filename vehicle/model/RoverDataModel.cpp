@@ -435,7 +435,7 @@ void RoverDataModel::ApplyDesign(const CoreData::CarConstructor::Zone& zone, boo
 
 void RoverDataModel::FillPreloadedDesign() {
   CreateAllCells();
-  ApplyDesign(CoreData::CarConstructor::PreloadedRoverZone, false);
+  ApplyDesign(CoreData::CarConstructor::PreloadedRoverZone(), false);
   RebuildChildSlots();
 }
 
@@ -498,7 +498,7 @@ void RoverDataModel::InitConstructionZone() {
 // --- lifecycle ------------------------------------------------------------------------------
 void RoverDataModel::OnEnable() {
   GameController::ClearConstructorZone().Add([this] { clearConstructionZone(); }, this);
-  GlobalTimeCounter::OnApplicationActive.Add([this](int state) { applicationIsActive(state); }, this);
+  GlobalTimeCounter::OnApplicationActive().Add([this](int state) { applicationIsActive(state); }, this);
 }
 
 void RoverDataModel::applicationIsActive(int state) {
@@ -508,7 +508,7 @@ void RoverDataModel::applicationIsActive(int state) {
 void RoverDataModel::OnDisable() {
   detachAll();
   GameController::ClearConstructorZone().RemoveAll(this);
-  GlobalTimeCounter::OnApplicationActive.RemoveAll(this);
+  GlobalTimeCounter::OnApplicationActive().RemoveAll(this);
 }
 
 void RoverDataModel::Start() {

@@ -165,12 +165,12 @@ void PartSPhTurbo::SpecialTurboAction() {
     }
   }
   SpendFuel(p.consumption);
-  TurboPowerActive.Raise(instanceID(), p.consumption * 50.f);
+  TurboPowerActive().Raise(instanceID(), p.consumption * 50.f);
 }
 
 void PartSPhTurbo::FixedUpdate() {
   PartSpecialPhysics::FixedUpdate();
-  if (!ActiveTurbo) TurboPowerActive.Raise(instanceID(), 0.f);
+  if (!ActiveTurbo) TurboPowerActive().Raise(instanceID(), 0.f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,12 +205,12 @@ void PartSPhJet::SpecialJetAction(CarController::BtnJetState state) {
     AudioManager::StopSpecialFx(AudioManager::SpecialAudioEffect::BoostFx);
   }
   SpendFuel(p.consumption);
-  JetPowerActive.Raise(instanceID(), p.consumption * 200.f);
+  JetPowerActive().Raise(instanceID(), p.consumption * 200.f);
 }
 
 void PartSPhJet::FixedUpdate() {
   PartSpecialPhysics::FixedUpdate();
-  if (!ActiveJet) JetPowerActive.Raise(instanceID(), 0.f);
+  if (!ActiveJet) JetPowerActive().Raise(instanceID(), 0.f);
   if (activeOnce) SpecialJetAction(CarController::BtnJetState::Normal);
 }
 
@@ -307,7 +307,7 @@ void PartSPhCabin::OnTriggerEnter2D(Engine::Collider2D* other) {
   if (!region) return;
   const auto key = region->InstanceId();
   if (triggeredLoots.count(key)) return;
-  triggeredLoots[key] = region;
+  triggeredLoots[key] = Engine::Ref(region);
   region->CustomTriggerEnter();
 }
 
@@ -342,20 +342,6 @@ void PartSPhBuff::Start() {
   PartSpecialPhysics::Start();
   RoverImpact::Boost(partSPrBuff);
   // The roller's spin and the gas particles are only looks.
-}
-
-}  // namespace DH::CarElement
-
-namespace DH::CarElement {
-
-void ResetPartPhysicsForTests() {
-  PartPhysics::ResetForTests();
-  ::RoofJoint::ResetForTests();
-  PartSPhWheel::WheelPowerActive.Clear();
-  PartSPhBigfootWheel::WheelPowerActive.Clear();
-  PartSPhTrack::WheelPowerActive.Clear();
-  PartSPhTurbo::TurboPowerActive.Clear();
-  PartSPhJet::JetPowerActive.Clear();
 }
 
 }  // namespace DH::CarElement
