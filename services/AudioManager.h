@@ -49,10 +49,10 @@ class AudioManager : public PersistentService<AudioManager> {
   };
   static bool controlFxAudioEnabled() { return Ctx<ControlFx>().enabled; }
   static void StartControlFxAudio() {
-    if (Instance && !controlFxAudioEnabled()) Ctx<ControlFx>().enabled = true;
+    if (Instance() && !controlFxAudioEnabled()) Ctx<ControlFx>().enabled = true;
   }
   static void StopControlFxAudio() {
-    if (Instance && controlFxAudioEnabled()) Ctx<ControlFx>().enabled = false;
+    if (Instance() && controlFxAudioEnabled()) Ctx<ControlFx>().enabled = false;
   }
 
  private:

@@ -121,22 +121,6 @@ void CarBlackBox::UpdateCollision(const Engine::Collision2D& collision, int part
 
 void CarBlackBox::DeleteCollision(int partID) { S().collisionsOfParts.erase(partID); }
 
-void CarBlackBox::ResetForTests() {
-  BlackBoxLive& s = S();
-  ClearAllStats();
-  s.topCriticalAltitude = 30;
-  s.bottomCriticalAltitude = -20;
-  s.collisionsOfParts.clear();
-  s.noCollisions = false;
-  s.roverRigidbody2D.reset();
-  s.speedVector = {};
-  s.cabinTransformPosition = {};
-  s.flyRewardDelayStatic = 0.5f;
-  for (Engine::Event<>* e : {&s.newCollizionStarted, &s.speedWasChanged, &s.exactSpeedWasChanged, &s.tiltWasChanged,
-                             &s.altitudeWasChanged, &s.flightTimeWasChanged})
-    e->Clear();
-  s.mileageChangeAction.Clear();
-}
 
 void CarBlackBox::Awake() {
   roverRigidbody2D() = Engine::Ref(GetComponent<Engine::Rigidbody2D>());

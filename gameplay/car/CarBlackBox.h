@@ -69,8 +69,6 @@ class CarBlackBox : public Engine::Component {
   static void UpdateCollision(const Engine::Collision2D& collision, int partID);
   // From a part's contact end, and when it breaks off.
   static void DeleteCollision(int partID);
-  // Back to the values of a fresh process.
-  static void ResetForTests();
 
   // Shortest counted flight of this cabin.
   float flyRewardDelay = 0.5f;

@@ -42,14 +42,6 @@ Engine::Event<CheckPoint*>& CheckPoint::OnCheckpointCompleted() { return Live().
 Engine::Event<CheckPoint*>& CheckpointLevelEnd::OnCheckpointStartLoading() { return Live().startLoading; }
 Engine::Event<>& CheckpointLevelEnd::OnReset() { return Live().reset; }
 
-void CheckPoint::ResetForTests() {
-  Live().lastTaken.reset();
-  Live().completed.Clear();
-}
-void CheckpointLevelEnd::ResetForTests() {
-  Live().startLoading.Clear();
-  Live().reset.Clear();
-}
 
 Engine::Vector3 CheckPoint::RoverStartPosition() const {
   Engine::GameObject* centre = checkpointSettings.gizmoCenter.get();

@@ -65,7 +65,6 @@ class CheckPoint : public Engine::Component, public Engine::PhysicsListener2D {
   // Takes the checkpoint when the race runs and it was not taken yet.
   void TryTake();
 
-  static void ResetForTests();
 
  protected:
   void Start() override;
@@ -82,7 +81,6 @@ class CheckpointLevelEnd {
  public:
   static Engine::Event<CheckPoint*>& OnCheckpointStartLoading();
   static Engine::Event<>& OnReset();
-  static void ResetForTests();
 };
 
 // The finish flag's animation and the dialogs that follow the finish.

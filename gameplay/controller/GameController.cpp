@@ -69,12 +69,6 @@ GameController* GameController::Instance() {
   return cached.get();
 }
 
-void GameController::ResetForTests() {
-  Live().clearConstructorZone.Clear();
-  Live().gameIsRunning.Clear();
-  Live().carContainer.reset();
-  Live().instance.reset();
-}
 
 bool GameController::LevelUpCanOpen() {
   // The level-up dialog shows the levels above the one it showed last; a scene without the

@@ -81,7 +81,6 @@ class GameController : public Engine::Component {
   static bool LevelUpCanOpen();
   static void OpenLevelUp(std::function<void()> onClose);
 
-  static void ResetForTests();
 
  protected:
   void Awake() override;
