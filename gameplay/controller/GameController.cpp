@@ -7,6 +7,7 @@
 #include "economy/currency/CurrencyManager.h"
 #include "gameplay/camera/CameraConfig.h"
 #include "gameplay/car/CarBlackBox.h"
+#include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
@@ -141,8 +142,9 @@ void GameController::Start() {
     subscriptions_ += box->onYesButtonClick.Subscribe([this] { clearConstructorZone(); });
   }
   Live().carContainer = CarContainer;
-  // A level that could not be loaded sends the game back to the menu instead of the build screen.
-  if (!LevelManager::LoadFailed()) CoreData::setGameState(GS::roverBuilderMenu);
+  // The build screen comes once the level's track is there, so no race starts over nothing; a
+  // level that could not be loaded sends the game back to the menu instead.
+  StartCoroutine(askForBuilderWhenLevelIsReady());
   if (auto* c = UICarControls.get()) c->SetActive(false);
   if (auto* b = LevelManagerUIElement.get()) b->SetActive(true);
   if (auto* lm = LevelManager.get()) {
@@ -155,6 +157,14 @@ void GameController::Start() {
   if (auto* b = btnGameEventTimer.get()) b->SetActive(false);
   calculateMaxShopPurchase();
   oldRecordMileage = CoreData::CurrentLevel().recordMileage();
+}
+
+Engine::Routine GameController::askForBuilderWhenLevelIsReady() {
+  while (!LevelInitial::WasInit()) {
+    if (LevelManager::LoadFailed()) co_return;
+    co_await Engine::NextFrame{};
+  }
+  CoreData::setGameState(GS::roverBuilderMenu);
 }
 
 void GameController::OnApplicationQuit() {

@@ -91,6 +91,7 @@ class GameController : public Engine::Component {
   void OnApplicationQuit() override;
 
  private:
+  Engine::Routine askForBuilderWhenLevelIsReady();
   Engine::Routine dispatchAtEndOfFrame();
   void dispatch(CoreData::GameState state);
   void startGame();
