@@ -1,5 +1,6 @@
 #include "content/scenes/LevelCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -52,8 +53,11 @@ std::string CheckLevelLayout(const LevelFile& file) {
   const float half = CarElement::RoverBuilder::constrZoneWidth * Part::PartSize / 2 / 2;
   for (float x = -half; x <= half; x += 0.25f)
     if (!file.GroundAt(x)) return "the start is not on solid ground (x = 0 needs ground " + Format("%.1f m either side%.0s", half, 0) + ")";
-  const float g0 = *file.GroundAt(0);
-  if (file.HighestGround(-half, half) > g0 + 1.0f) return "the start lies inside the ground: it rises more than 1 m under the rover";
+  // The grid stands over the highest ground there; uneven ground would drop or tip the rover.
+  float low = 1e30f;
+  for (float x = -half; x <= half; x += 0.25f) low = std::min(low, *file.GroundAt(x));
+  const float rise = file.HighestGround(-half, half) - low;
+  if (rise > 1.0f) return Format("the start is uneven: the ground under the rover varies by %.1f m%.0s", rise, 0);
   // The ground must stay well inside the altitude bounds, or the race ends where it should not.
   for (const LevelFile::Piece& p : file.ground)
     for (Engine::Vector2 q : p.points) {

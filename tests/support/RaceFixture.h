@@ -16,6 +16,7 @@
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/physics2d.h"
 #include "tests/support/GameFixture.h"
 #include "ui/util/DH2Utill.h"
@@ -30,6 +31,8 @@ class RaceTest : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
+    Engine::Input::Reset();
+    Engine::Input::InstallFrameHook();
     Content::RegisterScenes();
     CoreDataAssetLoader::loadPlanetConfigAsset();
     Engine::GameObject* time = Engine::CreateGameObject("GlobalTimeCounter");
