@@ -6,6 +6,8 @@
 //     LEVEL      a scene name ("Lvl_19") or a level id ("19"); all level files when none is given
 //     --starter  drive the first rover of a new player instead of each level's reference rover
 //     --jobs N   levels checked at once (default 1)
+//     --shots DIR  pictures of each drive at 3, 20 and 60 s into DIR (LEVEL_SECONDS.png)
+//     --trace    the cabin's way each second, on standard error
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +32,7 @@ struct Job {
 };
 
 int Usage() {
-  std::fputs("usage: dunehopper_levelcheck [--content-dir DIR] [--starter] [--jobs N] [LEVEL...]\n", stderr);
+  std::fputs("usage: dunehopper_levelcheck [--content-dir DIR] [--starter] [--jobs N] [--shots DIR] [--trace] [LEVEL...]\n", stderr);
   return 2;
 }
 
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--content-dir" && i + 1 < argc) {
       Engine::Resources::SetContentDir(argv[++i]);
+    } else if (a == "--shots" && i + 1 < argc) {
+      options.shotsFolder = argv[++i];
     } else if (a == "--trace") {
       options.trace = true;
     } else if (a == "--starter") {

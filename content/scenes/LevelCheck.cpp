@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/prefs.h"
+#include "platform/render.h"
 #include "ui/util/DH2Utill.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/parts/GamePartData.h"
@@ -121,13 +122,22 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   Engine::GameObject* time = Engine::CreateGameObject("GlobalTimeCounter");
   time->AddComponent<GlobalTimeCounter>();
   Engine::DontDestroyOnLoad(time);
+  // Pictures of the drive, drawn the way a headless run draws them.
+  std::unique_ptr<Engine::Renderer> renderer;
+  if (!options.shotsFolder.empty()) {
+    renderer = Engine::Renderer::CreateSoftware(1280, 720);
+    Engine::Renderer::SetCurrent(renderer.get());
+    Engine::SceneRenderer::Install();
+  }
   RegisterScenes();
   Engine::SceneManager::LoadScene("Game");
   auto& rt = Engine::Runtime::Get();
 
   // The first race of a new player starts by itself.
   if (!rt.RunUntil([] { return CoreData::gameState() == GS::gameRuning; }, 300, kStep)) {
-    result.reason = "the race did not start (" + std::string(ToString(CoreData::gameState())) + ")";
+    result.reason = CoreData::gameState() == GS::carBuild
+                        ? "the planet mode refused the design (a forbidden part, no energy part or too few parts)"
+                        : "the race did not start (" + std::string(ToString(CoreData::gameState())) + ")";
     return finishLine("not finished: " + result.reason);
   }
   LevelParam& run = CoreData::CurrentLevel();
@@ -160,12 +170,23 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
       bestAt = elapsed;
     }
     if (elapsed - bestAt > options.stuckSeconds) break;
+    for (float at : options.shotSeconds)
+      if (renderer && std::fabs(elapsed - at) < kStep / 2) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s_%03.0f.png", sceneName.c_str(), at);
+        renderer->SaveScreenshot(options.shotsFolder + "/" + name);
+        Engine::Renderer::WaitForScreenshots();
+      }
   }
   press(CarController::ClickBtnForwardEvent(), forward, false);
   press(CarController::ClickBtnBackEvent(), back, false);
   const GS state = CoreData::gameState();
   result.metres = run.mileage();
   result.seconds = static_cast<float>(run.RealTimePoint().empty() ? elapsed : run.RealTimePoint().back());
+  if (renderer) {
+    Engine::SceneRenderer::Uninstall();
+    Engine::Renderer::SetCurrent(nullptr);
+  }
   if (state == GS::finish) {
     result.finished = true;
     result.seconds = static_cast<float>(run.RealTimePoint().back());

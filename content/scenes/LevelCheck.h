@@ -3,6 +3,7 @@
 // reference rover (or the first rover of a new player), drives it with a simple policy (forward,
 // and back when the rover tips too far) and tells whether and how the finish was reached.
 #include <string>
+#include <vector>
 
 #include "content/scenes/LevelFile.h"
 
@@ -14,6 +15,8 @@ struct LevelCheckOptions {
   float stuckSeconds = 30;     // without getting farther
   float tiltLimit = 35;        // degrees either way before the policy counters
   bool trace = false;          // print the cabin's way each second (to standard error)
+  std::string shotsFolder;     // when set, pictures of the drive go there (NAME_SECONDS.png)
+  std::vector<float> shotSeconds{3, 20, 60};
 };
 
 struct LevelCheckResult {
