@@ -1,5 +1,8 @@
 #include "gameplay/level/LevelInitial.h"
 
+#include <cmath>
+#include <string>
+
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/LevelConfigurations.h"
 #include "core/context/GameContext.h"
@@ -8,6 +11,7 @@
 #include "gameplay/level/LevelConfig.h"
 #include "gameplay/level/LevelInfo.h"
 #include "gameplay/level/LevelParam.h"
+#include "platform/log.h"
 #include "platform/physics2d.h"
 #include "sync/SyncTypes.h"
 
@@ -43,6 +47,13 @@ void LevelInitial::Awake() {
   if (it != CoreDataShop::AllLevelsInfo().end() && it->second) gravity = it->second->GravityForce;
   if (levelId == static_cast<int>(Level::LevelName::Tournament) && CoreDataSocial::Tournament::tournamentData())
     gravity = CoreDataSocial::Tournament::tournamentData()->Gravity();
+  // A planet record or tournament that gives no usable pull (none, zero, upward) falls back to
+  // the default rather than letting the rover float off.
+  if (!std::isfinite(gravity) || gravity <= 0) {
+    Engine::Log::Warning("LevelInitial.Awake : no usable gravity " + std::to_string(gravity) + " for level " +
+                         std::to_string(levelId) + ", " + std::to_string(DEFAULT_GRAVITATION) + " is used");
+    gravity = DEFAULT_GRAVITATION;
+  }
   Engine::Physics2D::SetGravity({0, -gravity});
   LevelMapWasInit().Raise(this);
   wasInit = true;

@@ -3,6 +3,7 @@
 // restart; the three ways a run fails, each counted once.
 #include <gtest/gtest.h>
 
+#include "content/scenes/LevelFile.h"
 #include "core/profile/CoreDataLoader.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/controller/GameController.h"
@@ -66,21 +67,25 @@ TEST_F(RaceFlow, ANewPlayersFirstRaceRunsFromTheBuilderToTheFinishAndTheRecordSu
   ASSERT_NE(Cabin(), nullptr);
   EXPECT_NE(Cabin()->GetComponent<CarBlackBox>(), nullptr);
   EXPECT_EQ(CarElement::RoverImpact::GetCountOfActivePart(PT::wheel_base), 2);
-  EXPECT_FLOAT_EQ(Level().maxLevelLenght(), 180) << "the finish flag gives the level its length";
+  std::string error;
+  auto file = Content::ReadLevelFile(Content::LevelFilePath("Lvl_19"), error);
+  ASSERT_TRUE(file) << error;
+  const float length = file->finish;
+  EXPECT_FLOAT_EQ(Level().maxLevelLenght(), length) << "the finish flag gives the level its length";
   EXPECT_FLOAT_EQ(Level().energy(), 150);
   EXPECT_EQ(Level().countOfTry(), 1);
 
   HoldForward(true);
   ASSERT_TRUE(RunUntilState(GS::finish, 3000)) << "at " << Level().mileage() << " m";
-  EXPECT_GT(Level().mileage(), 170) << "the front reaches the flag a little ahead of the cabin";
+  EXPECT_GT(Level().mileage(), length - 10) << "the front reaches the flag a little ahead of the cabin";
   SplashLevelEnded* end = WaitForLevelEnd();
   ASSERT_NE(end, nullptr);
   const LevelData& d = CoreData::AllLevel().at(19);
   EXPECT_TRUE(d.WasComplete);
   EXPECT_EQ(d.CountOfTry, 1);
   EXPECT_EQ(d.TotalFinishLevelCount, 1);
-  EXPECT_FLOAT_EQ(d.RecordMileage, 180);
-  EXPECT_FLOAT_EQ(d.MaxLenght, 180);
+  EXPECT_FLOAT_EQ(d.RecordMileage, length);
+  EXPECT_FLOAT_EQ(d.MaxLenght, length);
   ASSERT_GE(d.RecordTimePoint->size(), 2u);
   EXPECT_DOUBLE_EQ(d.RecordTimePoint->front(), 0) << "the start's point";
   EXPECT_GT(d.RecordTimePoint->back(), 5) << "the finish time";
@@ -103,7 +108,7 @@ TEST_F(RaceFlow, ANewPlayersFirstRaceRunsFromTheBuilderToTheFinishAndTheRecordSu
   const LevelData& again = CoreData::AllLevel().at(19);
   EXPECT_TRUE(again.WasComplete);
   EXPECT_EQ(again.CountOfTry, 1);
-  EXPECT_FLOAT_EQ(again.RecordMileage, 180);
+  EXPECT_FLOAT_EQ(again.RecordMileage, length);
   EXPECT_EQ(*again.RecordTimePoint, times);
 }
 
