@@ -421,6 +421,7 @@ void Runtime::AwakeAndEnable(Component* c) {
   }
   if (c->enabled_ && go->activeInHierarchy_ && !c->enabledCalled_ && !c->IsDestroying()) {
     c->enabledCalled_ = true;
+    impl_->orderDirty = true;
     Guarded(c, "EngineEnabled", [&] { c->EngineEnabled(); });
     Guarded(c, "OnEnable", [&] { c->OnEnable(); });
     QueueStart(c);
@@ -430,6 +431,7 @@ void Runtime::AwakeAndEnable(Component* c) {
 void Runtime::Disable(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
+  impl_->orderDirty = true;
   Guarded(c, "OnDisable", [&] { c->OnDisable(); });
   // Handlers kept while enabled end here, whatever OnDisable did.
   c->enabledSubscriptions_.clear();
@@ -747,8 +749,13 @@ const std::vector<Component*>& Runtime::RunOrder() {
   if (!I.orderDirty) return I.runOrder;
   I.orderDirty = false;
   I.runOrder.clear();
-  for (auto& go : objects_)
-    for (auto& c : go->components_) I.runOrder.push_back(c.get());
+  // Only what can be called: enabled components of active objects (enabling or disabling one
+  // rebuilds the order). A scene's inactive templates and closed dialogs cost the frame nothing.
+  for (auto& go : objects_) {
+    if (!go->activeInHierarchy_) continue;
+    for (auto& c : go->components_)
+      if (c->enabledCalled_) I.runOrder.push_back(c.get());
+  }
   // Stable: equal priorities keep the order of objects and of components on them.
   std::stable_sort(I.runOrder.begin(), I.runOrder.end(),
                    [](const Component* a, const Component* b) { return a->priority_ < b->priority_; });
