@@ -1,4 +1,5 @@
 #include "platform/engine.h"
+#include "platform/prefs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -453,6 +454,7 @@ void Runtime::RunStarts() {
       if (!c->IsAlive() || c->started_) continue;
       if (!c->enabledCalled_) continue;  // queued again when it is enabled
       c->started_ = true;
+      impl_->orderDirty = true;
       Guarded(c, "Start", [&] { c->Start(); });
       if (c->WantsInitialActiveReport() && c->enabledCalled_) {
         Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(true); });
@@ -749,12 +751,14 @@ const std::vector<Component*>& Runtime::RunOrder() {
   if (!I.orderDirty) return I.runOrder;
   I.orderDirty = false;
   I.runOrder.clear();
-  // Only what can be called: enabled components of active objects (enabling or disabling one
-  // rebuilds the order). A scene's inactive templates and closed dialogs cost the frame nothing.
+  // Only components that can run: started ones (a component starts only between the passes,
+  // which makes the order be built again) that are enabled on active objects (enabling or
+  // disabling one rebuilds the order too). Templates, inactive objects and closed dialogs are
+  // left out of every pass.
   for (auto& go : objects_) {
     if (!go->activeInHierarchy_) continue;
     for (auto& c : go->components_)
-      if (c->enabledCalled_) I.runOrder.push_back(c.get());
+      if (c->started_ && c->enabledCalled_) I.runOrder.push_back(c.get());
   }
   // Stable: equal priorities keep the order of objects and of components on them.
   std::stable_sort(I.runOrder.begin(), I.runOrder.end(),
@@ -816,6 +820,8 @@ void Runtime::Frame(float unscaledDelta) {
   FlushDestroys();
   // Finished routines are dropped once per frame.
   PruneRoutines();
+  // What the frame's game actions asked to keep reaches the settings file in one transaction.
+  Prefs::SaveIfRequested();
 }
 
 void Runtime::PruneRoutines() {

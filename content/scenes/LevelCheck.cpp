@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "content/parts/PartContent.h"
@@ -125,6 +126,8 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   // Pictures of the drive, drawn the way a headless run draws them.
   std::unique_ptr<Engine::Renderer> renderer;
   if (!options.shotsFolder.empty()) {
+    std::error_code made;
+    std::filesystem::create_directories(options.shotsFolder, made);
     renderer = Engine::Renderer::CreateSoftware(1280, 720);
     Engine::Renderer::SetCurrent(renderer.get());
     Engine::SceneRenderer::Install();
@@ -182,14 +185,14 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   press(CarController::ClickBtnBackEvent(), back, false);
   const GS state = CoreData::gameState();
   result.metres = run.mileage();
-  result.seconds = static_cast<float>(run.RealTimePoint().empty() ? elapsed : run.RealTimePoint().back());
+  result.seconds = static_cast<float>(run.RealTimePoint()->empty() ? elapsed : run.RealTimePoint()->back());
   if (renderer) {
     Engine::SceneRenderer::Uninstall();
     Engine::Renderer::SetCurrent(nullptr);
   }
   if (state == GS::finish) {
     result.finished = true;
-    result.seconds = static_cast<float>(run.RealTimePoint().back());
+    result.seconds = static_cast<float>(run.RealTimePoint()->back());
     Engine::Runtime::Reset();
     return finishLine(Format("finished in %.1f s, %.0f m", result.seconds, result.metres));
   }

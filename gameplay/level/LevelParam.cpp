@@ -18,8 +18,8 @@ LevelData* RecordOf(int id) {
 }
 }  // namespace
 
-void LevelParam::setRealTimePoint(std::vector<double> points) {
-  realTimePoint_ = std::move(points);
+void LevelParam::setRealTimePoint(std::shared_ptr<std::vector<double>> points) {
+  realTimePoint_ = points ? std::move(points) : std::make_shared<std::vector<double>>();
   RealTimePointWasChanged.Raise();
 }
 
@@ -100,7 +100,7 @@ void LevelParam::clearLevel() {
   countOfBox = countOfRefuel = 0;
   countOfUsingCheckpoint_ = 0;
   GamePhoto.reset();
-  realTimePoint_.clear();
+  realTimePoint_->clear();
 }
 
 }  // namespace DH

@@ -27,11 +27,12 @@ class LevelParam {
   std::shared_ptr<std::vector<double>> RecordTimePoint = std::make_shared<std::vector<double>>();
   std::shared_ptr<SpecialEventItem> SpecialEvent;
 
-  // This run's time points: the level stopwatch when each further 100 m was reached.
-  const std::vector<double>& RealTimePoint() const { return realTimePoint_; }
-  std::vector<double>& RealTimePointList() { return realTimePoint_; }
-  // Replaces the list and raises RealTimePointWasChanged.
-  void setRealTimePoint(std::vector<double> points);
+  // This run's time points: the level stopwatch when each further 100 m was reached (the
+  // telemetry appends to the list itself).
+  const std::shared_ptr<std::vector<double>>& RealTimePoint() const { return realTimePoint_; }
+  std::vector<double>& RealTimePointList() { return *realTimePoint_; }
+  // Replaces the list (none is an empty one) and raises RealTimePointWasChanged.
+  void setRealTimePoint(std::shared_ptr<std::vector<double>> points);
   void setRecordTimePoint(std::shared_ptr<std::vector<double>> list) {
     RecordTimePoint = list ? std::move(list) : std::make_shared<std::vector<double>>();
   }
@@ -131,7 +132,7 @@ class LevelParam {
   Engine::Event<> coinWasChanged;
 
  private:
-  std::vector<double> realTimePoint_;
+  std::shared_ptr<std::vector<double>> realTimePoint_ = std::make_shared<std::vector<double>>();
   int levelID_ = 0;
   float recordMileage_ = 0;
   float recordFlightTime_ = 0;

@@ -254,7 +254,7 @@ std::shared_ptr<LevelEndedConfiguration> GameModeNormal::SplashLevelEnded_Finish
   c->deltaTime = 0;
   int award = 1000;
   std::shared_ptr<LevelInfo> info = InfoOf(run.levelID());
-  const auto& realPoints = run.RealTimePoint();
+  const std::vector<double>& realPoints = *run.RealTimePoint();
   const double finishTime = realPoints.empty() ? 0 : realPoints.back();
   if (run.missionWasComplete()) {
     if (!run.RecordTimePoint->empty()) {
@@ -303,8 +303,8 @@ void GameModeNormal::NormalLevelEnd(bool finish) {
   LevelParam& run = Run();
   const int metres = WholeMetres(run.mileage());
   if (metres <= 0) return;
-  const bool withTime = run.missionWasComplete() && finish && !run.RealTimePoint().empty();
-  const double time = withTime ? run.RealTimePoint().back() : 0;
+  const bool withTime = run.missionWasComplete() && finish && !run.RealTimePoint()->empty();
+  const double time = withTime ? run.RealTimePoint()->back() : 0;
   const std::string design = CoreData::CarConstructor::GetRoveZoneString();
   if (GameCenterManager::WasInit() && !GameCenterManager::GetUserID().empty())
     SyncManager::SendPlanetBoardData(GameCenterManager::GetUserName(), GameCenterManager::GetUserID(), run.levelID(),

@@ -1,83 +1,63 @@
 #include "progression/experience/ExperienceManager.h"
 
-#include "core/context/GameContext.h"
+#include <algorithm>
+#include <limits>
+
+#include "core/profile/PrefsPresets.h"
 #include "platform/prefs.h"
 
 namespace DH {
 
-namespace {
-struct ExperienceLive {
-  int xp = ExperienceManager::NOT_INITIALIZED;
-  int level = ExperienceManager::NOT_INITIALIZED;
-  Engine::Event<> levelChanged;
-  Engine::Event<> experienceChanged;
-};
-ExperienceLive& Live() { return Ctx<ExperienceLive>(); }
+namespace P = PrefsPresets;
 
-// Carries whole steps of the table into levels; at the top level the XP within it is 0.
-void Normalise() {
-  ExperienceLive& s = Live();
-  const int before = ExperienceManager::Level();
-  const auto& table = ExperienceManager::LevelsDestinations();
-  const int count = static_cast<int>(table.size());
-  int i = before, xp = s.xp;
-  while (i < count && xp >= table[static_cast<size_t>(i)]) {
-    xp -= table[static_cast<size_t>(i)];
-    ++i;
-  }
-  if (i >= count) {
-    i = count;
-    xp = 0;
-  }
-  s.level = i;
-  s.xp = xp;
-  if (i != before) s.levelChanged.Raise();
-  Engine::Prefs::SetInt("Level", i);
-  Engine::Prefs::Save();
+namespace {
+// A sum that stays within the int's range.
+int Plus(int a, int b) {
+  const long long s = static_cast<long long>(a) + b;
+  if (s > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (s < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(s);
 }
 }  // namespace
 
-int ExperienceManager::Experience() {
-  if (Live().xp == NOT_INITIALIZED) {
-    const int stored = Engine::Prefs::GetInt("Experience", 0);
-    Live().xp = 0;
-    if (stored != 0) setExperience(stored);
+const char* ExperienceManager::ReasonName(REASON_OF_CHANGE reason) {
+  switch (reason) {
+    case REASON_OF_CHANGE::daily_challenge: return "daily_challenge";
+    case REASON_OF_CHANGE::challenge: return "challenge";
+    case REASON_OF_CHANGE::planet: return "planet";
+    case REASON_OF_CHANGE::item_id: return "item_id";
+    case REASON_OF_CHANGE::upgrade: return "upgrade";
+    case REASON_OF_CHANGE::trophy: return "trophy";
+    case REASON_OF_CHANGE::tournament: return "tournament";
+    case REASON_OF_CHANGE::add_part: return "add_part";
+    case REASON_OF_CHANGE::dev: return "dev";
   }
-  return Live().xp;
+  return "";
+}
+
+int ExperienceManager::Experience() {
+  Live& live = Ctx<Live>();
+  if (live.experience == NOT_INITIALIZED) live.experience = std::max(0, Engine::Prefs::GetInt(P::Experience, 0));
+  return live.experience;
 }
 
 void ExperienceManager::setExperience(int value) {
-  if (value < 0) return;
-  if (Live().xp != NOT_INITIALIZED && value == Live().xp) return;
-  Live().xp = value;
-  Normalise();
-  Engine::Prefs::SetInt("Experience", Live().xp);
-  Live().experienceChanged.Raise();
+  if (value < 0 || value == Experience()) return;
+  Ctx<Live>().experience = value;
+  Engine::Prefs::SetInt(P::Experience, value);
 }
 
-int ExperienceManager::Level() {
-  if (Live().level == NOT_INITIALIZED) Live().level = Engine::Prefs::GetInt("Level", 1);
-  return Live().level;
-}
+int ExperienceManager::Level() { return std::max(MIN_LEVEL, Engine::Prefs::GetInt("Level", MIN_LEVEL)); }
 
-int ExperienceManager::ExperienceTotal() { return Engine::Prefs::GetInt("ExperienceTotal", 0); }
+int ExperienceManager::ExperienceTotal() { return Engine::Prefs::GetInt(P::ExperienceTotal, 0); }
 
 void ExperienceManager::setExperienceTotal(int value) {
-  if (value > ExperienceTotal()) Engine::Prefs::SetInt("ExperienceTotal", value);
+  if (value > ExperienceTotal()) Engine::Prefs::SetInt(P::ExperienceTotal, value);
 }
 
 void ExperienceManager::AddExperience(const ExperienceItem& item, const std::string&) {
-  if (item.Value <= 0) return;
-  setExperience(Experience() + item.Value);
-  setExperienceTotal(ExperienceTotal() + item.Value);
-}
-
-Engine::Event<>& ExperienceManager::OnLevelChanged() { return Live().levelChanged; }
-Engine::Event<>& ExperienceManager::OnExperienceChanged() { return Live().experienceChanged; }
-
-void ExperienceManager::ResetExpAndLvl() {
-  Live().xp = NOT_INITIALIZED;
-  Live().level = NOT_INITIALIZED;
+  setExperience(Plus(Experience(), item.Value));
+  setExperienceTotal(Plus(ExperienceTotal(), item.Value));
 }
 
 }  // namespace DH

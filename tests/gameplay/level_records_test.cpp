@@ -142,7 +142,7 @@ TEST_F(LevelRecords, ClearingTheRunKeepsTheRecordsAndEmptiesTheRunsOwnValues) {
   EXPECT_FLOAT_EQ(run.progress(), 0);
   EXPECT_EQ(run.Coin, 0);
   EXPECT_FALSE(run.turboIsActivated);
-  EXPECT_TRUE(run.RealTimePoint().empty());
+  EXPECT_TRUE(run.RealTimePoint()->empty());
   EXPECT_EQ(&run.RealTimePointList(), realList) << "emptied in place";
   EXPECT_EQ(run.RecordTimePoint->size(), 1u);
 }

@@ -90,18 +90,18 @@ TEST_F(Telemetry, ATimePointEveryHundredMetresWhileTheLevelStopwatchRuns) {
   // Without the stopwatch the marks pass unrecorded and are not recorded later.
   MoveTo(150);
   Step(1);
-  EXPECT_TRUE(Run().RealTimePoint().empty());
+  EXPECT_TRUE(Run().RealTimePoint()->empty());
   GlobalTimeCounter::AddStopwatch("LevelStopwatch");
   Step(10);
-  EXPECT_TRUE(Run().RealTimePoint().empty());
+  EXPECT_TRUE(Run().RealTimePoint()->empty());
   int announced = 0;
   auto sub = Run().RealTimePointWasChanged.Subscribe([&] { ++announced; });
   for (float x : {210.f, 249.f}) {
     MoveTo(x);
     Step(1);
   }
-  ASSERT_EQ(Run().RealTimePoint().size(), 1u);
-  EXPECT_NEAR(Run().RealTimePoint()[0], 10 * kStep, 1e-6) << "the stopwatch at the step the mark was passed";
+  ASSERT_EQ(Run().RealTimePoint()->size(), 1u);
+  EXPECT_NEAR((*Run().RealTimePoint())[0], 10 * kStep, 1e-6) << "the stopwatch at the step the mark was passed";
   EXPECT_EQ(announced, 1);
 }
 
