@@ -59,7 +59,7 @@ std::string CheckLevelLayout(const LevelFile& file) {
   float low = 1e30f;
   for (float x = -half; x <= half; x += 0.25f) low = std::min(low, *file.GroundAt(x));
   const float rise = file.HighestGround(-half, half) - low;
-  if (rise > 1.0f) return Format("the start is uneven: the ground under the rover varies by %.1f m%.0s", rise, 0);
+  if (rise > 1.0f) return Format("the start is uneven: the ground under the rover varies by %.1f m", rise, 0);
   // The ground must stay well inside the altitude bounds, or the race ends where it should not.
   for (const LevelFile::Piece& p : file.ground)
     for (Engine::Vector2 q : p.points) {
