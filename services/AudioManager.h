@@ -36,8 +36,13 @@ class AudioManager : public PersistentService<AudioManager> {
     auto it = startedInFrame_().find(static_cast<int>(clip));
     return it != startedInFrame_().end() && it->second == Engine::Time::frameCount();
   }
-  // Hits, boosts and flight sounds wait for sound output; until then they do nothing.
-  static void PlayHitFx(ClipNameID, float) {}
+  // A hit: a force of -1 plays the clip at its own volume, any other force is its loudness and
+  // below 10 the clip stays silent. It counts as playing like PlayFx.
+  static void PlayHitFx(ClipNameID clip, float force) {
+    if (force != -1 && !(force >= 10)) return;
+    PlayFx(clip);
+  }
+  // Boosts and flight sounds wait for sound output; until then they do nothing.
   static void PlaySpecialFx(SpecialAudioEffect) {}
   static void StopSpecialFx(SpecialAudioEffect) {}
 
