@@ -252,6 +252,9 @@ void CoreDataLoader::LoadAllData() {
   }
   CoreData::InstallDataTicks();
   Prefs::SetString(P::GameVersion, PROFILE_VERSION);
+  // Before any check can reset a value: a profile none of whose integrity data belongs to this
+  // device is copied aside whole first.
+  CoreDataProtection::KeepAsideWhenNothingChecks();
 
   if (!paramFromPrefsLoaded()) LoadParamFromPrefs();
   if (!BuildNumberWasLoaded()) BuildNumberWasLoaded() = true;
