@@ -1,7 +1,17 @@
 #pragma once
 // The engine's object model: scene objects with a transform hierarchy, components with the
-// engine's callbacks, scenes built by code, templates, deferred destruction, weak references,
-// and the frame loop that drives them all (headless with a fixed frame time, or from a window).
+// engine's callbacks, scenes built by code, templates, deferred destruction, and the frame loop
+// that drives them all (headless with a fixed frame time, or from a window).
+//
+// Lifetimes and order hold by construction:
+// - objects are kept across frames only by checked handles (Ref, platform/ref.h);
+// - a handler is a Subscription that ends with its holder; a component keeps its own with
+//   WhileEnabled (ended right after OnDisable) or ForLife (ended right after OnDestroy);
+// - frame hooks run by their order key (HookOrder), components by priority, then by creation;
+// - results of other threads come in through the inbox (platform/inbox.h) at one place of the
+//   frame, right after the input phase;
+// - drawables, cameras, touch areas, physics listeners and services are kept in registries as
+//   they are enabled (EnabledRegistry, Runtime::Service), so nothing searches the scene per frame.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
