@@ -22,6 +22,7 @@
 #include "gameplay/controller/GameController.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/paths.h"
 #include "platform/physics2d.h"
 #include "tests/support/GameFixture.h"
 #include "vehicle/builder/RoverImpact.h"
@@ -186,6 +187,10 @@ class WholeRun : public GameTest {
     GameTest::TearDown();
     ResetGame();
     Engine::Runtime::Reset();
+    // What a run of the executable sets for its whole process.
+    Engine::Paths::SetDataDirOverride("");
+    Engine::Device::SetIdentifierFolder("");
+    Engine::Log::SetDebugEnabled(false);
   }
 };
 
