@@ -207,7 +207,9 @@ void BuildGame() {
   level->AddComponent<LevelInitial>();
 }
 
-void BuildMenuNew() {
+}  // namespace
+
+void BuildMenuScene() {
   GameObject* camera = MakeCamera();
   MakeDialogRegistry();
   MakeSceneSwitcher();
@@ -218,12 +220,10 @@ void BuildMenuNew() {
   BuildMenuPages(&camera->transform());
 }
 
-}  // namespace
-
 void RegisterScenes() {
   SceneManager::Register("MainLoader", static_cast<int>(SceneSwitcher::Scene::MainLoader), BuildMainLoader);
   SceneManager::Register("Game", static_cast<int>(SceneSwitcher::Scene::Game), BuildGame);
-  SceneManager::Register("MenuNew", static_cast<int>(SceneSwitcher::Scene::MenuNew), BuildMenuNew);
+  SceneManager::Register("MenuNew", static_cast<int>(SceneSwitcher::Scene::MenuNew), BuildMenuScene);
 }
 
 }  // namespace DH::Content

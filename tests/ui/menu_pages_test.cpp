@@ -100,9 +100,10 @@ TEST_F(MenuPagesTest, TheMenuStartsOnTheMainMenuWithEveryPageRegistered) {
   ASSERT_TRUE(registry->PlayMenu);
   EXPECT_EQ(Pages::Get("PlayMenu"), nullptr);
   EXPECT_EQ(registry->PlayMenu->PageId, Pages::Id::None);
-  // Only the current page is active; the camera sits on it.
+  // Every page sits on its own screen of the grid; the camera sits on the main menu.
   EXPECT_TRUE(P(Pages::Id::MainMenu)->gameObject().activeSelf());
-  EXPECT_FALSE(P(Pages::Id::TrophyMenu)->gameObject().activeSelf());
+  EXPECT_NEAR(P(Pages::Id::TrophyMenu)->transform().position().x, CameraConfig::ScreenWidthPerUnits(), 1e-4);
+  EXPECT_NEAR(P(Pages::Id::Settings)->transform().position().y, -CameraConfig::ScreenHeightPerUnits(), 1e-4);
   EXPECT_FLOAT_EQ(Camera().position().x, 0);
   EXPECT_FLOAT_EQ(Camera().position().y, 0);
 }
