@@ -312,13 +312,13 @@ std::string BuildReport(long long frames) {
   return r.dump(2) + "\n";
 }
 
-bool WriteReport(const std::string& path, long long frames, std::string& error) {
+bool WriteReport(const std::string& path, const std::string& report, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     error = "cannot open " + path;
     return false;
   }
-  out << BuildReport(frames);
+  out << report;
   out.close();
   if (!out) {
     error = "cannot write " + path;

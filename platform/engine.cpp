@@ -422,6 +422,7 @@ void Runtime::AwakeAndEnable(Component* c) {
   }
   if (c->enabled_ && go->activeInHierarchy_ && !c->enabledCalled_ && !c->IsDestroying()) {
     c->enabledCalled_ = true;
+    impl_->orderDirty = true;
     Guarded(c, "EngineEnabled", [&] { c->EngineEnabled(); });
     Guarded(c, "OnEnable", [&] { c->OnEnable(); });
     QueueStart(c);
@@ -431,6 +432,7 @@ void Runtime::AwakeAndEnable(Component* c) {
 void Runtime::Disable(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
+  impl_->orderDirty = true;
   Guarded(c, "OnDisable", [&] { c->OnDisable(); });
   // Handlers kept while enabled end here, whatever OnDisable did.
   c->enabledSubscriptions_.clear();
@@ -452,6 +454,7 @@ void Runtime::RunStarts() {
       if (!c->IsAlive() || c->started_) continue;
       if (!c->enabledCalled_) continue;  // queued again when it is enabled
       c->started_ = true;
+      impl_->orderDirty = true;
       Guarded(c, "Start", [&] { c->Start(); });
       if (c->WantsInitialActiveReport() && c->enabledCalled_) {
         Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(true); });
@@ -748,8 +751,15 @@ const std::vector<Component*>& Runtime::RunOrder() {
   if (!I.orderDirty) return I.runOrder;
   I.orderDirty = false;
   I.runOrder.clear();
-  for (auto& go : objects_)
-    for (auto& c : go->components_) I.runOrder.push_back(c.get());
+  // Only components that can run: started ones (a component starts only between the passes,
+  // which makes the order be built again) that are enabled on active objects (enabling or
+  // disabling one rebuilds the order too). Templates, inactive objects and closed dialogs are
+  // left out of every pass.
+  for (auto& go : objects_) {
+    if (!go->activeInHierarchy_) continue;
+    for (auto& c : go->components_)
+      if (c->started_ && c->enabledCalled_) I.runOrder.push_back(c.get());
+  }
   // Stable: equal priorities keep the order of objects and of components on them.
   std::stable_sort(I.runOrder.begin(), I.runOrder.end(),
                    [](const Component* a, const Component* b) { return a->priority_ < b->priority_; });

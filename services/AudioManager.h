@@ -17,11 +17,14 @@ class AudioManager : public PersistentService<AudioManager> {
     Click_base = 50000,
     Click_getpart = 50002,
     Click_putpart = 50003,
+    Loot_checkpoint = 50006,
+    Loot_newrecord = 50009,
     Part_crash = 50011,
     Part_explosion = 50013,
     Part_otherHitGround = 50019,
     Part_smithersHit = 50022,
     Part_wheelgroundHit = 50023,
+    UI_LevelEndFinish = 50025,
   };
   enum class SpecialAudioEffect : int { BoostFx = 0, FlightFx = 1, MotorFx = 2 };
   static void InitAudio(const Engine::Template& t) { Init(t); }
@@ -36,10 +39,26 @@ class AudioManager : public PersistentService<AudioManager> {
     auto it = startedInFrame_().find(static_cast<int>(clip));
     return it != startedInFrame_().end() && it->second == Engine::Time::frameCount();
   }
-  // Hits, boosts and flight sounds wait for sound output; until then they do nothing.
-  static void PlayHitFx(ClipNameID, float) {}
+  // A hit: a force of -1 plays the clip at its own volume, any other force is its loudness and
+  // below 10 the clip stays silent. It counts as playing like PlayFx.
+  static void PlayHitFx(ClipNameID clip, float force) {
+    if (force != -1 && !(force >= 10)) return;
+    PlayFx(clip);
+  }
+  // Boosts and flight sounds wait for sound output; until then they do nothing.
   static void PlaySpecialFx(SpecialAudioEffect) {}
   static void StopSpecialFx(SpecialAudioEffect) {}
+  // The driving sounds (motor, turbo) are on: the race turns them on while it runs.
+  struct ControlFx {
+    bool enabled = false;
+  };
+  static bool controlFxAudioEnabled() { return Ctx<ControlFx>().enabled; }
+  static void StartControlFxAudio() {
+    if (Instance() && !controlFxAudioEnabled()) Ctx<ControlFx>().enabled = true;
+  }
+  static void StopControlFxAudio() {
+    if (Instance() && controlFxAudioEnabled()) Ctx<ControlFx>().enabled = false;
+  }
 
  private:
   static std::map<int, std::int64_t>& startedInFrame_();
