@@ -1005,6 +1005,7 @@ void Camera::SetDefaultPixelSize(int width, int height) {
 namespace {
 struct ScreenState {
   int lastWidth = 0, lastHeight = 0;
+  uint64_t renderer = 0;  // a new renderer is a new screen, not a resized one
   Event<> resized;
 };
 ScreenState& SS() {
@@ -1026,7 +1027,9 @@ Event<>& Screen::resized() { return SS().resized; }
 void Screen::Poll() {
   ScreenState& s = SS();
   const int w = width(), h = height();
-  if (s.lastWidth == 0) {
+  const uint64_t id = Renderer::Current() ? Renderer::Current()->id() : 0;
+  if (s.lastWidth == 0 || id != s.renderer) {
+    s.renderer = id;
     s.lastWidth = w;
     s.lastHeight = h;
     return;

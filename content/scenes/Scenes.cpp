@@ -331,6 +331,9 @@ void BuildGame() {
 
 void BuildMenuScene() {
   GameObject* camera = MakeCamera();
+  // The menu's zoom for the screen, chosen at the start and again when the window is resized.
+  auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
+  cameras->allCam.push_back(Engine::Ref(camera->GetComponent<Camera>()));
   MakeDialogRegistry();
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();

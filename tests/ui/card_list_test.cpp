@@ -140,13 +140,15 @@ TEST_F(CardListTest, ADragScrollsAFlickCarriesOnAndTheListSnapsToACard) {
   const Vector2 start = CardOnScreen(3);
   std::vector<int> changed;
   Engine::Subscription s = list->scrollManager()->CurrentPlaneChanged.Subscribe([&](int i) { changed.push_back(i); });
-  // A slow drag of 2.3 cards (460 px at 50 px per unit) towards the end, held, then lifted.
-  Drag(start, {start.x - 460, start.y}, 46, false);
+  // A slow drag of 2.3 cards towards the end, held, then lifted.
+  const float ppu = Engine::Camera::main()->View().PixelsPerUnit();
+  const float px = 2.3f * 4.0f * ppu;
+  Drag(start, {start.x - px, start.y}, 46, false);
   EXPECT_TRUE(area->IsDragging());
   EXPECT_NEAR(area->DestValue(), 9.2f, 0.01f);
-  EXPECT_NEAR(CardOnScreen(3).x, start.x - 460, 0.5f);  // the cards follow the finger
+  EXPECT_NEAR(CardOnScreen(3).x, start.x - px, 0.5f);  // the cards follow the finger
   Frames(10);
-  Engine::Input::PushTouchUp({start.x - 460, start.y});
+  Engine::Input::PushTouchUp({start.x - px, start.y});
   ASSERT_TRUE(rt().RunUntil([&] { return Settled(); }, 120));
   // 0.3 past card 2 with sensitivity 0.25: on to card 3, exactly, in the snap's 0.3 s.
   EXPECT_EQ(list->scrollManager()->CurrentPlane, 3);

@@ -255,8 +255,8 @@ TEST_F(MenuPagesTest, AResizedWindowPutsThePagesOnTheirNewCellsAndKeepsTheCamera
     EXPECT_NEAR(Camera().position().x, w, 1e-3);
     // The backdrop covers the new screen.
     auto* backdrop = P(Pages::Id::TrophyMenu)->transform().Find("Backdrop")->gameObject().GetComponent<Engine::SpriteRenderer>();
-    EXPECT_GE(backdrop->WorldSize().x, w);
-    EXPECT_GE(backdrop->WorldSize().y, h);
+    EXPECT_NEAR(backdrop->WorldSize().x, w, 1e-3);
+    EXPECT_NEAR(backdrop->WorldSize().y, h, 1e-3);
     // A page that is not active takes its new place when it is next entered.
     (void)h;
   }
