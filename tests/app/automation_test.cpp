@@ -145,7 +145,8 @@ TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart)
   GameRunResult r = Play(
       "wait-scene Game timeout 900\n"
       "wait-state gameRuning timeout 900\n"
-      "# the pause button and the back key\n"
+      "# the pause button and the back key, once the scene has faded in\n"
+      "wait 60\n"
       "tap BtnPause\n"
       "wait-state pause timeout 10\n"
       "press back\n"
