@@ -189,6 +189,18 @@ TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart)
   EXPECT_EQ(rep2["experience"], rep["experience"]);
 }
 
+TEST_F(ScriptedRun, ATapOnACoveredItemWaitsUntilTheCoverClears) {
+  // The race starts by itself while the scene still fades in; its cover swallows touches, so the
+  // tap has to wait for it instead of being lost.
+  GameRunResult r = Play(
+      "wait-scene Game timeout 900\n"
+      "wait-state gameRuning timeout 900\n"
+      "tap BtnPause\n"
+      "wait-state pause timeout 5\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Report()["state"], "pause");
+}
+
 TEST_F(ScriptedRun, ATapOnAnItemThatIsNotThereEndsTheRun) {
   GameRunResult r = Play("wait-scene MainLoader timeout 10\ntap BtnNowhere\nwait 100\n");
   EXPECT_EQ(r.status, 3) << r.out;
