@@ -330,8 +330,13 @@ void BuildGame() {
   controller->LevelManager = Engine::Ref(levelManager);
 }
 
-void BuildMenuNew() {
+}  // namespace
+
+void BuildMenuScene() {
   GameObject* camera = MakeCamera();
+  // The menu's zoom for the screen, chosen at the start and again when the window is resized.
+  auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
+  cameras->allCam.push_back(Engine::Ref(camera->GetComponent<Camera>()));
   MakeDialogRegistry();
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
@@ -341,12 +346,10 @@ void BuildMenuNew() {
   BuildMenuPages(&camera->transform());
 }
 
-}  // namespace
-
 void RegisterScenes() {
   SceneManager::Register("MainLoader", static_cast<int>(SceneSwitcher::Scene::MainLoader), BuildMainLoader);
   SceneManager::Register("Game", static_cast<int>(SceneSwitcher::Scene::Game), BuildGame);
-  SceneManager::Register("MenuNew", static_cast<int>(SceneSwitcher::Scene::MenuNew), BuildMenuNew);
+  SceneManager::Register("MenuNew", static_cast<int>(SceneSwitcher::Scene::MenuNew), BuildMenuScene);
   RegisterLevelScenes();
 }
 
