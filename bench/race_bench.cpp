@@ -1,6 +1,6 @@
 // Speed of the race on the longest level: loading it from its file to the first race frame, and
-// one physics step of a running race with a 48-part rover, against the world step alone on the
-// same bodies.
+// one physics step of a running race with a 48-part rover, against the same bodies stepped by
+// Box2D alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "box2d_mirror.h"
 #include "content/parts/PartContent.h"
 #include "content/scenes/LevelFile.h"
 #include "content/scenes/LevelScenes.h"
@@ -24,7 +25,6 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
-#include "platform/physics2d_world.h"
 #include "platform/prefs.h"
 #include "ui/util/DH2Utill.h"
 #include "vehicle/builder/RoverImpact.h"
@@ -134,13 +134,14 @@ void BM_LevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond);
 
-// The 48-part rover running on the longest level with forward held.
-void StartRace48() {
+// The 48-part rover running on the longest level with forward held; false when it did not start.
+bool StartRace48() {
   FreshGame();
   Design48();
-  if (!OpenRace(LongestLevel())) return;
+  if (!OpenRace(LongestLevel())) return false;
   CarController::ClickBtnForwardEvent().Raise(true);
   Engine::Runtime::Get().RunFrames(30, kStep);
+  return CoreData::gameState() == GS::gameRuning;
 }
 
 void ReportTimes(benchmark::State& state, std::vector<double>& ms) {
@@ -164,8 +165,7 @@ void ReportTimes(benchmark::State& state, std::vector<double>& ms) {
 
 template <class StepFn, class StartFn>
 void TimeSteps(benchmark::State& state, StartFn start, StepFn step) {
-  start();
-  if (CoreData::gameState() != GS::gameRuning) {
+  if (!start()) {
     state.SkipWithError("the race did not start");
     return;
   }
@@ -196,16 +196,52 @@ void BM_RaceStep48(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceStep48)->Unit(benchmark::kMillisecond);
 
-// The anchor: the same race's bodies and joints stepped by the physics world alone.
-void StartWorldOnly48() {
-  StartRace48();
-  Engine::PhysicsWorld2D& w = Engine::Physics2D::world();
-  w.SetContactHandler(nullptr);
-  w.SetJointBreakHandler(nullptr);
+// The anchor of BM_RaceStep48: a Box2D copy of the same race's world (the level's ground, the
+// 48-part rover's bodies, welds and wheel joints), stepped by Box2D alone with the wheels' motor
+// law, so the rover drives on as in the race. Run it in the same run as BM_RaceStep48.
+std::unique_ptr<Bench::RawRover> g_raceRaw;
+void BM_Box2DRaceStep48(benchmark::State& state) {
+  std::vector<double> ms;
+  float startX = 0;
+  auto start = [&] {
+    g_raceRaw.reset();
+    if (!StartRace48()) return false;
+    g_raceRaw = Bench::MirrorWorld();
+    startX = g_raceRaw->cabin ? g_raceRaw->cabin->GetPosition().x : 0.f;
+    Engine::Runtime::Reset();  // the game is gone: only the copy steps
+    return true;
+  };
+  if (!start()) {
+    state.SkipWithError("the race did not start");
+    return;
+  }
+  int steps = 0;
+  double moved = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Bench::StepRaw(*g_raceRaw);
+    const auto t1 = std::chrono::steady_clock::now();
+    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (++steps == 600) {
+      state.PauseTiming();
+      if (g_raceRaw->cabin) moved = (g_raceRaw->cabin->GetPosition().x - startX) / 2;  // metres: 2 units each
+      start();
+      steps = 0;
+      state.ResumeTiming();
+    }
+  }
+  if (!ms.empty()) {
+    double sum = 0;
+    for (double v : ms) sum += v;
+    std::sort(ms.begin(), ms.end());
+    state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(ms.size())))];
+  }
+  state.counters["bodies"] = g_raceRaw ? static_cast<double>(g_raceRaw->world->GetBodyCount()) : 0;
+  state.counters["wheels"] = g_raceRaw ? static_cast<double>(g_raceRaw->wheels.size()) : 0;
+  state.counters["run_m"] = moved;
+  g_raceRaw.reset();
 }
-void BM_RaceWorldStep48(benchmark::State& state) {
-  TimeSteps(state, StartWorldOnly48, [] { Engine::Physics2D::world().Step(kStep); });
-}
-BENCHMARK(BM_RaceWorldStep48)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Box2DRaceStep48)->Unit(benchmark::kMillisecond);
 
 }  // namespace

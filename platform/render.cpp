@@ -48,22 +48,22 @@ void CameraView::SetOrthographicSize(float halfHeight) {
 }
 
 Vector2 CameraView::WorldToScreen(Vector2 w) const {
-  float ppu = PixelsPerUnit();
-  return {(w.x - position.x) * ppu + 0.5f * static_cast<float>(pixelWidth),
+  float ppu = PixelsPerUnit(), ppuX = PixelsPerUnitX();
+  return {(w.x - position.x) * ppuX + 0.5f * static_cast<float>(pixelWidth),
           (w.y - position.y) * ppu + 0.5f * static_cast<float>(pixelHeight)};
 }
 
 Vector2 CameraView::ScreenToWorld(Vector2 s) const {
-  float ppu = PixelsPerUnit();
-  if (ppu <= 0) return position;
-  return {(s.x - 0.5f * static_cast<float>(pixelWidth)) / ppu + position.x,
+  float ppu = PixelsPerUnit(), ppuX = PixelsPerUnitX();
+  if (ppu <= 0 || ppuX <= 0) return position;
+  return {(s.x - 0.5f * static_cast<float>(pixelWidth)) / ppuX + position.x,
           (s.y - 0.5f * static_cast<float>(pixelHeight)) / ppu + position.y};
 }
 
 RectF CameraView::WorldRect() const {
-  float ppu = PixelsPerUnit();
-  if (ppu <= 0) return {position.x, position.y, 0, 0};
-  float w = static_cast<float>(pixelWidth) / ppu, h = static_cast<float>(pixelHeight) / ppu;
+  float ppu = PixelsPerUnit(), ppuX = PixelsPerUnitX();
+  if (ppu <= 0 || ppuX <= 0) return {position.x, position.y, 0, 0};
+  float w = static_cast<float>(pixelWidth) / ppuX, h = static_cast<float>(pixelHeight) / ppu;
   return {position.x - w / 2, position.y - h / 2, w, h};
 }
 
@@ -914,6 +914,7 @@ std::optional<RectF> ClipMask::For(const GameObject& object) {
 
 void Camera::SetZoom(float zoom) {
   if (zoom > 0) zoom_ = zoom;
+  projectedWidth_.reset();  // a zoom keeps the target's aspect again
 }
 void Camera::SetBasePixelsPerUnit(float ppu) {
   if (ppu > 0) basePixelsPerUnit_ = ppu;
@@ -923,6 +924,7 @@ void Camera::SetOrthographicSize(float halfHeight) {
   CameraView v = View();
   v.SetOrthographicSize(halfHeight);
   zoom_ = v.zoom;
+  projectedWidth_.reset();
 }
 
 int Camera::pixelWidth() const {
@@ -945,8 +947,38 @@ CameraView Camera::View() const {
   v.pixelWidth = pixelWidth();
   v.pixelHeight = pixelHeight();
   v.clearColor = clearColor_;
+  if (projectedWidth_ && *projectedWidth_ > 0 && v.PixelsPerUnit() > 0)
+    v.aspectX = static_cast<float>(v.pixelWidth) / (*projectedWidth_ * v.PixelsPerUnit());
   return v;
 }
+
+Camera::Matrix4 Camera::projectionMatrix() const {
+  const RectF r = View().WorldRect();
+  Matrix4 m{};
+  m[0] = r.width > 0 ? 2.f / r.width : 0.f;
+  m[5] = r.height > 0 ? 2.f / r.height : 0.f;
+  const float depth = far_ - near_;
+  m[10] = depth != 0 ? -2.f / depth : 0.f;
+  m[11] = depth != 0 ? -(far_ + near_) / depth : 0.f;
+  m[15] = 1;
+  return m;
+}
+
+bool Camera::SetProjectionMatrix(const Matrix4& m) {
+  if (!std::isfinite(m[0]) || !std::isfinite(m[5]) || m[0] == 0 || m[5] == 0) return false;
+  SetOrthographicSize(1.f / std::fabs(m[5]));  // half of the height 2 / m[5]
+  projectedWidth_ = 2.f / std::fabs(m[0]);
+  if (std::isfinite(m[10]) && m[10] != 0 && std::isfinite(m[11])) {
+    // m10 = -2/(far-near), m11 = -(far+near)/(far-near)
+    const float depth = -2.f / m[10];
+    const float sum = -m[11] * depth;
+    near_ = (sum - depth) / 2;
+    far_ = (sum + depth) / 2;
+  }
+  return true;
+}
+
+void Camera::ResetProjectionMatrix() { projectedWidth_.reset(); }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   Vector2 s = View().WorldToScreen({world.x, world.y});

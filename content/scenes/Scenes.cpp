@@ -23,6 +23,7 @@
 #include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/level/LevelInitial.h"
 #include "menu/MainMenuController.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/resources.h"
@@ -129,7 +130,9 @@ SceneSwitcher* MakeSceneSwitcher() {
   bar->SetAnchor(Anchor::MiddleLeft);
   bar->SetDimensions({0, 16});
   bar->gameObject().SetActive(false);
+  // In front of every interface box while the cover is up: touches land on it and go no further.
   GameObject* blocker = CreateGameObject("FadeBoxCollider", t);
+  blocker->AddComponent<Engine::UICollider>();
   auto* sw = root->AddComponent<SceneSwitcher>();
   sw->fadeSceneSlicedSprite = Engine::Ref(cover);
   sw->fadeVinetteSceneSlicedSprite = Engine::Ref(vignette);

@@ -149,7 +149,8 @@ TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart)
   GameRunResult r = Play(
       "wait-scene Game timeout 900\n"
       "wait-state gameRuning timeout 900\n"
-      "# the pause button and the back key\n"
+      "# the pause button and the back key, once the scene has faded in\n"
+      "wait 60\n"
       "tap BtnPause\n"
       "wait-state pause timeout 10\n"
       "press back\n"
@@ -229,6 +230,18 @@ TEST_F(ScriptedRun, APlayerPagesThroughTheMenuByTouch) {
   EXPECT_NE(r.out.find("PageController.MoveToPageFunc ((7fa8c-1e9eac) : page.PageId:TrophyMenu"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("PageController.GoBackFunc ((7fa8c-1e9eac) : stack : "), std::string::npos) << r.out;
   EXPECT_EQ(Report()["scene"], "MenuNew");
+}
+
+TEST_F(ScriptedRun, ATapOnACoveredItemWaitsUntilTheCoverClears) {
+  // The race starts by itself while the scene still fades in; its cover swallows touches, so the
+  // tap has to wait for it instead of being lost.
+  GameRunResult r = Play(
+      "wait-scene Game timeout 900\n"
+      "wait-state gameRuning timeout 900\n"
+      "tap BtnPause\n"
+      "wait-state pause timeout 5\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Report()["state"], "pause");
 }
 
 TEST_F(ScriptedRun, ATapOnAnItemThatIsNotThereEndsTheRun) {
