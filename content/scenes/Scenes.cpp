@@ -347,6 +347,11 @@ void BuildMenuScene() {
 }
 
 void RegisterScenes() {
+  // The touch thresholds are settings of the content (the built-in values stand without them).
+  if (auto text = Resources::LoadText("Config/gestures")) {
+    if (!GestureSettings::Defaults().ApplyJson(*text))
+      Log::Error("Content.RegisterScenes : Config/gestures is no table of touch settings");
+  }
   SceneManager::Register("MainLoader", static_cast<int>(SceneSwitcher::Scene::MainLoader), BuildMainLoader);
   SceneManager::Register("Game", static_cast<int>(SceneSwitcher::Scene::Game), BuildGame);
   SceneManager::Register("MenuNew", static_cast<int>(SceneSwitcher::Scene::MenuNew), BuildMenuScene);
