@@ -15,6 +15,7 @@
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/time/NTP.h"
 #include "menu/SplashDevMenu.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -150,6 +151,9 @@ int Run(const Options& opt) {
   // Scripted touches and keys go through the same input step as the window's.
   if (windowed || script) Engine::Input::InstallFrameHook();
 
+  // A window run is heard; a headless one mixes by the frame clock into the null output.
+  if (windowed) Engine::Audio::Open(Engine::AudioBackend::Sdl);
+
   // A headless run follows the frame clock, so the same run gives the same result every time.
   if (!windowed) Engine::Clocks::Set(std::make_shared<Engine::FrameClock>(Engine::Clocks::UtcNowTicks()));
 
@@ -201,6 +205,7 @@ int Run(const Options& opt) {
     Engine::Renderer::WaitForScreenshots();
     if (!done.get()) Engine::Log::Error("dunehopper : the screenshot could not be written to " + opt.screenshot);
   }
+  Engine::Audio::Close();
   Engine::Prefs::Save();
   if (!opt.report.empty()) {
     std::string error;

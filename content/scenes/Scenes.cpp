@@ -1,5 +1,6 @@
 #include "content/scenes/Scenes.h"
 
+#include "content/audio/AudioContent.h"
 #include "content/dialogs/Dialogs.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
@@ -137,7 +138,7 @@ void BuildMainLoader() {
                                        go->AddComponent<AlarmListner>();
                                        return go;
                                      }};
-  init->audioManager = ServiceTemplate<AudioManager>("AudioManager");
+  init->audioManager = AudioManagerTemplate();
   init->syncManager = ServiceTemplate<SyncManager>("SyncManager");
   init->couponsManager = ServiceTemplate<CouponsManager>("CouponsManager");
   init->trophyActivityManager = ServiceTemplate<TrophyActivityManager>("TrophyActivityManager");

@@ -111,7 +111,7 @@ TEST_F(BootTest, ServicesAreMadeOnceInOrderAndSurviveSceneChanges) {
   ASSERT_TRUE(NTP::Instance);
   ASSERT_TRUE(GlobalTimeCounter::Instance);
   ASSERT_TRUE(AnimationPresets::Instance);
-  ASSERT_TRUE(AudioManager::Instance);
+  ASSERT_TRUE(AudioManager::Instance());
   ASSERT_TRUE(SyncManager::Instance);
   ASSERT_TRUE(SplashManager::Instance);
   ASSERT_TRUE(MainThreadQueue::Instance);
@@ -120,7 +120,7 @@ TEST_F(BootTest, ServicesAreMadeOnceInOrderAndSurviveSceneChanges) {
   // Order of creation follows the fixed list.
   EXPECT_LT(ntp->InstanceId(), AnimationPresets::Instance->InstanceId());
   EXPECT_LT(AnimationPresets::Instance->InstanceId(), gtc->InstanceId());
-  EXPECT_LT(gtc->InstanceId(), AudioManager::Instance->InstanceId());
+  EXPECT_LT(gtc->InstanceId(), AudioManager::Instance()->InstanceId());
   EXPECT_LT(SyncManager::Instance->InstanceId(), SplashManager::Instance->InstanceId());
   // A restart at the boot scene makes no second copy.
   Engine::SceneManager::LoadScene("MainLoader");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/Scenes.h"
+#include "core/context/GameContext.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/CoreDataConfigLoader.h"
@@ -49,6 +50,8 @@ namespace DH::Testing {
 
 inline void ResetGame() {
   Engine::Runtime::Reset();
+  // The game's state of the last test goes with its context (after the objects that use it).
+  GameContext::Renew();
   Engine::Prefs::OpenInMemory();
   Engine::Clocks::Set(std::make_shared<Engine::ManualClock>());
   CoreData::ResetForTests();

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "content/audio/AudioContent.h"
 #include "services/AudioManager.h"
 #include "tests/support/GameFixture.h"
 #include "ui/text/TextPresets.h"
@@ -37,7 +38,7 @@ class ButtonTest : public DH::Testing::GameTest {
     Engine::UICollider::ResetTouches();
     Engine::Input::InstallFrameHook();
     SceneSwitcher::CrossFadeActive = false;
-    Engine::CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+    AudioManager::InitAudio(DH::Content::AudioManagerTemplate());
     camera = Engine::CreateGameObject("Main Camera")->AddComponent<Engine::Camera>();
     camera->gameObject().SetTag("MainCamera");
   }
