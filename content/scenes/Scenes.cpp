@@ -19,7 +19,10 @@
 #include "platform/text.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
+#include "platform/services.h"
 #include "services/BaseSDK.h"
+#include "services/GameCenterSDK.h"
+#include "services/MinorSDKs.h"
 #include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/AnimationPresets.h"
@@ -122,8 +125,19 @@ void MakeDialogRegistry() {
 
 void BuildMainLoader() {
   MakeCamera();
-  GameObject* sdk = CreateGameObject("CrashReporting");
-  auto* crash = sdk->AddComponent<CrashReportingSDK>();
+  auto* crash = CreateGameObject("HockeySDK")->AddComponent<HockeySDK>();
+  crash->hockeyAndroidManager = Template{"HockeyAppAndroid", [] {
+                                           GameObject* go = CreateGameObject("HockeyAppAndroid");
+                                           go->AddComponent<CrashReporter>();
+                                           return go;
+                                         }};
+  // The other outside services are present and not started (the games service only when it is
+  // switched to a local player).
+  auto* gameCenter = CreateGameObject("GameCenterSDK")->AddComponent<GameCenterSDK>();
+  gameCenter->gameCenterManager = ServiceTemplate<GameCenterManager>("GameCenterManager");
+  CreateGameObject("GPGameServSDK")->AddComponent<GPGameServSDK>()->gpGameServManager =
+      ServiceTemplate<GPGameServManager>("GPGameServManager");
+  CreateGameObject("PlexaSDK")->AddComponent<PlexaSDK>()->manager = ServiceTemplate<PlexaManager>("PlexaManager");
 
   GameObject* initObject = CreateGameObject("GameSystemInitializer");
   initObject->SetActive(false);  // the boot controller decides when the services are made
@@ -148,6 +162,7 @@ void BuildMainLoader() {
   GameObject* boot = CreateGameObject("GameLoaderController");
   auto* controller = boot->AddComponent<GameLoaderController>();
   controller->crashReporting = crash;
+  controller->gameCenter = gameCenter;
   controller->gameSystemInitializer = init;
   CreateGameObject("GameLoader")->AddComponent<GameLoader>();
 
