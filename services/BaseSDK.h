@@ -74,7 +74,7 @@ class SDKManagerOf : public BaseSDKManager {
   // false without a word; a live one that is not started says so.
   static bool WasInit() {
     T* m = Instance().get();
-    if (!m || m->IsDestroying()) return false;
+    if (!m || m->IsDestroying() || m->gameObject().IsDestroying()) return false;
     return m->InitWasSuccess();
   }
 
