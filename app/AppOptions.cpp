@@ -12,11 +12,13 @@
 
 #include "app/Automation.h"
 #include "content/scenes/Scenes.h"
+#include "core/context/GameContext.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/time/NTP.h"
 #include "menu/SplashDevMenu.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/inbox.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -105,6 +107,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
 }
 
 int Run(const Options& opt) {
+  // The game's state lives in one context, made for this run before anything reads it.
+  GameContext::Install(std::make_unique<GameContext>());
   // A script is read whole before the first frame, so a bad line never leaves a run half played.
   std::optional<ScriptRunner> script;
   if (!opt.input.empty()) {
@@ -131,7 +135,7 @@ int Run(const Options& opt) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   if (!opt.contentDir.empty()) Engine::Resources::SetContentDir(opt.contentDir);
-  SplashDevMenu::isLogDebugInfo = opt.logDebug;
+  SplashDevMenu::isLogDebugInfo() = opt.logDebug;
   if (!opt.ntpServer.empty()) NTP::SetServer(opt.ntpServer);
   if (!opt.configServer.empty()) {
     auto settings = CoreDataConfigLoader::GetSettings();
@@ -201,9 +205,11 @@ int Run(const Options& opt) {
   // Leaving is a quit report: the time service stores its state and flushes.
   rt.SendApplicationQuit();
   if (!opt.screenshot.empty()) {
-    auto done = renderer->SaveScreenshot(opt.screenshot);
+    bool written = false;
+    renderer->SaveScreenshot(opt.screenshot, [&written](bool ok) { written = ok; });
     Engine::Renderer::WaitForScreenshots();
-    if (!done.get()) Engine::Log::Error("dunehopper : the screenshot could not be written to " + opt.screenshot);
+    Engine::Inbox::Drain();  // the frames have ended: the writer's outcome is taken here
+    if (!written) Engine::Log::Error("dunehopper : the screenshot could not be written to " + opt.screenshot);
   }
   Engine::Audio::Close();
   Engine::Prefs::Save();

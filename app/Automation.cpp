@@ -252,9 +252,10 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
           Fail(c, "no picture to take");
           return false;
         }
-        auto saved = renderer->SaveScreenshot(c.name);
-        Engine::Renderer::WaitForScreenshots();
-        if (!saved.get()) Engine::Log::Error("dunehopper : the screenshot could not be written to " + c.name);
+        const std::string path = c.name;
+        renderer->SaveScreenshot(path, [path](bool saved) {
+          if (!saved) Engine::Log::Error("dunehopper : the screenshot could not be written to " + path);
+        });
         break;
       }
     }
@@ -283,7 +284,7 @@ std::string BuildReport(long long frames) {
   r["experience"] = Engine::Prefs::GetInt("Experience", 0);
   r["player_level"] = Engine::Prefs::GetInt("Level", 1);
   ordered_json levels = ordered_json::object();
-  for (const auto& [id, d] : CoreData::AllLevel) {
+  for (const auto& [id, d] : CoreData::AllLevel()) {
     ordered_json l;
     l["LevelId"] = d.LevelId;
     l["Purchased"] = d.Purchased;

@@ -15,17 +15,17 @@ namespace {
 void SeedCatalogue() {
   using PT = DH::CoreDataShop::PartType;
   for (PT t : DH::CoreDataShop::AllPartTypes()) {
-    DH::CoreDataShop::AllParts[t] = DH::CoreDataShop::PartData{t, DH::CoreDataShop::PartCategory::None, 0};
+    DH::CoreDataShop::AllParts()[t] = DH::CoreDataShop::PartData{t, DH::CoreDataShop::PartCategory::None, 0};
   }
   for (int id : {120, 164, 431, 632, 262}) {
     auto item = std::make_shared<DH::DataItem::EquipmentData>();
     item->ID = id;
-    DH::CoreDataShop::AllEquipComplect[id] = item;
+    DH::CoreDataShop::AllEquipComplect()[id] = item;
   }
   for (int l = 1; l <= 19; ++l) {
     auto info = std::make_shared<DH::LevelInfo>();
     info->LevelName = static_cast<DH::Level::LevelName>(l);
-    DH::CoreDataShop::AllLevelsInfo[info->LevelName] = info;
+    DH::CoreDataShop::AllLevelsInfo()[info->LevelName] = info;
   }
 }
 

@@ -1,6 +1,7 @@
 // Speed of the engine core and the boot.
 #include <benchmark/benchmark.h>
 
+#include "core/context/GameContext.h"
 #include "content/scenes/Scenes.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
@@ -37,11 +38,10 @@ void BM_BootToFirstScene(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Engine::Runtime::Reset();
-    DH::CoreData::ResetForTests();
-    DH::GlobalTimeCounter::ResetForTests();
-    DH::SceneSwitcher::ResetForTests();
-    DH::CoreDataConfigLoader::ResetForTests();
-    DH::CoreDataLoader::ClearAllLoadedPointer();
+    DH::GameContext::Renew();
+    // The time service asks a closed local port, never a public server.
+    DH::NTP::settings().ntpServer = "127.0.0.1";
+    DH::NTP::settings().ntpPort = 9;
     state.ResumeTiming();
     Engine::Prefs::OpenInMemory();
     Engine::SceneManager::LoadScene("MainLoader");

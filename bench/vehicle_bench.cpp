@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "content/parts/PartContent.h"
 #include "content/scenes/TestTrack.h"
 #include "core/state/CoreData.h"
@@ -35,17 +36,7 @@ constexpr float kStep = 0.02f;
 void ResetRace() {
   Engine::Runtime::Reset();
   Engine::Prefs::OpenInMemory();
-  CoreData::ResetForTests();
-  CoreDataShop::ResetForTests();
-  GamePartData::ResetForTests();
-  PartContent::ResetForTests();
-  Connector::ResetForTests();
-  GameController::ResetForTests();
-  CarController::ResetForTests();
-  CarBlackBox::ResetForTests();
-  RoverImpact::ResetForTests();
-  RoverBuilder::ResetForTests();
-  ResetPartPhysicsForTests();
+  GameContext::Renew();
 }
 
 // The starter rover on the test track with forward held, as the rover tests drive it.
@@ -59,9 +50,9 @@ void StartDriving() {
   model->CreateAllCells();
   model->SetCabinPosition();
   model->PlaceFirstRover();
-  GameController::GameIsRunning.Raise();
+  GameController::GameIsRunning().Raise();
   rt.RunFrames(30, kStep);
-  CarController::ClickBtnForwardEvent.Raise(true);
+  CarController::ClickBtnForwardEvent().Raise(true);
 }
 
 void BM_RoverStep(benchmark::State& state) {
@@ -123,13 +114,13 @@ void StartDriving48() {
   model->CreateAllCells();
   model->SetCabinPosition();
   PlaceFullRover(*model);
-  GameController::GameIsRunning.Raise();
+  GameController::GameIsRunning().Raise();
   CoreData::setGameState(CoreData::GameState::gameRuning);
   CoreData::CurrentLevel().setEnergyLimit(1e6f);
   CoreData::CurrentLevel().setEnergyRealLimit(1e6f);
   CoreData::CurrentLevel().setEnergy(1e6f);
   rt.RunFrames(30, kStep);
-  CarController::ClickBtnForwardEvent.Raise(true);
+  CarController::ClickBtnForwardEvent().Raise(true);
   rt.RunFrames(1, kStep);
 }
 
@@ -142,12 +133,12 @@ void ReportTimes(benchmark::State& state, std::vector<double>& ms) {
   const size_t k = std::min(ms.size() - 1, static_cast<size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1);
   state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
   state.counters["p99_ms"] = ms[k];
-  state.counters["parts"] = static_cast<double>(RoverImpact::AllRoverParts.size());
+  state.counters["parts"] = static_cast<double>(RoverImpact::AllRoverParts().size());
   auto& rt = Engine::Runtime::Get();
   state.counters["bodies"] = static_cast<double>(rt.FindObjectsOfType<Engine::Rigidbody2D>().size());
   // Welds still holding and how far the cabin got in the last run: the rover drove in one piece.
   state.counters["welds"] = static_cast<double>(rt.FindObjectsOfType<Engine::FixedJoint2D>().size());
-  if (CarBlackBox::roverRigidbody2D) state.counters["cabin_x"] = CarBlackBox::roverRigidbody2D->position().x;
+  if (CarBlackBox::roverRigidbody2D()) state.counters["cabin_x"] = CarBlackBox::roverRigidbody2D()->position().x;
 }
 
 template <class StepFn, class StartFn>

@@ -9,10 +9,7 @@
 
 namespace DH {
 
-std::vector<std::shared_ptr<SpecialEventItem>> CoreDataShop::SpecialEvents;
-
-namespace {
-std::map<CoreDataShop::PurchaseType, std::shared_ptr<PurchaseInfo>> BuiltInPurchases() {
+std::map<CoreDataShop::PurchaseType, std::shared_ptr<PurchaseInfo>> CoreDataShop::BuiltInPurchases() {
   using P = CoreDataShop::PurchaseType;
   using C = CurrencyType;
   std::map<P, std::shared_ptr<PurchaseInfo>> table;
@@ -40,25 +37,6 @@ std::map<CoreDataShop::PurchaseType, std::shared_ptr<PurchaseInfo>> BuiltInPurch
   add(P::COINS_BAG, 5000, C::COINS);
   add(P::COINS_BOX, 25000, C::COINS);
   return table;
-}
-}  // namespace
-
-std::map<CoreDataShop::PurchaseType, std::shared_ptr<PurchaseInfo>> CoreDataShop::Purchases = BuiltInPurchases();
-
-void CoreDataShop::ResetForTests() {
-  CountOfCoinsPerTime = 5;
-  CoinsInDropBox = 50;
-  MostPopularCointPack = PurchaseType::NONE;
-  AllParts.clear();
-  AllEquipComplect.clear();
-  AllTrophies.clear();
-  AllTrophyTask.clear();
-  AllLevelsInfo.clear();
-  LevelConfig.reset();
-  Purchases = BuiltInPurchases();
-  PartsForStarterPack.clear();
-  EquipmentsForStarterPack.clear();
-  NewEquipmentWasPurchased.Clear();
 }
 
 namespace {
@@ -128,10 +106,10 @@ int ExperienceOfPrice(const std::shared_ptr<std::vector<CurrencyItem>>& list, in
   const CurrencyItem& price = (*list)[static_cast<size_t>(index)];
   float xp = 0;
   if (price.CurrencyType == CurrencyType::COINS) {
-    xp = static_cast<float>(price.Money) * CoreData::COINS_XP_COEF;
+    xp = static_cast<float>(price.Money) * CoreData::COINS_XP_COEF();
   } else if (price.CurrencyType == CurrencyType::CRYSTALS) {
-    int coins = price.Money * CoreData::COINS_TO_CRYSTAL_COEF;
-    xp = static_cast<float>(coins) * CoreData::COINS_XP_COEF;
+    int coins = price.Money * CoreData::COINS_TO_CRYSTAL_COEF();
+    xp = static_cast<float>(coins) * CoreData::COINS_XP_COEF();
   }
   return static_cast<int>(xp);  // truncated toward zero
 }
@@ -145,13 +123,13 @@ int CoreDataShop::PartData::GetExperienceByUpgradePart(int upgradeLevel) const {
 }
 
 const CoreDataShop::PartData* CoreDataShop::FindPart(PartType partType) {
-  auto it = AllParts.find(partType);
-  return it == AllParts.end() ? nullptr : &it->second;
+  auto it = AllParts().find(partType);
+  return it == AllParts().end() ? nullptr : &it->second;
 }
 
 std::optional<CurrencyItem> CoreDataShop::GetCurrencyPriceOfPart(PartType partType, bool isFirstPrice) {
   const PartData* data = FindPart(partType);
-  if (!GamePartData::UserParts.count(partType) || !data) {
+  if (!GamePartData::UserParts().count(partType) || !data) {
     Engine::Log::Warning("DH CoreDataShop.GetCurrencyPriceOfPart : no price for part " + PartTypeName(partType));
     return std::nullopt;
   }
@@ -182,15 +160,15 @@ float CoreDataShop::GetPartMass(PartType partType) {
 }
 
 bool CoreDataShop::PurchaseEquipment(int equipmentID) {
-  if (!AllEquipComplect.count(equipmentID)) {
+  if (!AllEquipComplect().count(equipmentID)) {
     Engine::Log::Warning("Incorrect equipmentID: " + std::to_string(equipmentID));
     return false;
   }
   bool owned = false;
-  for (int id : ListPurchasedEquipmentId) owned = owned || id == equipmentID;
+  for (int id : ListPurchasedEquipmentId()) owned = owned || id == equipmentID;
   if (!owned) {
-    ListPurchasedEquipmentId.push_back(equipmentID);
-    NewEquipmentWasPurchased.Raise(equipmentID);
+    ListPurchasedEquipmentId().push_back(equipmentID);
+    NewEquipmentWasPurchased().Raise(equipmentID);
   }
   return true;
 }

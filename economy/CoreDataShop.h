@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "economy/CurrencyItem.h"
 #include "platform/events.h"
 #include "gameplay/level/Level.h"
@@ -23,7 +24,6 @@ class EquipmentData;
 class TrophyData;
 class BaseTrophyTask;
 
-
 class CoreDataShop {
  public:
   // The Christmas 2016 event's cabin, prices and token rewards.
@@ -35,6 +35,8 @@ class CoreDataShop {
   static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_EASY = 5;
   static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_MEDIUM = 10;
   static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_HARD = 15;
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
+  struct Live;  // what changes while the game runs
   // Part kinds, stored and exchanged as integers; the values are not in declaration order.
   enum class PartType : int {
     Locked = -1,
@@ -121,18 +123,16 @@ class CoreDataShop {
     COINS_BAG = 41, COINS_BOX = 42, WATCH_VIDEO_CRYSTAL = 43, LOTTERY_TICKET = 44,
   };
 
-  static inline int CountOfCoinsPerTime = 5;
-  static inline int CoinsInDropBox = 50;
-  static inline PurchaseType MostPopularCointPack = PurchaseType::NONE;
+  static int& CountOfCoinsPerTime();
+  static int& CoinsInDropBox();
+  static PurchaseType& MostPopularCointPack();
   // The catalogue tables; the content loader fills them (and AllParts below), the class builds the
   // shop entries.
-  static inline std::map<int, std::shared_ptr<DataItem::EquipmentData>> AllEquipComplect;
-  static inline std::map<Level::LevelName, std::shared_ptr<LevelInfo>> AllLevelsInfo;
-  static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> Purchases;
+  static std::map<int, std::shared_ptr<DataItem::EquipmentData>>& AllEquipComplect();
+  static std::map<Level::LevelName, std::shared_ptr<LevelInfo>>& AllLevelsInfo();
+  static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>>& Purchases();
   // The backdrop record of the level being played, or null.
-  static inline std::shared_ptr<LevelConfigurations> LevelConfig;
-  // Back to the built-in tables (a fresh process).
-  static void ResetForTests();
+  static std::shared_ptr<LevelConfigurations>& LevelConfig();
 
   // Every part type in declaration order.
   static const std::vector<PartType>& AllPartTypes();
@@ -178,15 +178,15 @@ class CoreDataShop {
   };
 
   // The part catalogue; its keys are every part type that the profile loader reads.
-  static inline std::map<PartType, PartData> AllParts;
+  static std::map<PartType, PartData>& AllParts();
   // Owned equipment ids in order of purchase, and the worn item of each pack.
-  static inline std::vector<int> ListPurchasedEquipmentId;
-  static inline std::map<EquipmentPackType, int> ActiveEquipmentPack;
-  static inline std::map<int, std::shared_ptr<TrophyData>> AllTrophies;
-  static inline std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>> AllTrophyTask;
+  static std::vector<int>& ListPurchasedEquipmentId();
+  static std::map<EquipmentPackType, int>& ActiveEquipmentPack();
+  static std::map<int, std::shared_ptr<TrophyData>>& AllTrophies();
+  static std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>>& AllTrophyTask();
 
   // The dated seasonal events of the catalogue, in catalogue order.
-  static std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents;
+  static std::vector<std::shared_ptr<SpecialEventItem>>& SpecialEvents();
 
   // --- what the vehicle asks of the part catalogue ---
   // The record of a kind, or null when the catalogue lacks it.
@@ -198,12 +198,53 @@ class CoreDataShop {
   static float GetPartPropertyValue(PartType partType, PartPropertyInfo::PartPropertyInfoType propertyType);
   static float GetPartMass(PartType partType);
   // The starter pack's content.
-  static inline std::vector<PartType> PartsForStarterPack;
-  static inline std::vector<int> EquipmentsForStarterPack;
-  static inline Engine::Event<int> NewEquipmentWasPurchased;
+  static std::vector<PartType>& PartsForStarterPack();
+  static std::vector<int>& EquipmentsForStarterPack();
+  static Engine::Event<int>& NewEquipmentWasPurchased();
   // Adds an owned item; false (and a warning) for an id the catalogue lacks.
   static bool PurchaseEquipment(int equipmentID);
-  // The background description of the level being played, or none.
+
+ private:
+  static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> BuiltInPurchases();
 };
+
+struct CoreDataShop::Tuning {
+  int CountOfCoinsPerTime = 5;
+  int CoinsInDropBox = 50;
+  PurchaseType MostPopularCointPack = PurchaseType::NONE;
+  std::map<int, std::shared_ptr<DataItem::EquipmentData>> AllEquipComplect{};
+  std::map<Level::LevelName, std::shared_ptr<LevelInfo>> AllLevelsInfo{};
+  std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> Purchases = BuiltInPurchases();
+  std::map<PartType, PartData> AllParts{};
+  std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents{};
+  std::vector<PartType> PartsForStarterPack{};
+  std::vector<int> EquipmentsForStarterPack{};
+};
+
+struct CoreDataShop::Live {
+  std::shared_ptr<LevelConfigurations> LevelConfig{};
+  std::vector<int> ListPurchasedEquipmentId{};
+  std::map<EquipmentPackType, int> ActiveEquipmentPack{};
+  std::map<int, std::shared_ptr<TrophyData>> AllTrophies{};
+  std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>> AllTrophyTask{};
+  Engine::Event<int> NewEquipmentWasPurchased{};
+};
+
+inline auto CoreDataShop::CountOfCoinsPerTime() -> int& { return DH::Ctx<Tuning>().CountOfCoinsPerTime; }
+inline auto CoreDataShop::CoinsInDropBox() -> int& { return DH::Ctx<Tuning>().CoinsInDropBox; }
+inline auto CoreDataShop::MostPopularCointPack() -> PurchaseType& { return DH::Ctx<Tuning>().MostPopularCointPack; }
+inline auto CoreDataShop::AllEquipComplect() -> std::map<int, std::shared_ptr<DataItem::EquipmentData>>& { return DH::Ctx<Tuning>().AllEquipComplect; }
+inline auto CoreDataShop::AllLevelsInfo() -> std::map<Level::LevelName, std::shared_ptr<LevelInfo>>& { return DH::Ctx<Tuning>().AllLevelsInfo; }
+inline auto CoreDataShop::Purchases() -> std::map<PurchaseType, std::shared_ptr<PurchaseInfo>>& { return DH::Ctx<Tuning>().Purchases; }
+inline auto CoreDataShop::LevelConfig() -> std::shared_ptr<LevelConfigurations>& { return DH::Ctx<Live>().LevelConfig; }
+inline auto CoreDataShop::AllParts() -> std::map<PartType, PartData>& { return DH::Ctx<Tuning>().AllParts; }
+inline auto CoreDataShop::ListPurchasedEquipmentId() -> std::vector<int>& { return DH::Ctx<Live>().ListPurchasedEquipmentId; }
+inline auto CoreDataShop::ActiveEquipmentPack() -> std::map<EquipmentPackType, int>& { return DH::Ctx<Live>().ActiveEquipmentPack; }
+inline auto CoreDataShop::AllTrophies() -> std::map<int, std::shared_ptr<TrophyData>>& { return DH::Ctx<Live>().AllTrophies; }
+inline auto CoreDataShop::AllTrophyTask() -> std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>>& { return DH::Ctx<Live>().AllTrophyTask; }
+inline auto CoreDataShop::SpecialEvents() -> std::vector<std::shared_ptr<SpecialEventItem>>& { return DH::Ctx<Tuning>().SpecialEvents; }
+inline auto CoreDataShop::PartsForStarterPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForStarterPack; }
+inline auto CoreDataShop::EquipmentsForStarterPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForStarterPack; }
+inline auto CoreDataShop::NewEquipmentWasPurchased() -> Engine::Event<int>& { return DH::Ctx<Live>().NewEquipmentWasPurchased; }
 
 }  // namespace DH

@@ -25,7 +25,7 @@ std::string CurrencyItem::FormattedValue() const { return TextFormatter::FormatC
 std::optional<CurrencyItem> CurrencyItem::NeedCrystalsForConversion(const CurrencyItem& r) {
   switch (r.CurrencyType) {
     case DH::CurrencyType::COINS: {
-      int per = COINS_PER_CRYSTAL > 0 ? COINS_PER_CRYSTAL : 1;
+      int per = COINS_PER_CRYSTAL() > 0 ? COINS_PER_CRYSTAL() : 1;
       return CurrencyItem((r.Money + per - 1) / per, DH::CurrencyType::CRYSTALS);
     }
     case DH::CurrencyType::CRYSTALS:

@@ -3,14 +3,17 @@
 #include <optional>
 #include <string>
 
+#include "core/context/GameContext.h"
+
 namespace DH {
 
 enum class CurrencyType : int { COINS = 0, TOKENS = 1, CRYSTALS = 2, CANDY = 3, TICKET = 4 };
 
 class CurrencyItem {
  public:
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
   // Coins one crystal covers (the downloaded configuration may change it).
-  static inline int COINS_PER_CRYSTAL = 125;
+  static int& COINS_PER_CRYSTAL();
   int Money = 0;
   ::DH::CurrencyType CurrencyType = ::DH::CurrencyType::COINS;
 
@@ -23,6 +26,12 @@ class CurrencyItem {
   // are, nothing for the other currencies.
   static std::optional<CurrencyItem> NeedCrystalsForConversion(const CurrencyItem& resultOfConversion);
 };
+
+struct CurrencyItem::Tuning {
+  int COINS_PER_CRYSTAL = 125;
+};
+
+inline auto CurrencyItem::COINS_PER_CRYSTAL() -> int& { return DH::Ctx<Tuning>().COINS_PER_CRYSTAL; }
 
 const char* ToString(CurrencyType type);
 

@@ -377,7 +377,7 @@ struct AudioSystem {
   std::condition_variable loadCv;
   std::deque<AudioClipPtr> toLoad;
   bool loaderStop = false;
-  int hook = 0;
+  FrameHook hook;
   bool resetHooked = false;
 
   AudioSystem() {
@@ -386,7 +386,7 @@ struct AudioSystem {
       if (played.size() >= 4096) played.erase(played.begin(), played.begin() + 1024);
       played.push_back(AudioPlayRecord{e.clip, e.volume, e.pitch, e.time, e.mute, e.loop, Time::frameCount()});
     });
-    hook = FrameHooks::Add(FramePhase::FrameStart, [this] { AdvanceNull(Time::unscaledDeltaTime()); });
+    hook = FrameHooks::Add(FramePhase::FrameStart, HookOrder::NullAudio, [this] { AdvanceNull(Time::unscaledDeltaTime()); });
   }
 
   void Deliver(const float* frames, int count) {

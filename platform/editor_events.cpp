@@ -8,7 +8,7 @@ namespace Engine {
 
 void EditorEvent::AddBinding(Object* target, std::string operation, std::function<void()> call) {
   Binding b;
-  b.target = target;
+  b.target = Ref(target);
   b.hasTarget = target != nullptr;
   b.operation = std::move(operation);
   b.call = std::move(call);

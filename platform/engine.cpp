@@ -6,6 +6,7 @@
 #include <exception>
 #include <map>
 
+#include "platform/inbox.h"
 #include "platform/log.h"
 
 namespace Engine {
@@ -88,6 +89,10 @@ struct Runtime::Impl {
   std::vector<std::unique_ptr<RoutineEntry>> routines;
   std::uint64_t nextRoutine = 1;
 
+  // the order of the per-frame passes, rebuilt after components come or go
+  std::vector<Component*> runOrder;
+  bool orderDirty = true;
+
   // destruction
   std::vector<Object*> pendingDestroy;
   struct Delayed {
@@ -103,17 +108,29 @@ struct Runtime::Impl {
   }
 };
 
-namespace {
-struct HookEntry {
-  int id;
+struct FrameHook::Entry {
   FramePhase phase;
+  int order;
   std::function<void()> fn;
+  bool removed = false;
 };
-std::vector<HookEntry>& Hooks() {
-  static std::vector<HookEntry> hooks;
-  return hooks;
+
+namespace {
+// Sorted by phase and order. Never destroyed, so hooks held by statics can end at exit.
+std::vector<std::shared_ptr<FrameHook::Entry>>& Hooks() {
+  static auto* hooks = new std::vector<std::shared_ptr<FrameHook::Entry>>();
+  return *hooks;
 }
-int g_nextHook = 1;
+const char* PhaseName(FramePhase p) {
+  switch (p) {
+    case FramePhase::Input: return "Input";
+    case FramePhase::FrameStart: return "FrameStart";
+    case FramePhase::AfterFixedUpdate: return "AfterFixedUpdate";
+    case FramePhase::Draw: return "Draw";
+    case FramePhase::EndOfFrame: return "EndOfFrame";
+  }
+  return "?";
+}
 }  // namespace
 
 void LogCallbackError(const Component* c, const char* what, const char* message) {
@@ -125,8 +142,8 @@ void LogCallbackError(const Component* c, const char* what, const char* message)
 }
 
 // ---------------------------------------------------------------------------------------------
-Object::Object() : id_(g_nextObjectId++), life_(std::make_shared<detail::Life>()) {}
-Object::~Object() { life_->alive = false; }
+Object::Object() : id_(g_nextObjectId++) {}
+Object::~Object() { EndLife(); }
 
 // ---------------------------------------------------------------------------------------------
 Component::~Component() = default;
@@ -134,6 +151,11 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const {
   static const std::string none;
   return gameObject_ ? gameObject_->name() : none;
+}
+void Component::SetPriority(int priority) {
+  if (priority_ == priority) return;
+  priority_ = priority;
+  Runtime::Get().impl_->orderDirty = true;
 }
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && IsAlive();
@@ -181,6 +203,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  Runtime::Get().impl_->orderDirty = true;
+  Runtime::Get().componentAdded_.Raise(raw);
   if (pendingBuild_ || !activeInHierarchy_ || IsDestroying()) return;
   Runtime::Get().AwakeAndEnable(raw);
 }
@@ -332,6 +356,7 @@ Runtime& Runtime::Get() {
 void Runtime::Reset() {
   Runtime& rt = Get();
   rt.onReset_.Raise();
+  Inbox::Reset();
   // Destroy everything, roots first, with their callbacks, so listeners unsubscribe.
   std::vector<GameObject*> roots;
   for (auto& go : rt.objects_)
@@ -347,6 +372,7 @@ void Runtime::Reset() {
   rt.pendingBuild_.clear();
   rt.buildDepth_ = 0;
   rt.impl_ = std::make_unique<Impl>();
+  g_nextObjectId = 1;  // ids never carry over from an earlier run
 }
 
 void Runtime::Register(std::unique_ptr<GameObject> go) {
@@ -395,6 +421,7 @@ void Runtime::AwakeAndEnable(Component* c) {
   }
   if (c->enabled_ && go->activeInHierarchy_ && !c->enabledCalled_ && !c->IsDestroying()) {
     c->enabledCalled_ = true;
+    Guarded(c, "EngineEnabled", [&] { c->EngineEnabled(); });
     Guarded(c, "OnEnable", [&] { c->OnEnable(); });
     QueueStart(c);
   }
@@ -404,6 +431,9 @@ void Runtime::Disable(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
   Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+  // Handlers kept while enabled end here, whatever OnDisable did.
+  c->enabledSubscriptions_.clear();
+  Guarded(c, "EngineDisabled", [&] { c->EngineDisabled(); });
 }
 
 void Runtime::QueueStart(Component* c) {
@@ -556,11 +586,14 @@ void Runtime::DestroyNow(GameObject* root) {
     for (size_t i = 0; i < go->components_.size(); ++i) {
       Component* c = go->components_[i].get();
       if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+      EndSubscriptions(c);
       StopRoutinesOf(c);
     }
+  for (GameObject* go : tree)
+    for (auto& c : go->components_) componentDestroyed_.Raise(c.get());
   for (GameObject* go : tree) {
-    for (auto& c : go->components_) c->life_->alive = false;
-    go->life_->alive = false;
+    for (auto& c : go->components_) c->EndLife();
+    go->EndLife();
   }
   if (Transform* p = root->transform_.parent_) {
     auto& v = p->children_;
@@ -574,8 +607,16 @@ void Runtime::DestroyNow(Component* c) {
   c->destroying_ = true;
   Disable(c);
   if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+  EndSubscriptions(c);
   StopRoutinesOf(c);
-  c->life_->alive = false;
+  componentDestroyed_.Raise(c);
+  c->EndLife();
+  impl_->orderDirty = true;
+}
+
+void Runtime::EndSubscriptions(Component* c) {
+  c->enabledSubscriptions_.clear();
+  c->lifeSubscriptions_.clear();
 }
 
 void Runtime::FlushDestroys() {
@@ -614,6 +655,7 @@ void Runtime::FlushDestroys() {
     cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); }),
              cs.end());
   }
+  impl_->orderDirty = true;
   // Routines of dead hosts go before their frames are freed.
   for (auto& e : impl_->routines)
     if (!e->hostLife->alive) e->dead = true;
@@ -624,13 +666,13 @@ void Runtime::FlushDestroys() {
 }
 
 void Runtime::RunHooks(FramePhase phase) {
-  auto hooks = Hooks();  // a hook may add or remove hooks
+  std::vector<std::shared_ptr<FrameHook::Entry>> hooks;  // a hook may add or remove hooks
+  for (auto& h : Hooks())
+    if (h->phase == phase) hooks.push_back(h);
   for (auto& h : hooks) {
-    if (h.phase != phase) continue;
-    bool still = std::any_of(Hooks().begin(), Hooks().end(), [&](const HookEntry& x) { return x.id == h.id; });
-    if (!still) continue;
+    if (h->removed) continue;
     try {
-      h.fn();
+      h->fn();
     } catch (const std::exception& e) {
       Log::Error(std::string("Frame hook raised: ") + e.what());
     }
@@ -700,18 +742,30 @@ void Runtime::ProcessSceneLoads() {
   for (auto& k : keep) impl_->loads.push_back(std::move(k));
 }
 
+const std::vector<Component*>& Runtime::RunOrder() {
+  auto& I = *impl_;
+  if (!I.orderDirty) return I.runOrder;
+  I.orderDirty = false;
+  I.runOrder.clear();
+  for (auto& go : objects_)
+    for (auto& c : go->components_) I.runOrder.push_back(c.get());
+  // Stable: equal priorities keep the order of objects and of components on them.
+  std::stable_sort(I.runOrder.begin(), I.runOrder.end(),
+                   [](const Component* a, const Component* b) { return a->priority_ < b->priority_; });
+  return I.runOrder;
+}
+
 template <class F>
 void Runtime::ForEachRunning(const char* what, F&& callback) {
-  // Objects and components made during the pass wait for the next frame.
-  const size_t n = objects_.size();
-  for (size_t i = 0; i < n; ++i) {
-    GameObject* go = objects_[i].get();
+  // Objects and components made during the pass wait for the next pass: the order is only
+  // rebuilt between passes, and nothing is freed before the end of the frame.
+  const std::vector<Component*>& order = RunOrder();
+  for (size_t i = 0; i < order.size(); ++i) {
+    Component* c = order[i];
+    if (!c->IsAlive() || c->IsDestroying()) continue;
+    GameObject* go = c->gameObject_;
     if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
-    const size_t m = go->components_.size();
-    for (size_t k = 0; k < m && k < go->components_.size(); ++k) {
-      Component* c = go->components_[k].get();
-      if (c->enabledCalled_ && c->started_ && !c->IsDestroying()) Guarded(c, what, [&] { callback(c); });
-    }
+    if (c->enabledCalled_ && c->started_) Guarded(c, what, [&] { callback(c); });
   }
 }
 
@@ -728,6 +782,8 @@ void Runtime::Frame(float unscaledDelta) {
 
   ProcessSceneLoads();
   RunHooks(FramePhase::Input);
+  // Results of other threads come in at this one place, before tweens and callbacks see the frame.
+  Inbox::Drain();
   RunHooks(FramePhase::FrameStart);
   RunStarts();
 
@@ -950,14 +1006,48 @@ std::vector<Scene*> SceneManager::LoadedScenes() {
 }
 Event<Scene*, LoadSceneMode>& SceneManager::sceneLoaded() { return Runtime::Get().impl_->sceneLoaded; }
 
-int FrameHooks::Add(FramePhase phase, std::function<void()> fn) {
-  int id = g_nextHook++;
-  Hooks().push_back({id, phase, std::move(fn)});
-  return id;
-}
-void FrameHooks::Remove(int id) {
+FrameHook FrameHooks::Add(FramePhase phase, int order, std::function<void()> fn) {
+  if (Taken(phase, order)) {
+    Log::Error(std::string("FrameHooks.Add : the order ") + std::to_string(order) + " of the phase " + PhaseName(phase) +
+               " is taken");
+    return FrameHook();
+  }
+  auto e = std::make_shared<FrameHook::Entry>();
+  e->phase = phase;
+  e->order = order;
+  e->fn = std::move(fn);
   auto& h = Hooks();
-  h.erase(std::remove_if(h.begin(), h.end(), [&](const HookEntry& e) { return e.id == id; }), h.end());
+  auto at = std::upper_bound(h.begin(), h.end(), e, [](const auto& a, const auto& b) {
+    return a->phase != b->phase ? a->phase < b->phase : a->order < b->order;
+  });
+  h.insert(at, e);
+  return FrameHook(e);
+}
+bool FrameHooks::Taken(FramePhase phase, int order) {
+  for (auto& e : Hooks())
+    if (e->phase == phase && e->order == order && !e->removed) return true;
+  return false;
+}
+
+FrameHook& FrameHook::operator=(FrameHook&& o) noexcept {
+  if (this != &o) {
+    reset();
+    entry_ = std::move(o.entry_);
+    o.entry_.reset();
+  }
+  return *this;
+}
+void FrameHook::reset() {
+  if (auto e = entry_.lock()) {
+    e->removed = true;
+    auto& h = Hooks();
+    h.erase(std::remove(h.begin(), h.end(), e), h.end());
+  }
+  entry_.reset();
+}
+bool FrameHook::active() const {
+  auto e = entry_.lock();
+  return e && !e->removed;
 }
 
 // ---------------------------------------------------------------------------------------------

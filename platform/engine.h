@@ -2,15 +2,18 @@
 // The engine's object model: scene objects with a transform hierarchy, components with the
 // engine's callbacks, scenes built by code, templates, deferred destruction, weak references,
 // and the frame loop that drives them all (headless with a fixed frame time, or from a window).
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/events.h"
 #include "platform/math.h"
+#include "platform/ref.h"
 #include "platform/routines.h"
 #include "platform/time.h"
 
@@ -22,62 +25,23 @@ class Transform;
 class Scene;
 class Runtime;
 
-namespace detail {
-struct Life {
-  bool alive = true;
-};
-}  // namespace detail
-
 // Base of everything the engine can destroy.
-class Object {
+class Object : public Lifetime {
  public:
   Object();
   virtual ~Object();
-  Object(const Object&) = delete;
-  Object& operator=(const Object&) = delete;
 
   std::uint64_t InstanceId() const { return id_; }
   // False once the object has really been destroyed (at the end of the frame it was destroyed in).
-  bool IsAlive() const { return life_->alive; }
+  bool IsAlive() const { return !lifeEnded(); }
   // True from the Destroy call on.
   bool IsDestroying() const { return destroying_; }
-  const std::shared_ptr<detail::Life>& life() const { return life_; }
 
  private:
   friend class Runtime;
   friend class GameObject;
   std::uint64_t id_;
-  std::shared_ptr<detail::Life> life_;
   bool destroying_ = false;
-};
-
-// A reference to a scene object or component that knows when its target was destroyed: get()
-// gives nullptr from then on, so a cached reference can be tested later.
-template <class T>
-class Ref {
- public:
-  Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT
-  Ref(T* p) : ptr_(p) {   // NOLINT: references are made from plain pointers everywhere
-    if (p) life_ = static_cast<const Object*>(p)->life();
-  }
-  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}  // NOLINT
-
-  T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
-  explicit operator bool() const { return get() != nullptr; }
-  bool operator==(const Ref& o) const { return get() == o.get(); }
-  bool operator==(const T* p) const { return get() == p; }
-  void reset() {
-    ptr_ = nullptr;
-    life_.reset();
-  }
-
- private:
-  T* ptr_ = nullptr;
-  std::shared_ptr<detail::Life> life_;
 };
 
 // Position, rotation about z (degrees) and scale, relative to the parent.
@@ -88,6 +52,8 @@ class Transform {
   Transform& operator=(const Transform&) = delete;
 
   GameObject& gameObject() const { return owner_; }
+  // A transform lives as long as its object.
+  const std::shared_ptr<detail::Life>& life() const;
 
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) { localPosition_ = p; }
@@ -162,7 +128,20 @@ class Component : public Object {
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
 
+  // The component's place in the per-frame passes (FixedUpdate, Update, LateUpdate): lower runs
+  // first. Components of equal priority run in the order of their objects' creation, and
+  // within an object in the order they were added. Code whose result depends on the order of
+  // two components gives them different priorities.
+  int priority() const { return priority_; }
+  void SetPriority(int priority);
+
  protected:
+  // Keeps a handler's subscription until the component is next disabled (or destroyed): the
+  // form for handlers added in OnEnable, which then need no removal in OnDisable.
+  void WhileEnabled(Subscription s) { enabledSubscriptions_ += std::move(s); }
+  // Keeps a subscription for the component's whole life; it ends right after OnDestroy.
+  void ForLife(Subscription s) { lifeSubscriptions_ += std::move(s); }
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -177,10 +156,18 @@ class Component : public Object {
   // A component that answers true gets OnApplicationFocus(true) and OnApplicationPause(false)
   // right after its first Start, the report a freshly started application gives.
   virtual bool WantsInitialActiveReport() const { return false; }
+  // For the engine's own kinds (renderables, cameras, touch areas): called right before
+  // OnEnable and right after OnDisable, so a registry holds exactly the enabled components
+  // whatever the subclass does in its own callbacks.
+  virtual void EngineEnabled() {}
+  virtual void EngineDisabled() {}
 
  private:
   friend class GameObject;
   friend class Runtime;
+  SubscriptionSet enabledSubscriptions_;
+  SubscriptionSet lifeSubscriptions_;
+  int priority_ = 0;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -283,6 +270,8 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline const std::shared_ptr<detail::Life>& Transform::life() const { return owner_.life(); }
+
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
@@ -295,6 +284,38 @@ template <class T>
 T* Component::GetComponentInParent() const {
   return gameObject_->GetComponentInParent<T>();
 }
+
+// The enabled components of one kind, for a system that walks them every frame instead of
+// searching the scene. Kept in one fixed order whatever the order they were enabled in: that
+// of their objects' creation, then of the components on each object (the order a scene search
+// gives). The kind adds a component in EngineEnabled and removes it in EngineDisabled.
+template <class T>
+class EnabledRegistry {
+ public:
+  void Add(T* c) {
+    const auto key = KeyOf(c);
+    auto at = std::lower_bound(items_.begin(), items_.end(), key,
+                               [](const T* x, const std::pair<std::uint64_t, std::uint64_t>& k) { return KeyOf(x) < k; });
+    if (at != items_.end() && *at == c) return;
+    items_.insert(at, c);
+  }
+  void Remove(T* c) { std::erase(items_, c); }
+  // The enabled ones; an object destroyed this frame (still being destroyed) is left out.
+  std::vector<T*> Live() const {
+    std::vector<T*> out;
+    out.reserve(items_.size());
+    for (T* c : items_)
+      if (!c->IsDestroying() && !c->gameObject().IsDestroying()) out.push_back(c);
+    return out;
+  }
+  const std::vector<T*>& items() const { return items_; }
+
+ private:
+  static std::pair<std::uint64_t, std::uint64_t> KeyOf(const T* c) {
+    return {c->gameObject().InstanceId(), c->InstanceId()};
+  }
+  std::vector<T*> items_;
+};
 
 // A loaded scene.
 class Scene {
@@ -362,11 +383,44 @@ class SceneManager {
   static Event<Scene*, LoadSceneMode>& sceneLoaded();
 };
 
-// Functions registered by platform modules to run at fixed points of the frame.
+// The order keys of the engine's frame hooks. Within a phase hooks run by ascending key, and no
+// two hooks share a key, so the order never depends on which module happened to register first.
+struct HookOrder {
+  static constexpr int Input = 100;      // Input: window events, then touches
+  // (the inbox of results from other threads is drained between Input and FrameStart)
+  static constexpr int Tweens = 200;     // FrameStart: tweens advance
+  static constexpr int NullAudio = 300;  // FrameStart: the null sound output mixes the frame's time
+  static constexpr int Physics = 100;    // AfterFixedUpdate: the world steps
+  static constexpr int SceneDraw = 100;  // Draw: every camera draws and the frame is shown
+};
+
+// A frame hook's place in the frame; it removes the hook when it ends (destroyed, reset or
+// assigned over). Hooks are not touched by Runtime::Reset: they are the wiring of modules.
+class [[nodiscard]] FrameHook {
+ public:
+  struct Entry;
+  FrameHook() = default;
+  explicit FrameHook(std::weak_ptr<Entry> entry) : entry_(std::move(entry)) {}
+  FrameHook(const FrameHook&) = delete;
+  FrameHook& operator=(const FrameHook&) = delete;
+  FrameHook(FrameHook&& o) noexcept : entry_(std::move(o.entry_)) { o.entry_.reset(); }
+  FrameHook& operator=(FrameHook&& o) noexcept;
+  ~FrameHook() { reset(); }
+  void reset();
+  bool active() const;
+
+ private:
+  std::weak_ptr<Entry> entry_;
+};
+
+// Functions that platform modules run at fixed points of the frame.
 class FrameHooks {
  public:
-  static int Add(FramePhase phase, std::function<void()> fn);
-  static void Remove(int id);
+  // Runs `fn` in `phase`, at its place by `order` (see HookOrder), while the returned hook
+  // lives. A key already taken in the phase is refused with an error line: the hook returned
+  // is then inactive.
+  static FrameHook Add(FramePhase phase, int order, std::function<void()> fn);
+  static bool Taken(FramePhase phase, int order);
 };
 
 // Runs one engine callback of a component; an exception is logged as an error naming the
@@ -402,7 +456,8 @@ class Runtime {
   void DoDestroy(Object* obj, float delaySeconds);
   void DoDontDestroyOnLoad(GameObject* obj);
   GameObject* DoFind(const std::string& name) const;
-  // Destroys every object and scene, clears hooks, routines and time; registrations of scenes stay.
+  // Destroys every object and scene, ends every routine and starts time and instance ids
+  // afresh; registrations of scenes and frame hooks (the wiring of modules) stay.
   static void Reset();
 
   // One frame with the given real frame time (seconds).
@@ -453,6 +508,10 @@ class Runtime {
 
   // Raised by Reset before anything is destroyed, so modules can drop their own state.
   Event<>& onReset() { return onReset_; }
+  // Raised when a component is added to an object and when it is destroyed (after its
+  // OnDestroy), for systems that keep lists of a kind of component instead of searching.
+  Event<Component*>& componentAdded() { return componentAdded_; }
+  Event<Component*>& componentDestroyed() { return componentDestroyed_; }
 
  private:
   friend class GameObject;
@@ -482,6 +541,8 @@ class Runtime {
   void RunHooks(FramePhase phase);
   template <class F>
   void ForEachRunning(const char* what, F&& callback);
+  const std::vector<Component*>& RunOrder();
+  void EndSubscriptions(Component* c);
   void StopRoutinesOf(const Component* c);
   void StepRoutines(WaitKind kind);
   void StepRoutine(size_t index);
@@ -492,6 +553,8 @@ class Runtime {
   int buildDepth_ = 0;
   std::vector<GameObject*> pendingBuild_;
   Event<> onReset_;
+  Event<Component*> componentAdded_;
+  Event<Component*> componentDestroyed_;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -69,21 +69,22 @@ class Event {
   using Handler = std::function<void(Args...)>;
 
   Event() = default;
+  ~Event() { Clear(); }
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
-  // Adds a handler for as long as the returned subscription lives.
+  // Adds a handler for as long as the returned subscription lives; this is the only way to add
+  // one, so every handler has an owner that ends it. Handlers are called in the order they
+  // were subscribed.
   Subscription Subscribe(Handler fn) {
     Purge();
     auto e = std::make_shared<Entry>();
-    e->id = ++lastId_;
     e->fn = std::move(fn);
     entries_.push_back(e);
     return Subscription(std::weak_ptr<detail::HandlerEntryBase>(e));
   }
 
-  // Adds a handler; the id removes it again. An owner lets a component drop all of its handlers
-  // at once (RemoveAll), the way an instance method is unsubscribed.
+  // TRANSITION: hand-removed handlers, until the game's callers hold subscriptions.
   int Add(Handler fn, const void* owner = nullptr) {
     auto e = std::make_shared<Entry>();
     e->id = ++lastId_;
@@ -115,6 +116,8 @@ class Event {
     }
     return n;
   }
+
+  // Ends every handler (their subscriptions then report inactive).
   void Clear() {
     for (auto& e : entries_) e->removed = true;
     entries_.clear();
@@ -141,8 +144,8 @@ class Event {
 
  private:
   struct Entry : detail::HandlerEntryBase {
-    int id = 0;
     Handler fn;
+    int id = 0;
     const void* owner = nullptr;
   };
   // Drops the entries whose subscriptions ended.

@@ -106,17 +106,17 @@ ImageWriter& ImageWriter::Shared() {
   return writer;
 }
 
-std::shared_future<bool> ImageWriter::Enqueue(std::string path, RgbaImage image) {
+void ImageWriter::Enqueue(std::string path, RgbaImage image, std::function<void(bool)> done) {
   auto job = std::make_unique<Job>();
   job->path = std::move(path);
   job->image = std::move(image);
-  std::shared_future<bool> result = job->done.get_future().share();
+  job->done = std::move(done);
+  job->promise = Inbox::Expect();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
-  return result;
 }
 
 void ImageWriter::Flush() {
@@ -140,8 +140,20 @@ void ImageWriter::Run() {
       jobs_.pop_front();
       ++busy_;
     }
-    bool ok = Png::Write(job->path, job->image);
-    job->done.set_value(ok);
+    bool ok = false;
+    std::vector<LogLine> lines;
+    {
+      Log::Deferred deferred;
+      ok = Png::Write(job->path, job->image);
+      lines = deferred.Take();
+    }
+    // The outcome (and any line the writing logged) reaches the game through the inbox.
+    auto done = std::move(job->done);
+    job->promise.Deliver(
+        [done = std::move(done), ok] {
+          if (done) done(ok);
+        },
+        std::move(lines));
     {
       std::lock_guard<std::mutex> lock(mutex_);
       --busy_;

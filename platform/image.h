@@ -4,13 +4,15 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <future>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/inbox.h"
 
 namespace Engine {
 
@@ -62,7 +64,10 @@ class ImageWriter {
   // The writer the renderer's screenshots use, made on first use.
   static ImageWriter& Shared();
 
-  std::shared_future<bool> Enqueue(std::string path, RgbaImage image);
+  // Writes the picture on the writer's thread; `done` (optional) gets whether it was written,
+  // on the main thread through the inbox, at the next drain after the write.
+  void Enqueue(std::string path, RgbaImage image, std::function<void(bool)> done = {});
+  // Waits until everything queued is written (the outcomes are then waiting in the inbox).
   void Flush();
   int Pending() const;
 
@@ -70,7 +75,8 @@ class ImageWriter {
   struct Job {
     std::string path;
     RgbaImage image;
-    std::promise<bool> done;
+    std::function<void(bool)> done;
+    Inbox::Promise promise;
   };
   void Run();
 

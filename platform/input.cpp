@@ -169,6 +169,11 @@ void Input::PollSdlEvents() {
       case SDL_QUIT:
         s.quit = true;
         break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          if (Renderer* r = Renderer::Current()) r->FollowWindowSize();
+        }
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT)
@@ -253,23 +258,23 @@ void Input::RequestQuit() { S().quit = true; }
 void Input::Reset() { S() = State{}; }
 
 namespace {
-int g_inputHook = 0;
+FrameHook& InputHook() {
+  static auto* hook = new FrameHook();  // never destroyed: the hook table outlives statics
+  return *hook;
 }
+}  // namespace
 
 void Input::InstallFrameHook() {
-  if (g_inputHook) return;
-  g_inputHook = FrameHooks::Add(FramePhase::Input, [] {
+  if (InputHook().active()) return;
+  InputHook() = FrameHooks::Add(FramePhase::Input, HookOrder::Input, [] {
     PollSdlEvents();
+    Screen::Poll();
     Update();
     UICollider::DispatchTouches();
   });
 }
 
-void Input::UninstallFrameHook() {
-  if (!g_inputHook) return;
-  FrameHooks::Remove(g_inputHook);
-  g_inputHook = 0;
-}
+void Input::UninstallFrameHook() { InputHook().reset(); }
 
 // ---- interface touches --------------------------------------------------------------------------
 struct UITouchState {
@@ -286,7 +291,16 @@ UITouchState& TS() {
   return s;
 }
 enum { kDown = 0, kUp = 1, kClick = 2 };
+
+// Touch boxes join this when enabled, so a touch walks the enabled ones instead of the scene.
+EnabledRegistry<UICollider>& Colliders() {
+  static auto* r = new EnabledRegistry<UICollider>();
+  return *r;
+}
 }  // namespace
+
+void UICollider::EngineEnabled() { Colliders().Add(this); }
+void UICollider::EngineDisabled() { Colliders().Remove(this); }
 
 bool UICollider::ContainsWorldPoint(Vector2 world) const {
   Vector3 local = transform().InverseTransformPoint({world.x, world.y, transform().position().z});
@@ -298,9 +312,7 @@ bool UICollider::ContainsWorldPoint(Vector2 world) const {
 float UICollider::WorldZ() const { return transform().position().z + center_.z; }
 
 UICollider* UICollider::Raycast(Vector2 screen, TouchInfo* info) {
-  std::vector<UICollider*> colliders;
-  for (UICollider* c : Runtime::Get().FindObjectsOfType<UICollider>())
-    if (c->enabled()) colliders.push_back(c);
+  std::vector<UICollider*> colliders = Colliders().Live();
   if (colliders.empty()) return nullptr;
   std::vector<Camera*> cams = Camera::allCameras();
   for (auto it = cams.rbegin(); it != cams.rend(); ++it) {

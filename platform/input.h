@@ -119,6 +119,8 @@ class UICollider : public Component {
 
  protected:
   void OnDisable() override;
+  void EngineEnabled() override;
+  void EngineDisabled() override;
 
  private:
   friend struct UITouchState;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -37,7 +38,26 @@ void Log::Write(LogLevel level, std::string_view text) {
   Emit(level, text);
 }
 
+namespace {
+thread_local Log::Deferred* t_deferred = nullptr;
+}
+
+Log::Deferred::Deferred() : outer_(t_deferred) { t_deferred = this; }
+Log::Deferred::~Deferred() {
+  t_deferred = outer_;
+  WriteAll(lines_);
+}
+std::vector<LogLine> Log::Deferred::Take() { return std::exchange(lines_, {}); }
+
+void Log::WriteAll(const std::vector<LogLine>& lines) {
+  for (const LogLine& l : lines) Emit(l.level, l.text);
+}
+
 void Log::Emit(LogLevel level, std::string_view text) {
+  if (t_deferred) {
+    t_deferred->lines_.push_back(LogLine{level, std::string(text)});
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(g_capturesMutex);
     for (Capture* c : Captures()) {

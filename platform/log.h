@@ -32,6 +32,26 @@ class Log {
   // Whether lines also go to standard error (on by default; tests may keep the console quiet).
   static void SetConsoleEnabled(bool on);
 
+  // Lines written on this thread while it lives are kept back (neither shown nor captured)
+  // until Take() hands them over, for a worker whose lines should appear on the main thread
+  // together with its result. Lines not taken are written when it ends. Nested ones keep to
+  // the innermost.
+  class Deferred {
+   public:
+    Deferred();
+    ~Deferred();
+    Deferred(const Deferred&) = delete;
+    Deferred& operator=(const Deferred&) = delete;
+    std::vector<LogLine> Take();
+
+   private:
+    friend class Log;
+    Deferred* outer_;
+    std::vector<LogLine> lines_;
+  };
+  // Writes lines that were kept back, in order (they passed the debug switch already).
+  static void WriteAll(const std::vector<LogLine>& lines);
+
   // A capture records every line written while it lives; nested captures all record.
   class Capture {
    public:

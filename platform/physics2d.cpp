@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/log.h"
 #include "platform/time.h"
@@ -38,8 +39,35 @@ struct PhysicsSystem2D {
   std::vector<Rigidbody2D*> bodies;
   std::vector<Collider2D*> colliders;
   std::vector<Joint2D*> joints;
-  int hookId = 0;
-  bool resetHooked = false;
+  FrameHook hook;
+  Subscription resetSubscription;
+  // The physics listeners of each object, in the order of its components, kept up to date as
+  // components come and go (events reach listeners whether they are enabled or not).
+  std::unordered_map<const GameObject*, std::vector<PhysicsListener2D*>> listeners;
+  Subscription addedSubscription, destroyedSubscription;
+
+  void EnsureListening() {
+    if (addedSubscription.active()) return;
+    auto& rt = Runtime::Get();
+    addedSubscription = rt.componentAdded().Subscribe([this](Component* c) { Listen(c); });
+    destroyedSubscription = rt.componentDestroyed().Subscribe([this](Component* c) { Unlisten(c); });
+    // Listeners made before physics was first used.
+    rt.ForEachComponent([this](Component* c) { Listen(c); }, true);
+  }
+  void Listen(Component* c) {
+    if (auto* l = dynamic_cast<PhysicsListener2D*>(c)) {
+      auto& v = listeners[&c->gameObject()];
+      if (std::find(v.begin(), v.end(), l) == v.end()) v.push_back(l);
+    }
+  }
+  void Unlisten(Component* c) {
+    auto* l = dynamic_cast<PhysicsListener2D*>(c);
+    if (!l) return;
+    auto it = listeners.find(&c->gameObject());
+    if (it == listeners.end()) return;
+    Unlist(it->second, l);
+    if (it->second.empty()) listeners.erase(it);
+  }
 
   static PhysicsSystem2D& Get() {
     // Never destroyed, so components that outlive static teardown can still unlist themselves.
@@ -67,13 +95,12 @@ struct PhysicsSystem2D {
         }
       });
     }
-    if (!hookId) {
-      hookId = FrameHooks::Add(FramePhase::AfterFixedUpdate, [] { Physics2D::Simulate(Time::fixedDeltaTime()); });
+    if (!hook.active()) {
+      hook = FrameHooks::Add(FramePhase::AfterFixedUpdate, HookOrder::Physics,
+                             [] { Physics2D::Simulate(Time::fixedDeltaTime()); });
     }
-    if (!resetHooked) {
-      resetHooked = true;
-      Runtime::Get().onReset().Add([this] { OnReset(); });
-    }
+    if (!resetSubscription.active()) resetSubscription = Runtime::Get().onReset().Subscribe([this] { OnReset(); });
+    EnsureListening();
     return *world;
   }
 
@@ -91,8 +118,7 @@ struct PhysicsSystem2D {
       j->due_ = false;
     }
     world.reset();
-    if (hookId) FrameHooks::Remove(hookId);
-    hookId = 0;
+    hook.reset();
   }
 
   void SyncLayers() {
@@ -140,7 +166,7 @@ struct PhysicsSystem2D {
 
   void AfterStep() {
     for (Rigidbody2D* r : bodies) {
-      PhysicsBody2D* b = r->body_;
+      PhysicsBody2D* b = r->body_.get();
       if (!b || !b->simulated() || b->bodyType() == RigidbodyType2D::Static) continue;
       if (!r->gameObject().activeInHierarchy()) continue;
       Transform& t = r->transform();
@@ -152,15 +178,19 @@ struct PhysicsSystem2D {
     }
   }
 
+  void AppendListeners(const GameObject& go, std::vector<PhysicsListener2D*>& out) const {
+    auto it = listeners.find(&go);
+    if (it == listeners.end()) return;
+    for (PhysicsListener2D* l : it->second)
+      if (!dynamic_cast<const Component*>(l)->IsDestroying()) out.push_back(l);
+  }
   static std::vector<PhysicsListener2D*> ListenersOf(const Collider2D* own) {
     std::vector<PhysicsListener2D*> out;
     GameObject& go = own->gameObject();
     if (!go.activeInHierarchy()) return out;
-    out = go.GetComponents<PhysicsListener2D>();
+    Get().AppendListeners(go, out);
     Rigidbody2D* rb = own->attachedRigidbody();
-    if (rb && &rb->gameObject() != &go && rb->gameObject().activeInHierarchy()) {
-      for (PhysicsListener2D* l : rb->gameObject().GetComponents<PhysicsListener2D>()) out.push_back(l);
-    }
+    if (rb && &rb->gameObject() != &go && rb->gameObject().activeInHierarchy()) Get().AppendListeners(rb->gameObject(), out);
     return out;
   }
 
@@ -285,11 +315,11 @@ Rigidbody2D::~Rigidbody2D() {
 }
 
 PhysicsBody2D* Rigidbody2D::EnsureBody() {
-  if (body_) return body_;
+  if (body_) return body_.get();
   PhysicsWorld2D& w = Sys().World();
   Vector3 p = transform().position();
   float rot = transform().rotation();
-  body_ = w.CreateBody(type_, {p.x, p.y}, rot, this);
+  body_ = Ref(w.CreateBody(type_, {p.x, p.y}, rot, this));
   if (!body_) return nullptr;
   syncedPosition_ = p;
   syncedRotation_ = rot;
@@ -310,12 +340,12 @@ PhysicsBody2D* Rigidbody2D::EnsureBody() {
     if (!c->collider_ || c->rigidbody_.get() == this) continue;
     if (c->GetComponentInParent<Rigidbody2D>() == this) c->Attach();
   }
-  return body_;
+  return body_.get();
 }
 
 void Rigidbody2D::ReleaseBody(bool destroyInWorld) {
   if (!body_) return;
-  PhysicsBody2D* b = body_;
+  PhysicsBody2D* b = body_.get();
   body_ = nullptr;
   b->SetUserData(nullptr);
   if (destroyInWorld && Sys().world) Sys().world->DestroyBody(b);
@@ -480,11 +510,11 @@ void Collider2D::Forget() {
 void Collider2D::Detach() {
   PhysicsWorld2D* w = Sys().world.get();
   if (collider_) {
-    if (w) w->DestroyCollider(collider_);
+    if (w) w->DestroyCollider(collider_.get());
     collider_ = nullptr;
   }
   if (ownStaticBody_) {
-    if (w) w->DestroyBody(ownStaticBody_);
+    if (w) w->DestroyBody(ownStaticBody_.get());
     ownStaticBody_ = nullptr;
   }
   rigidbody_.reset();
@@ -501,7 +531,7 @@ void Collider2D::Attach() {
   Rigidbody2D* rb = GetComponentInParent<Rigidbody2D>();
   if (rb) {
     body = rb->EnsureBody();
-    rigidbody_ = rb;
+    rigidbody_ = Ref(rb);
     if (&rb->gameObject() != &gameObject()) {
       Vector3 rp = rb->transform().position();
       Vector3 op = t.position();
@@ -513,10 +543,10 @@ void Collider2D::Attach() {
   if (!body) {
     rigidbody_.reset();
     Vector3 p = t.position();
-    ownStaticBody_ = w.CreateBody(RigidbodyType2D::Static, {p.x, p.y}, t.rotation());
+    ownStaticBody_ = Ref(w.CreateBody(RigidbodyType2D::Static, {p.x, p.y}, t.rotation()));
     syncedPosition_ = p;
     syncedRotation_ = t.rotation();
-    body = ownStaticBody_;
+    body = ownStaticBody_.get();
   }
   layer_ = gameObject().layer();
   ColliderDef2D def;
@@ -526,7 +556,7 @@ void Collider2D::Attach() {
   def.isTrigger = isTrigger_;
   def.layer = layer_;
   def.userData = this;
-  collider_ = w.CreateCollider(body, def);
+  collider_ = Ref(w.CreateCollider(body, def));
   if (collider_) ApplyShape(*collider_, pl);
 }
 
@@ -618,7 +648,7 @@ Rigidbody2D* Joint2D::attachedRigidbody() const { return GetComponent<Rigidbody2
 void Joint2D::Release() {
   if (!joint_) return;
   joint_->SetUserData(nullptr);
-  if (PhysicsWorld2D* w = Sys().world.get()) w->DestroyJoint(joint_);
+  if (PhysicsWorld2D* w = Sys().world.get()) w->DestroyJoint(joint_.get());
   joint_ = nullptr;
 }
 
@@ -629,7 +659,7 @@ void Joint2D::Invalidate() {
 }
 
 PhysicsJoint2D* Joint2D::EnsureJoint() {
-  if (joint_ || broken_ || lost_ || !isActiveAndEnabled()) return joint_;
+  if (joint_ || broken_ || lost_ || !isActiveAndEnabled()) return joint_.get();
   due_ = false;
   Rigidbody2D* own = attachedRigidbody();
   if (!own) {
@@ -652,9 +682,9 @@ PhysicsJoint2D* Joint2D::EnsureJoint() {
   base.breakForce = breakForce_;
   base.breakTorque = breakTorque_;
   base.userData = this;
-  joint_ = Make(Sys().World(), base);
+  joint_ = Ref(Make(Sys().World(), base));
   if (joint_ && autoAnchor_) connectedAnchor_ = joint_->connectedAnchor();
-  return joint_;
+  return joint_.get();
 }
 
 void Joint2D::OnEnable() {
@@ -667,7 +697,7 @@ void Joint2D::OnDisable() {
 void Joint2D::OnDestroy() { Release(); }
 
 void Joint2D::SetConnectedBody(Rigidbody2D* body) {
-  connected_ = body;
+  connected_ = Ref(body);
   hadConnected_ = body != nullptr;
   Invalidate();
 }
@@ -709,11 +739,11 @@ PhysicsJoint2D* FixedJoint2D::Make(PhysicsWorld2D& w, const JointDef2D& base) {
 }
 void FixedJoint2D::SetFrequency(float hz) {
   frequency_ = hz;
-  if (joint_) static_cast<PhysicsFixedJoint2D*>(joint_)->SetFrequency(hz);
+  if (joint_) static_cast<PhysicsFixedJoint2D*>(joint_.get())->SetFrequency(hz);
 }
 void FixedJoint2D::SetDampingRatio(float r) {
   damping_ = r;
-  if (joint_) static_cast<PhysicsFixedJoint2D*>(joint_)->SetDampingRatio(r);
+  if (joint_) static_cast<PhysicsFixedJoint2D*>(joint_.get())->SetDampingRatio(r);
 }
 
 PhysicsJoint2D* WheelJoint2D::Make(PhysicsWorld2D& w, const JointDef2D& base) {

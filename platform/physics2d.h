@@ -114,7 +114,7 @@ class Rigidbody2D : public Component {
   Vector2 GetPointVelocity(Vector2 worldPoint) const;
 
   // The world body (made when the component is first enabled), or null.
-  PhysicsBody2D* body() const { return body_; }
+  PhysicsBody2D* body() const { return body_.get(); }
   PhysicsBody2D* EnsureBody();
 
  protected:
@@ -126,7 +126,7 @@ class Rigidbody2D : public Component {
   friend struct PhysicsSystem2D;
   void ReleaseBody(bool destroyInWorld);
 
-  PhysicsBody2D* body_ = nullptr;
+  Ref<PhysicsBody2D> body_;
   RigidbodyType2D type_ = RigidbodyType2D::Dynamic;
   float mass_ = 1;
   bool autoMass_ = false;
@@ -164,7 +164,7 @@ class Collider2D : public Component {
 
   Rigidbody2D* attachedRigidbody() const { return rigidbody_.get(); }
   bool OverlapPoint(Vector2 worldPoint) const;
-  PhysicsCollider2D* collider() const { return collider_; }
+  PhysicsCollider2D* collider() const { return collider_.get(); }
 
  protected:
   void OnEnable() override;
@@ -193,8 +193,8 @@ class Collider2D : public Component {
   float density_ = 1;
   float friction_ = 0.4f;
   float bounciness_ = 0;
-  PhysicsCollider2D* collider_ = nullptr;
-  PhysicsBody2D* ownStaticBody_ = nullptr;  // when no Rigidbody2D carries it
+  Ref<PhysicsCollider2D> collider_;
+  Ref<PhysicsBody2D> ownStaticBody_;  // when no Rigidbody2D carries it
   Ref<Rigidbody2D> rigidbody_;
   bool dirty_ = false;
   int layer_ = 0;
@@ -284,7 +284,7 @@ class Joint2D : public Component {
   // True once the joint broke; it then no longer joins anything.
   bool broken() const { return broken_; }
   // The world joint, or null while it is not made (yet) or gone.
-  PhysicsJoint2D* joint() const { return joint_; }
+  PhysicsJoint2D* joint() const { return joint_.get(); }
   // Makes the world joint now if it is due.
   PhysicsJoint2D* EnsureJoint();
 
@@ -295,7 +295,7 @@ class Joint2D : public Component {
   virtual PhysicsJoint2D* Make(PhysicsWorld2D& w, const JointDef2D& base) = 0;
   void Invalidate();
 
-  PhysicsJoint2D* joint_ = nullptr;
+  Ref<PhysicsJoint2D> joint_;
 
  private:
   friend struct PhysicsSystem2D;
@@ -345,7 +345,7 @@ class WheelJoint2D : public Joint2D {
   PhysicsJoint2D* Make(PhysicsWorld2D& w, const JointDef2D& base) override;
 
  private:
-  PhysicsWheelJoint2D* wheel() const { return static_cast<PhysicsWheelJoint2D*>(joint_); }
+  PhysicsWheelJoint2D* wheel() const { return static_cast<PhysicsWheelJoint2D*>(joint_.get()); }
   JointSuspension2D suspension_;
   bool useMotor_ = false;
   JointMotor2D motor_;
@@ -369,7 +369,7 @@ class HingeJoint2D : public Joint2D {
   PhysicsJoint2D* Make(PhysicsWorld2D& w, const JointDef2D& base) override;
 
  private:
-  PhysicsHingeJoint2D* hinge() const { return static_cast<PhysicsHingeJoint2D*>(joint_); }
+  PhysicsHingeJoint2D* hinge() const { return static_cast<PhysicsHingeJoint2D*>(joint_.get()); }
   bool useLimits_ = false;
   JointAngleLimits2D limits_;
   bool useMotor_ = false;

@@ -984,6 +984,7 @@ void PhysicsWorld2D::DestroyBody(PhysicsBody2D* body) {
   for (PhysicsCollider2D* c : cs) {
     c->ClearFixtures();
     c->destroyed_ = true;
+    c->EndLife();
     s_->deadColliders.push_back(c);
     if (onColliderGone_) onColliderGone_(c);
   }
@@ -991,6 +992,7 @@ void PhysicsWorld2D::DestroyBody(PhysicsBody2D* body) {
   if (b2Body* b = NB(body)) s_->world.DestroyBody(b);
   body->native_ = nullptr;
   body->destroyed_ = true;
+  body->EndLife();
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), body), bodies_.end());
   s_->deadBodies.push_back(body);
   s_->massDirty = true;
@@ -1039,6 +1041,7 @@ PhysicsCollider2D* PhysicsWorld2D::CreateChain(PhysicsBody2D* body, const std::v
 void PhysicsWorld2D::RemoveCollider(PhysicsCollider2D* c, bool notify) {
   c->ClearFixtures();
   c->destroyed_ = true;
+  c->EndLife();
   auto& list = c->body_->colliders_;
   list.erase(std::remove(list.begin(), list.end(), c), list.end());
   c->body_->ApplyMass();
@@ -1174,6 +1177,7 @@ void PhysicsWorld2D::RemoveJoint(PhysicsJoint2D* j, bool notify) {
   if (b2Joint* n = PhysicsInternals2D::J(j)) s_->world.DestroyJoint(n);
   j->native_ = nullptr;
   j->destroyed_ = true;
+  j->EndLife();
   for (PhysicsBody2D* b : {j->body_, j->connected_}) {
     if (!b) continue;
     b->joints_.erase(std::remove(b->joints_.begin(), b->joints_.end(), j), b->joints_.end());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/ref.h"
 
 namespace Engine {
 
@@ -51,7 +52,9 @@ struct JointAngleLimits2D {
 };
 
 // ---------------------------------------------------------------------------------------------
-class PhysicsBody2D {
+// Bodies, colliders and joints carry a life flag that ends when they are destroyed, so a
+// Ref<PhysicsBody2D> (or collider, or joint) kept by a component reads as dead from then on.
+class PhysicsBody2D : public Lifetime {
  public:
   PhysicsWorld2D& world() const { return *world_; }
   uint64_t id() const { return id_; }
@@ -152,7 +155,7 @@ struct ColliderDef2D {
 // One collider of a body. Its shape is given in the body's own axes; a polygon that is concave
 // or has more than 8 corners is split into convex pieces. A chain is made solid from above
 // (open chains) or from outside (loops), whichever way its points are listed.
-class PhysicsCollider2D {
+class PhysicsCollider2D : public Lifetime {
  public:
   PhysicsBody2D* body() const { return body_; }
   uint64_t id() const { return id_; }
@@ -243,7 +246,7 @@ struct HingeJointDef2D : JointDef2D {
   JointMotor2D motor;
 };
 
-class PhysicsJoint2D {
+class PhysicsJoint2D : public Lifetime {
  public:
   virtual ~PhysicsJoint2D() = default;
   JointKind2D kind() const { return kind_; }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/inbox.h"
 #include "platform/log.h"
 
 namespace Engine {
@@ -537,14 +538,25 @@ void Renderer::ResolveClear() {
   soft::FillRow(SoftPixels(), v, static_cast<size_t>(width()) * height());
 }
 
+void Renderer::ResizeOutput(int width, int height) {
+  if (sdl_) return;
+  if (inPass_) EndCamera();
+  ResizeScreen(width, height);
+}
+
+void Renderer::FollowWindowSize() {
+  if (!sdl_) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  if (w == screenWidth_ && h == screenHeight_) return;
+  if (inPass_) EndCamera();
+  ResizeScreen(w, h);
+}
+
 void Renderer::BeginFrame(Color clear) {
   if (inPass_) EndCamera();
-  if (sdl_ && !target_) {
-    // Follow the window's size (it may have been resized since the last frame).
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
-    ResizeScreen(w, h);
-  }
+  // Follow the window's size (it may have been resized since the last frame).
+  if (!target_) FollowWindowSize();
   stats_.drawsLastFrame = drawsThisFrame_;
   drawsThisFrame_ = 0;
   ++stats_.frames;
@@ -708,14 +720,16 @@ RgbaImage Renderer::ReadPixels() {
   return image;
 }
 
-std::shared_future<bool> Renderer::SaveScreenshot(const std::string& path) {
+void Renderer::SaveScreenshot(const std::string& path, std::function<void(bool)> done) {
   RgbaImage image = ReadPixels();
   if (image.empty()) {
-    std::promise<bool> failed;
-    failed.set_value(false);
-    return failed.get_future().share();
+    // Reported the same way as a write, so the caller has one path for both.
+    Inbox::Post([done = std::move(done)] {
+      if (done) done(false);
+    });
+    return;
   }
-  return ImageWriter::Shared().Enqueue(path, std::move(image));
+  ImageWriter::Shared().Enqueue(path, std::move(image), std::move(done));
 }
 
 void Renderer::WaitForScreenshots() { ImageWriter::Shared().Flush(); }
@@ -748,9 +762,31 @@ std::optional<Color> ParseHexColor(const std::string& text) {
 // ---- scene components ------------------------------------------------------------------------
 namespace {
 int g_defaultWidth = 1280, g_defaultHeight = 720;
-int g_drawHook = 0;
+FrameHook& DrawHook() {
+  static auto* hook = new FrameHook();  // never destroyed: the hook table outlives statics
+  return *hook;
+}
 Color g_background{0, 0, 0, 1};
 }  // namespace
+
+namespace {
+// Drawables and cameras join these when enabled and leave when disabled, so drawing walks
+// what is enabled instead of searching the scene per camera per frame.
+EnabledRegistry<Renderable>& Renderables() {
+  static auto* r = new EnabledRegistry<Renderable>();
+  return *r;
+}
+EnabledRegistry<Camera>& Cameras() {
+  static auto* r = new EnabledRegistry<Camera>();
+  return *r;
+}
+}  // namespace
+
+void Renderable::EngineEnabled() { Renderables().Add(this); }
+void Renderable::EngineDisabled() { Renderables().Remove(this); }
+std::vector<Renderable*> Renderable::Enabled() { return Renderables().Live(); }
+void Camera::EngineEnabled() { Cameras().Add(this); }
+void Camera::EngineDisabled() { Cameras().Remove(this); }
 
 bool Renderable::VisibleTo(uint32_t cullingMask) const {
   int layer = gameObject().layer();
@@ -851,8 +887,8 @@ void Camera::RenderWith(Renderer& renderer) {
   RenderTexturePtr previous = renderer.target();
   if (target_ != previous) renderer.SetTarget(target_);
   renderer.BeginCamera(View());
-  for (Renderable* d : Runtime::Get().FindObjectsOfType<Renderable>()) {
-    if (!d->enabled() || !d->VisibleTo(cullingMask_)) continue;
+  for (Renderable* d : Renderables().Live()) {
+    if (!d->VisibleTo(cullingMask_)) continue;
     d->Submit(renderer);
   }
   renderer.EndCamera();
@@ -867,9 +903,7 @@ Camera* Camera::main() {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> cams;
-  for (Camera* c : Runtime::Get().FindObjectsOfType<Camera>())
-    if (c->enabled()) cams.push_back(c);
+  std::vector<Camera*> cams = Cameras().Live();
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
   return cams;
 }
@@ -879,20 +913,56 @@ void Camera::SetDefaultPixelSize(int width, int height) {
   g_defaultHeight = std::max(1, height);
 }
 
+namespace {
+struct ScreenState {
+  int lastWidth = 0, lastHeight = 0;
+  Event<> resized;
+};
+ScreenState& SS() {
+  static ScreenState s;
+  return s;
+}
+}  // namespace
+
+int Screen::width() {
+  if (Renderer* r = Renderer::Current()) return r->outputWidth();
+  return g_defaultWidth;
+}
+int Screen::height() {
+  if (Renderer* r = Renderer::Current()) return r->outputHeight();
+  return g_defaultHeight;
+}
+Event<>& Screen::resized() { return SS().resized; }
+
+void Screen::Poll() {
+  ScreenState& s = SS();
+  const int w = width(), h = height();
+  if (s.lastWidth == 0) {
+    s.lastWidth = w;
+    s.lastHeight = h;
+    return;
+  }
+  if (w == s.lastWidth && h == s.lastHeight) return;
+  s.lastWidth = w;
+  s.lastHeight = h;
+  s.resized.Raise();
+}
+
+void Screen::Reset() {
+  SS().lastWidth = 0;
+  SS().lastHeight = 0;
+}
+
 void SceneRenderer::Install() {
-  if (g_drawHook) return;
-  g_drawHook = FrameHooks::Add(FramePhase::Draw, [] {
+  if (DrawHook().active()) return;
+  DrawHook() = FrameHooks::Add(FramePhase::Draw, HookOrder::SceneDraw, [] {
     if (Renderer* r = Renderer::Current()) DrawFrame(*r);
   });
 }
 
-void SceneRenderer::Uninstall() {
-  if (!g_drawHook) return;
-  FrameHooks::Remove(g_drawHook);
-  g_drawHook = 0;
-}
+void SceneRenderer::Uninstall() { DrawHook().reset(); }
 
-bool SceneRenderer::installed() { return g_drawHook != 0; }
+bool SceneRenderer::installed() { return DrawHook().active(); }
 Color SceneRenderer::backgroundColor() { return g_background; }
 void SceneRenderer::SetBackgroundColor(Color c) { g_background = c; }
 

@@ -164,6 +164,12 @@ class Renderer {
   // display can be opened.
   static std::unique_ptr<Renderer> CreateWindow(const RendererOptions& options = {});
 
+  // Gives a memory surface a new size, as a resized window would (a window follows its own size
+  // and ignores this). Sizes below 1 pixel count as 1.
+  void ResizeOutput(int width, int height);
+  // A window takes its current size now (the input step calls it on a resize report).
+  void FollowWindowSize();
+
   // The renderer the scene components draw with (the most recently made one unless set).
   static Renderer* Current();
   static void SetCurrent(Renderer* renderer);
@@ -196,9 +202,11 @@ class Renderer {
 
   // Pixels of the current target (rows top first).
   RgbaImage ReadPixels();
-  // Reads the current target now and writes it to `path` as a PNG on the writer thread.
-  std::shared_future<bool> SaveScreenshot(const std::string& path);
-  // Waits until every queued screenshot is written (call before exit).
+  // Reads the current target now and writes it to `path` as a PNG on the writer thread;
+  // `done` (optional) gets whether it was written, on the main thread through the inbox.
+  void SaveScreenshot(const std::string& path, std::function<void(bool)> done = {});
+  // Waits until every queued screenshot is written (call before exit); their outcomes then
+  // wait in the inbox for its next drain.
   static void WaitForScreenshots();
 
   const RendererStats& stats() const { return stats_; }
@@ -234,6 +242,22 @@ class Renderer {
   int64_t drawsThisFrame_ = 0;
 };
 
+// The size of the screen the game draws to, in pixels: the current renderer's output (a window
+// follows its resizes), else the size cameras assume without a renderer (1280 x 720). A change
+// is announced once, early in the frame that first sees it, before any component updates, so
+// screens lay themselves out again before that frame is drawn.
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static Event<>& resized();
+  // Raises `resized` when the size differs from the one last seen (the input hook calls it at
+  // the start of every frame; the first call only takes note).
+  static void Poll();
+  // Forgets the size last seen (tests).
+  static void Reset();
+};
+
 // Colour helpers shared by sprites and texts.
 Color ColorFromRgba8(Rgba8 c);
 Rgba8 ToRgba8(Color c);
@@ -248,6 +272,12 @@ class Renderable : public Component {
   virtual void Submit(Renderer& renderer) = 0;
   // Layer test against a camera's culling mask (bit n for layer n).
   bool VisibleTo(uint32_t cullingMask) const;
+  // The enabled renderables on active objects, in the order they are drawn at equal depth.
+  static std::vector<Renderable*> Enabled();
+
+ protected:
+  void EngineEnabled() override;
+  void EngineDisabled() override;
 };
 
 // Clips every renderable below it in the hierarchy to a box in its own local space (centre and
@@ -308,6 +338,10 @@ class Camera : public Component {
   static std::vector<Camera*> allCameras();
   // The screen size cameras assume while no renderer exists (tests, servers): 1280 x 720.
   static void SetDefaultPixelSize(int width, int height);
+
+ protected:
+  void EngineEnabled() override;
+  void EngineDisabled() override;
 
  private:
   float zoom_ = 1;

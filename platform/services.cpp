@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/inbox.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/time.h"
@@ -114,9 +115,7 @@ struct GamesState {
   Key key;
   std::string playerId, publicPem, publicFile;
   bool signedIn = false;
-  std::vector<std::function<void()>> answers;  // delivered at the next frame start
   std::vector<GamesServiceReport> reports;
-  int hook = 0;
   bool resetHooked = false;
 };
 
@@ -125,11 +124,6 @@ GamesState& Games() {
   if (!g->resetHooked) {
     g->resetHooked = true;
     Runtime::Get().onReset().Add([] { GamesService::UseAbsent(); });
-    g->hook = FrameHooks::Add(FramePhase::FrameStart, [] {
-      auto due = std::move(Games().answers);
-      Games().answers.clear();
-      for (auto& a : due) a();
-    });
   }
   return *g;
 }
@@ -207,7 +201,6 @@ void GamesService::UseAbsent() {
   g.playerId.clear();
   g.publicPem.clear();
   g.publicFile.clear();
-  g.answers.clear();
   g.reports.clear();
 }
 
@@ -217,7 +210,8 @@ void GamesService::RequestSignIn(std::function<void(bool)> answer) {
   GamesState& g = Games();
   if (g.mode == Mode::Absent) return;  // no service: nobody ever answers
   const bool ok = LoadOrMakeKey(g);
-  g.answers.push_back([ok, answer = std::move(answer)] {
+  // The answer comes through the main thread's inbox, at the next frame.
+  Inbox::Post([ok, answer = std::move(answer)] {
     GamesState& s = Games();
     if (s.mode != Mode::LocalPlayer) return;  // switched off meanwhile
     s.signedIn = ok;

@@ -26,13 +26,10 @@ class TweenManager {
   }
 
   void EnsureHooked() {
-    if (!resetHooked) {
-      resetHooked = true;
-      Runtime::Get().onReset().Add([this] { OnReset(); });
-    }
-    if (hookId == 0) {
-      hookId = FrameHooks::Add(FramePhase::FrameStart,
-                               [] { Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
+    if (!resetSubscription.active()) resetSubscription = Runtime::Get().onReset().Subscribe([this] { OnReset(); });
+    if (!hook.active()) {
+      hook = FrameHooks::Add(FramePhase::FrameStart, HookOrder::Tweens,
+                             [] { Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
     }
   }
 
@@ -44,8 +41,7 @@ class TweenManager {
       if (t->active_) t->KillNow(false);
       t->ReleaseCallbacks();
     }
-    if (hookId != 0) FrameHooks::Remove(hookId);
-    hookId = 0;
+    hook.reset();
   }
 
   void Update(float scaled, float unscaled) {
@@ -91,8 +87,8 @@ class TweenManager {
   }
 
   std::vector<TweenPtr> tweens;
-  int hookId = 0;
-  bool resetHooked = false;
+  FrameHook hook;
+  Subscription resetSubscription;
 };
 
 }  // namespace detail

@@ -55,17 +55,10 @@ const void* TargetKey(T* p) {
 }
 template <class T>
 std::shared_ptr<Life> TargetLife(T* p) {
-  if (!p) return nullptr;
-  if constexpr (std::is_same_v<std::remove_cv_t<T>, Transform>) {
-    return p->gameObject().life();
-  } else if constexpr (std::is_convertible_v<T*, const Object*>) {
-    return static_cast<const Object*>(p)->life();
-  } else if constexpr (std::is_polymorphic_v<T>) {
-    if (auto* o = dynamic_cast<const Object*>(p)) return o->life();
+  if constexpr (std::is_polymorphic_v<T> || requires { p->life(); })
+    return LifeOf(p);
+  else
     return nullptr;
-  } else {
-    return nullptr;
-  }
 }
 class TweenManager;
 }  // namespace detail

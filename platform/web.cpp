@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/engine.h"
+#include "platform/inbox.h"
 #include "platform/log.h"
 
 namespace Engine {
@@ -32,6 +33,9 @@ struct WebRequest::Transfer {
   // Keeps the public request (and its callback) alive until it is handed over; touched only by
   // the thread that starts requests and the one that delivers them, never by the worker.
   std::shared_ptr<WebRequest> owner;
+  // The transfer's place in the main thread's inbox, made when it starts; the worker delivers
+  // the hand-over through it.
+  Inbox::Promise promise;
 
   // Worker side.
   CURL* easy = nullptr;
@@ -116,15 +120,22 @@ void EnsureCurlGlobal() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Finished requests are handed over at the start of every frame. A runtime reset drops what is
-// still running: its callbacks belong to objects that are about to go.
-void EnsureFrameHook() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  FrameHooks::Add(FramePhase::FrameStart, [] { Web::DeliverCompleted(); });
-  Runtime::Get().onReset().Add([] { Web::Shutdown(); });
+// Finished requests are handed over through the main thread's inbox. A runtime reset drops
+// what is still running: its callbacks belong to objects that are about to go.
+void EnsureResetHook() {
+  static auto* subscription = new Subscription();  // never destroyed, like the state
+  if (subscription->active()) return;
+  *subscription = Runtime::Get().onReset().Subscribe([] { Web::Shutdown(); });
 }
+
+}  // namespace
+
+struct WebHandOver {
+  static bool One(const std::shared_ptr<WebRequest::Transfer>& t);
+};
+
+namespace {
+bool HandOver(const std::shared_ptr<WebRequest::Transfer>& t) { return WebHandOver::One(t); }
 
 // Worker: sets up handles for new transfers, drives the multi handle, publishes results.
 class Worker {
@@ -254,9 +265,14 @@ class Worker {
 
   void Publish(const std::shared_ptr<WebRequest::Transfer>& t) {
     WebState& s = state_;
-    std::lock_guard lock(s.mutex);
-    s.completed.push_back(t);
-    s.completedChanged.notify_all();
+    Inbox::Promise promise;
+    {
+      std::lock_guard lock(s.mutex);
+      s.completed.push_back(t);
+      promise = std::move(t->promise);
+      s.completedChanged.notify_all();
+    }
+    promise.Deliver([t] { HandOver(t); });
   }
 
   WebState& state_;
@@ -309,7 +325,7 @@ std::shared_ptr<WebRequest> Web::Start(std::string url, bool post, std::string b
   request->url_ = url;
   request->method_ = post ? WebRequest::Method::Post : WebRequest::Method::Get;
   request->callback_ = std::move(done);
-  EnsureFrameHook();
+  EnsureResetHook();
 
   auto t = std::make_shared<WebRequest::Transfer>();
   t->url = std::move(url);
@@ -317,6 +333,7 @@ std::shared_ptr<WebRequest> Web::Start(std::string url, bool post, std::string b
   t->body = std::move(body);
   t->contentType = std::move(contentType);
   t->owner = request;
+  t->promise = Inbox::Expect();
   request->transfer_ = t;
 
   EnsureCurlGlobal();
@@ -334,6 +351,7 @@ std::shared_ptr<WebRequest> Web::Start(std::string url, bool post, std::string b
       t->error = "Could not start the web worker";
       s.outstanding.push_back(t);
       s.completed.push_back(t);
+      t->promise.Deliver([t] { HandOver(t); });
       return request;
     }
     s.stopping = false;
@@ -361,40 +379,47 @@ std::shared_ptr<WebRequest> Web::PostBody(std::string url, std::string body, Cal
                options);
 }
 
-int Web::DeliverCompleted() {
+// Hands one finished transfer to its request, once: whichever of the inbox and a direct
+// DeliverCompleted() comes first does it.
+bool WebHandOver::One(const std::shared_ptr<WebRequest::Transfer>& t) {
   WebState& s = State();
-  std::deque<std::shared_ptr<WebRequest::Transfer>> finished;
   {
     std::lock_guard lock(s.mutex);
-    if (s.completed.empty()) return 0;
-    finished.swap(s.completed);
-    for (const auto& t : finished) {
-      auto it = std::find(s.outstanding.begin(), s.outstanding.end(), t);
-      if (it != s.outstanding.end()) s.outstanding.erase(it);
-    }
+    auto done = std::find(s.completed.begin(), s.completed.end(), t);
+    if (done == s.completed.end()) return false;
+    s.completed.erase(done);
+    auto it = std::find(s.outstanding.begin(), s.outstanding.end(), t);
+    if (it != s.outstanding.end()) s.outstanding.erase(it);
+  }
+  std::shared_ptr<WebRequest> request = std::move(t->owner);
+  if (!request) return false;
+  request->transfer_.reset();
+  request->done_ = true;
+  request->status_ = t->status;
+  request->error_ = std::move(t->error);
+  request->body_ = std::move(t->reply);
+  Web::Callback callback = std::move(request->callback_);
+  request->callback_ = nullptr;
+  if (!callback) return true;
+  try {
+    callback(*request);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Web.DeliverCompleted : callback for ") + request->url() + " failed: " + e.what());
+  } catch (...) {
+    Log::Error("Web.DeliverCompleted : callback for " + request->url() + " failed");
+  }
+  return true;
+}
+
+int Web::DeliverCompleted() {
+  std::deque<std::shared_ptr<WebRequest::Transfer>> finished;
+  {
+    WebState& s = State();
+    std::lock_guard lock(s.mutex);
+    finished = s.completed;
   }
   int delivered = 0;
-  for (auto& t : finished) {
-    std::shared_ptr<WebRequest> request = std::move(t->owner);
-    if (!request) continue;
-    request->transfer_.reset();
-    request->done_ = true;
-    request->status_ = t->status;
-    request->error_ = std::move(t->error);
-    request->body_ = std::move(t->reply);
-    ++delivered;
-    Callback callback = std::move(request->callback_);
-    request->callback_ = nullptr;
-    if (!callback) continue;
-    try {
-      callback(*request);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("Web.DeliverCompleted : callback for ") + request->url_ +
-                 " failed: " + e.what());
-    } catch (...) {
-      Log::Error("Web.DeliverCompleted : callback for " + request->url_ + " failed");
-    }
-  }
+  for (auto& t : finished) delivered += HandOver(t) ? 1 : 0;
   return delivered;
 }
 
@@ -444,6 +469,8 @@ std::vector<std::shared_ptr<WebRequest::Transfer>> ShutdownState(WebState& s) {
     s.completed.clear();
     dropped.swap(s.outstanding);
   }
+  // Nothing will be handed over for them: the inbox stops waiting.
+  for (auto& t : dropped) t->promise = Inbox::Promise();
   return dropped;
 }
 

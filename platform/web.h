@@ -2,10 +2,10 @@
 // Web requests: GET and form-encoded POST over HTTP(S).
 //
 // Transfers run on a background worker; a finished request is handed back on the main thread
-// when the frame loop calls Web::DeliverCompleted(), never earlier and never on the worker. Until
-// then the request reads as not done, so game code may poll isDone() once per frame or pass a
-// completion callback; either way every request reports exactly once (success, failure, time-out
-// or abort). HTTPS peers are always verified.
+// through the main thread's inbox (platform/inbox.h), at its fixed place in the frame, never
+// earlier and never on the worker. Until then the request reads as not done, so game code may
+// poll isDone() once per frame or pass a completion callback; either way every request reports
+// exactly once (success, failure, time-out or abort). HTTPS peers are always verified.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -53,7 +53,7 @@ class Web {
   using Callback = std::function<void(WebRequest&)>;
 
   // Start a transfer. The returned handle stays valid for as long as the caller keeps it; the
-  // callback (optional) runs once, inside a later DeliverCompleted() call.
+  // callback (optional) runs once, on the main thread, when the request is handed over.
   static std::shared_ptr<WebRequest> Get(std::string url, Callback done = {},
                                          WebRequestOptions options = {});
   static std::shared_ptr<WebRequest> Post(std::string url, const WebForm& form, Callback done = {},
@@ -63,10 +63,10 @@ class Web {
       std::string url, std::string body, Callback done = {}, WebRequestOptions options = {},
       std::string contentType = "application/x-www-form-urlencoded");
 
-  // Hands over every transfer that finished since the last call: marks it done and runs its
-  // callback, on the calling thread. Returns how many were handed over. The frame loop calls it
-  // at the start of every frame (the layer registers that hook itself, along with a Shutdown on
-  // runtime reset); requests are started and handed over on the main thread.
+  // Hands over at once every transfer that finished and was not handed over yet: marks it done
+  // and runs its callback, on the calling thread. Returns how many were handed over. For loops
+  // without frames (tools, tests); in the game the inbox does it. A runtime reset shuts the
+  // layer down. Requests are started and handed over on the main thread.
   static int DeliverCompleted();
 
   // Blocks until a finished transfer waits to be handed over, or the time has passed. True when
@@ -97,7 +97,7 @@ class WebRequest {
   const std::string& url() const { return url_; }
   Method method() const { return method_; }
 
-  // True once the request has been handed over by Web::DeliverCompleted().
+  // True once the request has been handed over (through the inbox or Web::DeliverCompleted()).
   bool isDone() const { return done_; }
   // Empty on success. A transport failure, a time-out, a refused reply, an abort and any HTTP
   // status outside 200..299 all give a text here.
@@ -121,6 +121,7 @@ class WebRequest {
 
  private:
   friend class Web;
+  friend struct WebHandOver;
   WebRequest() = default;
 
   std::string url_;

@@ -94,12 +94,12 @@ void AudioManager::InitAudio(const Engine::Template& t) {
   if (!go) return;
   Engine::DontDestroyOnLoad(go);
   if (!Instance()) {
-    if (auto* m = go->GetComponent<AudioManager>()) Instance() = m;
+    if (auto* m = go->GetComponent<AudioManager>()) Instance() = Engine::Ref(m);
   }
 }
 
 void AudioManager::PlayFx(ClipNameID id) {
-  if (SceneSwitcher::CrossFadeActive) return;
+  if (SceneSwitcher::CrossFadeActive()) return;
   if (auto* m = Instance().get()) m->playFx(id);
 }
 
@@ -114,7 +114,7 @@ bool AudioManager::IsFxActive(ClipNameID id) {
 
 void AudioManager::PlayLootFx(int lootType) {
   auto* m = Instance().get();
-  if (!m || SceneSwitcher::CrossFadeActive) return;
+  if (!m || SceneSwitcher::CrossFadeActive()) return;
   const ClipNameID id = lootType == LootTypeBattary   ? ClipNameID::Loot_battary
                         : lootType == LootTypeDropBox ? ClipNameID::Loot_dropbox
                                                       : ClipNameID::Loot_coins;
@@ -123,7 +123,7 @@ void AudioManager::PlayLootFx(int lootType) {
 }
 
 void AudioManager::PlayHitFx(ClipNameID id, float force) {
-  if (SceneSwitcher::CrossFadeActive) return;
+  if (SceneSwitcher::CrossFadeActive()) return;
   if (auto* m = Instance().get()) m->playHitFx(id, force);
 }
 
@@ -169,7 +169,7 @@ void AudioManager::Awake() {
     Engine::Destroy(&gameObject());
     return;
   }
-  Instance() = this;
+  Instance() = Engine::Ref(this);
 }
 
 void AudioManager::OnDestroy() {
@@ -193,9 +193,9 @@ void AudioManager::OnEnable() {
     for (auto* list : {&MenuOSTClips, &ConstructorOSTClips, &GameOSTClips, &TournamentOSTClips})
       for (const auto& e : *list) Engine::Audio::Preload(e.Clip);
   }
-  subs_ += CoreDataOptions::soundEffectActiveCacheWasChanged.Subscribe([this] { onSoundSwitch(); });
-  subs_ += CoreDataOptions::soundMusicActiveWasChanged.Subscribe([this] { onMusicSwitch(); });
-  subs_ += CoreData::GameStateChanged.Subscribe([this] { onGameStateChanged(); });
+  subs_ += CoreDataOptions::soundEffectActiveCacheWasChanged().Subscribe([this] { onSoundSwitch(); });
+  subs_ += CoreDataOptions::soundMusicActiveWasChanged().Subscribe([this] { onMusicSwitch(); });
+  subs_ += CoreData::GameStateChanged().Subscribe([this] { onGameStateChanged(); });
   if (!gameObject().transform().parent()) Engine::DontDestroyOnLoad(&gameObject());
   if (auto* music = ostAudioSource.get()) music->SetCrossFade(musicCrossFade);
   playAudio();
@@ -271,7 +271,7 @@ Engine::AudioSource* AudioManager::getFreeFxSource() {
   go->SetTag(TagPresets::SoundFree);
   auto* s = go->AddComponent<Engine::AudioSource>();
   s->SetCrossFade(kFxDeclick);
-  poolOfFxAudioSources.emplace_back(s);
+  poolOfFxAudioSources.push_back(Engine::Ref(s));
   return s;
 }
 
@@ -345,7 +345,7 @@ void AudioManager::playSpecialFx(SpecialAudioEffect effect) {
   activeSpecialEffect[effect] = true;
   Engine::AudioSource* s = getFreeFxSource();
   s->gameObject().SetTag(TagPresets::SoundActive);
-  specialEffectSource[effect] = s;
+  specialEffectSource[effect] = Engine::Ref(s);
 }
 
 void AudioManager::stopSpecialFx(SpecialAudioEffect effect) {
@@ -484,7 +484,7 @@ void AudioManager::motorRoutine() {
   const AudioClipExt* entry = nullptr;
   Engine::AudioSource* s = drivingSource(SpecialAudioEffect::MotorFx, ClipNameID::Part_motorB, entry);
   if (!s) return;
-  s->SetPitch(std::fabs(CarBlackBox::speed) / 10.f);
+  s->SetPitch(std::fabs(CarBlackBox::speed()) / 10.f);
   if (!s->isPlaying() || s->time() >= entry->Clip->length() - kMotorRestartBeforeEnd) playTrack(s, entry, 0, false, false);
 }
 

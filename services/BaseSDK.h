@@ -98,7 +98,7 @@ T* SDKManagerOf<T>::MakeInstance(const Engine::Template& t) {
     Engine::Destroy(go);
     return nullptr;
   }
-  Instance() = m;
+  Instance() = Engine::Ref(m);
   return m;
 }
 

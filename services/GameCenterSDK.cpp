@@ -53,7 +53,7 @@ void GameCenterManager::Init(const Engine::Template& t) {
 void GameCenterManager::InitGameCenter() {
   if (!gameObject().transform().parent()) Engine::DontDestroyOnLoad(&gameObject());
   AuthenticateGC(false);
-  activeSub_ = GlobalTimeCounter::OnApplicationActive.Subscribe([this](int state) { onApplicationPause(state); });
+  activeSub_ = GlobalTimeCounter::OnApplicationActive().Subscribe([this](int state) { onApplicationPause(state); });
 }
 
 void GameCenterManager::onApplicationPause(int state) {
@@ -95,8 +95,8 @@ void GameCenterManager::SetBoardValue(double time, Level::LevelName levelName) {
 
 void GameCenterManager::setBoardValue(double time, Level::LevelName levelName) {
   if (!userIdLoaded) return;
-  auto it = CoreDataSocial::GameCenterLeaderboards.find(levelName);
-  if (it == CoreDataSocial::GameCenterLeaderboards.end()) {
+  auto it = CoreDataSocial::GameCenterLeaderboards().find(levelName);
+  if (it == CoreDataSocial::GameCenterLeaderboards().end()) {
     Engine::Log::Warning("GameCenterManager.setBoardValue : GameCenterLeaderboards not found board with name " +
                          LevelNameText(levelName));
     return;
@@ -117,8 +117,8 @@ void GameCenterManager::SetAchievements(float value, CoreDataSocial::Achievement
 }
 
 void GameCenterManager::setAchievements(float value, CoreDataSocial::Achievements achievement) {
-  auto it = CoreDataSocial::GameCenterAchievements.find(achievement);
-  if (it == CoreDataSocial::GameCenterAchievements.end() || it->second.empty()) return;
+  auto it = CoreDataSocial::GameCenterAchievements().find(achievement);
+  if (it == CoreDataSocial::GameCenterAchievements().end() || it->second.empty()) return;
   Engine::GamesService::ReportAchievement(it->second, value);
 }
 

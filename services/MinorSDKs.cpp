@@ -31,7 +31,7 @@ void PlexaManager::InitPlexa() {
 
 void PlexaManager::connectWasSuccess() { (void)DH::GameCenterSDK::GetUserID(); }
 
-void PlexaManager::OnEnable() { activeSub_ = DH::GlobalTimeCounter::OnApplicationActive.Subscribe([](int) {}); }
+void PlexaManager::OnEnable() { activeSub_ = DH::GlobalTimeCounter::OnApplicationActive().Subscribe([](int) {}); }
 void PlexaManager::OnDisable() { activeSub_.reset(); }
 
 void PlexaSDK::Init() {

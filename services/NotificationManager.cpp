@@ -75,7 +75,7 @@ void NotificationManager::UpdateLocalNotifications() {
 
   // 2. Lost Christmas gifts, at the times of the list still ahead.
   int n = 0;
-  for (const Engine::DateTime& t : TimerPresets::notificationList) {
+  for (const Engine::DateTime& t : TimerPresets::notificationList()) {
     if (t <= now) continue;
     SetOnesNotification("DoubleTokens" + std::to_string(n++), TextPresets::Get(TextPresets::Additional_lost_christmas_gifts_appeared),
                         SecondsBetween(t, now));
@@ -105,7 +105,7 @@ void NotificationManager::UpdateLocalNotifications() {
   }
 
   // 5. The start days of the seasonal events, at 10:01.
-  for (const auto& e : CoreDataShop::SpecialEvents) {
+  for (const auto& e : CoreDataShop::SpecialEvents()) {
     if (!e || e->NotificationText.empty()) continue;
     const Engine::DateTime start = Engine::DateTime(e->StartTime).Date().AddMinutes(10 * 60 + 1);
     if (now < start)
@@ -126,7 +126,7 @@ void NotificationManager::UpdateLocalNotifications() {
   // 8. Tomorrow's free Christmas tokens, while the event lasts into tomorrow.
   if (CoreData::EventActive("Xmas2016")) {
     const Engine::DateTime tomorrow = now.Date().AddDays(1);
-    for (const auto& e : CoreDataShop::SpecialEvents) {
+    for (const auto& e : CoreDataShop::SpecialEvents()) {
       if (!e || e->EventName != "Xmas2016" || Engine::DateTime(e->EndTime) < tomorrow) continue;
       SetOnesNotification("Xmas2016Notifiction2", TextPresets::Get(TextPresets::XMAS2016_GET_YOUR_FREE_TOKENS),
                           SecondsBetween(tomorrow.AddHours(9), now));
@@ -139,7 +139,7 @@ void NotificationManager::UpdateLocalNotifications() {
     planSpinsNotification();
   } else {
     auto& wait = Ctx<NotificationPlanning>().waitForNetworkTime;
-    wait = NTP::DateChanged.Subscribe([](Engine::DateTime) {
+    wait = NTP::DateChanged().Subscribe([](Engine::DateTime) {
       Ctx<NotificationPlanning>().waitForNetworkTime.reset();
       planSpinsNotification();
     });
@@ -148,7 +148,7 @@ void NotificationManager::UpdateLocalNotifications() {
 
 void NotificationManager::planSpinsNotification() {
   CancelNotificationBuId("SpinsRemains");
-  if (CoreData::SpinsAvailable() >= MiniGame::MiniGames::MaxCountOfSpins) return;
+  if (CoreData::SpinsAvailable() >= MiniGame::MiniGames::MaxCountOfSpins()) return;
   auto next = SpinTime::GetNextSpinTime();
   if (!next || !NTP::IsOk()) return;
   const Engine::DateTime now = Engine::DateTime(NTP::DateNowTicks()) + SpinTime::PrevFreeSpinTimeOffset();

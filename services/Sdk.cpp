@@ -65,7 +65,7 @@ void NativeCallback::onResult(int state) {
   if (!callbackAction || state < 0 || state > 4) return;
   const auto result = static_cast<ZQ::AdState>(state);
   // The screens' callbacks start routines and call the engine: they run on the main thread.
-  if (auto* queue = DH::MainThreadQueue::Instance.get()) {
+  if (auto* queue = DH::MainThreadQueue::Instance().get()) {
     auto action = callbackAction;
     queue->BeginInvokeOnMainThread([action, result] { action(result); });
     return;

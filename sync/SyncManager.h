@@ -1,19 +1,26 @@
 #pragma once
 // Profile sync with the server and the server data events.
+#include "core/context/GameContext.h"
 #include "core/boot/PersistentService.h"
 
 namespace DH {
 
 class SyncManager : public PersistentService<SyncManager> {
  public:
+  struct Cache;  // what can be read again
   static void SendDataToSrv() {}
   // Whether the profile sync runs; stored as "isSyncEnabled".
   static bool IsSyncEnabled();
   static void setIsSyncEnabled(bool on);
-  static void ResetForTests() { isSyncEnabledCache_ = -1; }
 
  private:
-  static inline int isSyncEnabledCache_ = -1;
+  static int& isSyncEnabledCache_();
 };
+
+struct SyncManager::Cache {
+  int isSyncEnabledCache_ = -1;
+};
+
+inline auto SyncManager::isSyncEnabledCache_() -> int& { return DH::Ctx<Cache>().isSyncEnabledCache_; }
 
 }  // namespace DH

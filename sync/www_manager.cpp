@@ -4,22 +4,15 @@
 
 namespace DH {
 
-int WWWManager::COUNT_PARALLEL_SESSION = 5;
-int WWWManager::SessionCounter = 0;
-
-namespace {
-Engine::Ref<WWWManager> g_instance;
-}
-
 WWWManager* WWWManager::Instance() {
-  if (WWWManager* cached = g_instance.get()) return cached;
+  if (WWWManager* cached = instance_().get()) return cached;
   WWWManager* found = Engine::Runtime::Get().FindObjectOfType<WWWManager>();
   if (!found) {
     Engine::GameObject* go = Engine::CreateGameObject("DD_WWWManager");
     found = go->AddComponent<WWWManager>();
     Engine::DontDestroyOnLoad(go);
   }
-  g_instance = found;
+  instance_() = Engine::Ref(found);
   return found;
 }
 
@@ -55,7 +48,7 @@ WWWPost* WWWManager::getVacantPostObj() {
 }
 
 void WWWManager::OnDestroy() {
-  if (g_instance.get() == this) g_instance.reset();
+  if (instance_().get() == this) instance_().reset();
 }
 
 }  // namespace DH

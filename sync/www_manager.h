@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 #include "sync/www_post.h"
 
@@ -13,11 +14,13 @@ namespace DH {
 
 class WWWManager : public Engine::Component {
  public:
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
+  struct Live;  // what changes while the game runs
   // Form fields in the order the caller added them.
   using PostFields = std::vector<std::pair<std::string, std::string>>;
 
-  static int COUNT_PARALLEL_SESSION;
-  static int SessionCounter;
+  static int& COUNT_PARALLEL_SESSION();
+  static int& SessionCounter();
 
   // Every request object made so far, in order of creation.
   std::vector<Engine::Ref<WWWPost>> poolOfPostObjects;
@@ -40,6 +43,22 @@ class WWWManager : public Engine::Component {
 
  protected:
   void OnDestroy() override;
+
+ private:
+  static Engine::Ref<WWWManager>& instance_();
 };
+
+struct WWWManager::Tuning {
+  int COUNT_PARALLEL_SESSION = 5;
+};
+
+struct WWWManager::Live {
+  int SessionCounter = 0;
+  Engine::Ref<WWWManager> instance_{};
+};
+
+inline auto WWWManager::COUNT_PARALLEL_SESSION() -> int& { return DH::Ctx<Tuning>().COUNT_PARALLEL_SESSION; }
+inline auto WWWManager::SessionCounter() -> int& { return DH::Ctx<Live>().SessionCounter; }
+inline auto WWWManager::instance_() -> Engine::Ref<WWWManager>& { return DH::Ctx<Live>().instance_; }
 
 }  // namespace DH

@@ -22,9 +22,9 @@ void WWWPost::StartRequest(const std::string& url, const std::vector<std::uint8_
 }
 
 void WWWPost::Update() {
-  if (WWWManager::SessionCounter < WWWManager::COUNT_PARALLEL_SESSION &&
+  if (WWWManager::SessionCounter() < WWWManager::COUNT_PARALLEL_SESSION() &&
       State == PostState::active) {
-    ++WWWManager::SessionCounter;
+    ++WWWManager::SessionCounter();
     State = PostState::inprogress;
     StartCoroutine(waitForRequest(url, rawData, specialData));
   }
@@ -36,7 +36,7 @@ void WWWPost::OnDisable() {
   if (State != PostState::inprogress) return;
   if (request_) request_->Abort();
   request_.reset();
-  --WWWManager::SessionCounter;
+  --WWWManager::SessionCounter();
   State = PostState::active;
 }
 
@@ -71,20 +71,20 @@ Engine::Routine WWWPost::waitForRequest(std::string url, std::vector<std::uint8_
   if (www->error().empty()) {
     RaiseGuarded(WWWResponse, *www, specialData);
     WWWResponseWithError.Clear();
-    --WWWManager::SessionCounter;
+    --WWWManager::SessionCounter();
     countOfTry = 0;
   } else {
     Engine::Log::Warning("WWWPOST.waitForRequest : Request ERROR " + www->error() + " " +
                          www->url());
     if (countOfTry < MAX_COUNT_OF_TRY) {
       ++countOfTry;
-      --WWWManager::SessionCounter;
+      --WWWManager::SessionCounter();
       State = PostState::active;  // the per-frame check queues the same request again
       co_return;
     }
     RaiseGuarded(WWWResponseWithError, *www, specialData);
     WWWResponse.Clear();
-    --WWWManager::SessionCounter;
+    --WWWManager::SessionCounter();
   }
   State = PostState::completed;
   gameObject().SetActive(false);

@@ -78,7 +78,7 @@ Engine::Template AudioManagerTemplate() {
                             Engine::GameObject* music = Engine::CreateGameObject("OSTAudioSource", &go->transform());
                             auto* source = music->AddComponent<Engine::AudioSource>();
                             auto* m = go->AddComponent<AudioManager>();
-                            m->ostAudioSource = source;
+                            m->ostAudioSource = Engine::Ref(source);
                             Fill(*m);
                             return go;
                           }};

@@ -185,19 +185,19 @@ void AddOpenCloseAnimation(GameObject* root, GameObject* content) {
 void BuildSceneDialogs(SplashController* registry) {
   if (!registry) return;
   MessageBox* box = BuildMessageBox();
-  registry->splashMessageBox = box;
+  registry->splashMessageBox = Engine::Ref(box);
   Bind(registry, SplashNames::SplashMessageBox, box);
   YesNoMessageBox* question = BuildYesNoMessageBox();
-  registry->splashYesNoMessageBox = question;
+  registry->splashYesNoMessageBox = Engine::Ref(question);
   Bind(registry, SplashNames::SplashYesNoMessageBox, question);
   SplashCoinsShop* shop = BuildCoinsShop();
-  registry->splashCoinsShop = shop;
+  registry->splashCoinsShop = Engine::Ref(shop);
   Bind(registry, SplashNames::SplashCoinShop, shop);
   SplashBase* update = BuildUpdateScreen();
-  registry->splashUpdateScreen = update;
+  registry->splashUpdateScreen = Engine::Ref(update);
   Bind(registry, SplashNames::SplashUpdateScreen, update);
-  MessageBox::boxTemplate = Template{"SplashMessageBox", [] { return &BuildMessageBox()->gameObject(); }};
-  YesNoMessageBox::boxTemplate = Template{"SplashYesNoMessageBox", [] { return &BuildYesNoMessageBox()->gameObject(); }};
+  MessageBox::boxTemplate() = Template{"SplashMessageBox", [] { return &BuildMessageBox()->gameObject(); }};
+  YesNoMessageBox::boxTemplate() = Template{"SplashYesNoMessageBox", [] { return &BuildYesNoMessageBox()->gameObject(); }};
 }
 
 }  // namespace DH::Content

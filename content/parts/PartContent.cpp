@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/context/GameContext.h"
 #include "core/profile/RoverDesignText.h"
 #include "gameplay/controller/GameController.h"
 #include "platform/log.h"
@@ -19,17 +20,16 @@ using PT = CoreDataShop::PartType;
 using PC = CoreDataShop::PartCategory;
 using Json = nlohmann::ordered_json;
 
-namespace {
-struct Table {
+struct PartContent::Cache {
   bool loaded = false;
   std::vector<PartKindData> kinds;
   std::shared_ptr<Engine::SpriteCollection> sprites;
   std::vector<PT> starterPack;
 };
-Table& T() {
-  static Table t;
-  return t;
-}
+
+namespace {
+using Table = PartContent::Cache;
+Table& T() { return Ctx<Table>(); }
 
 bool ParseType(const std::string& name, PT& out) {
   for (PT t : CoreDataShop::AllPartTypes())
@@ -372,7 +372,7 @@ const std::vector<PT>& PartContent::StarterPack() {
 
 void PartContent::FillCatalogue() {
   for (const auto& k : Kinds()) {
-    if (k.type == PT::cabin || CoreDataShop::AllParts.count(k.type)) continue;
+    if (k.type == PT::cabin || CoreDataShop::AllParts().count(k.type)) continue;
     CoreDataShop::PartData d(k.type, k.category, static_cast<int>(k.copies.size()));
     d.Name = CoreDataShop::PartTypeName(k.type);
     d.CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(k.copies);
@@ -380,9 +380,9 @@ void PartContent::FillCatalogue() {
     d.AllPartsPropertiesInfo = std::make_shared<std::vector<PartPropertyInfo>>(k.properties);
     d.IconForMenuID = k.spriteId;
     d.LocalizationCodeName = d.Name;
-    CoreDataShop::AllParts.emplace(k.type, std::move(d));
+    CoreDataShop::AllParts().emplace(k.type, std::move(d));
   }
-  if (CoreDataShop::PartsForStarterPack.empty()) CoreDataShop::PartsForStarterPack = StarterPack();
+  if (CoreDataShop::PartsForStarterPack().empty()) CoreDataShop::PartsForStarterPack() = StarterPack();
 }
 
 Part* PartContent::BuildPart(const PartKindData& k, Engine::Transform* parent) {
@@ -489,14 +489,6 @@ RoverDesignCheck::ShapeLookup PartContent::ShapeLookup() {
     const PartKindData* k = Find(type);
     return k ? &k->cells : nullptr;
   };
-}
-
-void PartContent::ResetForTests() {
-  Table& t = T();
-  t.loaded = false;
-  t.kinds.clear();
-  t.sprites.reset();
-  t.starterPack.clear();
 }
 
 }  // namespace DH

@@ -54,10 +54,11 @@ struct PartKindData {
 
 class PartContent {
  public:
+  struct Cache;  // the table as read, kept in the game context
   static constexpr const char* TablePath = "Parts/parts";
   static constexpr const char* SpriteCollectionName = "parts";
 
-  // Reads the table once (again after ResetForTests); false when it is missing or unreadable.
+  // Reads the table once (again in a new game context); false when it is missing or unreadable.
   static bool Load();
   // Reads a table from its text; rows that do not parse are skipped with an error line.
   static bool LoadFromText(const std::string& text);
@@ -82,8 +83,6 @@ class PartContent {
   static RoverDataModel* AddVehicleToScene();
   // The shapes of the table, for design checks made without a scene.
   static RoverDesignCheck::ShapeLookup ShapeLookup();
-
-  static void ResetForTests();
 };
 
 }  // namespace DH

@@ -86,7 +86,7 @@ GameObject* MakeCamera() {
   go->SetTag("MainCamera");
   go->transform().SetLocalPosition({0, 0, -10});
   auto* cam = go->AddComponent<Camera>();
-  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter);
+  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter());
   cam->SetZoom(CameraConfig::CameraZoomFactor());
   cam->SetClearColor(Color::FromRGBA(0x1B2038FF));
   return go;
@@ -99,9 +99,9 @@ SceneSwitcher* MakeSceneSwitcher() {
   root->transform().SetLocalPosition({0, 0, -8});
   Transform* t = &root->transform();
   auto* cover = MakeSprite("FadeScene", t, "fade_cover", {0, 0, 0.3f});
-  cover->SetDimensions({CameraConfig::ScreenWidth + 10, CameraConfig::ScreenHeight + 10});
+  cover->SetDimensions({CameraConfig::ScreenWidth() + 10, CameraConfig::ScreenHeight() + 10});
   auto* vignette = MakeSprite("FadeVinette", t, "vignette", {0, 0, 0.2f}, Color{1, 1, 1, 0});
-  vignette->SetDimensions({CameraConfig::ScreenWidth + 10, CameraConfig::ScreenHeight + 10});
+  vignette->SetDimensions({CameraConfig::ScreenWidth() + 10, CameraConfig::ScreenHeight() + 10});
   auto* ship = MakeSprite("Spaceship", t, "spaceship", {0, 0.8f, 0.1f});
   auto* bar = MakeSprite("ProgressBar", t, "progress_bar", {-CameraConfig::ScreenWidthPerUnits() / 2, -6.5f, 0});
   bar->SetAnchor(Anchor::MiddleLeft);
@@ -109,11 +109,11 @@ SceneSwitcher* MakeSceneSwitcher() {
   bar->gameObject().SetActive(false);
   GameObject* blocker = CreateGameObject("FadeBoxCollider", t);
   auto* sw = root->AddComponent<SceneSwitcher>();
-  sw->fadeSceneSlicedSprite = cover;
-  sw->fadeVinetteSceneSlicedSprite = vignette;
-  sw->spaceship = ship;
-  sw->progressBar = bar;
-  sw->fadeBoxCollider = blocker;
+  sw->fadeSceneSlicedSprite = Engine::Ref(cover);
+  sw->fadeVinetteSceneSlicedSprite = Engine::Ref(vignette);
+  sw->spaceship = Engine::Ref(ship);
+  sw->progressBar = Engine::Ref(bar);
+  sw->fadeBoxCollider = Engine::Ref(blocker);
   return sw;
 }
 
@@ -161,16 +161,16 @@ void BuildMainLoader() {
 
   GameObject* boot = CreateGameObject("GameLoaderController");
   auto* controller = boot->AddComponent<GameLoaderController>();
-  controller->crashReporting = crash;
-  controller->gameCenter = gameCenter;
-  controller->gameSystemInitializer = init;
+  controller->crashReporting = Engine::Ref(crash);
+  controller->gameCenter = Engine::Ref(gameCenter);
+  controller->gameSystemInitializer = Engine::Ref(init);
   CreateGameObject("GameLoader")->AddComponent<GameLoader>();
 
   // The boot screen: a dune under a sky, the game's name and the progress bar.
   GameObject* screen = CreateGameObject("Loader");
   Transform* st = &screen->transform();
   auto* sky = MakeSprite("Sky", st, "sky", {0, 0, 5});
-  sky->SetDimensions({CameraConfig::ScreenWidth, CameraConfig::ScreenHeight});
+  sky->SetDimensions({CameraConfig::ScreenWidth(), CameraConfig::ScreenHeight()});
   MakeSprite("Sun", st, "sun", {7, 3.5f, 4});
   MakeSprite("Dune", st, "dune", {-4, -5.5f, 3})->SetScale({3, 2, 1});
   MakeSprite("Dune2", st, "dune", {8, -6.2f, 2.5f})->SetScale({2.5f, 1.6f, 1});
@@ -184,10 +184,10 @@ void BuildMainLoader() {
   auto* fade = MakeSprite("Fade", st, "fade_cover", {0, 0, -1}, Color{1, 1, 1, 0});
   auto* crossFade = MakeSprite("CrossFade", st, "fade_cover", {0, 0, -1.1f}, Color{1, 1, 1, 0});
   auto* loader = screen->AddComponent<Loader>();
-  loader->gameLoaderController = controller;
-  loader->fadeSlicedSprite = fade;
-  loader->crossFadeSlicedSprite = crossFade;
-  loader->progressBar = bar;
+  loader->gameLoaderController = Engine::Ref(controller);
+  loader->fadeSlicedSprite = Engine::Ref(fade);
+  loader->crossFadeSlicedSprite = Engine::Ref(crossFade);
+  loader->progressBar = Engine::Ref(bar);
 }
 
 void BuildGame() {
@@ -199,16 +199,16 @@ void BuildGame() {
   bg->transform().SetLocalPosition({0, 0, 20});
   auto* parallax = bg->AddComponent<BackgroundParallax>();
   auto* bgLoader = bg->AddComponent<BackgroundLoader>();
-  bgLoader->bgParallax = parallax;
-  bgLoader->skySlicedSprite = MakeSprite("Sky", &bg->transform(), "sky", {0, 0, 5});
-  bgLoader->skySlicedSprite->SetDimensions({CameraConfig::ScreenWidth, CameraConfig::ScreenHeight});
-  bgLoader->skyObjectSprite = MakeSprite("SkyObject", &bg->transform(), "sun", {8, 4, 4});
-  bgLoader->md1SlicedSprite = MakeSprite("Md1Sliced", &bg->transform(), "dune", {-6, -6, 3});
-  bgLoader->md1Sprite = MakeSprite("Md1", &bg->transform(), "dune", {6, -6.5f, 2.8f});
-  bgLoader->md2SlicedSprite = MakeSprite("Md2Sliced", &bg->transform(), "dune", {-2, -7, 2.5f});
-  bgLoader->md2Sprite = MakeSprite("Md2", &bg->transform(), "dune", {10, -7.2f, 2.3f});
-  bgLoader->md3SlicedSprite = MakeSprite("Md3Sliced", &bg->transform(), "dune", {-10, -7.6f, 2});
-  bgLoader->md3Sprite = MakeSprite("Md3", &bg->transform(), "dune", {3, -7.8f, 1.8f});
+  bgLoader->bgParallax = Engine::Ref(parallax);
+  bgLoader->skySlicedSprite = Engine::Ref(MakeSprite("Sky", &bg->transform(), "sky", {0, 0, 5}));
+  bgLoader->skySlicedSprite->SetDimensions({CameraConfig::ScreenWidth(), CameraConfig::ScreenHeight()});
+  bgLoader->skyObjectSprite = Engine::Ref(MakeSprite("SkyObject", &bg->transform(), "sun", {8, 4, 4}));
+  bgLoader->md1SlicedSprite = Engine::Ref(MakeSprite("Md1Sliced", &bg->transform(), "dune", {-6, -6, 3}));
+  bgLoader->md1Sprite = Engine::Ref(MakeSprite("Md1", &bg->transform(), "dune", {6, -6.5f, 2.8f}));
+  bgLoader->md2SlicedSprite = Engine::Ref(MakeSprite("Md2Sliced", &bg->transform(), "dune", {-2, -7, 2.5f}));
+  bgLoader->md2Sprite = Engine::Ref(MakeSprite("Md2", &bg->transform(), "dune", {10, -7.2f, 2.3f}));
+  bgLoader->md3SlicedSprite = Engine::Ref(MakeSprite("Md3Sliced", &bg->transform(), "dune", {-10, -7.6f, 2}));
+  bgLoader->md3Sprite = Engine::Ref(MakeSprite("Md3", &bg->transform(), "dune", {3, -7.8f, 1.8f}));
   GameObject* level = CreateGameObject("LevelInitial");
   level->AddComponent<LevelInitial>();
 }

@@ -60,11 +60,11 @@ void GameLoaderController::Awake() {
 }
 
 void GameLoaderController::OnEnable() {
-  configHandler_ = CoreDataConfigLoader::LoadingCompleted.Add([this](bool applied) { loadingConfigWasCompleteAction(applied); });
+  configHandler_ = CoreDataConfigLoader::LoadingCompleted().Add([this](bool applied) { loadingConfigWasCompleteAction(applied); });
   OkPrivacyBtnClick();
 }
 
-void GameLoaderController::OnDisable() { CoreDataConfigLoader::LoadingCompleted.Remove(configHandler_); }
+void GameLoaderController::OnDisable() { CoreDataConfigLoader::LoadingCompleted().Remove(configHandler_); }
 
 void GameLoaderController::OkPrivacyBtnClick() {
   if (componentWasLoaded) return;
@@ -83,21 +83,21 @@ Engine::Routine GameLoaderController::turnOnComponents() {
   LogDebug("GameLoaderController.turnOnComponents : creating the services");
   if (auto* init = gameSystemInitializer.get()) init->gameObject().SetActive(true);
   co_await Engine::NextFrame{};
-  AllComponentsWasLoadedState = true;
+  AllComponentsWasLoadedState() = true;
   LogDebug("GameLoaderController.turnOnComponents : services ready");
-  if (LoadingConfigWasCompleteState) RaiseSignal();
-  co_await Engine::WaitForSeconds{COOLDOWN_LOADER_TIME};
-  if (!LoadingConfigWasCompleteState || !AllComponentsWasLoadedState) {
-    LoadingConfigWasCompleteState = true;
+  if (LoadingConfigWasCompleteState()) RaiseSignal();
+  co_await Engine::WaitForSeconds{COOLDOWN_LOADER_TIME()};
+  if (!LoadingConfigWasCompleteState() || !AllComponentsWasLoadedState()) {
+    LoadingConfigWasCompleteState() = true;
     RaiseSignal();
   }
 }
 
 void GameLoaderController::loadingConfigWasCompleteAction(bool) {
-  if (!AllComponentsWasLoadedState) {
-    LoadingConfigWasCompleteState = true;
-  } else if (!LoadingConfigWasCompleteState) {
-    LoadingConfigWasCompleteState = true;
+  if (!AllComponentsWasLoadedState()) {
+    LoadingConfigWasCompleteState() = true;
+  } else if (!LoadingConfigWasCompleteState()) {
+    LoadingConfigWasCompleteState() = true;
     RaiseSignal();
   }
 }
@@ -105,8 +105,8 @@ void GameLoaderController::loadingConfigWasCompleteAction(bool) {
 // ---------------------------------------------------------------------------------------------
 void GameSystemInitializer::OnEnable() {
   DHiOSCacheCleaner::StartCleaningCache();
-  if (NTPpref && !NTP::Instance) Engine::Instantiate(NTPpref);
-  if (animationPresets && !AnimationPresets::Instance) Engine::Instantiate(animationPresets);
+  if (NTPpref && !NTP::Instance()) Engine::Instantiate(NTPpref);
+  if (animationPresets && !AnimationPresets::Instance()) Engine::Instantiate(animationPresets);
   GlobalTimeCounter::InitGlobalTimeCounter(globalTimeCounter);
   AudioManager::InitAudio(audioManager);
   SyncManager::Init(syncManager);
@@ -129,15 +129,15 @@ void GameLoader::OnEnable() {
   LogDebug("GameLoader.OnEnable : content and profile loaded");
   CoreDataConfigLoader::LoadParametrs();
   initNotificationAction();
-  activeHandler_ = GlobalTimeCounter::OnApplicationActive.Add([this](int s) { onApplicationActive(s); });
-  startedHandler_ = CoreDataConfigLoader::LoadingStarted.Add([this] { onLoadingStarted(); });
-  completedHandler_ = CoreDataConfigLoader::LoadingCompleted.Add([this](bool a) { onLoadingCompleted(a); });
+  activeHandler_ = GlobalTimeCounter::OnApplicationActive().Add([this](int s) { onApplicationActive(s); });
+  startedHandler_ = CoreDataConfigLoader::LoadingStarted().Add([this] { onLoadingStarted(); });
+  completedHandler_ = CoreDataConfigLoader::LoadingCompleted().Add([this](bool a) { onLoadingCompleted(a); });
 }
 
 void GameLoader::OnDisable() {
-  GlobalTimeCounter::OnApplicationActive.Remove(activeHandler_);
-  CoreDataConfigLoader::LoadingStarted.Remove(startedHandler_);
-  CoreDataConfigLoader::LoadingCompleted.Remove(completedHandler_);
+  GlobalTimeCounter::OnApplicationActive().Remove(activeHandler_);
+  CoreDataConfigLoader::LoadingStarted().Remove(startedHandler_);
+  CoreDataConfigLoader::LoadingCompleted().Remove(completedHandler_);
 }
 
 void GameLoader::initNotificationAction() {
@@ -203,10 +203,10 @@ void GameLoader::onLoadingCompleted(bool applied) {
 // ---------------------------------------------------------------------------------------------
 void Loader::Awake() {
   const float z = CameraConfig::CameraZoomFactor();
-  const Engine::Vector2 cover{std::ceil(CameraConfig::ScreenWidth / z) + 10, std::ceil(CameraConfig::ScreenHeight / z) + 10};
+  const Engine::Vector2 cover{std::ceil(CameraConfig::ScreenWidth() / z) + 10, std::ceil(CameraConfig::ScreenHeight() / z) + 10};
   if (auto* s = fadeSlicedSprite.get()) s->SetDimensions(cover);
   if (auto* s = crossFadeSlicedSprite.get()) s->SetDimensions(cover);
-  maxSizeBar = std::ceil(CameraConfig::ScreenWidth / z);
+  maxSizeBar = std::ceil(CameraConfig::ScreenWidth() / z);
 }
 
 void Loader::OnEnable() {
@@ -244,7 +244,7 @@ Engine::Routine Loader::loadFirstScene() {
   CoreData::setGameState(CoreData::GameState::startLoadingMenu);
   SceneSwitcher::Scene first = SceneSwitcher::Scene::MenuNew;
   if (CoreData::MainData::TotalRaceCount() == 0) {
-    SplashManager::IsSplashShowingAllowed = false;
+    SplashManager::IsSplashShowingAllowed() = false;
     CoreData::setGameMode(&CoreData::GameModes::Normal());
     DH2Utill::SetCurrentLevelByMissionId(static_cast<int>(Level::LevelName::Tutorial));
     first = SceneSwitcher::Scene::Game;

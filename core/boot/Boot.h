@@ -1,6 +1,7 @@
 #pragma once
 // The boot of the game in "MainLoader": the boot controller, the content and profile loader, the
 // service creator and the boot screen.
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 #include "platform/sprites.h"
 
@@ -26,6 +27,13 @@ struct LogManager {
 
 class GameLoaderController : public Engine::Component {
  public:
+  struct Live {
+    bool LoadingConfigWasCompleteState = false;
+    bool AllComponentsWasLoadedState = false;
+  };
+  struct Tuning {
+    float COOLDOWN_LOADER_TIME = 10;
+  };
   // The signal that the boot may leave "MainLoader"; raised exactly once per boot controller.
   Engine::Event<> AllComponentsWasLoaded;
   Engine::Ref<SDK::BaseSDK> crashReporting;
@@ -34,10 +42,11 @@ class GameLoaderController : public Engine::Component {
   Engine::Ref<SDK::BaseSDK> gameCenter;
   Engine::Ref<GameSystemInitializer> gameSystemInitializer;
   bool componentWasLoaded = false;
-  // Never reset: a later boot controller in the same process starts with both set.
-  static inline bool LoadingConfigWasCompleteState = false;
-  static inline bool AllComponentsWasLoadedState = false;
-  static inline float COOLDOWN_LOADER_TIME = 10;
+  // Kept for the whole game: a later boot controller starts with both set.
+  static bool& LoadingConfigWasCompleteState() { return Ctx<Live>().LoadingConfigWasCompleteState; }
+  static bool& AllComponentsWasLoadedState() { return Ctx<Live>().AllComponentsWasLoadedState; }
+  // Seconds after the systems are ready when the boot goes on without the configuration.
+  static float& COOLDOWN_LOADER_TIME() { return Ctx<Tuning>().COOLDOWN_LOADER_TIME; }
 
   void OkPrivacyBtnClick();
   int signalCount() const { return signalCount_; }

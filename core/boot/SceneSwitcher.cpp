@@ -21,12 +21,12 @@ const char* SceneSwitcher::SceneName(Scene s) {
 }
 
 void SceneSwitcher::Awake() {
-  cover_ = fadeSceneSlicedSprite;
-  vignette_ = fadeVinetteSceneSlicedSprite;
-  picture_ = spaceship;
-  bar_ = progressBar;
-  collider_ = fadeBoxCollider;
-  last_ = this;
+  cover_() = fadeSceneSlicedSprite;
+  vignette_() = fadeVinetteSceneSlicedSprite;
+  picture_() = spaceship;
+  bar_() = progressBar;
+  collider_() = fadeBoxCollider;
+  last_() = Engine::Ref(this);
   if (auto* cam = mainCameraPosition.get()) transform().SetPosition(cam->transform().position());
 }
 
@@ -35,8 +35,8 @@ void SceneSwitcher::Update() {
 }
 
 void SceneSwitcher::OnEnable() {
-  const float W = CameraConfig::ScreenWidth, H = CameraConfig::ScreenHeight;
-  const float z = CameraConfig::CameraZoomFactor(), p = CameraConfig::PixelsPerMeter;
+  const float W = CameraConfig::ScreenWidth(), H = CameraConfig::ScreenHeight();
+  const float z = CameraConfig::CameraZoomFactor(), p = CameraConfig::PixelsPerMeter();
   if (auto* b = progressBar.get()) b->SetDimensions({0, b->dimensions().y});
   const Engine::Vector2 full{std::ceil(W / z) + 10, std::ceil(H / z) + 10};
   if (auto* c = fadeSceneSlicedSprite.get()) c->SetDimensions(full);
@@ -45,19 +45,19 @@ void SceneSwitcher::OnEnable() {
 }
 
 void SceneSwitcher::ShowElements() {
-  if (auto* s = picture_.get()) s->gameObject().SetActive(true);
-  if (auto* s = bar_.get()) s->gameObject().SetActive(true);
-  if (auto* s = cover_.get()) s->gameObject().SetActive(true);
-  if (auto* s = vignette_.get()) s->gameObject().SetActive(true);
-  if (auto* c = collider_.get()) c->SetActive(true);
+  if (auto* s = picture_().get()) s->gameObject().SetActive(true);
+  if (auto* s = bar_().get()) s->gameObject().SetActive(true);
+  if (auto* s = cover_().get()) s->gameObject().SetActive(true);
+  if (auto* s = vignette_().get()) s->gameObject().SetActive(true);
+  if (auto* c = collider_().get()) c->SetActive(true);
 }
 
 void SceneSwitcher::HideElements() {
-  if (auto* s = picture_.get()) s->gameObject().SetActive(false);
-  if (auto* s = bar_.get()) s->gameObject().SetActive(false);
-  if (auto* s = cover_.get()) s->gameObject().SetActive(false);
-  if (auto* s = vignette_.get()) s->gameObject().SetActive(false);
-  if (auto* c = collider_.get()) c->SetActive(false);
+  if (auto* s = picture_().get()) s->gameObject().SetActive(false);
+  if (auto* s = bar_().get()) s->gameObject().SetActive(false);
+  if (auto* s = cover_().get()) s->gameObject().SetActive(false);
+  if (auto* s = vignette_().get()) s->gameObject().SetActive(false);
+  if (auto* c = collider_().get()) c->SetActive(false);
 }
 
 void SceneSwitcher::Fade(Engine::SpriteRenderer* sprite, Engine::Color to, float seconds, std::function<void()> done) {
@@ -75,68 +75,58 @@ void SceneSwitcher::Fade(Engine::SpriteRenderer* sprite, Engine::Color to, float
 
 void SceneSwitcher::SwitchToScene(Scene scene, Engine::Component* instance) {
   const std::string name = SceneName(scene);
-  CrossFadeActive = true;
+  CrossFadeActive() = true;
   ShowElements();
   const float half = timeOfAnumation / 2;
-  Fade(vignette_.get(), ColorPresets::TRANSPARENT, half, nullptr);
-  Fade(picture_.get(), ColorPresets::NORMAL, half, nullptr);
+  Fade(vignette_().get(), ColorPresets::TRANSPARENT, half, nullptr);
+  Fade(picture_().get(), ColorPresets::NORMAL, half, nullptr);
   Engine::Ref<Engine::Component> host(instance);
-  Fade(cover_.get(), ColorPresets::NORMAL, half, [host, name] {
+  Fade(cover_().get(), ColorPresets::NORMAL, half, [host, name] {
     if (auto* h = host.get()) h->StartCoroutine(LoadRoutine(name));
   });
 }
 
 Engine::Routine SceneSwitcher::LoadRoutine(std::string name) {
-  if (auto* b = bar_.get()) b->gameObject().SetActive(true);
+  if (auto* b = bar_().get()) b->gameObject().SetActive(true);
   auto op = Engine::SceneManager::LoadSceneAsync(name);
   if (!op) co_return;
-  const float W = CameraConfig::ScreenWidth, z = CameraConfig::CameraZoomFactor();
+  const float W = CameraConfig::ScreenWidth(), z = CameraConfig::CameraZoomFactor();
   while (!op->isDone()) {
-    if (auto* b = bar_.get()) b->SetDimensions({(W / z) * op->progress(), b->dimensions().y});
+    if (auto* b = bar_().get()) b->SetDimensions({(W / z) * op->progress(), b->dimensions().y});
     co_await Engine::NextFrame{};
   }
-  if (auto* b = bar_.get()) b->SetDimensions({std::ceil(W / z), b->dimensions().y});
+  if (auto* b = bar_().get()) b->SetDimensions({std::ceil(W / z), b->dimensions().y});
 }
 
 void SceneSwitcher::StartFadeInAnimation() {
-  CrossFadeActive = true;
+  CrossFadeActive() = true;
   ShowElements();
-  Fade(vignette_.get(), ColorPresets::TRANSPARENT_0_5, timeOfAnumation, nullptr);
-  Fade(picture_.get(), ColorPresets::TRANSPARENT, timeOfAnumation, nullptr);
-  if (!cover_) {
+  Fade(vignette_().get(), ColorPresets::TRANSPARENT_0_5, timeOfAnumation, nullptr);
+  Fade(picture_().get(), ColorPresets::TRANSPARENT, timeOfAnumation, nullptr);
+  if (!cover_()) {
     HideElements();
-    CrossFadeActive = false;
+    CrossFadeActive() = false;
     return;
   }
-  Fade(cover_.get(), ColorPresets::TRANSPARENT, timeOfAnumation, [] {
+  Fade(cover_().get(), ColorPresets::TRANSPARENT, timeOfAnumation, [] {
     HideElements();
-    CrossFadeActive = false;
+    CrossFadeActive() = false;
   });
 }
 
 void SceneSwitcher::TurnOffCrossFadeElement() {
   HideElements();
-  CrossFadeActive = false;
-  if (auto* s = vignette_.get()) s->SetColor(ColorPresets::TRANSPARENT);
-  if (auto* s = picture_.get()) s->SetColor(ColorPresets::TRANSPARENT);
-  if (auto* s = cover_.get()) s->SetColor(ColorPresets::TRANSPARENT);
+  CrossFadeActive() = false;
+  if (auto* s = vignette_().get()) s->SetColor(ColorPresets::TRANSPARENT);
+  if (auto* s = picture_().get()) s->SetColor(ColorPresets::TRANSPARENT);
+  if (auto* s = cover_().get()) s->SetColor(ColorPresets::TRANSPARENT);
 }
 
 void SceneSwitcher::TurnOnCrossFadeElement() {
   ShowElements();
-  if (auto* s = vignette_.get()) s->SetColor(ColorPresets::TRANSPARENT);
-  Fade(picture_.get(), ColorPresets::NORMAL, timeOfAnumation / 4, nullptr);
-  Fade(cover_.get(), ColorPresets::NORMAL, timeOfAnumation / 4, nullptr);
-}
-
-void SceneSwitcher::ResetForTests() {
-  CrossFadeActive = true;
-  cover_.reset();
-  vignette_.reset();
-  picture_.reset();
-  bar_.reset();
-  collider_.reset();
-  last_.reset();
+  if (auto* s = vignette_().get()) s->SetColor(ColorPresets::TRANSPARENT);
+  Fade(picture_().get(), ColorPresets::NORMAL, timeOfAnumation / 4, nullptr);
+  Fade(cover_().get(), ColorPresets::NORMAL, timeOfAnumation / 4, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -149,14 +139,20 @@ const char* ToString(SequenceInitializer::Priority p) {
   return "?";
 }
 
+struct SequenceInitializer::Live {
+  std::vector<Initialization> sequence;
+};
+
+std::vector<SequenceInitializer::Initialization>& SequenceInitializer::sequence() { return Ctx<Live>().sequence; }
+
 void SequenceInitializer::AddInitialization(Priority priority, std::string logMessage, std::function<void()> action) {
-  sequence.push_back({priority, std::move(action), std::move(logMessage)});
+  sequence().push_back({priority, std::move(action), std::move(logMessage)});
 }
 
 void SequenceInitializer::Start() {
   Engine::Log::Info("SequenceInitializer.Start (3924d) : Initialization");
-  std::vector<Initialization> taken = std::move(sequence);
-  sequence.clear();
+  std::vector<Initialization> taken = std::move(sequence());
+  sequence().clear();
   std::stable_sort(taken.begin(), taken.end(), [](const Initialization& a, const Initialization& b) {
     return static_cast<int>(a.InitPriority) < static_cast<int>(b.InitPriority);
   });
@@ -180,8 +176,8 @@ void SequenceInitializer::Start() {
   }
 }
 
-void SequenceInitializer::OnDisable() { sequence.clear(); }
-void SequenceInitializer::OnDestroy() { sequence.clear(); }
+void SequenceInitializer::OnDisable() { sequence().clear(); }
+void SequenceInitializer::OnDestroy() { sequence().clear(); }
 
 }  // namespace DH
 
@@ -191,11 +187,11 @@ void SequenceInitializer::OnDestroy() { sequence.clear(); }
 
 namespace DH {
 
-void BackgroundLoader::OnEnable() { handler_ = LevelInitial::LevelMapWasInit.Add([this] { OnLevelMapWasInit(); }); }
-void BackgroundLoader::OnDisable() { LevelInitial::LevelMapWasInit.Remove(handler_); }
+void BackgroundLoader::OnEnable() { handler_ = LevelInitial::LevelMapWasInit().Add([this] { OnLevelMapWasInit(); }); }
+void BackgroundLoader::OnDisable() { LevelInitial::LevelMapWasInit().Remove(handler_); }
 
 void BackgroundLoader::OnLevelMapWasInit() {
-  if (auto config = CoreDataShop::LevelConfig) {
+  if (auto config = CoreDataShop::LevelConfig()) {
     const std::pair<Engine::SpriteRenderer*, int> sprites[] = {
         {skySlicedSprite.get(), config->IdSkySlicedSprite}, {skyObjectSprite.get(), config->IdSkyObjectSprite},
         {md1SlicedSprite.get(), config->IdMd1SlicedSprite}, {md1Sprite.get(), config->IdMd1Sprite},

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 #include "platform/sprites.h"
 
@@ -11,6 +12,13 @@ namespace DH {
 
 class SceneSwitcher : public Engine::Component {
  public:
+  // The switcher's elements of the current scene, and whether a fade is under way.
+  struct Live {
+    bool CrossFadeActive = true;
+    Engine::Ref<Engine::SpriteRenderer> cover, vignette, picture, bar;
+    Engine::Ref<Engine::GameObject> collider;
+    Engine::Ref<SceneSwitcher> last;
+  };
   enum class Scene : int { MainLoader = 0, Game = 1, MenuNew = 2 };
   static const char* SceneName(Scene s);
 
@@ -22,7 +30,7 @@ class SceneSwitcher : public Engine::Component {
   Engine::Ref<Engine::GameObject> fadeBoxCollider;
   Engine::Ref<Engine::GameObject> mainCameraPosition;
 
-  static inline bool CrossFadeActive = true;
+  static bool& CrossFadeActive() { return Ctx<Live>().CrossFadeActive; }
   static constexpr float timeOfAnumation = 0.35f;
 
   // Fades out and loads the scene; the load runs on `instance`, which must live until then.
@@ -30,7 +38,6 @@ class SceneSwitcher : public Engine::Component {
   static void StartFadeInAnimation();
   static void TurnOffCrossFadeElement();
   static void TurnOnCrossFadeElement();
-  static void ResetForTests();
 
  protected:
   void Awake() override;
@@ -43,13 +50,17 @@ class SceneSwitcher : public Engine::Component {
   static void Fade(Engine::SpriteRenderer* sprite, Engine::Color to, float seconds, std::function<void()> done);
   static Engine::Routine LoadRoutine(std::string name);
 
-  static inline Engine::Ref<Engine::SpriteRenderer> cover_, vignette_, picture_, bar_;
-  static inline Engine::Ref<Engine::GameObject> collider_;
-  static inline Engine::Ref<SceneSwitcher> last_;
+  static Engine::Ref<Engine::SpriteRenderer>& cover_() { return Ctx<Live>().cover; }
+  static Engine::Ref<Engine::SpriteRenderer>& vignette_() { return Ctx<Live>().vignette; }
+  static Engine::Ref<Engine::SpriteRenderer>& picture_() { return Ctx<Live>().picture; }
+  static Engine::Ref<Engine::SpriteRenderer>& bar_() { return Ctx<Live>().bar; }
+  static Engine::Ref<Engine::GameObject>& collider_() { return Ctx<Live>().collider; }
+  static Engine::Ref<SceneSwitcher>& last_() { return Ctx<Live>().last; }
 };
 
 class SequenceInitializer : public Engine::Component {
  public:
+  struct Live;  // the queue
   enum class Priority : int { first = 1, second = 2, last = 3 };
   struct Initialization {
     Priority InitPriority;
@@ -57,8 +68,7 @@ class SequenceInitializer : public Engine::Component {
     std::string LogMessage;
   };
   static void AddInitialization(Priority priority, std::string logMessage, std::function<void()> action);
-  static size_t PendingCount() { return sequence.size(); }
-  static void ResetForTests() { sequence.clear(); }
+  static size_t PendingCount() { return sequence().size(); }
 
  protected:
   void Start() override;
@@ -66,7 +76,7 @@ class SequenceInitializer : public Engine::Component {
   void OnDestroy() override;
 
  private:
-  static inline std::vector<Initialization> sequence;
+  static std::vector<Initialization>& sequence();
 };
 
 const char* ToString(SequenceInitializer::Priority p);

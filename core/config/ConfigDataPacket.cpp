@@ -543,8 +543,8 @@ std::vector<ConfigError> ConfigDataPacket::Check() const {
       return "mostPopularIAP " + std::to_string(*m.mostPopularIAP) + " is outside 1 to 5";
     using PT = CoreDataShop::PurchaseType;
     for (PT p : {PT::CRYSTAL_PACK, PT::CRYSTAL_SACK, PT::CRYSTAL_BAG, PT::CRYSTAL_TRUCK, PT::CRYSTAL_MOUNTAIN}) {
-      auto it = CoreDataShop::Purchases.find(p);
-      if (it == CoreDataShop::Purchases.end() || !it->second)
+      auto it = CoreDataShop::Purchases().find(p);
+      if (it == CoreDataShop::Purchases().end() || !it->second)
         return "the shop has no entry " + std::to_string(static_cast<int>(p));
     }
     return std::nullopt;

@@ -90,7 +90,7 @@ bool isKind(const json& doc, const char* kind) { return doc.value("kind", std::s
 
 void CoreDataAssetLoader::loadEquipmentAsset() {
   loadFolder(
-      "DataStorage/Equipment", "loadEquiomentAsset", [] { CoreDataShop::AllEquipComplect.clear(); },
+      "DataStorage/Equipment", "loadEquiomentAsset", [] { CoreDataShop::AllEquipComplect().clear(); },
       [](const json& d) {
         if (!isKind(d, "EquipmentData")) return false;
         auto item = std::make_shared<DataItem::EquipmentData>();
@@ -100,7 +100,7 @@ void CoreDataAssetLoader::loadEquipmentAsset() {
         item->EquipmentOfEvent =
             enumOf(d, "equipmentOfEvent", CoreDataShop::GameSpecialEvents::None, ConfigNames::SpecialEvent);
         if (d.contains("currencyPrice")) item->CurrencyPrice = currencyOf(d["currencyPrice"]);
-        CoreDataShop::AllEquipComplect.emplace(item->ID, item);
+        CoreDataShop::AllEquipComplect().emplace(item->ID, item);
         return true;
       });
 }
@@ -109,16 +109,16 @@ void CoreDataAssetLoader::loadPartsAsset() {
   if (Engine::Resources::ListFolder("DataStorage/Parts").empty()) {
     // Without part records the built-in catalogue comes from the part table; without that every
     // kind is in the catalogue with no prices.
-    if (CoreDataShop::AllParts.empty()) PartContent::FillCatalogue();
-    if (CoreDataShop::AllParts.empty())
+    if (CoreDataShop::AllParts().empty()) PartContent::FillCatalogue();
+    if (CoreDataShop::AllParts().empty())
       for (auto t : CoreDataShop::AllPartTypes()) {
         if (t == CoreDataShop::PartType::Locked || t == CoreDataShop::PartType::None) continue;
-        CoreDataShop::AllParts[t] = CoreDataShop::PartData{t, CoreDataShop::PartCategory::None, 10};
+        CoreDataShop::AllParts()[t] = CoreDataShop::PartData{t, CoreDataShop::PartCategory::None, 10};
       }
     return;
   }
   loadFolder(
-      "DataStorage/Parts", "loadPartsAsset", [] { CoreDataShop::AllParts.clear(); },
+      "DataStorage/Parts", "loadPartsAsset", [] { CoreDataShop::AllParts().clear(); },
       [](const json& d) {
         if (!isKind(d, "PartData")) return false;
         CoreDataShop::PartData part;
@@ -136,40 +136,40 @@ void CoreDataAssetLoader::loadPartsAsset() {
                 enumOf(p, "PartType", PartPropertyInfo::PartPropertyInfoType::Durability, ConfigNames::PropertyType),
                 get<float>(p, "StartValue", 0), get<float>(p, "UpgradeValue", 0));
           }
-        CoreDataShop::AllParts.emplace(part.PartType, part);
+        CoreDataShop::AllParts().emplace(part.PartType, part);
         return true;
       });
 }
 
 void CoreDataAssetLoader::loadTrophyTaskAsset() {
   loadFolder(
-      "DataStorage/Trophy/Task", "loadTrophyTaskAsset", [] { CoreDataShop::AllTrophyTask.clear(); },
+      "DataStorage/Trophy/Task", "loadTrophyTaskAsset", [] { CoreDataShop::AllTrophyTask().clear(); },
       [](const json& d) {
         if (!isKind(d, "Template")) return false;
         auto it = d.find("BaseTrophyTask");
         if (it == d.end() || !it->is_object()) return true;  // a template without the task: skipped silently
         auto task = std::make_shared<BaseTrophyTask>();
         task->ID = static_cast<CoreDataShop::TrophyTask>(get<int>(*it, "id", 0));
-        CoreDataShop::AllTrophyTask.emplace(task->ID, task);
+        CoreDataShop::AllTrophyTask().emplace(task->ID, task);
         return true;
       });
 }
 
 void CoreDataAssetLoader::loadTrophyPackAsset() {
   loadFolder(
-      "DataStorage/Trophy/Pack", "loadTrophyPackAsset", [] { CoreDataShop::AllTrophies.clear(); },
+      "DataStorage/Trophy/Pack", "loadTrophyPackAsset", [] { CoreDataShop::AllTrophies().clear(); },
       [](const json& d) {
         if (!isKind(d, "TrophyData")) return false;
         auto trophy = std::make_shared<TrophyData>();
         trophy->ID = get<int>(d, "id", 0);
-        CoreDataShop::AllTrophies.emplace(trophy->ID, trophy);
+        CoreDataShop::AllTrophies().emplace(trophy->ID, trophy);
         return true;
       });
 }
 
 void CoreDataAssetLoader::loadPlanetConfigAsset() {
   loadFolder(
-      "DataStorage/Planets", "loadPlanetConfigAsset", [] { CoreDataShop::AllLevelsInfo.clear(); },
+      "DataStorage/Planets", "loadPlanetConfigAsset", [] { CoreDataShop::AllLevelsInfo().clear(); },
       [](const json& d) {
         if (!isKind(d, "Template")) return false;
         auto it = d.find("LevelInfo");
@@ -190,7 +190,7 @@ void CoreDataAssetLoader::loadPlanetConfigAsset() {
             json holder = {{"t", p}};
             info->ExcludeParts.push_back(enumOf(holder, "t", CoreDataShop::PartType::None, ConfigNames::PartType));
           }
-        CoreDataShop::AllLevelsInfo.emplace(info->LevelName, info);
+        CoreDataShop::AllLevelsInfo().emplace(info->LevelName, info);
         return true;
       });
 }

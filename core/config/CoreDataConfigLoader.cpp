@@ -28,8 +28,6 @@ namespace DH {
 
 namespace {
 
-CoreDataConfigLoader::Settings settings_;
-
 using GS = CoreData::GameState;
 constexpr int kRaceStates = static_cast<int>(GS::carBuild) | static_cast<int>(GS::startGame) |
                             static_cast<int>(GS::gameRuning) | static_cast<int>(GS::pause) |
@@ -73,9 +71,7 @@ bool isUtf8(const std::string& s) {
 
 }  // namespace
 
-void CoreDataConfigLoader::SetSettings(const Settings& settings) { settings_ = settings; }
-const CoreDataConfigLoader::Settings& CoreDataConfigLoader::GetSettings() { return settings_; }
-std::string CoreDataConfigLoader::ConfigLink() { return settings_.staticServer + CONFIG_FILE_NAME; }
+std::string CoreDataConfigLoader::ConfigLink() { return GetSettings().staticServer + CONFIG_FILE_NAME; }
 
 // --- scrambling ------------------------------------------------------------------------------
 std::string CoreDataConfigLoader::Unscramble(const std::vector<std::uint8_t>& bytes, std::uint64_t key) {
@@ -96,24 +92,24 @@ std::vector<std::uint8_t> CoreDataConfigLoader::Scramble(const std::string& text
 // --- gates and download ----------------------------------------------------------------------
 bool CoreDataConfigLoader::LoadParametrs() {
   if (CoreData::IsGameStateOneOfThese(kRaceStates)) {
-    configWasLoaded_ = false;
+    configWasLoaded_() = false;
     return false;
   }
   if (Engine::Prefs::HasKey(SessionCountKey)) {
     const int session = Engine::Prefs::GetInt(SessionCountKey, 0);
-    if (session == currentSessionCounter_) {
-      configWasLoaded_ = false;
+    if (session == currentSessionCounter_()) {
+      configWasLoaded_() = false;
       return false;
     }
-    currentSessionCounter_ = session;
+    currentSessionCounter_() = session;
   }
-  if (configWasLoaded_) return false;
-  if (requestStarter) {
-    if (!requestStarter()) return false;
-    LoadingStarted.Raise();
+  if (configWasLoaded_()) return false;
+  if (requestStarter()) {
+    if (!requestStarter()()) return false;
+    LoadingStarted().Raise();
     return true;
   }
-  LoadingStarted.Raise();
+  LoadingStarted().Raise();
   sendRequest();
   return true;
 }
@@ -150,9 +146,9 @@ void CoreDataConfigLoader::sendRequest() {
 
 void CoreDataConfigLoader::onReply(const std::vector<std::uint8_t>& bytes) {
   bool applied = false;
-  if (bytes.size() > settings_.maxConfigBytes) {
+  if (bytes.size() > GetSettings().maxConfigBytes) {
     Engine::Log::Error("CoreDataConfigLoader.wwwResponseCallback : Config refused; " + std::to_string(bytes.size()) +
-                       " bytes is over the limit of " + std::to_string(settings_.maxConfigBytes));
+                       " bytes is over the limit of " + std::to_string(GetSettings().maxConfigBytes));
   } else {
     std::string text;
     bool readable = true;
@@ -164,14 +160,14 @@ void CoreDataConfigLoader::onReply(const std::vector<std::uint8_t>& bytes) {
     }
     if (readable) applied = StartParsingConfig(text, false);
   }
-  configWasLoaded_ = true;
-  LoadingCompleted.Raise(applied);
+  configWasLoaded_() = true;
+  LoadingCompleted().Raise(applied);
   GlobalTimeCounter::AddNewAlarm(CanLoadedNewConfigAlarm, CAN_LOAD_NEW_CONFIG_SECONDS, false);
 }
 
 void CoreDataConfigLoader::onError(const std::string& error) {
-  configWasLoaded_ = false;
-  LoadingCompleted.Raise(false);
+  configWasLoaded_() = false;
+  LoadingCompleted().Raise(false);
   Engine::Log::Warning("CoreDataConfigLoader.wwwResponseErrorCallback : Error when downloading config; " + error);
 }
 
@@ -181,10 +177,10 @@ void CoreDataConfigLoader::SaveKestranoParam(const std::string& configJson) {
 }
 
 bool CoreDataConfigLoader::StartParsingConfig(const std::string& configJson, bool forceLoad) {
-  if (configJson.size() > settings_.maxConfigBytes) {
+  if (configJson.size() > GetSettings().maxConfigBytes) {
     Engine::Log::Error("CoreDataConfigLoader.startParsingConfig : Config refused; " +
                        std::to_string(configJson.size()) + " bytes is over the limit of " +
-                       std::to_string(settings_.maxConfigBytes));
+                       std::to_string(GetSettings().maxConfigBytes));
     return false;
   }
   std::optional<ConfigDataPacket> packet;
@@ -246,8 +242,8 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
   // Parts.
   if (applies("Parts"))
     for (const auto& c : p.Parts) {
-      auto it = CoreDataShop::AllParts.find(c.partType);
-      if (it == CoreDataShop::AllParts.end()) {
+      auto it = CoreDataShop::AllParts().find(c.partType);
+      if (it == CoreDataShop::AllParts().end()) {
         LogDebug("CoreDataConfigLoader.applyPartsConfig : no part " + CoreDataShop::PartTypeName(c.partType));
         continue;
       }
@@ -261,8 +257,8 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
   // Equipment.
   if (applies("Equipments"))
     for (const auto& c : p.Equipments) {
-      auto it = CoreDataShop::AllEquipComplect.find(c.id);
-      if (it == CoreDataShop::AllEquipComplect.end() || !it->second) {
+      auto it = CoreDataShop::AllEquipComplect().find(c.id);
+      if (it == CoreDataShop::AllEquipComplect().end() || !it->second) {
         LogDebug("CoreDataConfigLoader.applyEquipmentConfig : no equipment " + c.equipmentName);
         continue;
       }
@@ -273,8 +269,8 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
   // Planets.
   if (applies("Planets"))
     for (const auto& c : p.Planets) {
-      auto it = CoreDataShop::AllLevelsInfo.find(c.levelName);
-      if (it == CoreDataShop::AllLevelsInfo.end() || !it->second) continue;
+      auto it = CoreDataShop::AllLevelsInfo().find(c.levelName);
+      if (it == CoreDataShop::AllLevelsInfo().end() || !it->second) continue;
       LevelInfo& info = *it->second;
       info.AwardForFirstComplete = c.awardFirstComplete->ToCurrencyItem();
       info.AwardForComplete = c.awardOtherComplete->ToCurrencyItem();
@@ -298,19 +294,19 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
         const int count = static_cast<int>(prizes->size());
         pools.emplace_back(c.poolNumber, std::move(prizes), count);
       }
-      LotteryPoolData::LotteryPoolValues = std::move(pools);
+      LotteryPoolData::LotteryPoolValues() = std::move(pools);
     }
     if (l.itemsRare) {
-      LotteryPoolData::RarePrizes.clear();
-      for (const auto& i : *l.itemsRare) LotteryPoolData::RarePrizes[i.id] = i.type;
+      LotteryPoolData::RarePrizes().clear();
+      for (const auto& i : *l.itemsRare) LotteryPoolData::RarePrizes()[i.id] = i.type;
     }
     if (l.itemsCommon) {
-      LotteryPoolData::CommonPrizes.clear();
-      for (const auto& i : *l.itemsCommon) LotteryPoolData::CommonPrizes[i.id] = i.type;
+      LotteryPoolData::CommonPrizes().clear();
+      for (const auto& i : *l.itemsCommon) LotteryPoolData::CommonPrizes()[i.id] = i.type;
     }
     if (l.fakePrizeProb) {
-      LotteryPoolData::FakePrizeProb.clear();
-      for (const auto& f : *l.fakePrizeProb) LotteryPoolData::FakePrizeProb[f.prize_id] = f.prob;
+      LotteryPoolData::FakePrizeProb().clear();
+      for (const auto& f : *l.fakePrizeProb) LotteryPoolData::FakePrizeProb()[f.prize_id] = f.prob;
     }
   }
   // Experience: rewards first, then the table, which re-evaluates the level.
@@ -327,9 +323,9 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
   // Garage slots.
   if (applies("Garage"))
     for (const auto& g : p.Garage) {
-      if (g.id == 1) GarageController::GarageSlot1Price = g.currencyPrice->count;
-      else if (g.id == 2) GarageController::GarageSlot2Price = g.currencyPrice->count;
-      else if (g.id == 3) GarageController::GarageSlot3Price = g.currencyPrice->count;
+      if (g.id == 1) GarageController::GarageSlot1Price() = g.currencyPrice->count;
+      else if (g.id == 2) GarageController::GarageSlot2Price() = g.currencyPrice->count;
+      else if (g.id == 3) GarageController::GarageSlot3Price() = g.currencyPrice->count;
     }
   // Roulette.
   if (applies("Roulette")) {
@@ -341,13 +337,13 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
         probabilities[i] = (*p.Roulette.sectors)[i].prob;
         values[i] = (*p.Roulette.sectors)[i].reward;
       }
-      Sectors::SectorProbabilities = std::move(probabilities);
-      Sectors::SectorValues = std::move(values);
+      Sectors::SectorProbabilities() = std::move(probabilities);
+      Sectors::SectorValues() = std::move(values);
     }
     if (p.Roulette.spinHours) {
-      TimerPresets::SpinsTimes.clear();
+      TimerPresets::SpinsTimes().clear();
       for (int h : *p.Roulette.spinHours)
-        TimerPresets::SpinsTimes.emplace_back(2000, 1, 1, h, 0, 0, 0, Engine::DateTimeKind::Local);
+        TimerPresets::SpinsTimes().emplace_back(2000, 1, 1, h, 0, 0, 0, Engine::DateTimeKind::Local);
     }
   }
   // Challenges.
@@ -366,82 +362,72 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
     const std::pair<PT, const std::optional<ConfigDataPacket::CurrencyConfigItem>*> offers[] = {
         {PT::CRYSTAL_PACK, &m.crystals1}, {PT::CRYSTAL_SACK, &m.crystals2}, {PT::CRYSTAL_BAG, &m.crystals3},
         {PT::CRYSTAL_TRUCK, &m.crystals4}, {PT::CRYSTAL_MOUNTAIN, &m.crystals5}};
-    for (const auto& [type, item] : offers) CoreDataShop::Purchases.at(type)->GameCurrency = (*item)->ToCurrencyItem();
-    if (m.mostPopularIAP) CoreDataShop::MostPopularCointPack = static_cast<PT>(*m.mostPopularIAP + 35);
+    for (const auto& [type, item] : offers) CoreDataShop::Purchases().at(type)->GameCurrency = (*item)->ToCurrencyItem();
+    if (m.mostPopularIAP) CoreDataShop::MostPopularCointPack() = static_cast<PT>(*m.mostPopularIAP + 35);
   }
   // Advertising; networks by number: 1 applovin, 2 the engine maker's, 3 supersonic.
   {
     const auto& a = p.Advertising;
-    keep(CoreDataSocial::AdBeforeStartsIteration, a.ad_before_starts);
-    keep(CoreDataSocial::AdBeforeHours, a.ad_before_hours);
-    keep(CoreDataSocial::AdTimer, a.ad_timer);
-    keep(CoreDataSocial::AdWarmup, a.ad_warmup);
-    keep(CoreDataSocial::AdNetworkEnabled[1], a.ad_applovin_enabled);
-    keep(CoreDataSocial::AdNetworkEnabled[2], a.ad_engineads_enabled);
-    keep(CoreDataSocial::AdNetworkEnabled[3], a.ad_supersonic_enabled);
-    keep(CoreDataSocial::AdNetworkInterstitialEnabled[1], a.ad_applovin_interstitial_enabled);
-    keep(CoreDataSocial::AdNetworkInterstitialEnabled[2], a.ad_engineads_interstitial_enabled);
-    keep(CoreDataSocial::AdNetworkInterstitialEnabled[3], a.ad_supersonic_interstitial_enabled);
-    keep(CoreDataSocial::AdNetworkRewardedEnabled[1], a.ad_applovin_rewarded_enabled);
-    keep(CoreDataSocial::AdNetworkRewardedEnabled[2], a.ad_engineads_rewarded_enabled);
-    keep(CoreDataSocial::AdNetworkRewardedEnabled[3], a.ad_supersonic_rewarded_enabled);
-    keep(CoreDataSocial::AdNetworkWeight[1], a.ad_mediate_applovin_ratio);
-    keep(CoreDataSocial::AdNetworkWeight[2], a.ad_mediate_engineads_ratio);
-    keep(CoreDataSocial::AdNetworkWeight[3], a.ad_mediate_supersonic_ratio);
-    keep(CoreDataSocial::AdOfferWhen, a.ad_offer_when);
+    keep(CoreDataSocial::AdBeforeStartsIteration(), a.ad_before_starts);
+    keep(CoreDataSocial::AdBeforeHours(), a.ad_before_hours);
+    keep(CoreDataSocial::AdTimer(), a.ad_timer);
+    keep(CoreDataSocial::AdWarmup(), a.ad_warmup);
+    keep(CoreDataSocial::AdNetworkEnabled()[1], a.ad_applovin_enabled);
+    keep(CoreDataSocial::AdNetworkEnabled()[2], a.ad_engineads_enabled);
+    keep(CoreDataSocial::AdNetworkEnabled()[3], a.ad_supersonic_enabled);
+    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[1], a.ad_applovin_interstitial_enabled);
+    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[2], a.ad_engineads_interstitial_enabled);
+    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[3], a.ad_supersonic_interstitial_enabled);
+    keep(CoreDataSocial::AdNetworkRewardedEnabled()[1], a.ad_applovin_rewarded_enabled);
+    keep(CoreDataSocial::AdNetworkRewardedEnabled()[2], a.ad_engineads_rewarded_enabled);
+    keep(CoreDataSocial::AdNetworkRewardedEnabled()[3], a.ad_supersonic_rewarded_enabled);
+    keep(CoreDataSocial::AdNetworkWeight()[1], a.ad_mediate_applovin_ratio);
+    keep(CoreDataSocial::AdNetworkWeight()[2], a.ad_mediate_engineads_ratio);
+    keep(CoreDataSocial::AdNetworkWeight()[3], a.ad_mediate_supersonic_ratio);
+    keep(CoreDataSocial::AdOfferWhen(), a.ad_offer_when);
   }
   // In-game coefficients, in this order.
   {
     const auto& c = p.IngameCoeff;
-    keep(CoreDataSocial::GameCoinsRewardvideoCoef, c.game_coins_rewardvideo_coef);
-    keep(CoreDataShop::CountOfCoinsPerTime, c.game_airtime_bonus);
-    keep(CoreData::GAME_COINS_FOR_VIDEO, c.game_coins_for_video);
-    keep(CoreData::GAME_COINS_FOR_VIDEO_ADD, c.game_coins_for_videoadd);
-    keep(CoreData::GAME_COINS_FOR_VIDEO_CAP, c.game_coins_for_videocap);
-    keep(CoreDataShop::CoinsInDropBox, c.game_coins_in_box);
-    keep(CoreDataLoader::coinsStartingBalance, c.game_coins_starting_balance);
-    keep(CoreData::COINS_XP_COEF, c.game_coins_xp_coef);
-    keep(CoreData::REFUEL_COEF, c.game_refuel_coef);
-    keep(CoreData::CRYSTAL_COINS_COEF, c.game_crystal_coins_coef);
-    keep(MiniGame::MiniGames::MaxCountOfSpins, c.game_roulette_max_free_spins);
-    keep(CoreData::RATE_ME_COUNT, c.game_runs_before_rateme_dialog);
-    keep(ChallengeData::CHALLANGE_XP_COEF, c.game_challenge_xp_coef);
+    keep(CoreDataSocial::GameCoinsRewardvideoCoef(), c.game_coins_rewardvideo_coef);
+    keep(CoreDataShop::CountOfCoinsPerTime(), c.game_airtime_bonus);
+    keep(CoreData::GAME_COINS_FOR_VIDEO(), c.game_coins_for_video);
+    keep(CoreData::GAME_COINS_FOR_VIDEO_ADD(), c.game_coins_for_videoadd);
+    keep(CoreData::GAME_COINS_FOR_VIDEO_CAP(), c.game_coins_for_videocap);
+    keep(CoreDataShop::CoinsInDropBox(), c.game_coins_in_box);
+    keep(CoreDataLoader::coinsStartingBalance(), c.game_coins_starting_balance);
+    keep(CoreData::COINS_XP_COEF(), c.game_coins_xp_coef);
+    keep(CoreData::REFUEL_COEF(), c.game_refuel_coef);
+    keep(CoreData::CRYSTAL_COINS_COEF(), c.game_crystal_coins_coef);
+    keep(MiniGame::MiniGames::MaxCountOfSpins(), c.game_roulette_max_free_spins);
+    keep(CoreData::RATE_ME_COUNT(), c.game_runs_before_rateme_dialog);
+    keep(ChallengeData::CHALLANGE_XP_COEF(), c.game_challenge_xp_coef);
   }
   // In-game switches; the recording switch stays off whatever the file says.
   {
     const auto& s = p.IngameParam;
     if (s.lottery_enabled) CoreDataOptions::setLotteryEnabled(*s.lottery_enabled);
-    CoreDataOptions::everyplayRecordingFlag = false;
+    CoreDataOptions::everyplayRecordingFlag() = false;
     if (s.noads_text_enabled) CoreDataOptions::setNoADSTextEnabled(*s.noads_text_enabled);
     if (s.sync_enabled_android) SyncManager::setIsSyncEnabled(*s.sync_enabled_android);
-    keep(GameModeTournament::IsEnable, s.tournament_enable_android);
+    keep(GameModeTournament::IsEnable(), s.tournament_enable_android);
   }
   // Daily challenge.
   {
     const auto& d = p.DailyChallange;
-    keep(ChallengeData::DC_XP_COEF, d.dc_xp_coef);
-    keep(ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS, d.dc_reward);
-    keep(ChallengeData::LIFE_PRICEADD, d.dc_life_priceadd);
-    keep(ChallengeData::LIFE_PRICE, d.dc_life_price);
+    keep(ChallengeData::DC_XP_COEF(), d.dc_xp_coef);
+    keep(ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS(), d.dc_reward);
+    keep(ChallengeData::LIFE_PRICEADD(), d.dc_life_priceadd);
+    keep(ChallengeData::LIFE_PRICE(), d.dc_life_price);
     if (d.dc_maxlives) CoreData::GameModes::Moon().challengeData.setMaxAttempts(*d.dc_maxlives);
-    keep(TimerPresets::Life_spawntime, d.dc_life_spawntime_seconds);
+    keep(TimerPresets::Life_spawntime(), d.dc_life_spawntime_seconds);
   }
   return refused;
 }
 
 void CoreDataConfigLoader::InstallLoaderHooks() {
-  CoreDataLoader::applyStoredConfiguration = [] { ApplyStoredConfig(); };
-  CoreDataLoader::loadContentTables = [] { CoreDataAssetLoader::LoadAll(); };
-}
-
-void CoreDataConfigLoader::ResetForTests() {
-  settings_ = Settings{};
-  configWasLoaded_ = false;
-  currentSessionCounter_ = 0;
-  requestStarter = nullptr;
-  LoadingStarted.Clear();
-  LoadingCompleted.Clear();
-  InstallLoaderHooks();
+  CoreDataLoader::applyStoredConfiguration() = [] { ApplyStoredConfig(); };
+  CoreDataLoader::loadContentTables() = [] { CoreDataAssetLoader::LoadAll(); };
 }
 
 }  // namespace DH

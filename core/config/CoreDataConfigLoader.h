@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "platform/events.h"
 
 namespace DH {
@@ -22,6 +23,14 @@ class ConfigError;
 
 class CoreDataConfigLoader {
  public:
+  // The gates and events of the download, and the request seam of the boot's tests.
+  struct Live {
+    Engine::Event<> LoadingStarted;
+    Engine::Event<bool> LoadingCompleted;
+    std::function<bool()> requestStarter;
+    bool configWasLoaded = false;
+    int currentSessionCounter = 0;
+  };
   // Where the configuration comes from: the file's name on the static file server, whose base
   // address is a setting with this default.
   static constexpr const char* CONFIG_FILE_NAME = "dunehopper_v2.android";
@@ -42,19 +51,20 @@ class CoreDataConfigLoader {
     // Downloads and texts longer than this are refused.
     std::size_t maxConfigBytes = DEFAULT_MAX_CONFIG_BYTES;
   };
-  static void SetSettings(const Settings& settings);
-  static const Settings& GetSettings();
+  // Kept in the game context (set from the command line).
+  static void SetSettings(const Settings& settings) { Ctx<Settings>() = settings; }
+  static const Settings& GetSettings() { return Ctx<Settings>(); }
   // The address a download asks for: the static server followed by the file name.
   static std::string ConfigLink();
 
-  static inline Engine::Event<> LoadingStarted;
+  static Engine::Event<>& LoadingStarted() { return State().LoadingStarted; }
   // Raised once per started download when it has ended; true when a configuration was applied.
-  static inline Engine::Event<bool> LoadingCompleted;
+  static Engine::Event<bool>& LoadingCompleted() { return State().LoadingCompleted; }
 
   // Starts a download when the gates allow; a refused call raises nothing. True when started.
   static bool LoadParametrs();
-  static bool ConfigWasLoaded() { return configWasLoaded_; }
-  static void SetConfigNotLoaded() { configWasLoaded_ = false; }
+  static bool ConfigWasLoaded() { return configWasLoaded_(); }
+  static void SetConfigNotLoaded() { configWasLoaded_() = false; }
 
   // Reads, checks, stores and applies a JSON text. Without forceLoad a text whose hash equals the
   // last applied one is stored but not applied. True when the configuration was applied.
@@ -76,16 +86,16 @@ class CoreDataConfigLoader {
   static void InstallLoaderHooks();
 
   // When set, a download is handed to it instead of the web (the boot's tests); false refuses.
-  static inline std::function<bool()> requestStarter;
-  static void ResetForTests();
+  static std::function<bool()>& requestStarter() { return State().requestStarter; }
 
  private:
   static void sendRequest();
   static void onReply(const std::vector<std::uint8_t>& bytes);
   static void onError(const std::string& error);
 
-  static inline bool configWasLoaded_ = false;
-  static inline int currentSessionCounter_ = 0;
+  static Live& State() { return Ctx<Live>(); }
+  static bool& configWasLoaded_() { return State().configWasLoaded; }
+  static int& currentSessionCounter_() { return State().currentSessionCounter; }
 };
 
 }  // namespace DH

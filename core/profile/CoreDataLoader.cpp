@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <pugixml.hpp>
 
+#include "core/config/CoreDataAssetLoader.h"
+#include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/PrefsPresets.h"
@@ -148,7 +150,7 @@ bool LoadMissionRover(const char* fileName, const char* tag, int id, const char*
     Error(where + "mission " + Str(id) + " of " + fileName + ": " + why);
     return false;
   }
-  CoreData::CarConstructor::PreloadedRoverZone = *zone;
+  CoreData::CarConstructor::PreloadedRoverZone() = *zone;
   CoreData::CarConstructor::setDailyRoverZoneIsClear(false);
   return true;
 }
@@ -221,23 +223,23 @@ void Guarded(const char* area, Fn&& step, bool& flag) {
 
 // ---------------------------------------------------------------------------------------------
 void CoreDataLoader::LoadContentFromAsset() {
-  if (loadContentTables) {
-    loadContentTables();
-  } else if (CoreDataShop::AllParts.empty()) {
+  if (loadContentTables()) {
+    loadContentTables()();
+  } else if (CoreDataShop::AllParts().empty()) {
     // The built-in part catalogue comes from the part table; without it every kind is listed.
     PartContent::FillCatalogue();
-    for (auto t : CoreDataShop::AllParts.empty() ? CoreDataShop::AllPartTypes() : std::vector<CoreDataShop::PartType>{}) {
+    for (auto t : CoreDataShop::AllParts().empty() ? CoreDataShop::AllPartTypes() : std::vector<CoreDataShop::PartType>{}) {
       if (t == CoreDataShop::PartType::Locked || t == CoreDataShop::PartType::None) continue;
-      CoreDataShop::AllParts[t] = CoreDataShop::PartData{t, CoreDataShop::PartCategory::None, 10};
+      CoreDataShop::AllParts()[t] = CoreDataShop::PartData{t, CoreDataShop::PartCategory::None, 10};
     }
   }
-  AllAssetWasLoadedAction.Raise();
-  AllAssetWasLoaded = true;
+  AllAssetWasLoadedAction().Raise();
+  AllAssetWasLoaded() = true;
 }
 
 void CoreDataLoader::LoadParamFromPrefs() {
-  if (Prefs::HasKey(P::KestranoJsonParam) && applyStoredConfiguration) applyStoredConfiguration();
-  paramFromPrefsLoaded = true;
+  if (Prefs::HasKey(P::KestranoJsonParam) && applyStoredConfiguration()) applyStoredConfiguration()();
+  paramFromPrefsLoaded() = true;
 }
 
 void CoreDataLoader::LoadAllData() {
@@ -251,26 +253,26 @@ void CoreDataLoader::LoadAllData() {
   CoreData::InstallDataTicks();
   Prefs::SetString(P::GameVersion, PROFILE_VERSION);
 
-  if (!paramFromPrefsLoaded) LoadParamFromPrefs();
-  if (!BuildNumberWasLoaded) BuildNumberWasLoaded = true;
-  if (!levelsLoad) {
-    Guarded("loadAllLevelsFromPrefs", [] { loadAllLevelsFromPrefs(); }, levelsLoad);
-    levelsLoad = true;
+  if (!paramFromPrefsLoaded()) LoadParamFromPrefs();
+  if (!BuildNumberWasLoaded()) BuildNumberWasLoaded() = true;
+  if (!levelsLoad()) {
+    Guarded("loadAllLevelsFromPrefs", [] { loadAllLevelsFromPrefs(); }, levelsLoad());
+    levelsLoad() = true;
   }
-  if (!coinsLoaded) Guarded("loadCoins", [] { loadCoins(); }, coinsLoaded);
-  if (!partsLoaded) Guarded("loadUserParts", [] { loadUserParts(); }, partsLoaded);
-  if (!loadSoundEffectStateLoaded) Guarded("LoadSoundEffectState", [] { LoadSoundEffectState(); }, loadSoundEffectStateLoaded);
-  if (!loadSoundMusicStateLoaded) Guarded("LoadSoundMusicState", [] { LoadSoundMusicState(); }, loadSoundMusicStateLoaded);
-  if (!everyplayStateLoaded) everyplayStateLoaded = true;
-  if (!equipmentLoaded) Guarded("LoadEquipment", [] { LoadEquipment(); }, equipmentLoaded);
-  if (!countOfRaceLoaded) {
+  if (!coinsLoaded()) Guarded("loadCoins", [] { loadCoins(); }, coinsLoaded());
+  if (!partsLoaded()) Guarded("loadUserParts", [] { loadUserParts(); }, partsLoaded());
+  if (!loadSoundEffectStateLoaded()) Guarded("LoadSoundEffectState", [] { LoadSoundEffectState(); }, loadSoundEffectStateLoaded());
+  if (!loadSoundMusicStateLoaded()) Guarded("LoadSoundMusicState", [] { LoadSoundMusicState(); }, loadSoundMusicStateLoaded());
+  if (!everyplayStateLoaded()) everyplayStateLoaded() = true;
+  if (!equipmentLoaded()) Guarded("LoadEquipment", [] { LoadEquipment(); }, equipmentLoaded());
+  if (!countOfRaceLoaded()) {
     using MD = CoreData::MainData;
     const std::string w = "CoreDataLoader.loadCountOfRace";
     MD::setCountOfRacing(ProfileText::ReadInt(P::CountOfRacing, 0, w));
     MD::setCountOfClosingRateMeSplash(ProfileText::ReadInt(P::CountOfClosingRateMeSplash, 0, w));
     MD::setTotalRaceCount(ProfileText::ReadInt(P::TotalCountOfRace, 0, w));
     MD::setCountOfStartingGame(ProfileText::ReadInt(P::CountOfStartingGame, 0, w));
-    countOfRaceLoaded = true;
+    countOfRaceLoaded() = true;
     if (Prefs::HasKey(P::FirstLaunchDate)) {
       if (auto d = Engine::DateTime::Parse(Prefs::GetString(P::FirstLaunchDate, "")))
         MD::setFirstLaunchDate(*d);
@@ -278,40 +280,34 @@ void CoreDataLoader::LoadAllData() {
         Error(w + " : FirstLaunchDate is not a date");
     }
   }
-  if (!seqLocationFinishLoaded) {
+  if (!seqLocationFinishLoaded()) {
     CoreData::MainData::setSeqLocationFinish(ProfileText::ReadInt(P::SeqLocationFinish, 0, "CoreDataLoader.loadSeqLocationFinish"));
-    seqLocationFinishLoaded = true;
+    seqLocationFinishLoaded() = true;
   }
-  if (!seqiAPLoaded) {
+  if (!seqiAPLoaded()) {
     CoreData::MainData::setSeqiAP(ProfileText::ReadInt(P::SeqiAP, 0, "CoreDataLoader.loadSeqiAP"));
     CoreData::MainData::setMoneyiAP(ProfileText::ReadInt(P::MoneyiAP, 0, "CoreDataLoader.loadSeqiAP"));
-    seqiAPLoaded = true;
+    seqiAPLoaded() = true;
   }
-  if (!constructionZoneLoaded) Guarded("LoadConstructionZone", [] { LoadConstructionZone(); }, constructionZoneLoaded);
-  if (!moonMissionLoaded) Guarded("loadMoonMission", [] { loadMoonMission(); }, moonMissionLoaded);
-  if (!xmas2016MissionLoaded) Guarded("loadXmas2016Mission", [] { loadXmas2016Mission(); }, xmas2016MissionLoaded);
-  if (!tournamentLoaded) Guarded("loadTournament", [] { loadTournament(); }, tournamentLoaded);
-  if (!completedEventsLoaded) Guarded("loadCompletedEvents", [] { loadCompletedEvents(); }, completedEventsLoaded);
-  if (!gameStopwatchLoaded) Guarded("loadGameStopwatch", [] { loadGameStopwatch(); }, gameStopwatchLoaded);
-  if (!constructedRoverHashesLoaded) Guarded("loadConstructedRoverHashes", [] { loadConstructedRoverHashes(); }, constructedRoverHashesLoaded);
+  if (!constructionZoneLoaded()) Guarded("LoadConstructionZone", [] { LoadConstructionZone(); }, constructionZoneLoaded());
+  if (!moonMissionLoaded()) Guarded("loadMoonMission", [] { loadMoonMission(); }, moonMissionLoaded());
+  if (!xmas2016MissionLoaded()) Guarded("loadXmas2016Mission", [] { loadXmas2016Mission(); }, xmas2016MissionLoaded());
+  if (!tournamentLoaded()) Guarded("loadTournament", [] { loadTournament(); }, tournamentLoaded());
+  if (!completedEventsLoaded()) Guarded("loadCompletedEvents", [] { loadCompletedEvents(); }, completedEventsLoaded());
+  if (!gameStopwatchLoaded()) Guarded("loadGameStopwatch", [] { loadGameStopwatch(); }, gameStopwatchLoaded());
+  if (!constructedRoverHashesLoaded()) Guarded("loadConstructedRoverHashes", [] { loadConstructedRoverHashes(); }, constructedRoverHashesLoaded());
 }
 
 void CoreDataLoader::ClearAllLoadedPointer() {
-  paramFromPrefsLoaded = levelsLoad = coinsLoaded = partsLoaded = false;
-  loadSoundEffectStateLoaded = loadSoundMusicStateLoaded = everyplayStateLoaded = equipmentLoaded = false;
-  countOfRaceLoaded = seqLocationFinishLoaded = seqiAPLoaded = constructionZoneLoaded = false;
-  moonMissionLoaded = completedEventsLoaded = gameStopwatchLoaded = constructedRoverHashesLoaded = false;
+  paramFromPrefsLoaded() = levelsLoad() = coinsLoaded() = partsLoaded() = false;
+  loadSoundEffectStateLoaded() = loadSoundMusicStateLoaded() = everyplayStateLoaded() = equipmentLoaded() = false;
+  countOfRaceLoaded() = seqLocationFinishLoaded() = seqiAPLoaded() = constructionZoneLoaded() = false;
+  moonMissionLoaded() = completedEventsLoaded() = gameStopwatchLoaded() = constructedRoverHashesLoaded() = false;
 }
 
-void CoreDataLoader::ResetForTests() {
-  ClearAllLoadedPointer();
-  BuildNumberWasLoaded = xmas2016MissionLoaded = tournamentLoaded = false;
-  AllAssetWasLoaded = false;
-  AllAssetWasLoadedAction.Clear();
-  coinsStartingBalance = 100;
-  applyStoredConfiguration = nullptr;
-  loadContentTables = nullptr;
-}
+CoreDataLoader::Live::Live()
+    : applyStoredConfiguration([] { CoreDataConfigLoader::ApplyStoredConfig(); }),
+      loadContentTables([] { CoreDataAssetLoader::LoadAll(); }) {}
 
 // --- levels ----------------------------------------------------------------------------------
 void CoreDataLoader::loadAllLevelsFromPrefs() {
@@ -376,7 +372,7 @@ void CoreDataLoader::loadAllLevelsFromPrefs() {
           SetField(record, kPositionCode[i], e);
         }
       }
-      CoreData::AllLevel.emplace(record.LevelId, record);
+      CoreData::AllLevel().emplace(record.LevelId, record);
     } catch (const FieldError& fe) {
       Error(where + "level " + Str(id) + ": " + fe.message);
     }
@@ -386,19 +382,19 @@ void CoreDataLoader::loadAllLevelsFromPrefs() {
 // --- coins, parts, sound ---------------------------------------------------------------------
 void CoreDataLoader::loadCoins() {
   if (Prefs::HasKey(P::Coins)) {
-    const int coins = ProfileText::ReadInt(P::Coins, coinsStartingBalance, "CoreDataLoader.loadCoins");
+    const int coins = ProfileText::ReadInt(P::Coins, coinsStartingBalance(), "CoreDataLoader.loadCoins");
     CurrencyManager::SetMoney(coins, CurrencyType::COINS);
     Prefs::DeleteKey(P::Coins);
   }
-  coinsLoaded = true;
+  coinsLoaded() = true;
 }
 
 void CoreDataLoader::loadUserParts() {
   using PT = CoreDataShop::PartType;
-  for (const auto& [type, data] : CoreDataShop::AllParts) {
+  for (const auto& [type, data] : CoreDataShop::AllParts()) {
     const std::string t = Str(static_cast<int>(type));
     const std::string name = CoreDataShop::PartTypeName(type);
-    if (!GamePartData::UserParts.count(type)) {
+    if (!GamePartData::UserParts().count(type)) {
       const std::string key = P::PartPrefix + t;
       int count = ProfileText::ReadInt(key, 0, "CoreDataLoader.loadUserPrefs : Error loading of " + name + " part. Error");
       if (count < 0) {
@@ -409,8 +405,8 @@ void CoreDataLoader::loadUserParts() {
         count = 0;
         Prefs::DeleteKey(key);
       }
-      GamePartData::UserParts[type] = count;
-      GamePartData::NewParts[type] =
+      GamePartData::UserParts()[type] = count;
+      GamePartData::NewParts()[type] =
           ProfileText::ReadInt(P::IsPartViewedPrefix + t, 0, "CoreDataLoader.loadUserPrefs") == 0;
     }
     const std::string pkey = P::PropPartPrefix + t;
@@ -423,33 +419,33 @@ void CoreDataLoader::loadUserParts() {
       level = 0;
       Prefs::DeleteKey(pkey);
     }
-    GamePartData::PartsLevels[type] = level;
+    GamePartData::PartsLevels()[type] = level;
     CoreDataSaver::SaveProperty(static_cast<int>(type));
   }
   const std::pair<PT, int> defaults[] = {{PT::box_base, 1}, {PT::battery_base, 1}, {PT::wheel_base, 2}};
   for (auto [type, n] : defaults)
     if (GamePartData::GetCountOfPart(type) == 0)
       for (int i = 0; i < n; ++i) GamePartData::AddNewPart(type);
-  partsLoaded = true;
-  GamePartData::UserPartsWasLoaded.Raise();
+  partsLoaded() = true;
+  GamePartData::UserPartsWasLoaded().Raise();
 }
 
 void CoreDataLoader::LoadSoundEffectState() {
   CoreDataOptions::setSoundEffectActive(
       ProfileText::ReadInt(P::SoundEffect, 1, "CoreDataLoader.loadSoundEffectStateLoaded") != 0);
-  loadSoundEffectStateLoaded = true;
+  loadSoundEffectStateLoaded() = true;
 }
 
 void CoreDataLoader::LoadSoundMusicState() {
   CoreDataOptions::setSoundMusicActive(
       ProfileText::ReadInt(P::SoundMusic, 1, "CoreDataLoader.loadSoundMusicStateLoaded") != 0);
-  loadSoundMusicStateLoaded = true;
+  loadSoundMusicStateLoaded() = true;
 }
 
 // --- equipment -------------------------------------------------------------------------------
 void CoreDataLoader::LoadEquipment() {
   loadEquipFromPrefs();
-  equipmentLoaded = true;
+  equipmentLoaded() = true;
 }
 
 void CoreDataLoader::loadEquipFromPrefs() {
@@ -460,7 +456,7 @@ void CoreDataLoader::loadEquipFromPrefs() {
       ids.clear();
       Prefs::DeleteKey(P::PurchasedEquipment);
     }
-    CoreDataShop::ListPurchasedEquipmentId = ids;
+    CoreDataShop::ListPurchasedEquipmentId() = ids;
   }
   if (Prefs::HasKey(P::UseEquipment)) {
     for (const auto& entry : StringArrayOr(P::UseEquipment, where)) {
@@ -475,7 +471,7 @@ void CoreDataLoader::loadEquipFromPrefs() {
         Error(where + " : bad equipment entry \"" + entry + "\"");
         continue;
       }
-      CoreDataShop::ActiveEquipmentPack[static_cast<CoreDataShop::EquipmentPackType>(*pack)] = *id;
+      CoreDataShop::ActiveEquipmentPack()[static_cast<CoreDataShop::EquipmentPackType>(*pack)] = *id;
     }
   }
   LoadDefaultEquipment();
@@ -484,9 +480,9 @@ void CoreDataLoader::loadEquipFromPrefs() {
 void CoreDataLoader::LoadDefaultEquipment() {
   using E = CoreDataShop::EquipmentPackType;
   const std::pair<E, int> defaults[] = {{E::helmet, 120}, {E::bottom_part, 162}, {E::top_part, 164}, {E::cockpit, 49}};
-  auto& owned = CoreDataShop::ListPurchasedEquipmentId;
+  auto& owned = CoreDataShop::ListPurchasedEquipmentId();
   for (auto [pack, id] : defaults) {
-    if (!CoreDataShop::ActiveEquipmentPack.count(pack)) CoreDataShop::ActiveEquipmentPack[pack] = id;
+    if (!CoreDataShop::ActiveEquipmentPack().count(pack)) CoreDataShop::ActiveEquipmentPack()[pack] = id;
     if (std::find(owned.begin(), owned.end(), id) == owned.end()) owned.push_back(id);
   }
 }
@@ -496,7 +492,7 @@ void CoreDataLoader::LoadConstructionZone() {
   if (!Prefs::HasKey(P::ConstructionZone)) return;
   LoadConstructionZone(P::ConstructionZone);
   // A design that was refused counts as no design; it is not read again in this process.
-  constructionZoneLoaded = true;
+  constructionZoneLoaded() = true;
 }
 
 bool CoreDataLoader::LoadConstructionZone(const std::string& slotKey) {
@@ -514,7 +510,7 @@ bool CoreDataLoader::LoadConstructionZone(const std::string& slotKey) {
     Error(where + why);
     return false;
   }
-  CoreData::CarConstructor::ConstructionZone = *zone;
+  CoreData::CarConstructor::ConstructionZone() = *zone;
   CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
   return true;
 }
@@ -536,8 +532,8 @@ void CoreDataLoader::loadMoonMission() {
   ChallengeData::setTodayLiveBoughtCount(ProfileText::ReadInt(P::TodayLiveBoughtCount, 0, where));
   auto tries = IntArrayOr(P::DailyTotalCountOfTry, where);
   tries.resize(static_cast<std::size_t>(count), 0);
-  ChallengeData::TotalCountOfTry = tries;
-  moonMissionLoaded = true;
+  ChallengeData::TotalCountOfTry() = tries;
+  moonMissionLoaded() = true;
 }
 
 void CoreDataLoader::ApplyMoonLevels(const std::vector<Status>& otherLevels) {
@@ -556,20 +552,20 @@ void CoreDataLoader::ApplyMoonLevels(const std::vector<Status>& otherLevels) {
 
 void CoreDataLoader::loadXmas2016Mission() {
   const auto stored = IntArrayOr(P::Xmas2016LevelsStatus, "CoreDataLoader.loadXmas2016Mission");
-  std::vector<Status> states(GameModeSpecialEvent::LEVELS_ID.size(), Status::LOCKED);
+  std::vector<Status> states(GameModeSpecialEvent::LEVELS_ID().size(), Status::LOCKED);
   for (std::size_t i = 0; i < std::min(states.size(), stored.size()); ++i) states[i] = static_cast<Status>(stored[i]);
   ApplyXmasLevels(states);
-  xmas2016MissionLoaded = true;
+  xmas2016MissionLoaded() = true;
 }
 
 void CoreDataLoader::ApplyXmasLevels(const std::vector<Status>& otherLevels) {
-  GameModeSpecialEvent::setLevelsStatus(Normalised(otherLevels, GameModeSpecialEvent::LEVELS_ID.size()));
+  GameModeSpecialEvent::setLevelsStatus(Normalised(otherLevels, GameModeSpecialEvent::LEVELS_ID().size()));
 }
 
 void CoreDataLoader::loadTournament() {
-  GameModeTournament::TourneyData.setAttempts(
+  GameModeTournament::TourneyData().setAttempts(
       ProfileText::ReadInt(P::TourneyAttempts, MAX_TOURNAMENT_LIVES, "CoreDataLoader.loadTournament"));
-  tournamentLoaded = true;
+  tournamentLoaded() = true;
 }
 
 int CoreDataLoader::CountOfChallengeLevels(const std::string& challengePrefix) {
@@ -582,8 +578,8 @@ int CoreDataLoader::CountOfChallengeLevels(const std::string& challengePrefix) {
 void CoreDataLoader::loadCompletedEvents() {
   auto names = StringArrayOr(P::SpecialEvents, "CoreDataLoader.loadCompletedEvents");
   if (names.empty()) return;
-  CoreData::CompletedSpecialEvents = std::move(names);
-  completedEventsLoaded = true;
+  CoreData::CompletedSpecialEvents() = std::move(names);
+  completedEventsLoaded() = true;
 }
 
 void CoreDataLoader::loadGameStopwatch() {
@@ -594,7 +590,7 @@ void CoreDataLoader::loadGameStopwatch() {
     else
       Error("CoreDataLoader.loadGameStopWatch : problem of parsing key: (GameStopwatch)");
   }
-  gameStopwatchLoaded = true;
+  gameStopwatchLoaded() = true;
 }
 
 void CoreDataLoader::loadConstructedRoverHashes() {
@@ -605,8 +601,8 @@ void CoreDataLoader::loadConstructedRoverHashes() {
     else
       Error("CoreDataLoader.loadConstructedRoverHashes : not a design hash: \"" + h.substr(0, 40) + "\"");
   }
-  CoreData::MainData::constructedRoverHashes = std::move(hashes);
-  constructedRoverHashesLoaded = true;
+  CoreData::MainData::constructedRoverHashes() = std::move(hashes);
+  constructedRoverHashesLoaded() = true;
 }
 
 // --- mission files -----------------------------------------------------------------------------
@@ -660,8 +656,8 @@ std::map<std::string, bool> CoreDataLoader::GetLootsByEventName(const std::strin
 }
 
 void CoreDataLoader::GetTrophyData(int trDataId) {
-  auto it = CoreDataShop::AllTrophies.find(trDataId);
-  if (it == CoreDataShop::AllTrophies.end() || !it->second) return;
+  auto it = CoreDataShop::AllTrophies().find(trDataId);
+  if (it == CoreDataShop::AllTrophies().end() || !it->second) return;
   const std::string key = P::TrophyPrefix + Str(trDataId);
   if (!Prefs::HasKey(key)) {
     it->second->SetState(TrophyData::TrophyState::NOT_COMPLETE);
@@ -677,8 +673,8 @@ void CoreDataLoader::GetTrophyData(int trDataId) {
 }
 
 void CoreDataLoader::GetTrophyTaskData(int rtTaskID) {
-  auto it = CoreDataShop::AllTrophyTask.find(static_cast<CoreDataShop::TrophyTask>(rtTaskID));
-  if (it == CoreDataShop::AllTrophyTask.end() || !it->second) return;
+  auto it = CoreDataShop::AllTrophyTask().find(static_cast<CoreDataShop::TrophyTask>(rtTaskID));
+  if (it == CoreDataShop::AllTrophyTask().end() || !it->second) return;
   const std::string key = P::TrophyTaskPrefix + Str(rtTaskID);
   if (!Prefs::HasKey(key)) {
     it->second->State = BaseTrophyTask::TrophyTaskState::NOT_COMPLETE;

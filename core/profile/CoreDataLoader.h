@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "economy/CoreDataShop.h"
 #include "platform/datetime.h"
 #include "platform/events.h"
@@ -16,25 +17,56 @@ namespace DH {
 
 class CoreDataLoader {
  public:
+  struct Tuning {
+    int coinsStartingBalance = 100;
+  };
+  struct Live {
+    Live();  // with the configuration loader's hooks
+    Engine::Event<> AllAssetWasLoadedAction;
+    bool AllAssetWasLoaded = false;
+    bool paramFromPrefsLoaded = false, BuildNumberWasLoaded = false, levelsLoad = false, coinsLoaded = false,
+         partsLoaded = false, loadSoundEffectStateLoaded = false, loadSoundMusicStateLoaded = false,
+         everyplayStateLoaded = false, equipmentLoaded = false, countOfRaceLoaded = false,
+         seqLocationFinishLoaded = false, seqiAPLoaded = false, constructionZoneLoaded = false,
+         moonMissionLoaded = false, xmas2016MissionLoaded = false, tournamentLoaded = false,
+         completedEventsLoaded = false, gameStopwatchLoaded = false, constructedRoverHashesLoaded = false;
+    std::function<void()> applyStoredConfiguration;
+    std::function<void()> loadContentTables;
+  };
+
   static constexpr const char* PROFILE_VERSION = "1.40";
-  static inline Engine::Event<> AllAssetWasLoadedAction;
-  static inline bool AllAssetWasLoaded = false;
-  static inline int coinsStartingBalance = 100;
+  static Engine::Event<>& AllAssetWasLoadedAction() { return State().AllAssetWasLoadedAction; }
+  static bool& AllAssetWasLoaded() { return State().AllAssetWasLoaded; }
+  // The configuration may replace it.
+  static int& coinsStartingBalance() { return Ctx<Tuning>().coinsStartingBalance; }
   static constexpr int MAX_TOURNAMENT_LIVES = 3;
 
   // Loaded flags, one per area.
-  static inline bool paramFromPrefsLoaded = false, BuildNumberWasLoaded = false, levelsLoad = false,
-                     coinsLoaded = false, partsLoaded = false, loadSoundEffectStateLoaded = false,
-                     loadSoundMusicStateLoaded = false, everyplayStateLoaded = false, equipmentLoaded = false,
-                     countOfRaceLoaded = false, seqLocationFinishLoaded = false, seqiAPLoaded = false,
-                     constructionZoneLoaded = false, moonMissionLoaded = false, xmas2016MissionLoaded = false,
-                     tournamentLoaded = false, completedEventsLoaded = false, gameStopwatchLoaded = false,
-                     constructedRoverHashesLoaded = false;
+  static bool& paramFromPrefsLoaded() { return State().paramFromPrefsLoaded; }
+  static bool& BuildNumberWasLoaded() { return State().BuildNumberWasLoaded; }
+  static bool& levelsLoad() { return State().levelsLoad; }
+  static bool& coinsLoaded() { return State().coinsLoaded; }
+  static bool& partsLoaded() { return State().partsLoaded; }
+  static bool& loadSoundEffectStateLoaded() { return State().loadSoundEffectStateLoaded; }
+  static bool& loadSoundMusicStateLoaded() { return State().loadSoundMusicStateLoaded; }
+  static bool& everyplayStateLoaded() { return State().everyplayStateLoaded; }
+  static bool& equipmentLoaded() { return State().equipmentLoaded; }
+  static bool& countOfRaceLoaded() { return State().countOfRaceLoaded; }
+  static bool& seqLocationFinishLoaded() { return State().seqLocationFinishLoaded; }
+  static bool& seqiAPLoaded() { return State().seqiAPLoaded; }
+  static bool& constructionZoneLoaded() { return State().constructionZoneLoaded; }
+  static bool& moonMissionLoaded() { return State().moonMissionLoaded; }
+  static bool& xmas2016MissionLoaded() { return State().xmas2016MissionLoaded; }
+  static bool& tournamentLoaded() { return State().tournamentLoaded; }
+  static bool& completedEventsLoaded() { return State().completedEventsLoaded; }
+  static bool& gameStopwatchLoaded() { return State().gameStopwatchLoaded; }
+  static bool& constructedRoverHashesLoaded() { return State().constructedRoverHashesLoaded; }
 
-  // Set by the configuration: applies the stored configuration copy again (hash test skipped),
-  // and loads the built-in content tables (equipment, parts, trophy tasks, trophies, planets).
-  static inline std::function<void()> applyStoredConfiguration;
-  static inline std::function<void()> loadContentTables;
+  // Apply the stored configuration copy again (hash test skipped), and load the built-in
+  // content tables (equipment, parts, trophy tasks, trophies, planets). A fresh context has the
+  // configuration loader's; a test may replace or clear them.
+  static std::function<void()>& applyStoredConfiguration() { return State().applyStoredConfiguration; }
+  static std::function<void()>& loadContentTables() { return State().loadContentTables; }
 
   static void LoadContentFromAsset();
   // The stored configuration copy applied again, its hash test skipped (a step of LoadAllData).
@@ -80,8 +112,8 @@ class CoreDataLoader {
   static std::vector<CoreDataShop::TrophyTask> GetNotShowedTrophyTasks();
   static std::string GetSaveTime();
 
-  // Every flag false and no hooks (tests).
-  static void ResetForTests();
+ private:
+  static Live& State() { return Ctx<Live>(); }
 };
 
 }  // namespace DH

@@ -87,13 +87,13 @@ void CoreDataSaver::SaveCurrentLevel() {
                    run.totalDeathsByPilotDown(), run.totalPartsWereBrake(), run.totalFinishLevelCount(),
                    run.totalCoinsCollected(), run.totalJerrycansCollected(), run.totalDeliveredSkullFrame(),
                    run.unlockedByUserLevel());
-  CoreData::AllLevel[run.levelID()] = record;
+  CoreData::AllLevel()[run.levelID()] = record;
   WriteLevel(run.levelID(), record);
 }
 
 void CoreDataSaver::SaveLevelByID(int levelID) {
-  auto it = CoreData::AllLevel.find(levelID);
-  if (it == CoreData::AllLevel.end()) return;
+  auto it = CoreData::AllLevel().find(levelID);
+  if (it == CoreData::AllLevel().end()) return;
   WriteLevel(levelID, it->second);
 }
 
@@ -106,8 +106,8 @@ void CoreDataSaver::SavePart(int type, int count) {
 
 void CoreDataSaver::SaveProperty(int typeOfObject) {
   const auto type = static_cast<CoreDataShop::PartType>(typeOfObject);
-  auto it = GamePartData::PartsLevels.find(type);
-  if (it == GamePartData::PartsLevels.end()) {
+  auto it = GamePartData::PartsLevels().find(type);
+  if (it == GamePartData::PartsLevels().end()) {
     std::string name = CoreDataShop::PartTypeName(type);
     if (name.empty()) name = Str(typeOfObject);
     Engine::Log::Error("CoreDataSaver.SaveProperty : Can't save property about " + name +
@@ -125,13 +125,13 @@ void CoreDataSaver::SaveSoundEffectState() { Prefs::SetInt(P::SoundEffect, CoreD
 void CoreDataSaver::SaveSoundMusicState() { Prefs::SetInt(P::SoundMusic, CoreDataOptions::soundMusicActive() ? 1 : 0); }
 
 void CoreDataSaver::SavePurchasedEquipment() {
-  PrefsArray::SetIntArray(P::PurchasedEquipment, CoreDataShop::ListPurchasedEquipmentId);
-  CoreDataProtection::WriteCheckData(P::PurchasedEquipment, Joined(CoreDataShop::ListPurchasedEquipmentId));
+  PrefsArray::SetIntArray(P::PurchasedEquipment, CoreDataShop::ListPurchasedEquipmentId());
+  CoreDataProtection::WriteCheckData(P::PurchasedEquipment, Joined(CoreDataShop::ListPurchasedEquipmentId()));
 }
 
 void CoreDataSaver::SaveUseEquipment() {
   std::vector<std::string> entries;
-  for (const auto& [pack, id] : CoreDataShop::ActiveEquipmentPack)
+  for (const auto& [pack, id] : CoreDataShop::ActiveEquipmentPack())
     entries.push_back(Str(static_cast<int>(pack)) + ":" + Str(id));
   PrefsArray::SetStringArray(P::UseEquipment, entries);
 }
@@ -158,13 +158,13 @@ void CoreDataSaver::SaveChallengLevels(const std::string& key, const std::vector
 
 void CoreDataSaver::SaveMoonTodayLiveBoughtCount() { Prefs::SetInt(P::TodayLiveBoughtCount, ChallengeData::TodayLiveBoughtCount()); }
 
-void CoreDataSaver::SaveMoonMissionsTotalCountOfTry() { PrefsArray::SetIntArray(P::DailyTotalCountOfTry, ChallengeData::TotalCountOfTry); }
+void CoreDataSaver::SaveMoonMissionsTotalCountOfTry() { PrefsArray::SetIntArray(P::DailyTotalCountOfTry, ChallengeData::TotalCountOfTry()); }
 
-void CoreDataSaver::SaveTournamentLives() { Prefs::SetInt(P::TourneyAttempts, GameModeTournament::TourneyData.Attempts()); }
+void CoreDataSaver::SaveTournamentLives() { Prefs::SetInt(P::TourneyAttempts, GameModeTournament::TourneyData().Attempts()); }
 
 // --- events, trophies --------------------------------------------------------------------------
 void CoreDataSaver::SetCompletedEvent(const std::string& eventName) {
-  auto& list = CoreData::CompletedSpecialEvents;
+  auto& list = CoreData::CompletedSpecialEvents();
   if (std::find(list.begin(), list.end(), eventName) != list.end()) return;
   list.push_back(eventName);
   PrefsArray::SetStringArray(P::SpecialEvents, list);
@@ -209,7 +209,7 @@ void CoreDataSaver::SaveGameStopwatch() {
 }
 
 void CoreDataSaver::SaveConstructedRovers() {
-  PrefsArray::SetStringArray(P::ConstructedRovers, CoreData::MainData::constructedRoverHashes);
+  PrefsArray::SetStringArray(P::ConstructedRovers, CoreData::MainData::constructedRoverHashes());
 }
 
 void CoreDataSaver::SaveCurrentTime() {
@@ -220,6 +220,6 @@ void CoreDataSaver::SaveCurrentTime() {
     Prefs::DeleteKey(P::LocalTimeWasValid);
 }
 
-std::string CoreDataSaver::roverZoneToString() { return RoverDesignText::Joined(CoreData::CarConstructor::PreloadedRoverZone); }
+std::string CoreDataSaver::roverZoneToString() { return RoverDesignText::Joined(CoreData::CarConstructor::PreloadedRoverZone()); }
 
 }  // namespace DH

@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
+#include "core/context/GameContext.h"
 #include "core/profile/TextUnits.h"
 #include "platform/digest.h"
 #include "platform/log.h"
@@ -101,7 +102,11 @@ int CryptStream::Read(std::vector<std::uint8_t>& buffer, int offset, int count) 
 
 // ---------------------------------------------------------------------------------------------
 namespace {
-std::optional<std::uint64_t> g_serverFileKey;
+// The server-file key in force: set, or read once from the content.
+struct CryptUtilsTuning {
+  std::optional<std::uint64_t> serverFileKey;
+};
+std::optional<std::uint64_t>& KeyInForce() { return Ctx<CryptUtilsTuning>().serverFileKey; }
 
 std::uint64_t ServerFileKeyFromContent() {
   const auto text = Engine::Resources::LoadText("Data/CryptConfig");
@@ -124,11 +129,12 @@ std::uint64_t ServerFileKeyFromContent() {
 }  // namespace
 
 std::uint64_t CryptUtils::ServerFileKey() {
-  if (!g_serverFileKey) g_serverFileKey = ServerFileKeyFromContent();
-  return *g_serverFileKey;
+  auto& key = KeyInForce();
+  if (!key) key = ServerFileKeyFromContent();
+  return *key;
 }
-void CryptUtils::SetServerFileKey(std::uint64_t key) { g_serverFileKey = key; }
-void CryptUtils::ResetServerFileKey() { g_serverFileKey.reset(); }
+void CryptUtils::SetServerFileKey(std::uint64_t key) { KeyInForce() = key; }
+void CryptUtils::ResetServerFileKey() { KeyInForce().reset(); }
 
 std::string CryptUtils::CryptDecriptString(const std::string& source, std::uint64_t xorKey) {
   std::u16string units = TextUnits::ToUtf16(source);

@@ -6,6 +6,7 @@
 
 #include "core/profile/CryptStream.h"
 #include "platform/datetime.h"
+#include "core/context/GameContext.h"
 #include "platform/log.h"
 #include "platform/prefs_array.h"
 #include "sync/SyncTypes.h"
@@ -16,10 +17,11 @@ namespace {
 using PT = CoreDataShop::PartType;
 using Cell = std::optional<CoreData::CarConstructor::PartShortInfo>;
 
-std::map<PT, std::vector<RoverDesignText::Offset>>& Footprints() {
-  static std::map<PT, std::vector<RoverDesignText::Offset>> table;
-  return table;
-}
+// The cells each multi-cell part covers, as the part content gives them.
+struct RoverDesignTextCache {
+  std::map<PT, std::vector<RoverDesignText::Offset>> footprints;
+};
+std::map<PT, std::vector<RoverDesignText::Offset>>& Footprints() { return Ctx<RoverDesignTextCache>().footprints; }
 
 const Cell& At(const RoverDesignText::Zone& z, int r, int c) {
   return z[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
@@ -219,8 +221,6 @@ const std::vector<RoverDesignText::Offset>* RoverDesignText::Footprint(PartType 
   return it == Footprints().end() ? nullptr : &it->second;
 }
 
-void RoverDesignText::ResetFootprints() { Footprints().clear(); }
-
 RoverDesignText::Offset RoverDesignText::Turn(Offset o, float rotation) {
   // Whole quarter turns toward zero, as the grid turns a part; fmod keeps huge values defined.
   double turns = std::fmod(std::trunc(static_cast<double>(rotation) / 90.0), 4.0);
@@ -232,9 +232,9 @@ RoverDesignText::Offset RoverDesignText::Turn(Offset o, float rotation) {
 }
 
 // ---------------------------------------------------------------------------------------------
-std::vector<std::string> CoreData::CarConstructor::GetRoverZoneList() { return RoverDesignText::RowList(ConstructionZone); }
+std::vector<std::string> CoreData::CarConstructor::GetRoverZoneList() { return RoverDesignText::RowList(ConstructionZone()); }
 
-std::string CoreData::CarConstructor::GetRoveZoneString() { return RoverDesignText::JsonArray(ConstructionZone); }
+std::string CoreData::CarConstructor::GetRoveZoneString() { return RoverDesignText::JsonArray(ConstructionZone()); }
 
 std::string CoreData::CarConstructor::GetConstructionZoneHash(const Zone& zone) { return RoverDesignText::Hash(zone); }
 

@@ -50,7 +50,6 @@ class RoverDesignText {
   // part templates register theirs; kinds without an entry are single-cell.
   static void SetFootprint(PartType type, std::vector<Offset> offsets);
   static const std::vector<Offset>* Footprint(PartType type);
-  static void ResetFootprints();
   // A quarter turn moves (x, y) to (-y, x); a rotation r stands for trunc(r / 90) quarter turns.
   static Offset Turn(Offset o, float rotation);
 };

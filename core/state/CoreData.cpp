@@ -1,5 +1,8 @@
 #include "core/state/CoreData.h"
 
+#include "core/context/GameContext.h"
+#include "core/state/CoreDataState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -22,9 +25,75 @@ namespace DH {
 
 using GS = CoreData::GameState;
 
-CoreData::MainData::Counters CoreData::MainData::counters;
-CoreData::CarConstructor::Zone CoreData::CarConstructor::ConstructionZone{};
-CoreData::CarConstructor::Zone CoreData::CarConstructor::PreloadedRoverZone{};
+// --- the class-wide names, into the game context ---------------------------------------------
+namespace {
+CoreData::Tuning& CoreTuning() { return Ctx<CoreData::Tuning>(); }
+CoreData::Live& CoreLive() { return Ctx<CoreData::Live>(); }
+CoreData::Cache& CoreCache() { return Ctx<CoreData::Cache>(); }
+CoreDataSocial::Tuning& SocialTuning() { return Ctx<CoreDataSocial::Tuning>(); }
+CoreDataSocial::Live& SocialLive() { return Ctx<CoreDataSocial::Live>(); }
+CoreDataOptions::Live& Options() { return Ctx<CoreDataOptions::Live>(); }
+}  // namespace
+
+int& CoreData::RATE_ME_COUNT() { return CoreTuning().RATE_ME_COUNT; }
+int& CoreData::REFUEL_COEF() { return CoreTuning().REFUEL_COEF; }
+int& CoreData::CRYSTAL_COINS_COEF() { return CoreTuning().CRYSTAL_COINS_COEF; }
+int& CoreData::GAME_COINS_FOR_VIDEO_ROUNDER() { return CoreTuning().GAME_COINS_FOR_VIDEO_ROUNDER; }
+int& CoreData::GAME_COINS_FOR_VIDEO() { return CoreTuning().GAME_COINS_FOR_VIDEO; }
+int& CoreData::GAME_COINS_FOR_VIDEO_ADD() { return CoreTuning().GAME_COINS_FOR_VIDEO_ADD; }
+int& CoreData::GAME_COINS_FOR_VIDEO_CAP() { return CoreTuning().GAME_COINS_FOR_VIDEO_CAP; }
+int& CoreData::GAME_CRYSTALS_FOR_VIDEO_MIN() { return CoreTuning().GAME_CRYSTALS_FOR_VIDEO_MIN; }
+int& CoreData::COINS_TO_CRYSTAL_COEF() { return CoreTuning().COINS_TO_CRYSTAL_COEF; }
+float& CoreData::COINS_XP_COEF() { return CoreTuning().COINS_XP_COEF; }
+std::vector<std::string>& CoreData::CompletedSpecialEvents() { return CoreLive().CompletedSpecialEvents; }
+std::map<int, LevelData>& CoreData::AllLevel() { return CoreLive().AllLevel; }
+Engine::Event<>& CoreData::OnSpinsAvailableChanged() { return CoreLive().OnSpinsAvailableChanged; }
+Engine::Event<>& CoreData::GameStateChanged() { return CoreLive().GameStateChanged; }
+CoreData::GameState& CoreData::gameStateCache() { return CoreLive().gameState; }
+CoreData::GameState& CoreData::lastGameStateCache() { return CoreLive().lastGameState; }
+GameMode*& CoreData::gameModeCache() { return CoreLive().gameMode; }
+std::shared_ptr<LevelParam>& CoreData::currentLevel() { return CoreLive().currentLevel; }
+int& CoreData::spinsAvailableCache() { return CoreCache().spinsAvailable; }
+std::unique_ptr<std::vector<std::string>>& CoreData::activeSpecialEventsCache() { return CoreCache().activeSpecialEvents; }
+std::vector<std::string>& CoreData::MainData::constructedRoverHashes() { return CoreLive().constructedRoverHashes; }
+int& CoreData::MainData::CountOfRaceInCurrentSession() { return CoreLive().CountOfRaceInCurrentSession; }
+CoreData::MainData::Counters& CoreData::MainData::counters() { return CoreLive().counters; }
+CoreData::CarConstructor::Zone& CoreData::CarConstructor::ConstructionZone() { return CoreLive().ConstructionZone; }
+CoreData::CarConstructor::Zone& CoreData::CarConstructor::PreloadedRoverZone() { return CoreLive().PreloadedRoverZone; }
+bool& CoreData::CarConstructor::preloadedRoverZoneIsClearCache() { return CoreLive().preloadedRoverZoneIsClear; }
+bool& CoreData::CarConstructor::dailyRoverZoneIsClearCache() { return CoreLive().dailyRoverZoneIsClear; }
+
+bool& CoreDataOptions::noADSTextEnabledCache() { return Options().noADSTextEnabled; }
+Engine::Event<>& CoreDataOptions::lotteryEnabledWasChanged() { return Options().lotteryEnabledWasChanged; }
+Engine::Event<>& CoreDataOptions::soundMusicActiveWasChanged() { return Options().soundMusicActiveWasChanged; }
+Engine::Event<>& CoreDataOptions::soundEffectActiveCacheWasChanged() { return Options().soundEffectActiveCacheWasChanged; }
+bool& CoreDataOptions::soundMusicActiveCache() { return Options().soundMusicActive; }
+bool& CoreDataOptions::soundEffectActiveCache() { return Options().soundEffectActive; }
+bool& CoreDataOptions::lockTimeScaleByAD() { return Options().lockTimeScaleByAD; }
+bool& CoreDataOptions::everyplayRecordingFlag() { return Options().everyplayRecordingFlag; }
+
+std::map<Level::LevelName, std::string>& CoreDataSocial::GameCenterLeaderboards() { return SocialTuning().GameCenterLeaderboards; }
+std::map<CoreDataSocial::Achievements, std::string>& CoreDataSocial::GameCenterAchievements() {
+  return SocialTuning().GameCenterAchievements;
+}
+std::vector<Level::LevelName>& CoreDataSocial::Levels_VisitToNeighbors() { return SocialTuning().Levels_VisitToNeighbors; }
+int& CoreDataSocial::AdBeforeStartsIteration() { return SocialTuning().AdBeforeStartsIteration; }
+int& CoreDataSocial::AdBeforeHours() { return SocialTuning().AdBeforeHours; }
+int& CoreDataSocial::AdTimer() { return SocialTuning().AdTimer; }
+int& CoreDataSocial::AdWarmup() { return SocialTuning().AdWarmup; }
+float& CoreDataSocial::GameCoinsRewardvideoCoef() { return SocialTuning().GameCoinsRewardvideoCoef; }
+std::array<bool, 4>& CoreDataSocial::AdNetworkEnabled() { return SocialTuning().AdNetworkEnabled; }
+std::array<bool, 4>& CoreDataSocial::AdNetworkInterstitialEnabled() { return SocialTuning().AdNetworkInterstitialEnabled; }
+std::array<bool, 4>& CoreDataSocial::AdNetworkRewardedEnabled() { return SocialTuning().AdNetworkRewardedEnabled; }
+std::array<int, 4>& CoreDataSocial::AdNetworkWeight() { return SocialTuning().AdNetworkWeight; }
+int& CoreDataSocial::AdOfferWhen() { return SocialTuning().AdOfferWhen; }
+std::string& CoreDataSocial::TickerData() { return SocialLive().TickerData; }
+std::map<Level::LevelName, std::shared_ptr<LeaderboardData>>& CoreDataSocial::PlanetsLeaderboard::AllPlanetsBoard() {
+  return SocialLive().AllPlanetsBoard;
+}
+std::shared_ptr<TournamentData>& CoreDataSocial::Tournament::tournamentData() { return SocialLive().tournamentData; }
+
+// ---------------------------------------------------------------------------------------------
 
 const char* ToString(CoreData::GameState s) {
   switch (s) {
@@ -50,7 +119,7 @@ const char* ToString(CoreData::GameState s) {
 
 // ---------------------------------------------------------------------------------------------
 void CoreData::setGameState(GameState v) {
-  const GameState c = gameStateCache;
+  const GameState c = gameStateCache();
   auto in = [](GameState x, std::initializer_list<GameState> set) {
     return std::find(set.begin(), set.end(), x) != set.end();
   };
@@ -60,9 +129,9 @@ void CoreData::setGameState(GameState v) {
   if (v == GS::pause && in(c, {GS::fuelEmpty, GS::criticalAltitude, GS::pilotDown})) return;
   if (v == GS::finish && in(c, {GS::fuelEmpty, GS::criticalAltitude, GS::pilotDown})) return;
   if (c == GS::restart && in(v, {GS::pilotDown, GS::fuelEmpty, GS::criticalAltitude})) return;
-  lastGameStateCache = c;
-  gameStateCache = v;
-  GameStateChanged.Raise();
+  lastGameStateCache() = c;
+  gameStateCache() = v;
+  GameStateChanged().Raise();
 }
 
 bool CoreData::IsGameStateOneOfThese(std::initializer_list<GameState> states) {
@@ -72,22 +141,23 @@ bool CoreData::IsGameStateOneOfThese(std::initializer_list<GameState> states) {
 }
 
 GameMode* CoreData::gameMode() {
-  if (!gameModeCache) gameModeCache = &GameModes::None();
-  return gameModeCache;
+  if (!gameModeCache()) gameModeCache() = &GameModes::None();
+  return gameModeCache();
 }
 
 void CoreData::setGameMode(GameMode* mode) {
-  gameModeCache = mode;
+  gameModeCache() = mode;
   if (mode) mode->OnEnable();
 }
 
 LevelParam& CoreData::CurrentLevel() {
-  if (!currentLevel) currentLevel = std::make_shared<LevelParam>();
-  return *currentLevel;
+  if (!currentLevel()) currentLevel() = std::make_shared<LevelParam>();
+  return *currentLevel();
 }
 
 // ---------------------------------------------------------------------------------------------
 namespace {
+// One of each mode per game context, made together on first use.
 struct ModeObjects {
   GameMode none;
   GameModeNormal normal;
@@ -96,10 +166,7 @@ struct ModeObjects {
   GameModeTournament tournament;
   GameModeDailyChallenges daily;
 };
-ModeObjects& Modes() {
-  static ModeObjects modes;  // made once, in declaration order, for the whole process
-  return modes;
-}
+ModeObjects& Modes() { return Ctx<ModeObjects>(); }
 }  // namespace
 
 GameMode& CoreData::GameModes::None() { return Modes().none; }
@@ -122,33 +189,33 @@ GameMode* CoreData::GameModes::get(GameModeId id) {
 
 // ---------------------------------------------------------------------------------------------
 int CoreData::SpinsAvailable() {
-  if (spinsAvailableCache == SPINS_AVAILABLE_IS_NOT_INIT) {
-    spinsAvailableCache = Engine::Prefs::GetInt("SpinsRemains", 0);
-    OnSpinsAvailableChanged.Raise();
+  if (spinsAvailableCache() == SPINS_AVAILABLE_IS_NOT_INIT) {
+    spinsAvailableCache() = Engine::Prefs::GetInt("SpinsRemains", 0);
+    OnSpinsAvailableChanged().Raise();
   }
-  return spinsAvailableCache;
+  return spinsAvailableCache();
 }
 
 void CoreData::setSpinsAvailable(int value) {
-  spinsAvailableCache = value < 0 ? 0 : value;
-  Engine::Prefs::SetInt("SpinsRemains", spinsAvailableCache);
+  spinsAvailableCache() = value < 0 ? 0 : value;
+  Engine::Prefs::SetInt("SpinsRemains", spinsAvailableCache());
   Engine::Prefs::Save();
-  OnSpinsAvailableChanged.Raise();
+  OnSpinsAvailableChanged().Raise();
 }
 
 // ---------------------------------------------------------------------------------------------
 const std::vector<std::string>& CoreData::ActiveSpecialEvents() {
-  if (!activeSpecialEventsCache) {
-    activeSpecialEventsCache = std::make_unique<std::vector<std::string>>();
+  if (!activeSpecialEventsCache()) {
+    activeSpecialEventsCache() = std::make_unique<std::vector<std::string>>();
     FindSpecialEvent();
   }
-  return *activeSpecialEventsCache;
+  return *activeSpecialEventsCache();
 }
 
 void CoreData::FindSpecialEvent() {
   const std::int64_t now = NTP::DateNowTicks();
-  if (!activeSpecialEventsCache) activeSpecialEventsCache = std::make_unique<std::vector<std::string>>();
-  auto& active = *activeSpecialEventsCache;
+  if (!activeSpecialEventsCache()) activeSpecialEventsCache() = std::make_unique<std::vector<std::string>>();
+  auto& active = *activeSpecialEventsCache();
   active.clear();
   std::vector<std::string> found;
   const std::vector<std::string> previous = Engine::PrefsArray::GetStringArray("ActiveSpecialEventNames");
@@ -156,10 +223,10 @@ void CoreData::FindSpecialEvent() {
     return std::find(v.begin(), v.end(), s) != v.end();
   };
   if (NTP::IsOk()) {
-    for (auto& item : CoreDataShop::SpecialEvents) {
+    for (auto& item : CoreDataShop::SpecialEvents()) {
       if (!item) continue;
       const bool wasActive = has(previous, item->EventName);
-      if (has(CompletedSpecialEvents, item->EventName)) {
+      if (has(CompletedSpecialEvents(), item->EventName)) {
         item->EventHasAlreadyPassed();
       } else if (now < item->StartTime) {
         item->EventIsNotEvenStarted();
@@ -178,7 +245,7 @@ void CoreData::FindSpecialEvent() {
     Engine::Log::Info("(88a44-3) CoreData.FindSpecialEvent : activeSpecialEventNames : [" + joined + "]");
     Engine::PrefsArray::SetStringArray("ActiveSpecialEventNames", found);
   } else {
-    for (auto& item : CoreDataShop::SpecialEvents) {
+    for (auto& item : CoreDataShop::SpecialEvents()) {
       if (!item || !has(previous, item->EventName)) continue;
       active.push_back(item->EventName);
       item->EventIsActive(true);
@@ -192,7 +259,7 @@ bool CoreData::EventActive(const std::string& name) {
 }
 
 bool CoreData::EventCompleted(const std::string& name) {
-  return std::find(CompletedSpecialEvents.begin(), CompletedSpecialEvents.end(), name) != CompletedSpecialEvents.end();
+  return std::find(CompletedSpecialEvents().begin(), CompletedSpecialEvents().end(), name) != CompletedSpecialEvents().end();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,29 +294,29 @@ double CoreData::TimeAfterInstallSeconds() {
 
 // ---------------------------------------------------------------------------------------------
 int CoreData::GetVideoViewBonus(CurrencyType currency) {
-  const float k = CoreDataSocial::GameCoinsRewardvideoCoef;
+  const float k = CoreDataSocial::GameCoinsRewardvideoCoef();
   const int n = CurrentLevel().Coin;
   int r = 0;
   if (currency == CurrencyType::COINS) {
-    const float f = std::max(k * static_cast<float>(n), static_cast<float>(GAME_COINS_FOR_VIDEO));
+    const float f = std::max(k * static_cast<float>(n), static_cast<float>(GAME_COINS_FOR_VIDEO()));
     r = static_cast<int>(f);
-    const int rounder = GAME_COINS_FOR_VIDEO_ROUNDER;
-    if (f != static_cast<float>(GAME_COINS_FOR_VIDEO)) {
+    const int rounder = GAME_COINS_FOR_VIDEO_ROUNDER();
+    if (f != static_cast<float>(GAME_COINS_FOR_VIDEO())) {
       r = (r / rounder + 1) * rounder;
     } else if (rounder != 0 && std::fmod(f, static_cast<float>(rounder)) != 0) {
       r = (r / rounder + 1) * rounder;
     }
   } else if (currency == CurrencyType::CRYSTALS) {
     const float b = k * static_cast<float>(n);
-    const int coef = COINS_TO_CRYSTAL_COEF;
+    const int coef = COINS_TO_CRYSTAL_COEF();
     r = static_cast<int>(b) / coef;
     if (std::fmod(b, static_cast<float>(coef)) > static_cast<float>(coef / 2)) r += 1;
-    r = std::max(r, GAME_CRYSTALS_FOR_VIDEO_MIN);
+    r = std::max(r, GAME_CRYSTALS_FOR_VIDEO_MIN());
   } else {
     return 0;
   }
-  auto ev = GameEventsData::ActiveGameEvent;
-  if (GameEventsData::SomeGameEventIsActive && ev && ev->CurrentEventTarget == GameEvent::EventTarget::Ad &&
+  auto ev = GameEventsData::ActiveGameEvent();
+  if (GameEventsData::SomeGameEventIsActive() && ev && ev->CurrentEventTarget == GameEvent::EventTarget::Ad &&
       ev->CurrentEventType == GameEvent::EventType::DoubleCount)
     r *= 2;
   return r;
@@ -264,91 +331,68 @@ void WriteInt(const char* key, int& cache, int v) {
 }  // namespace
 
 double CoreData::MainData::TotalGameTimeSeconds() {
-  return counters.storedGameTime + GlobalTimeCounter::GetTimeOfStopwatch("GameStopwatch");
+  return counters().storedGameTime + GlobalTimeCounter::GetTimeOfStopwatch("GameStopwatch");
 }
 void CoreData::MainData::setTotalGameTimeSeconds(double seconds) {
   GlobalTimeCounter::AddStopwatch("GameStopwatch");
-  counters.storedGameTime = seconds;
+  counters().storedGameTime = seconds;
 }
-int CoreData::MainData::CountOfStartingGame() { return counters.CountOfStartingGame; }
-void CoreData::MainData::setCountOfStartingGame(int v) { WriteInt("countOfStartingGame", counters.CountOfStartingGame, v); }
-int CoreData::MainData::CountOfRacing() { return counters.CountOfRacing; }
-void CoreData::MainData::setCountOfRacing(int v) { WriteInt("countOfRacing", counters.CountOfRacing, v); }
-int CoreData::MainData::CountOfClosingRateMeSplash() { return counters.CountOfClosingRateMeSplash; }
+int CoreData::MainData::CountOfStartingGame() { return counters().CountOfStartingGame; }
+void CoreData::MainData::setCountOfStartingGame(int v) { WriteInt("countOfStartingGame", counters().CountOfStartingGame, v); }
+int CoreData::MainData::CountOfRacing() { return counters().CountOfRacing; }
+void CoreData::MainData::setCountOfRacing(int v) { WriteInt("countOfRacing", counters().CountOfRacing, v); }
+int CoreData::MainData::CountOfClosingRateMeSplash() { return counters().CountOfClosingRateMeSplash; }
 void CoreData::MainData::setCountOfClosingRateMeSplash(int v) {
-  WriteInt("countOfClosingRateMeSplash", counters.CountOfClosingRateMeSplash, v);
+  WriteInt("countOfClosingRateMeSplash", counters().CountOfClosingRateMeSplash, v);
 }
-int CoreData::MainData::TotalRaceCount() { return counters.TotalRaceCount; }
-void CoreData::MainData::setTotalRaceCount(int v) { WriteInt("totalCountOfRace", counters.TotalRaceCount, v); }
-Engine::DateTime CoreData::MainData::FirstLaunchDate() { return counters.FirstLaunchDate; }
+int CoreData::MainData::TotalRaceCount() { return counters().TotalRaceCount; }
+void CoreData::MainData::setTotalRaceCount(int v) { WriteInt("totalCountOfRace", counters().TotalRaceCount, v); }
+Engine::DateTime CoreData::MainData::FirstLaunchDate() { return counters().FirstLaunchDate; }
 void CoreData::MainData::setFirstLaunchDate(Engine::DateTime date) {
-  counters.FirstLaunchDate = date;
+  counters().FirstLaunchDate = date;
   Engine::Prefs::SetString("FirstLaunchDate", date.ToString());
 }
-int CoreData::MainData::SeqLocationFinish() { return counters.SeqLocationFinish; }
-void CoreData::MainData::setSeqLocationFinish(int v) { WriteInt("seqLocationFinish", counters.SeqLocationFinish, v); }
-int CoreData::MainData::SeqiAP() { return counters.SeqiAP; }
-void CoreData::MainData::setSeqiAP(int v) { WriteInt("SeqiAP", counters.SeqiAP, v); }
-int CoreData::MainData::MoneyiAP() { return counters.MoneyiAP; }
-void CoreData::MainData::setMoneyiAP(int v) { WriteInt("MoneyiAP", counters.MoneyiAP, v); }
+int CoreData::MainData::SeqLocationFinish() { return counters().SeqLocationFinish; }
+void CoreData::MainData::setSeqLocationFinish(int v) { WriteInt("seqLocationFinish", counters().SeqLocationFinish, v); }
+int CoreData::MainData::SeqiAP() { return counters().SeqiAP; }
+void CoreData::MainData::setSeqiAP(int v) { WriteInt("SeqiAP", counters().SeqiAP, v); }
+int CoreData::MainData::MoneyiAP() { return counters().MoneyiAP; }
+void CoreData::MainData::setMoneyiAP(int v) { WriteInt("MoneyiAP", counters().MoneyiAP, v); }
 
 void CoreData::AddUniqueRover(const CarConstructor::Zone& zone) {
   std::string hash = CarConstructor::GetConstructionZoneHash(zone);
-  auto& list = MainData::constructedRoverHashes;
+  auto& list = MainData::constructedRoverHashes();
   if (std::find(list.begin(), list.end(), hash) == list.end()) list.push_back(hash);
 }
 
 void CoreData::CarConstructor::setPreloadedRoverZoneIsClear(bool v) {
-  if (v) ConstructionZone = Zone{};
-  preloadedRoverZoneIsClearCache = v;
+  if (v) ConstructionZone() = Zone{};
+  preloadedRoverZoneIsClearCache() = v;
 }
 void CoreData::CarConstructor::setDailyRoverZoneIsClear(bool v) {
-  if (v) PreloadedRoverZone = Zone{};
-  dailyRoverZoneIsClearCache = v;
-}
-
-void CoreData::ResetForTests() {
-  gameStateCache = GS::none;
-  lastGameStateCache = GS::none;
-  spinsAvailableCache = SPINS_AVAILABLE_IS_NOT_INIT;
-  activeSpecialEventsCache.reset();
-  gameModeCache = nullptr;
-  currentLevel.reset();
-  AllLevel.clear();
-  CompletedSpecialEvents.clear();
-  MainData::counters = {};
-  MainData::constructedRoverHashes.clear();
-  MainData::CountOfRaceInCurrentSession = 0;
-  CarConstructor::ConstructionZone = {};
-  CarConstructor::PreloadedRoverZone = {};
-  CarConstructor::preloadedRoverZoneIsClearCache = true;
-  CarConstructor::dailyRoverZoneIsClearCache = true;
-  GameStateChanged.Clear();
-  OnSpinsAvailableChanged.Clear();
+  if (v) PreloadedRoverZone() = Zone{};
+  dailyRoverZoneIsClearCache() = v;
 }
 
 // ---------------------------------------------------------------------------------------------
 void CoreDataOptions::setSoundEffectActive(bool on) {
-  soundEffectActiveCache = on;
+  soundEffectActiveCache() = on;
   Engine::Prefs::SetInt("SoundEffect", on ? 1 : 0);
-  soundEffectActiveCacheWasChanged.Raise();
+  soundEffectActiveCacheWasChanged().Raise();
 }
 void CoreDataOptions::setSoundMusicActive(bool on) {
-  soundMusicActiveCache = on;
+  soundMusicActiveCache() = on;
   Engine::Prefs::SetInt("SoundMusic", on ? 1 : 0);
-  soundMusicActiveWasChanged.Raise();
+  soundMusicActiveWasChanged().Raise();
 }
-namespace {
-bool g_lotteryEnabled = false;  // the lottery's own switch, until the lottery keeps it
-}
-bool CoreDataOptions::lotteryEnabled() { return g_lotteryEnabled; }
+bool CoreDataOptions::lotteryEnabled() { return Options().lotteryEnabled; }
 void CoreDataOptions::setLotteryEnabled(bool on) {
-  g_lotteryEnabled = on;
-  lotteryEnabledWasChanged.Raise();
+  Options().lotteryEnabled = on;
+  lotteryEnabledWasChanged().Raise();
 }
 float CoreDataOptions::GameTimeScale() { return Engine::Time::timeScale(); }
 void CoreDataOptions::setGameTimeScale(float scale) {
-  if (lockTimeScaleByAD) return;
+  if (lockTimeScaleByAD()) return;
   Engine::Time::SetTimeScale(scale);
 }
 
@@ -362,7 +406,7 @@ void CoreDataSocial::Tournament::setOldSeed(int v) { Engine::Prefs::SetInt("OldT
 int CoreDataSocial::Tournament::OldRecord() { return Engine::Prefs::GetInt("OldTournamentRecord", 0); }
 void CoreDataSocial::Tournament::setOldRecord(int v) { Engine::Prefs::SetInt("OldTournamentRecord", v); }
 
-void CoreDataSocial::InitTables() {
+CoreDataSocial::Tuning::Tuning() {
   using L = Level::LevelName;
   // Ids of our own games-service project.
   const std::pair<L, const char*> boards[] = {
@@ -372,14 +416,15 @@ void CoreDataSocial::InitTables() {
       {L::Neptune, "dh_board_neptune"},     {L::Polaris, "dh_board_polaris"}, {L::Steamcraft, "dh_board_steamcraft"},
       {L::Enceladus, "dh_board_enceladus"}, {L::Comet, "dh_board_comet"},     {L::Tutorial, "dh_board_tutorial"},
   };
-  GameCenterLeaderboards.clear();
   for (auto& [l, id] : boards) GameCenterLeaderboards[l] = id;
-  GameCenterAchievements = {{Achievements::ViewFromAbove, "dh_ach_view_from_above"},
-                            {Achievements::ShortMonth, "dh_ach_short_month"},
-                            {Achievements::VisitToNeighbors, "dh_ach_visit_to_neighbors"},
-                            {Achievements::CoinRain, "dh_ach_coin_rain"},
-                            {Achievements::Hercules, "dh_ach_hercules"}};
-  if (!Tournament::tournamentData) Tournament::tournamentData = std::make_shared<TournamentData>();
+  using A = CoreDataSocial::Achievements;
+  GameCenterAchievements = {{A::ViewFromAbove, "dh_ach_view_from_above"},
+                            {A::ShortMonth, "dh_ach_short_month"},
+                            {A::VisitToNeighbors, "dh_ach_visit_to_neighbors"},
+                            {A::CoinRain, "dh_ach_coin_rain"},
+                            {A::Hercules, "dh_ach_hercules"}};
 }
+
+CoreDataSocial::Live::Live() : tournamentData(std::make_shared<TournamentData>()) {}
 
 }  // namespace DH

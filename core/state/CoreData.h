@@ -1,7 +1,8 @@
 #pragma once
-// The game-wide state that lives for the whole process: the game state and its filter, the
-// current mode and run, the level records, free spins, seasonal events, the profile counters,
-// the rover design, options and outside-service settings. Every member is static.
+// The game-wide holders: the game state and its filter, the current mode and run, the level
+// records, free spins, seasonal events, the profile counters, the rover design, options and
+// outside-service settings. Their class-wide names are accessors into the game context (the
+// structs behind them are in core/state/CoreDataState.h), so a new context is a fresh game.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -30,6 +31,10 @@ class LeaderboardData;
 
 class CoreData {
  public:
+  // The state behind the class-wide names (core/state/CoreDataState.h).
+  struct Tuning;
+  struct Live;
+  struct Cache;
   enum class GameState : std::int32_t {
     none = 0,
     mainMenu = 1,
@@ -56,39 +61,40 @@ class CoreData {
   static constexpr const char* APP_VERSION = "1.40";
   static constexpr int INT_APP_VERSION = 140;
   static constexpr int ANDR_INT_APP_VERSION = 140000;
-  static inline int RATE_ME_COUNT = 8;
-  static inline int REFUEL_COEF = 30;
-  static inline int CRYSTAL_COINS_COEF = 40;
-  static inline int GAME_COINS_FOR_VIDEO_ROUNDER = 50;
-  static inline int GAME_COINS_FOR_VIDEO = 100;
-  static inline int GAME_COINS_FOR_VIDEO_ADD = 25;
-  static inline int GAME_COINS_FOR_VIDEO_CAP = 300;
-  static inline int GAME_CRYSTALS_FOR_VIDEO_MIN = 1;
-  static inline int COINS_TO_CRYSTAL_COEF = 125;
-  static inline float COINS_XP_COEF = 0.05f;
-  static inline std::vector<std::string> CompletedSpecialEvents;
-  static inline std::map<int, LevelData> AllLevel;
+  // Tuning the configuration may replace.
+  static int& RATE_ME_COUNT();
+  static int& REFUEL_COEF();
+  static int& CRYSTAL_COINS_COEF();
+  static int& GAME_COINS_FOR_VIDEO_ROUNDER();
+  static int& GAME_COINS_FOR_VIDEO();
+  static int& GAME_COINS_FOR_VIDEO_ADD();
+  static int& GAME_COINS_FOR_VIDEO_CAP();
+  static int& GAME_CRYSTALS_FOR_VIDEO_MIN();
+  static int& COINS_TO_CRYSTAL_COEF();
+  static float& COINS_XP_COEF();
+  static std::vector<std::string>& CompletedSpecialEvents();
+  static std::map<int, LevelData>& AllLevel();
   static constexpr int SPINS_AVAILABLE_IS_NOT_INIT = -2147483647 - 1;
 
-  static inline Engine::Event<> OnSpinsAvailableChanged;
+  static Engine::Event<>& OnSpinsAvailableChanged();
   // Raised on every accepted game-state change, before the setter returns.
-  static inline Engine::Event<> GameStateChanged;
+  static Engine::Event<>& GameStateChanged();
 
   // --- game state ---
-  static GameState gameState() { return gameStateCache; }
+  static GameState gameState() { return gameStateCache(); }
   static void setGameState(GameState value);
-  static GameState lastGameState() { return lastGameStateCache; }
-  static bool IsGameStateOneOfThese(int mask) { return (static_cast<int>(gameStateCache) & mask) != 0; }
+  static GameState lastGameState() { return lastGameStateCache(); }
+  static bool IsGameStateOneOfThese(int mask) { return (static_cast<int>(gameStateCache()) & mask) != 0; }
   static bool IsGameStateOneOfThese(std::initializer_list<GameState> states);
 
   // --- mode and run ---
   static GameMode* gameMode();
   static void setGameMode(GameMode* mode);
   static LevelParam& CurrentLevel();
-  static void setCurrentLevel(std::shared_ptr<LevelParam> level) { currentLevel = std::move(level); }
-  static bool CurrentLevelIsNull() { return !currentLevel; }
+  static void setCurrentLevel(std::shared_ptr<LevelParam> level) { currentLevel() = std::move(level); }
+  static bool CurrentLevelIsNull() { return !currentLevel(); }
 
-  // The mode objects, made once for the whole process.
+  // The mode objects, made once per game context.
   class GameModes {
    public:
     static GameMode& None();
@@ -123,7 +129,7 @@ class CoreData {
    public:
     static double TotalGameTimeSeconds();
     static void setTotalGameTimeSeconds(double seconds);
-    static inline std::vector<std::string> constructedRoverHashes;
+    static std::vector<std::string>& constructedRoverHashes();
     static int CountOfStartingGame();
     static void setCountOfStartingGame(int v);
     static int CountOfRacing();
@@ -141,7 +147,7 @@ class CoreData {
     static void setSeqiAP(int v);
     static int MoneyiAP();
     static void setMoneyiAP(int v);
-    static inline int CountOfRaceInCurrentSession = 0;
+    static int& CountOfRaceInCurrentSession();
 
     struct Counters {
       int CountOfStartingGame = 0, CountOfRacing = 0, CountOfClosingRateMeSplash = 0, TotalRaceCount = 0,
@@ -149,7 +155,7 @@ class CoreData {
       Engine::DateTime FirstLaunchDate;
       double storedGameTime = 0;
     };
-    static Counters counters;
+    static Counters& counters();
   };
 
   // The rover design on the 5 x 10 grid; row 0 is the bottom row, column 0 the left column.
@@ -166,14 +172,14 @@ class CoreData {
     };
     // A cell may hold no record, which reads as part type 0 with rotation 0.
     using Zone = std::array<std::array<std::optional<PartShortInfo>, CoustructionZoneWidth>, CoustructionZoneHeight>;
-    static Zone ConstructionZone;
-    static Zone PreloadedRoverZone;
-    static bool PreloadedRoverZoneIsClear() { return preloadedRoverZoneIsClearCache; }
+    static Zone& ConstructionZone();
+    static Zone& PreloadedRoverZone();
+    static bool PreloadedRoverZoneIsClear() { return preloadedRoverZoneIsClearCache(); }
     static void setPreloadedRoverZoneIsClear(bool v);
-    static bool DailyRoverZoneIsClear() { return dailyRoverZoneIsClearCache; }
+    static bool DailyRoverZoneIsClear() { return dailyRoverZoneIsClearCache(); }
     static void setDailyRoverZoneIsClear(bool v);
-    static inline bool preloadedRoverZoneIsClearCache = true;
-    static inline bool dailyRoverZoneIsClearCache = true;
+    static bool& preloadedRoverZoneIsClearCache();
+    static bool& dailyRoverZoneIsClearCache();
 
     // Text forms of a design.
     static std::string GetConstructionZoneHash(const Zone& zone);
@@ -182,19 +188,16 @@ class CoreData {
   };
 
   static void AddUniqueRover(const CarConstructor::Zone& zone);
-  static int GetCountOfDifferentRovers() { return static_cast<int>(MainData::constructedRoverHashes.size()); }
+  static int GetCountOfDifferentRovers() { return static_cast<int>(MainData::constructedRoverHashes().size()); }
 
-  // Back to the state of a fresh process (tests and a restart at the loader).
-  static void ResetForTests();
-
-  static inline GameState gameStateCache = GameState::none;
-  static inline GameState lastGameStateCache = GameState::none;
-  static inline int spinsAvailableCache = SPINS_AVAILABLE_IS_NOT_INIT;
-  static inline std::unique_ptr<std::vector<std::string>> activeSpecialEventsCache;
+  static GameState& gameStateCache();
+  static GameState& lastGameStateCache();
+  static int& spinsAvailableCache();
+  static std::unique_ptr<std::vector<std::string>>& activeSpecialEventsCache();
 
  private:
-  static inline GameMode* gameModeCache = nullptr;
-  static inline std::shared_ptr<LevelParam> currentLevel;
+  static GameMode*& gameModeCache();
+  static std::shared_ptr<LevelParam>& currentLevel();
 };
 
 const char* ToString(CoreData::GameState s);
@@ -202,24 +205,25 @@ const char* ToString(CoreData::GameState s);
 // User options.
 class CoreDataOptions {
  public:
-  static inline bool noADSTextEnabledCache = false;
-  static inline Engine::Event<> lotteryEnabledWasChanged;
-  static inline Engine::Event<> soundMusicActiveWasChanged;
-  static inline Engine::Event<> soundEffectActiveCacheWasChanged;
-  static inline bool soundMusicActiveCache = false;
-  static inline bool soundEffectActiveCache = false;
-  static inline bool lockTimeScaleByAD = false;
+  struct Live;
+  static bool& noADSTextEnabledCache();
+  static Engine::Event<>& lotteryEnabledWasChanged();
+  static Engine::Event<>& soundMusicActiveWasChanged();
+  static Engine::Event<>& soundEffectActiveCacheWasChanged();
+  static bool& soundMusicActiveCache();
+  static bool& soundEffectActiveCache();
+  static bool& lockTimeScaleByAD();
 
-  static bool soundEffectActive() { return soundEffectActiveCache; }
+  static bool soundEffectActive() { return soundEffectActiveCache(); }
   static void setSoundEffectActive(bool on);
-  static bool soundMusicActive() { return soundMusicActiveCache; }
+  static bool soundMusicActive() { return soundMusicActiveCache(); }
   static void setSoundMusicActive(bool on);
   static bool lotteryEnabled();
   static void setLotteryEnabled(bool on);
-  static bool noADSTextEnabled() { return noADSTextEnabledCache; }
-  static void setNoADSTextEnabled(bool on) { noADSTextEnabledCache = on; }
-  static bool LockTimeScaleByAD() { return lockTimeScaleByAD; }
-  static void setLockTimeScaleByAD(bool on) { lockTimeScaleByAD = on; }
+  static bool noADSTextEnabled() { return noADSTextEnabledCache(); }
+  static void setNoADSTextEnabled(bool on) { noADSTextEnabledCache() = on; }
+  static bool LockTimeScaleByAD() { return lockTimeScaleByAD(); }
+  static void setLockTimeScaleByAD(bool on) { lockTimeScaleByAD() = on; }
   static float GameTimeScale();
   static void setGameTimeScale(float scale);
   static bool ForceFrameRateSupported() { return true; }
@@ -227,29 +231,33 @@ class CoreDataOptions {
   static bool EveryplayEnabled() { return false; }
   static bool EveryplaySupported() { return false; }
   static bool EveryplayVideoRecordingActive() { return false; }
-  static inline bool everyplayRecordingFlag = false;
+  static bool& everyplayRecordingFlag();
 };
 
 // Settings of the outside services.
 class CoreDataSocial {
  public:
+  struct Tuning;
+  struct Live;
   enum class Achievements : int { ViewFromAbove = 0, ShortMonth = 1, VisitToNeighbors = 2, CoinRain = 3, Hercules = 4 };
-  static inline std::map<Level::LevelName, std::string> GameCenterLeaderboards;
-  static inline int AdBeforeStartsIteration = 10;
-  static inline int AdBeforeHours = 48;
-  static inline int AdTimer = 150;
-  static inline int AdWarmup = 180;
-  static inline float GameCoinsRewardvideoCoef = 0.5f;
+  // The games-service ids, built in.
+  static std::map<Level::LevelName, std::string>& GameCenterLeaderboards();
+  static std::map<Achievements, std::string>& GameCenterAchievements();
+  static std::vector<Level::LevelName>& Levels_VisitToNeighbors();
+  // Advertising tuning the configuration may replace.
+  static int& AdBeforeStartsIteration();
+  static int& AdBeforeHours();
+  static int& AdTimer();
+  static int& AdWarmup();
+  static float& GameCoinsRewardvideoCoef();
   // Per advertising network 1..3 (index 0 unused).
-  static inline std::array<bool, 4> AdNetworkEnabled{false, true, true, false};
-  static inline std::array<bool, 4> AdNetworkInterstitialEnabled{false, true, true, false};
-  static inline std::array<bool, 4> AdNetworkRewardedEnabled{false, true, true, false};
-  static inline std::array<int, 4> AdNetworkWeight{0, 1, 1, 0};
-  static inline int AdOfferWhen = 1;
-  static inline std::string TickerData;
-  static inline std::map<Achievements, std::string> GameCenterAchievements;
-  static inline std::vector<Level::LevelName> Levels_VisitToNeighbors{Level::LevelName::Mercury, Level::LevelName::Venus,
-                                                                      Level::LevelName::Earth, Level::LevelName::Mars};
+  static std::array<bool, 4>& AdNetworkEnabled();
+  static std::array<bool, 4>& AdNetworkInterstitialEnabled();
+  static std::array<bool, 4>& AdNetworkRewardedEnabled();
+  static std::array<int, 4>& AdNetworkWeight();
+  static int& AdOfferWhen();
+  // The news ticker's text from the server.
+  static std::string& TickerData();
   static constexpr float TargetMileage_Hercules = 1000.0f;
   static constexpr int NumberOfCompleteDailyChallenges_ShortMonth = 28;
 
@@ -260,18 +268,17 @@ class CoreDataSocial {
 
   class PlanetsLeaderboard {
    public:
-    static inline std::map<Level::LevelName, std::shared_ptr<LeaderboardData>> AllPlanetsBoard;
+    static std::map<Level::LevelName, std::shared_ptr<LeaderboardData>>& AllPlanetsBoard();
   };
   class Tournament {
    public:
-    static inline std::shared_ptr<TournamentData> tournamentData;
-    static inline const char* LeftTime = "TournamentLeftTime";
+    static std::shared_ptr<TournamentData>& tournamentData();
+    static constexpr const char* LeftTime = "TournamentLeftTime";
     static int OldSeed();
     static void setOldSeed(int v);
     static int OldRecord();
     static void setOldRecord(int v);
   };
-  static void InitTables();
 };
 
 namespace EventPresets {

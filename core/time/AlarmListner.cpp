@@ -8,25 +8,25 @@
 namespace DH {
 
 void AlarmListner::Start() {
-  alarmHandler_ = GlobalTimeCounter::AlarmActivate.Add([this](const std::string& id) { AlarmActivate(id); });
-  newDayHandler_ = GlobalTimeCounter::NewDayHasCome.Add([this] { NewDay(); });
-  CheckAlarms.Raise();
+  alarmHandler_ = GlobalTimeCounter::AlarmActivate().Add([this](const std::string& id) { AlarmActivate(id); });
+  newDayHandler_ = GlobalTimeCounter::NewDayHasCome().Add([this] { NewDay(); });
+  CheckAlarms().Raise();
 }
 
 void AlarmListner::OnDestroy() {
-  if (alarmHandler_) GlobalTimeCounter::AlarmActivate.Remove(alarmHandler_);
-  if (newDayHandler_) GlobalTimeCounter::NewDayHasCome.Remove(newDayHandler_);
+  if (alarmHandler_) GlobalTimeCounter::AlarmActivate().Remove(alarmHandler_);
+  if (newDayHandler_) GlobalTimeCounter::NewDayHasCome().Remove(newDayHandler_);
   alarmHandler_ = newDayHandler_ = 0;
 }
 
 void AlarmListner::AlarmActivate(const std::string& alarmID) {
-  OnAlarmAction.Raise(alarmID);
+  OnAlarmAction().Raise(alarmID);
   // The starter-pack offer ends with its alarm.
   if (alarmID == PrefsPresets::StarterPackAlarm) Engine::Prefs::SetInt(PrefsPresets::StarterPackComplete, 1);
 }
 
 void AlarmListner::NewDay() {
-  NewDayHasCome.Raise();
+  NewDayHasCome().Raise();
   ChallengeData::setTodayLiveBoughtCount(0);
 }
 

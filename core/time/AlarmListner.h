@@ -3,16 +3,22 @@
 // rather than on the service itself.
 #include <string>
 
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 
 namespace DH {
 
 class AlarmListner : public Engine::Component {
  public:
-  static inline Engine::Event<const std::string&> OnAlarmAction;
-  static inline Engine::Event<> NewDayHasCome;
+  struct Live {
+    Engine::Event<const std::string&> OnAlarmAction;
+    Engine::Event<> NewDayHasCome;
+    Engine::Event<> CheckAlarms;
+  };
+  static Engine::Event<const std::string&>& OnAlarmAction() { return Ctx<Live>().OnAlarmAction; }
+  static Engine::Event<>& NewDayHasCome() { return Ctx<Live>().NewDayHasCome; }
   // Each challenge checks its alarms when a relay starts.
-  static inline Engine::Event<> CheckAlarms;
+  static Engine::Event<>& CheckAlarms() { return Ctx<Live>().CheckAlarms; }
 
  protected:
   void Start() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/context/GameContext.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/PrefsPresets.h"
@@ -20,6 +21,48 @@ using Engine::DateTime;
 using Engine::Log;
 using Engine::TimeSpan;
 namespace Invariant = Engine::Invariant;
+
+struct GlobalTimeCounter::Live {
+  Engine::Ref<GlobalTimeCounter> Instance;
+  Engine::Event<const std::string&> AlarmActivate;
+  Engine::Event<const std::string&> NewAlarmAdded;
+  Engine::Event<int> OnApplicationActive;
+  Engine::Event<> NewDayHasCome;
+  std::vector<Alarm> allAlarms;
+  std::map<std::string, double> allStopwatches;
+  std::map<std::string, double> allRealStopwatches;
+  std::map<std::string, std::unique_ptr<Timer>> idToTimer;
+  std::vector<Timer*> activeTimers;
+  bool canLoad = false;
+  bool canSave = false;
+  DateTime oldTime;
+  float deltatime = 0;
+  std::optional<DateTime> showApplicationTime;
+  bool reloadWithValidationTime = false;
+  Engine::Subscription networkDateHandler;
+};
+
+namespace {
+GlobalTimeCounter::Live& State() { return Ctx<GlobalTimeCounter::Live>(); }
+}  // namespace
+
+Engine::Ref<GlobalTimeCounter>& GlobalTimeCounter::Instance() { return State().Instance; }
+Engine::Event<const std::string&>& GlobalTimeCounter::AlarmActivate() { return State().AlarmActivate; }
+Engine::Event<const std::string&>& GlobalTimeCounter::NewAlarmAdded() { return State().NewAlarmAdded; }
+Engine::Event<int>& GlobalTimeCounter::OnApplicationActive() { return State().OnApplicationActive; }
+Engine::Event<>& GlobalTimeCounter::NewDayHasCome() { return State().NewDayHasCome; }
+std::vector<GlobalTimeCounter::Alarm>& GlobalTimeCounter::allAlarms() { return State().allAlarms; }
+std::map<std::string, double>& GlobalTimeCounter::allStopwatches() { return State().allStopwatches; }
+std::map<std::string, double>& GlobalTimeCounter::allRealStopwatches() { return State().allRealStopwatches; }
+std::map<std::string, std::unique_ptr<GlobalTimeCounter::Timer>>& GlobalTimeCounter::idToTimer() { return State().idToTimer; }
+std::vector<GlobalTimeCounter::Timer*>& GlobalTimeCounter::activeTimers() { return State().activeTimers; }
+bool& GlobalTimeCounter::canLoad() { return State().canLoad; }
+bool& GlobalTimeCounter::canSave() { return State().canSave; }
+DateTime& GlobalTimeCounter::oldTime() { return State().oldTime; }
+float& GlobalTimeCounter::deltatime() { return State().deltatime; }
+std::optional<DateTime>& GlobalTimeCounter::showApplicationTime() { return State().showApplicationTime; }
+bool& GlobalTimeCounter::reloadWithValidationTimeCache() { return State().reloadWithValidationTime; }
+Engine::Subscription& GlobalTimeCounter::networkDateHandler() { return State().networkDateHandler; }
 
 namespace {
 
@@ -46,8 +89,8 @@ const char* TypeName(GlobalTimeCounter::TimerType t) {
 
 // --- timers ------------------------------------------------------------------------------------
 bool GlobalTimeCounter::IsRegistered(const Timer& timer) {
-  auto it = idToTimer.find(timer.Id);
-  return it != idToTimer.end() && it->second.get() == &timer;
+  auto it = idToTimer().find(timer.Id);
+  return it != idToTimer().end() && it->second.get() == &timer;
 }
 
 void GlobalTimeCounter::Timer::Run() {
@@ -58,7 +101,7 @@ void GlobalTimeCounter::Timer::Run() {
     return;
   }
   active_ = true;
-  activeTimers.push_back(this);
+  activeTimers().push_back(this);
 }
 
 void GlobalTimeCounter::Timer::Run(float offset) {
@@ -70,12 +113,12 @@ void GlobalTimeCounter::Timer::Run(float offset) {
 bool GlobalTimeCounter::Timer::Disable() {
   if (!active_) return false;
   active_ = false;
-  activeTimers.erase(std::remove(activeTimers.begin(), activeTimers.end(), this), activeTimers.end());
+  activeTimers().erase(std::remove(activeTimers().begin(), activeTimers().end(), this), activeTimers().end());
   return true;
 }
 
 GlobalTimeCounter::Timer& GlobalTimeCounter::GetOrCreateTimer(const std::string& id) {
-  auto& slot = idToTimer[id];
+  auto& slot = idToTimer()[id];
   if (!slot) {
     slot = std::make_unique<Timer>();
     slot->Id = id;
@@ -84,7 +127,7 @@ GlobalTimeCounter::Timer& GlobalTimeCounter::GetOrCreateTimer(const std::string&
 }
 
 GlobalTimeCounter::Timer& GlobalTimeCounter::GetOrAddTimer(const Timer& timer) {
-  auto& slot = idToTimer[timer.Id];
+  auto& slot = idToTimer()[timer.Id];
   if (!slot) slot = std::make_unique<Timer>(timer);
   return *slot;
 }
@@ -97,28 +140,28 @@ GlobalTimeCounter::Timer& GlobalTimeCounter::AddTimer(const Timer& timer) {
 }
 
 bool GlobalTimeCounter::DeleteTimerById(const std::string& id) {
-  auto it = idToTimer.find(id);
-  return it != idToTimer.end() && it->second->Disable();
+  auto it = idToTimer().find(id);
+  return it != idToTimer().end() && it->second->Disable();
 }
 
 std::vector<const GlobalTimeCounter::Timer*> GlobalTimeCounter::ActiveTimers() {
-  return {activeTimers.begin(), activeTimers.end()};
+  return {activeTimers().begin(), activeTimers().end()};
 }
 
 // --- alarms ------------------------------------------------------------------------------------
 GlobalTimeCounter::Alarm* GlobalTimeCounter::FindAlarm(const std::string& id) {
-  for (auto& a : allAlarms)
+  for (auto& a : allAlarms())
     if (a.id == id) return &a;
   return nullptr;
 }
 
 void GlobalTimeCounter::AddNewAlarm(const std::string& alarmID, float time, bool withValidation) {
-  NewAlarmAdded.Raise(alarmID);
+  NewAlarmAdded().Raise(alarmID);
   if (Alarm* a = FindAlarm(alarmID)) {
     a->seconds = time;
     a->withValidation = withValidation;
   } else {
-    allAlarms.push_back({alarmID, time, withValidation});
+    allAlarms().push_back({alarmID, time, withValidation});
   }
 }
 
@@ -130,31 +173,31 @@ double GlobalTimeCounter::GetLeftTime(const std::string& alarmID) {
 }
 
 bool GlobalTimeCounter::DeleteAlarm(const std::string& alarmID) {
-  auto it = std::find_if(allAlarms.begin(), allAlarms.end(), [&](const Alarm& a) { return a.id == alarmID; });
-  if (it == allAlarms.end()) return false;
-  allAlarms.erase(it);
+  auto it = std::find_if(allAlarms().begin(), allAlarms().end(), [&](const Alarm& a) { return a.id == alarmID; });
+  if (it == allAlarms().end()) return false;
+  allAlarms().erase(it);
   return true;
 }
 
-void GlobalTimeCounter::ClearAllAlarms() { allAlarms.clear(); }
-int GlobalTimeCounter::CountOfAlarms() { return static_cast<int>(allAlarms.size()); }
+void GlobalTimeCounter::ClearAllAlarms() { allAlarms().clear(); }
+int GlobalTimeCounter::CountOfAlarms() { return static_cast<int>(allAlarms().size()); }
 
 // --- stopwatches -------------------------------------------------------------------------------
-void GlobalTimeCounter::AddStopwatch(const std::string& id) { allStopwatches[id] = 0; }
-bool GlobalTimeCounter::IsStopwatchEnabled(const std::string& id) { return allStopwatches.count(id) > 0; }
+void GlobalTimeCounter::AddStopwatch(const std::string& id) { allStopwatches()[id] = 0; }
+bool GlobalTimeCounter::IsStopwatchEnabled(const std::string& id) { return allStopwatches().count(id) > 0; }
 double GlobalTimeCounter::GetTimeOfStopwatch(const std::string& id) {
-  auto it = allStopwatches.find(id);
-  return it == allStopwatches.end() ? 0 : it->second;
+  auto it = allStopwatches().find(id);
+  return it == allStopwatches().end() ? 0 : it->second;
 }
-bool GlobalTimeCounter::DeleteStopwatch(const std::string& id) { return allStopwatches.erase(id) > 0; }
+bool GlobalTimeCounter::DeleteStopwatch(const std::string& id) { return allStopwatches().erase(id) > 0; }
 
-void GlobalTimeCounter::AddRealStopwatch(const std::string& id) { allRealStopwatches[id] = 0; }
-bool GlobalTimeCounter::IsRealStopwatchEnabled(const std::string& id) { return allRealStopwatches.count(id) > 0; }
+void GlobalTimeCounter::AddRealStopwatch(const std::string& id) { allRealStopwatches()[id] = 0; }
+bool GlobalTimeCounter::IsRealStopwatchEnabled(const std::string& id) { return allRealStopwatches().count(id) > 0; }
 double GlobalTimeCounter::GetTimeOfrealStopwatch(const std::string& id) {
-  auto it = allRealStopwatches.find(id);
-  return it == allRealStopwatches.end() ? 0 : it->second;
+  auto it = allRealStopwatches().find(id);
+  return it == allRealStopwatches().end() ? 0 : it->second;
 }
-bool GlobalTimeCounter::DeleteRealStopwatch(const std::string& id) { return allRealStopwatches.erase(id) > 0; }
+bool GlobalTimeCounter::DeleteRealStopwatch(const std::string& id) { return allRealStopwatches().erase(id) > 0; }
 
 // --- uptime ------------------------------------------------------------------------------------
 namespace {
@@ -171,16 +214,16 @@ std::int64_t StoredUptimeTicks() {
 
 std::int64_t GlobalTimeCounter::GetApplicationUptime() {
   std::int64_t ticks = StoredUptimeTicks();
-  if (showApplicationTime) ticks += std::max<std::int64_t>(0, (DateTime::UtcNow() - *showApplicationTime).Ticks());
+  if (showApplicationTime()) ticks += std::max<std::int64_t>(0, (DateTime::UtcNow() - *showApplicationTime()).Ticks());
   return ticks / Engine::kTicksPerSecond;
 }
 
 void GlobalTimeCounter::StoreUptime() {
   std::int64_t period = 0;
-  if (showApplicationTime) period = std::max<std::int64_t>(0, (DateTime::UtcNow() - *showApplicationTime).Ticks());
+  if (showApplicationTime()) period = std::max<std::int64_t>(0, (DateTime::UtcNow() - *showApplicationTime()).Ticks());
   Engine::Prefs::SetString(PrefsPresets::ApplicationUptime, std::to_string(StoredUptimeTicks() + period));
   // The period is in the store now; counting it again would add it twice.
-  showApplicationTime.reset();
+  showApplicationTime().reset();
 }
 
 // --- the stored clock and play time --------------------------------------------------------------
@@ -200,18 +243,17 @@ double GlobalTimeCounter::NetworkTimeAway() {
   if (!Engine::Prefs::HasKey(PrefsPresets::LocalTimeWasValid)) return CAN_NOT_PARSE_DATE;
   const auto stored = ReadDate(Engine::Prefs::GetString(PrefsPresets::LocalTimeWasValid));
   if (!stored) return CAN_NOT_PARSE_DATE;
-  return (NTP::Instance->DateNow() - *stored).TotalSeconds();
+  return (NTP::Instance()->DateNow() - *stored).TotalSeconds();
 }
 
 // --- the pending network-time correction ---------------------------------------------------------
 void GlobalTimeCounter::SetReloadWithValidationTime(bool on) {
-  if (on == reloadWithValidationTimeCache) return;
-  reloadWithValidationTimeCache = on;
+  if (on == reloadWithValidationTimeCache()) return;
+  reloadWithValidationTimeCache() = on;
   if (on) {
-    networkDateHandler = NTP::DateChanged.Add([](Engine::DateTime) { OnNetworkDate(); });
+    networkDateHandler() = NTP::DateChanged().Subscribe([](Engine::DateTime) { OnNetworkDate(); });
   } else {
-    NTP::DateChanged.Remove(networkDateHandler);
-    networkDateHandler = 0;
+    networkDateHandler().reset();
   }
 }
 
@@ -222,23 +264,23 @@ void GlobalTimeCounter::OnNetworkDate() {
   if (away == NTP_IS_NOT_OK) return;
   // The network time now also holds the time since the return, which the alarms and timers have
   // already counted frame by frame; only the time away is credited here.
-  if (showApplicationTime) away -= std::max(0.0, (DateTime::UtcNow() - *showApplicationTime).TotalSeconds());
-  for (auto& a : allAlarms)
+  if (showApplicationTime()) away -= std::max(0.0, (DateTime::UtcNow() - *showApplicationTime()).TotalSeconds());
+  for (auto& a : allAlarms())
     if (a.withValidation) a.seconds -= static_cast<float>(away);
-  for (Timer* t : activeTimers)
+  for (Timer* t : activeTimers())
     if (t->type == TimerType::ServerTime) t->seconds += static_cast<float>(away);
 }
 
 // --- loading -------------------------------------------------------------------------------------
 void GlobalTimeCounter::LoadAlarms() {
-  allAlarms.clear();
+  allAlarms().clear();
   const double local = LocalTimeAway();
   double network = NetworkTimeAway();
   if (network < 0) {
     SetReloadWithValidationTime(true);
     network = 0;
   }
-  for (auto& [id, s] : allRealStopwatches) s += local;
+  for (auto& [id, s] : allRealStopwatches()) s += local;
 
   std::string failure;
   auto entries = Engine::PrefsArray::TryGetStringArray(PrefsPresets::AllAlarms, &failure);
@@ -314,8 +356,8 @@ std::optional<GlobalTimeCounter::Timer> GlobalTimeCounter::ParseTimer(const std:
 }
 
 void GlobalTimeCounter::LoadTimers() {
-  for (Timer* t : activeTimers) t->active_ = false;
-  activeTimers.clear();
+  for (Timer* t : activeTimers()) t->active_ = false;
+  activeTimers().clear();
   const double local = LocalTimeAway();
   double network = NetworkTimeAway();
   if (network < 0) {
@@ -341,7 +383,7 @@ void GlobalTimeCounter::LoadTimers() {
     if (timer.type == TimerType::LocalTime) timer.seconds += static_cast<float>(local);
     if (timer.type == TimerType::ServerTime) timer.seconds += static_cast<float>(network);
     timer.active_ = true;
-    activeTimers.push_back(&timer);
+    activeTimers().push_back(&timer);
     if (timer.OnLoadAction) timer.OnLoadAction(timer);
   }
 }
@@ -353,7 +395,7 @@ void GlobalTimeCounter::CheckNewDay() {
   const std::int64_t midnight = (localNow / day + 1) * day;
   AddNewAlarm(kNewDayAlarm, static_cast<float>(static_cast<double>(midnight - localNow) / Engine::kTicksPerSecond),
               false);
-  NewDayHasCome.Raise();
+  NewDayHasCome().Raise();
 }
 
 // --- storing -------------------------------------------------------------------------------------
@@ -377,7 +419,7 @@ bool StorableId(const std::string& id, const char* where) {
 
 void GlobalTimeCounter::SaveAlarms() {
   std::vector<std::string> entries;
-  for (const auto& a : allAlarms)
+  for (const auto& a : allAlarms())
     if (StorableId(a.id, "GlobalTimeCounter.SaveAlarms")) entries.push_back(AlarmEntry(a.id, a.seconds, a.withValidation));
   if (!Engine::PrefsArray::SetStringArray(PrefsPresets::AllAlarms, entries))
     Log::Error("GlobalTimeCounter.SaveAlarms : the alarms were not stored");
@@ -385,7 +427,7 @@ void GlobalTimeCounter::SaveAlarms() {
 
 void GlobalTimeCounter::SaveTimers() {
   std::vector<std::string> entries;
-  const std::vector<Timer*> running = activeTimers;  // a save callback may stop its timer
+  const std::vector<Timer*> running = activeTimers();  // a save callback may stop its timer
   for (Timer* t : running) {
     if (t->OnSaveAction) t->OnSaveAction(*t);
     if (StorableId(t->Id, "GlobalTimeCounter.SaveTimers")) entries.push_back(TimerEntry(*t));
@@ -396,7 +438,7 @@ void GlobalTimeCounter::SaveTimers() {
 
 // --- the service ---------------------------------------------------------------------------------
 void GlobalTimeCounter::InitGlobalTimeCounter(const Engine::Template& t) {
-  if (Instance || !t) return;
+  if (Instance() || !t) return;
   Engine::GameObject* go = Engine::Instantiate(t);
   if (!go) return;
   if (!go->GetComponent<GlobalTimeCounter>()) {
@@ -407,130 +449,111 @@ void GlobalTimeCounter::InitGlobalTimeCounter(const Engine::Template& t) {
 }
 
 void GlobalTimeCounter::Awake() {
-  if (Instance && Instance.get() != this) {
+  if (Instance() && Instance().get() != this) {
     Engine::Destroy(&gameObject());
     return;
   }
-  Instance = this;
+  Instance() = Engine::Ref(this);
   Log::Warning("StartTimer init");
-  oldTime = DateTime::UtcNow();
-  canLoad = true;
-  canSave = false;
+  oldTime() = DateTime::UtcNow();
+  canLoad() = true;
+  canSave() = false;
 }
 
 void GlobalTimeCounter::OnDestroy() {
-  if (Instance.get() == this) Instance.reset();
+  if (Instance().get() == this) Instance().reset();
 }
 
 void GlobalTimeCounter::OnApplicationPause(bool paused) {
-  if (Instance.get() != this) return;
+  if (Instance().get() != this) return;
   if (paused) Deactivate();
   else Activate();
 }
 
 void GlobalTimeCounter::OnApplicationFocus(bool focused) {
-  if (Instance.get() != this) return;
+  if (Instance().get() != this) return;
   if (focused) Activate();
   else Deactivate();
 }
 
 void GlobalTimeCounter::OnApplicationQuit() {
-  if (Instance.get() == this) Deactivate();
+  if (Instance().get() == this) Deactivate();
 }
 
 void GlobalTimeCounter::OnDisable() {
-  if (Instance.get() == this) Deactivate();
+  if (Instance().get() == this) Deactivate();
 }
 
 void GlobalTimeCounter::Activate() {
-  if (!canLoad) return;
-  canLoad = false;
-  canSave = true;
-  oldTime = DateTime::UtcNow();
+  if (!canLoad()) return;
+  canLoad() = false;
+  canSave() = true;
+  oldTime() = DateTime::UtcNow();
   NTP::RequestDate();
   LoadAlarms();
   LoadTimers();
-  showApplicationTime = DateTime::UtcNow();
-  OnApplicationActive.Raise(1);
+  showApplicationTime() = DateTime::UtcNow();
+  OnApplicationActive().Raise(1);
 }
 
 void GlobalTimeCounter::Deactivate() {
-  if (!canSave) return;
-  canSave = false;
-  canLoad = true;
-  oldTime = DateTime::UtcNow();
+  if (!canSave()) return;
+  canSave() = false;
+  canLoad() = true;
+  oldTime() = DateTime::UtcNow();
   SaveCurrentTime();
   SaveAlarms();
   SaveTimers();
   Engine::Prefs::Save();
-  OnApplicationActive.Raise(0);
+  OnApplicationActive().Raise(0);
   StoreUptime();
   SaveGameStopwatch();
   Engine::Prefs::Save();
 }
 
 void GlobalTimeCounter::LateUpdate() {
-  if (Instance.get() != this) return;
+  if (Instance().get() != this) return;
   const DateTime now = DateTime::UtcNow();
-  deltatime = static_cast<float>(std::fabs((oldTime - now).TotalSeconds()));
-  oldTime = now;
+  deltatime() = static_cast<float>(std::fabs((oldTime() - now).TotalSeconds()));
+  oldTime() = now;
 
   const float gameDelta = Engine::Time::deltaTime();
-  for (auto& [id, s] : allStopwatches) s += gameDelta;
-  for (auto& [id, s] : allRealStopwatches) s += gameDelta;
+  for (auto& [id, s] : allStopwatches()) s += gameDelta;
+  for (auto& [id, s] : allRealStopwatches()) s += gameDelta;
 
   // While away the alarms and timers live in the store and get the time away on return; counting
   // them here too (a desktop window keeps drawing when it loses focus) would count it twice.
-  if (!canSave) return;
+  if (!canSave()) return;
 
   std::vector<std::string> snapshot;
-  snapshot.reserve(allAlarms.size());
-  for (auto& a : allAlarms) {
-    a.seconds -= deltatime;
+  snapshot.reserve(allAlarms().size());
+  for (auto& a : allAlarms()) {
+    a.seconds -= deltatime();
     snapshot.push_back(a.id);
   }
   for (const std::string& id : snapshot) {
     const Alarm* a = FindAlarm(id);
     if (!a || a->seconds > 0) continue;
     DeleteAlarm(id);
-    AlarmActivate.Raise(id);
+    AlarmActivate().Raise(id);
     if (id == kNewDayAlarm) CheckNewDay();
   }
 
-  if (deltatime > 60) Log::Warning("deltatime:" + FloatText(deltatime));
+  if (deltatime() > 60) Log::Warning("deltatime:" + FloatText(deltatime()));
   std::vector<Timer*> due;
-  for (auto it = activeTimers.begin(); it != activeTimers.end();) {
+  for (auto it = activeTimers().begin(); it != activeTimers().end();) {
     Timer* t = *it;
-    t->seconds += deltatime;
+    t->seconds += deltatime();
     if (t->target > 0 && t->target <= t->seconds) {
       t->active_ = false;
       due.push_back(t);
-      it = activeTimers.erase(it);
+      it = activeTimers().erase(it);
     } else {
       ++it;
     }
   }
   for (Timer* t : due)
     if (t->OnTimeHasComeAction) t->OnTimeHasComeAction(*t);
-}
-
-void GlobalTimeCounter::ResetForTests() {
-  Instance.reset();
-  AlarmActivate.Clear();
-  NewAlarmAdded.Clear();
-  OnApplicationActive.Clear();
-  NewDayHasCome.Clear();
-  SetReloadWithValidationTime(false);
-  allAlarms.clear();
-  allStopwatches.clear();
-  allRealStopwatches.clear();
-  activeTimers.clear();
-  idToTimer.clear();
-  canLoad = false;
-  canSave = false;
-  oldTime = DateTime();
-  deltatime = 0;
-  showApplicationTime.reset();
 }
 
 std::string GlobalTimeCounter::Timer::RemainingToHHMMSS() const { return TextFormatter::FormatTimeHhmmss(Remaining()); }

@@ -19,6 +19,8 @@ namespace DH {
 
 class GlobalTimeCounter : public Engine::Component {
  public:
+  // The service's alarms, timers, stopwatches and events (defined in GlobalTimeCounter.cpp).
+  struct Live;
   enum class TimerType : std::int32_t { OnlyRealtimeTime = 0, LocalTime = 1, ServerTime = 2 };
 
   class Timer {
@@ -83,15 +85,15 @@ class GlobalTimeCounter : public Engine::Component {
   static constexpr double CAN_NOT_PARSE_DATE = -2.0;
   static constexpr const char* kNewDayAlarm = "NewDayAlarm";
 
-  static inline Engine::Ref<GlobalTimeCounter> Instance;
+  static Engine::Ref<GlobalTimeCounter>& Instance();
   // Makes the service from its template unless it exists.
   static void InitGlobalTimeCounter(const Engine::Template& t);
 
-  static inline Engine::Event<const std::string&> AlarmActivate;
-  static inline Engine::Event<const std::string&> NewAlarmAdded;
+  static Engine::Event<const std::string&>& AlarmActivate();
+  static Engine::Event<const std::string&>& NewAlarmAdded();
   // 0: the application goes to the background; 1: it is active again.
-  static inline Engine::Event<int> OnApplicationActive;
-  static inline Engine::Event<> NewDayHasCome;
+  static Engine::Event<int>& OnApplicationActive();
+  static Engine::Event<>& NewDayHasCome();
 
   // Alarms (seconds). Adding replaces an alarm of the same id.
   static void AddNewAlarm(const std::string& alarmID, float time, bool withValidation);
@@ -114,7 +116,7 @@ class GlobalTimeCounter : public Engine::Component {
   static double GetTimeOfrealStopwatch(const std::string& id);
   static bool DeleteRealStopwatch(const std::string& id);
 
-  // Timers are registered by id for the whole process, so their owners' callbacks survive every
+  // Timers are registered by id for the whole game, so their owners' callbacks survive every
   // reload.
   static Timer& GetOrCreateTimer(const std::string& id);
   // The registered timer of the given timer's id; a copy of the given one when the id is new.
@@ -135,9 +137,7 @@ class GlobalTimeCounter : public Engine::Component {
   // Reads a timer entry (current or older form); nullopt, with an error line, when it is bad.
   static std::optional<Timer> ParseTimer(const std::string& entry);
 
-  static bool PendingNetworkCorrection() { return reloadWithValidationTimeCache; }
-
-  static void ResetForTests();
+  static bool PendingNetworkCorrection() { return reloadWithValidationTimeCache(); }
 
  protected:
   void Awake() override;
@@ -173,19 +173,19 @@ class GlobalTimeCounter : public Engine::Component {
   static Alarm* FindAlarm(const std::string& id);
   static bool IsRegistered(const Timer& timer);
 
-  static inline std::vector<Alarm> allAlarms;  // in the order they were added
-  static inline std::map<std::string, double> allStopwatches;
-  static inline std::map<std::string, double> allRealStopwatches;
-  static inline std::map<std::string, std::unique_ptr<Timer>> idToTimer;
-  static inline std::vector<Timer*> activeTimers;
-  static inline bool canLoad = false;
-  static inline bool canSave = false;
-  static inline Engine::DateTime oldTime;
-  static inline float deltatime = 0;
+  static std::vector<Alarm>& allAlarms();  // in the order they were added
+  static std::map<std::string, double>& allStopwatches();
+  static std::map<std::string, double>& allRealStopwatches();
+  static std::map<std::string, std::unique_ptr<Timer>>& idToTimer();
+  static std::vector<Timer*>& activeTimers();
+  static bool& canLoad();
+  static bool& canSave();
+  static Engine::DateTime& oldTime();
+  static float& deltatime();
   // When the current active period began; empty while the application is away.
-  static inline std::optional<Engine::DateTime> showApplicationTime;
-  static inline bool reloadWithValidationTimeCache = false;
-  static inline int networkDateHandler = 0;
+  static std::optional<Engine::DateTime>& showApplicationTime();
+  static bool& reloadWithValidationTimeCache();
+  static Engine::Subscription& networkDateHandler();
 };
 
 }  // namespace DH

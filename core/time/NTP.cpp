@@ -136,13 +136,13 @@ NTP::Operation::OperationResult NTP::ThreadFunc(const Settings& settings, Engine
 
 // ---------------------------------------------------------------------------------------------
 void NTP::RequestDate() {
-  if (Instance) Instance->Request();
+  if (Instance()) Instance()->Request();
 }
 
-bool NTP::IsOk() { return Instance && Instance->isSuccess_; }
+bool NTP::IsOk() { return Instance() && Instance()->isSuccess_; }
 
 std::int64_t NTP::DateNowTicks() {
-  return Instance ? Instance->DateNow().Ticks() : Engine::DateTime::MinValue().Ticks();
+  return Instance() ? Instance()->DateNow().Ticks() : Engine::DateTime::MinValue().Ticks();
 }
 
 Engine::DateTime NTP::DateNow() const {
@@ -154,7 +154,7 @@ void NTP::Request() {
   if (refused_ || !isActiveAndEnabled() || operation_) return;
   isSuccess_ = false;
   timeAfterSuccessRequest_ = 0;
-  const Settings copy = settings_;
+  const Settings copy = settings();
   const Engine::DateTime deviceUtc = Engine::DateTime::UtcNow();
   const auto requestedAt = std::chrono::steady_clock::now();
   const std::uint32_t seed = static_cast<std::uint32_t>(rand_());
@@ -165,12 +165,12 @@ void NTP::Request() {
 
 void NTP::Awake() {
   // One network-time service per process: a second copy removes itself.
-  if (Instance && Instance.get() != this) {
+  if (Instance() && Instance().get() != this) {
     refused_ = true;
     Engine::Destroy(&gameObject());
     return;
   }
-  Instance = this;
+  Instance() = Engine::Ref(this);
   Engine::DontDestroyOnLoad(&gameObject());
 }
 
@@ -185,17 +185,11 @@ void NTP::Update() {
   if (!result.IsSuccess) return;
   isDateValid_ = true;
   date_ = result.Result;
-  DateChanged.Raise(date_);
+  DateChanged().Raise(date_);
 }
 
 void NTP::OnDestroy() {
-  if (Instance.get() == this) Instance.reset();
-}
-
-void NTP::ResetForTests() {
-  Instance.reset();
-  DateChanged.Clear();
-  ResetSettings();
+  if (Instance().get() == this) Instance().reset();
 }
 
 }  // namespace DH

@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "core/time/ThreadOperationWithRetry.h"
 #include "platform/datetime.h"
 #include "platform/engine.h"
 
 namespace DH {
 
-// How a network-time request is made. Read on the main thread when a request starts; the worker
-// gets a copy.
+// How a network-time request is made; kept in the game context. Read on the main thread when a
+// request starts; the worker gets a copy.
 struct NtpSettings {
   static constexpr const char* kDefaultServer = "pool.ntp.org";
   std::string ntpServer = kDefaultServer;
@@ -31,6 +32,10 @@ struct NtpSettings {
 
 class NTP : public Engine::Component {
  public:
+  struct Live {
+    Engine::Ref<NTP> Instance;
+    Engine::Event<Engine::DateTime> DateChanged;
+  };
   static constexpr std::size_t kPacketSize = 48;
   // An answer further than this from the device clock is refused.
   static constexpr double kAcceptWindowDays = 365;
@@ -40,15 +45,15 @@ class NTP : public Engine::Component {
   static constexpr std::uint32_t kEraPivotSeconds = 0x80000000u;
 
   using Settings = NtpSettings;
-  static Settings& settings() { return settings_; }
-  static void SetServer(std::string host) { settings_.ntpServer = std::move(host); }
-  static void ResetSettings() { settings_ = Settings{}; }
+  static Settings& settings() { return Ctx<NtpSettings>(); }
+  static void SetServer(std::string host) { settings().ntpServer = std::move(host); }
+  static void ResetSettings() { settings() = Settings{}; }
 
   using Operation = ThreadOperationWithRetry<Engine::DateTime>;
 
-  static inline Engine::Ref<NTP> Instance;
+  static Engine::Ref<NTP>& Instance() { return Ctx<Live>().Instance; }
   // Raised on the main thread with the new network time each time an answer is accepted.
-  static inline Engine::Event<Engine::DateTime> DateChanged;
+  static Engine::Event<Engine::DateTime>& DateChanged() { return Ctx<Live>().DateChanged; }
 
   // Asks for network time; nothing happens without an instance.
   static void RequestDate();
@@ -77,8 +82,6 @@ class NTP : public Engine::Component {
                                                std::chrono::steady_clock::time_point requestedAt,
                                                std::uint32_t seed);
 
-  static void ResetForTests();
-
  protected:
   void Awake() override;
   void Update() override;
@@ -87,7 +90,6 @@ class NTP : public Engine::Component {
  private:
   void Request();
 
-  static inline Settings settings_;
   std::mt19937 rand_{std::random_device{}()};
   std::shared_ptr<Operation> operation_;
   Engine::DateTime date_ = Engine::DateTime::MinValue();

@@ -1,6 +1,8 @@
 #pragma once
 // Runs one operation on the thread pool, tries it again with growing pauses while it fails, and
-// publishes the last result behind a done flag that the main thread polls.
+// publishes the last result behind a done flag that the main thread polls. The result (and the
+// lines the work logged) comes back through the main thread's inbox, so the flag turns on at the
+// inbox's place in a frame, never in the middle of one.
 //
 // The work item shares only its own result block with this object, so the object (and whoever
 // owns it) may go away while the work still runs.
@@ -12,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/inbox.h"
 #include "platform/log.h"
 #include "platform/threads.h"
 
@@ -31,13 +34,17 @@ class ThreadOperationWithRetry {
   ThreadOperationWithRetry(Function function, int maxRetries, std::chrono::milliseconds firstRetryTimeout)
       : shared_(std::make_shared<Shared>()) {
     auto shared = shared_;
+    auto promise = std::make_shared<Engine::Inbox::Promise>(Engine::Inbox::Expect());
     const bool queued = Engine::ThreadPool::QueueUserWorkItem(
-        [shared, function = std::move(function), maxRetries, firstRetryTimeout] {
-          Work(*shared, function, maxRetries, firstRetryTimeout);
+        [shared, promise, function = std::move(function), maxRetries, firstRetryTimeout] {
+          Work(shared, *promise, function, maxRetries, firstRetryTimeout);
         });
     // A pool that is shutting down drops the item: publish a failure so the caller is not left
     // waiting for ever.
-    if (!queued) Publish(*shared_, OperationResult{}, 0);
+    if (!queued) {
+      *promise = Engine::Inbox::Promise();
+      Publish(*shared_, OperationResult{}, 0);
+    }
   }
 
   // True once the result is published; a caller that sees true also sees the result.
@@ -65,10 +72,11 @@ class ThreadOperationWithRetry {
     shared.isDone.store(true, std::memory_order_relaxed);
   }
 
-  static void Work(Shared& shared, const Function& function, int maxRetries,
-                   std::chrono::milliseconds firstRetryTimeout) {
+  static void Work(const std::shared_ptr<Shared>& shared, Engine::Inbox::Promise& promise, const Function& function,
+                   int maxRetries, std::chrono::milliseconds firstRetryTimeout) {
     OperationResult result;
     int tries = 0;
+    Engine::Log::Deferred lines;
     for (;;) {
       ++tries;
       try {
@@ -85,7 +93,8 @@ class ThreadOperationWithRetry {
       const auto pause = firstRetryTimeout * (1LL << (tries - 1));
       if (!Engine::ThreadPool::Sleep(std::chrono::duration_cast<std::chrono::milliseconds>(pause))) break;
     }
-    Publish(shared, std::move(result), tries);
+    promise.Deliver([shared, result = std::move(result), tries]() mutable { Publish(*shared, std::move(result), tries); },
+                    lines.Take());
   }
 
   std::shared_ptr<Shared> shared_;

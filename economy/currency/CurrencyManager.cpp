@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/context/GameContext.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "platform/log.h"
@@ -28,7 +29,7 @@ int ReadBalance(DH::CurrencyType type, int def) {
 }  // namespace
 
 Currency::Currency(DH::CurrencyType type) : type_(type) {
-  balance_ = ReadBalance(type, type == DH::CurrencyType::COINS ? CoreDataLoader::coinsStartingBalance : 0);
+  balance_ = ReadBalance(type, type == DH::CurrencyType::COINS ? CoreDataLoader::coinsStartingBalance() : 0);
 }
 
 void Currency::SetBalance(int value) {
@@ -41,9 +42,15 @@ void Currency::SetBalance(int value) {
 }
 
 int CurrencyManager::GetMoney(DH::CurrencyType type) { return ReadBalance(type, 0); }
+namespace {
+// The currencies of the running game, each made on first use from its stored balance.
+struct CurrencyManagerLive {
+  std::map<DH::CurrencyType, std::unique_ptr<Currency>> table;
+};
+}  // namespace
+
 std::map<DH::CurrencyType, std::unique_ptr<Currency>>& CurrencyManager::Table() {
-  static std::map<DH::CurrencyType, std::unique_ptr<Currency>> table;
-  return table;
+  return Ctx<CurrencyManagerLive>().table;
 }
 
 Currency& CurrencyManager::GetCurrency(DH::CurrencyType type) {
@@ -90,11 +97,6 @@ void CurrencyManager::TryBuy(const CurrencyItem& item, REASON_OF_CHANGE reason, 
   }
   if (MessageBox* box = MessageBox::instance())
     box->showMessageBox(item, reason, std::move(sender), std::move(onBuy), std::move(onDiscard));
-}
-
-void CurrencyManager::ResetForTests() {
-  Table().clear();
-  CurrencyItem::COINS_PER_CRYSTAL = 125;
 }
 
 }  // namespace DH

@@ -48,9 +48,6 @@ class CurrencyManager {
   static void TryBuy(const CurrencyItem& item, REASON_OF_CHANGE reason, std::any sender, Callback onBuy,
                      Callback onDiscard);
 
-  // Forgets the loaded balances (they are read again from stored settings on next use).
-  static void ResetForTests();
-
  private:
   static std::map<DH::CurrencyType, std::unique_ptr<Currency>>& Table();
 };

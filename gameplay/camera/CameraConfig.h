@@ -1,28 +1,46 @@
 #pragma once
 // Screen metrics: the 2D camera's target resolution, 50 pixels per world unit, the zoom factor.
+#include "core/context/GameContext.h"
 #include "platform/events.h"
 #include "platform/math.h"
+#include "platform/render.h"
 
 namespace DH {
 
 class CameraConfig {
  public:
-  static inline float ScreenWidth = 1280;
-  static inline float ScreenHeight = 720;
-  static inline float PixelsPerMeter = 50;
-  static float CameraZoomFactor() { return zoom_; }
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
+  struct Live;    // what changes while the game runs
+  // The screen the interface camera draws to, in pixels; it follows a resized window.
+  static float ScreenWidth() { return static_cast<float>(Engine::Screen::width()); }
+  static float ScreenHeight() { return static_cast<float>(Engine::Screen::height()); }
+  static float& PixelsPerMeter();
+  static float CameraZoomFactor() { return zoom_(); }
   static void SetCameraZoomFactor(float z) {
-    if (z == zoom_) return;
-    zoom_ = z;
-    OnCameraZoomFactorChanged.Raise();
+    if (z == zoom_()) return;
+    zoom_() = z;
+    OnCameraZoomFactorChanged().Raise();
   }
-  static inline Engine::Event<> OnCameraZoomFactorChanged;
-  static float ScreenWidthPerUnits() { return ScreenWidth / (PixelsPerMeter * zoom_); }
-  static float ScreenHeightPerUnits() { return ScreenHeight / (PixelsPerMeter * zoom_); }
+  static Engine::Event<>& OnCameraZoomFactorChanged();
+  static float ScreenWidthPerUnits() { return ScreenWidth() / (PixelsPerMeter() * zoom_()); }
+  static float ScreenHeightPerUnits() { return ScreenHeight() / (PixelsPerMeter() * zoom_()); }
   static Engine::Vector3 GetDeviceOffset() { return {0, 0, 0}; }
 
  private:
-  static inline float zoom_ = 1;
+  static float& zoom_();
 };
+
+struct CameraConfig::Tuning {
+  float PixelsPerMeter = 50;
+};
+
+struct CameraConfig::Live {
+  Engine::Event<> OnCameraZoomFactorChanged{};
+  float zoom_ = 1;
+};
+
+inline auto CameraConfig::PixelsPerMeter() -> float& { return DH::Ctx<Tuning>().PixelsPerMeter; }
+inline auto CameraConfig::OnCameraZoomFactorChanged() -> Engine::Event<>& { return DH::Ctx<Live>().OnCameraZoomFactorChanged; }
+inline auto CameraConfig::zoom_() -> float& { return DH::Ctx<Live>().zoom_; }
 
 }  // namespace DH

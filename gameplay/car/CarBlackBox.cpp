@@ -14,30 +14,21 @@ void CarBlackBox::UpdateCollision(const Engine::Collision2D& collision, int part
   const bool ownIsHero = collision.ownCollider && collision.ownCollider->gameObject().CompareTag("Hero");
   for (const auto& p : collision.contacts) {
     const bool otherIsParts = p.collider && p.collider->gameObject().layer() == kPartsLayer;
-    if (!(otherIsParts && ownIsHero)) contactHappened = true;
+    if (!(otherIsParts && ownIsHero)) contactHappened() = true;
     if (!p.collider || p.collider->gameObject().layer() == kBrokenPartsLayer || ownIsHero) continue;
-    currentContacts[partId] = ContactRecord{p.point, p.normal};
+    currentContacts()[partId] = ContactRecord{p.point, p.normal};
   }
 }
 
-void CarBlackBox::DeleteCollision(int partId) { currentContacts.erase(partId); }
+void CarBlackBox::DeleteCollision(int partId) { currentContacts().erase(partId); }
 
 void CarBlackBox::Measure(float) {
-  Engine::Rigidbody2D* rb = roverRigidbody2D.get();
+  Engine::Rigidbody2D* rb = roverRigidbody2D().get();
   if (!rb) return;
   Engine::Vector2 v = rb->velocity();
-  speedVector = Engine::Vector3{v.x, v.y, 0};
-  exactSpeed = v.x * kUnitsPerSecondToKmh;
-  speed += (exactSpeed - speed) * kSpeedSmoothing;
-}
-
-void CarBlackBox::ResetForTests() {
-  speed = 0;
-  exactSpeed = 0;
-  speedVector = {};
-  roverRigidbody2D.reset();
-  contactHappened = false;
-  currentContacts.clear();
+  speedVector() = Engine::Vector3{v.x, v.y, 0};
+  exactSpeed() = v.x * kUnitsPerSecondToKmh;
+  speed() += (exactSpeed() - speed()) * kSpeedSmoothing;
 }
 
 }  // namespace DH

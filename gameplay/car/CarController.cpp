@@ -6,14 +6,14 @@
 namespace DH {
 
 void CarController::OnEnable() {
-  handler_ = CoreData::GameStateChanged.Add([] {
+  handler_ = CoreData::GameStateChanged().Add([] {
     using GS = CoreData::GameState;
     if (!CoreData::IsGameStateOneOfThese({GS::finish, GS::fuelEmpty, GS::pilotDown, GS::timeIsOwer})) return;
-    ClickBtnForwardEvent.Raise(false);
-    ClickBtnBackEvent.Raise(false);
-    ClickBtnTurboEvent.Raise(false);
-    ClickBtnJetEvent.Raise(false, jetState);
-    controlsLocked = true;
+    ClickBtnForwardEvent().Raise(false);
+    ClickBtnBackEvent().Raise(false);
+    ClickBtnTurboEvent().Raise(false);
+    ClickBtnJetEvent().Raise(false, jetState());
+    controlsLocked() = true;
   });
 }
 
@@ -28,13 +28,13 @@ void CarController::Update() {
     was = now;
     click.Raise(now);
   };
-  follow(keyForward_, Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::Up), ClickBtnForwardEvent);
-  follow(keyBack_, Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::Down), ClickBtnBackEvent);
-  follow(keyTurbo_, Input::GetKey(KeyCode::Space), ClickBtnTurboEvent);
+  follow(keyForward_, Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::Up), ClickBtnForwardEvent());
+  follow(keyBack_, Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::Down), ClickBtnBackEvent());
+  follow(keyTurbo_, Input::GetKey(KeyCode::Space), ClickBtnTurboEvent());
 }
 
 void CarController::OnDisable() {
-  CoreData::GameStateChanged.Remove(handler_);
+  CoreData::GameStateChanged().Remove(handler_);
   handler_ = 0;
 }
 

@@ -3,29 +3,22 @@
 // raised with true when the button goes down and false when it goes up. When the run ends
 // (finish, energy out, pilot down, time out) every control is released and locked.
 // The keyboard drives too: right or up is forward, left or down is back, space the turbo.
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 
 namespace DH {
 
 class CarController : public Engine::Component {
  public:
+  struct Live;  // what changes while the game runs
   enum class BtnJetState : int { Normal = 2, Used = 3, Drop = 13 };
 
-  static inline Engine::Event<bool> ClickBtnForwardEvent;
-  static inline Engine::Event<bool> ClickBtnBackEvent;
-  static inline Engine::Event<bool> ClickBtnTurboEvent;
-  static inline Engine::Event<bool, BtnJetState> ClickBtnJetEvent;
-  static inline BtnJetState jetState = BtnJetState::Normal;
-  static inline bool controlsLocked = false;
-
-  static void ResetForTests() {
-    ClickBtnForwardEvent.Clear();
-    ClickBtnBackEvent.Clear();
-    ClickBtnTurboEvent.Clear();
-    ClickBtnJetEvent.Clear();
-    jetState = BtnJetState::Normal;
-    controlsLocked = false;
-  }
+  static Engine::Event<bool>& ClickBtnForwardEvent();
+  static Engine::Event<bool>& ClickBtnBackEvent();
+  static Engine::Event<bool>& ClickBtnTurboEvent();
+  static Engine::Event<bool, BtnJetState>& ClickBtnJetEvent();
+  static BtnJetState& jetState();
+  static bool& controlsLocked();
 
  protected:
   void OnEnable() override;
@@ -36,5 +29,21 @@ class CarController : public Engine::Component {
   int handler_ = 0;
   bool keyForward_ = false, keyBack_ = false, keyTurbo_ = false;
 };
+
+struct CarController::Live {
+  Engine::Event<bool> ClickBtnForwardEvent{};
+  Engine::Event<bool> ClickBtnBackEvent{};
+  Engine::Event<bool> ClickBtnTurboEvent{};
+  Engine::Event<bool, BtnJetState> ClickBtnJetEvent{};
+  BtnJetState jetState = BtnJetState::Normal;
+  bool controlsLocked = false;
+};
+
+inline auto CarController::ClickBtnForwardEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnForwardEvent; }
+inline auto CarController::ClickBtnBackEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnBackEvent; }
+inline auto CarController::ClickBtnTurboEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnTurboEvent; }
+inline auto CarController::ClickBtnJetEvent() -> Engine::Event<bool, BtnJetState>& { return DH::Ctx<Live>().ClickBtnJetEvent; }
+inline auto CarController::jetState() -> BtnJetState& { return DH::Ctx<Live>().jetState; }
+inline auto CarController::controlsLocked() -> bool& { return DH::Ctx<Live>().controlsLocked; }
 
 }  // namespace DH

@@ -2,6 +2,7 @@
 // Checkpoints: the run snapshot taken when the rover first touches one, and the continue from it.
 #include <memory>
 
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 
 namespace DH {
@@ -26,12 +27,13 @@ struct CheckpointSettings {
 
 class CheckPoint : public Engine::Component {
  public:
+  struct Live;  // what changes while the game runs
   CheckpointSettings checkpointSettings;
   int countOfTry = 0;
   float yPosCoeff = 0;
 
-  static inline Engine::Ref<CheckPoint> LastTakenCheckpoint;
-  static inline Engine::Event<CheckPoint*> OnCheckpointCompleted;
+  static Engine::Ref<CheckPoint>& LastTakenCheckpoint();
+  static Engine::Event<CheckPoint*>& OnCheckpointCompleted();
 
   // Where a rover rebuilt at this checkpoint is moved to.
   Engine::Vector3 RoverStartPosition() const {
@@ -39,18 +41,27 @@ class CheckPoint : public Engine::Component {
     p.y -= yPosCoeff;
     return p;
   }
-
-  static void ResetForTests() {
-    LastTakenCheckpoint.reset();
-    OnCheckpointCompleted.Clear();
-  }
 };
+
+struct CheckPoint::Live {
+  Engine::Ref<CheckPoint> LastTakenCheckpoint{};
+  Engine::Event<CheckPoint*> OnCheckpointCompleted{};
+};
+
+inline auto CheckPoint::LastTakenCheckpoint() -> Engine::Ref<CheckPoint>& { return DH::Ctx<Live>().LastTakenCheckpoint; }
+inline auto CheckPoint::OnCheckpointCompleted() -> Engine::Event<CheckPoint*>& { return DH::Ctx<Live>().OnCheckpointCompleted; }
 
 // The continue panel of a checkpoint.
 class CheckpointLevelEnd {
  public:
-  static inline Engine::Event<CheckPoint*> OnCheckpointStartLoading;
-  static void ResetForTests() { OnCheckpointStartLoading.Clear(); }
+  struct Live;  // what changes while the game runs
+  static Engine::Event<CheckPoint*>& OnCheckpointStartLoading();
 };
+
+struct CheckpointLevelEnd::Live {
+  Engine::Event<CheckPoint*> OnCheckpointStartLoading{};
+};
+
+inline auto CheckpointLevelEnd::OnCheckpointStartLoading() -> Engine::Event<CheckPoint*>& { return DH::Ctx<Live>().OnCheckpointStartLoading; }
 
 }  // namespace DH

@@ -1,5 +1,6 @@
 #pragma once
 // The race controller's notifications that the vehicle listens to, and its scene references.
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 
 namespace DH {
@@ -9,30 +10,35 @@ class RoverDataModel;
 
 class GameController : public Engine::Component {
  public:
+  struct Live;  // what changes while the game runs
   // The player confirmed clearing the grid, or the garage is about to load a stored design.
-  static inline Engine::Event<> ClearConstructorZone;
+  static Engine::Event<>& ClearConstructorZone();
   // A race starts; the rover builder builds the rover.
-  static inline Engine::Event<> GameIsRunning;
+  static Engine::Event<>& GameIsRunning();
 
-  static void clearConstructorZone() { ClearConstructorZone.Raise(); }
+  static void clearConstructorZone() { ClearConstructorZone().Raise(); }
 
   // The race scene's controller, found in the scene on first use.
   static GameController* Instance() {
-    if (!cached_.get()) cached_ = Engine::Runtime::Get().FindObjectOfType<GameController>(true);
-    return cached_.get();
+    if (!cached_().get()) cached_() = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<GameController>(true));
+    return cached_().get();
   }
 
   PartManager* partManager = nullptr;
   RoverDataModel* roverDataModel = nullptr;
 
-  static void ResetForTests() {
-    ClearConstructorZone.Clear();
-    GameIsRunning.Clear();
-    cached_.reset();
-  }
-
  private:
-  static inline Engine::Ref<GameController> cached_;
+  static Engine::Ref<GameController>& cached_();
 };
+
+struct GameController::Live {
+  Engine::Event<> ClearConstructorZone{};
+  Engine::Event<> GameIsRunning{};
+  Engine::Ref<GameController> cached_{};
+};
+
+inline auto GameController::ClearConstructorZone() -> Engine::Event<>& { return DH::Ctx<Live>().ClearConstructorZone; }
+inline auto GameController::GameIsRunning() -> Engine::Event<>& { return DH::Ctx<Live>().GameIsRunning; }
+inline auto GameController::cached_() -> Engine::Ref<GameController>& { return DH::Ctx<Live>().cached_; }
 
 }  // namespace DH

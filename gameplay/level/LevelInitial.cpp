@@ -10,11 +10,11 @@ namespace DH {
 void LevelInitial::Awake() {
   // A level scene without its configuration component has no backdrop record: the background
   // keeps the sprites the scene has.
-  CoreDataShop::LevelConfig = config ? std::make_shared<LevelConfigurations>(*this) : nullptr;
+  CoreDataShop::LevelConfig() = config ? std::make_shared<LevelConfigurations>(*this) : nullptr;
 }
 
 void LevelInitial::Start() {
-  LevelMapWasInit.Raise();
+  LevelMapWasInit().Raise();
   if (CoreData::MainData::TotalRaceCount() == 1)
     SceneSwitcher::TurnOffCrossFadeElement();
   else

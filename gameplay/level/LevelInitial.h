@@ -1,5 +1,6 @@
 #pragma once
 // The level's set-up in the race scene: it ends the scene cover once the level is ready.
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 
 namespace DH {
@@ -8,7 +9,8 @@ class LevelConfig;
 
 class LevelInitial : public Engine::Component {
  public:
-  static inline Engine::Event<> LevelMapWasInit;
+  struct Live;  // what changes while the game runs
+  static Engine::Event<>& LevelMapWasInit();
   Engine::Ref<LevelConfig> config;
 
  protected:
@@ -16,5 +18,11 @@ class LevelInitial : public Engine::Component {
   void Awake() override;
   void Start() override;
 };
+
+struct LevelInitial::Live {
+  Engine::Event<> LevelMapWasInit{};
+};
+
+inline auto LevelInitial::LevelMapWasInit() -> Engine::Event<>& { return DH::Ctx<Live>().LevelMapWasInit; }
 
 }  // namespace DH

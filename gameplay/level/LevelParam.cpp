@@ -14,15 +14,15 @@ bool InChallengeMode() {
 
 void LevelParam::setRecordMileage(float v) {
   recordMileage_ = v;
-  auto it = CoreData::AllLevel.find(levelID_);
-  if (it != CoreData::AllLevel.end() && !InChallengeMode()) it->second.RecordMileage = v;
+  auto it = CoreData::AllLevel().find(levelID_);
+  if (it != CoreData::AllLevel().end() && !InChallengeMode()) it->second.RecordMileage = v;
 }
 
 void LevelParam::setRecordFlightTime(float v) {
   if (CoreData::gameState() == CoreData::GameState::criticalAltitude) return;
   recordFlightTime_ = v;
-  auto it = CoreData::AllLevel.find(levelID_);
-  if (it != CoreData::AllLevel.end() && !InChallengeMode()) it->second.RecordFlightTime = v;
+  auto it = CoreData::AllLevel().find(levelID_);
+  if (it != CoreData::AllLevel().end() && !InChallengeMode()) it->second.RecordFlightTime = v;
 }
 
 void LevelParam::setEnergy(float v) {

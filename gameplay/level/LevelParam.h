@@ -30,6 +30,25 @@ class LevelParam {
   float energyRealLimit() const { return energyRealLimit_; }
   void setEnergyRealLimit(float v) { energyRealLimit_ = v < 0 ? 0 : v; }
   bool anyPartWasBroken = false;
+  // A jet was fired in this run.
+  bool turboIsActivated = false;
+  // The farthest distance reached in this run, metres along the track: never below 0, every set
+  // raises mileageWasChanged.
+  float mileage() const { return mileage_; }
+  void setMileage(float v) {
+    mileage_ = v > 0 ? v : 0;
+    mileageWasChanged.Raise();
+  }
+  // Progress of the run in per cent, kept within 0 to 100.
+  float progress() const { return progress_; }
+  void setProgress(float v) { progress_ = v < 0 ? 0 : (v > 100 ? 100 : v); }
+  // This run's time points: the level stopwatch when each further 100 m was reached. Replacing
+  // the list raises RealTimePointWasChanged.
+  const std::shared_ptr<std::vector<double>>& RealTimePoint() const { return realTimePoint_; }
+  void setRealTimePoint(std::shared_ptr<std::vector<double>> points) {
+    realTimePoint_ = points ? std::move(points) : std::make_shared<std::vector<double>>();
+    RealTimePointWasChanged.Raise();
+  }
   // The run's record values that the level record takes when the run is saved.
 #define DH_RUN_VALUE(type, name, setter) \
   type name() const { return name##_; }  \
@@ -58,6 +77,8 @@ class LevelParam {
   Engine::Event<> userLevelWasChanged;
   Engine::Event<> energyIsEmpty;
   Engine::Event<> energyWasChanged;
+  Engine::Event<> mileageWasChanged;
+  Engine::Event<> RealTimePointWasChanged;
 
  private:
   int levelID_ = 0;
@@ -67,6 +88,9 @@ class LevelParam {
   float energy_ = 0;
   float energyLimit_ = 0;
   float energyRealLimit_ = 0;
+  float mileage_ = 0;
+  float progress_ = 0;
+  std::shared_ptr<std::vector<double>> realTimePoint_ = std::make_shared<std::vector<double>>();
   bool purchased_ = false, unlockedByUserLevel_ = false, missionWasComplete_ = false;
   float maxLevelLenght_ = 0;
   int countOfTry_ = 0, totalRaceStarts_ = 0, totalDeathsByGazoline_ = 0, totalDeathsByPilotDown_ = 0,

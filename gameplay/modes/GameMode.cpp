@@ -5,30 +5,21 @@
 
 namespace DH {
 
-namespace {
-std::vector<int> EventLevelIds() {
+std::vector<int> GameModeSpecialEvent::BuiltInLevelIds() {
   std::vector<int> ids;
   for (int i = 1; i <= 102; ++i) ids.push_back(1000 + i);
   return ids;
 }
-}  // namespace
-
-std::vector<int> GameModeSpecialEvent::LEVELS_ID = EventLevelIds();
 
 const std::vector<ChallengeData::ChallengeStatus>& GameModeSpecialEvent::LevelsStatus() {
-  if (!levelsStatusHeld_) CoreDataLoader::ApplyXmasLevels({});
-  return levelsStatus_;
+  if (!levelsStatusHeld_()) CoreDataLoader::ApplyXmasLevels({});
+  return levelsStatus_();
 }
 
 void GameModeSpecialEvent::setLevelsStatus(std::vector<ChallengeData::ChallengeStatus> states) {
-  levelsStatus_ = std::move(states);
-  levelsStatusHeld_ = true;
-  CoreDataSaver::SaveChallengLevels("Xmas2016_LevelsStatus", levelsStatus_);
-}
-
-void GameModeSpecialEvent::ResetForTests() {
-  levelsStatus_.clear();
-  levelsStatusHeld_ = false;
+  levelsStatus_() = std::move(states);
+  levelsStatusHeld_() = true;
+  CoreDataSaver::SaveChallengLevels("Xmas2016_LevelsStatus", levelsStatus_());
 }
 
 }  // namespace DH

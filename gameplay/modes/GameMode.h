@@ -1,5 +1,6 @@
 #pragma once
 // The base of every game mode: a strategy object that the race flow asks what to do.
+#include "core/context/GameContext.h"
 #include "core/state/CoreData.h"
 #include "progression/modes/ChallengeData.h"
 
@@ -39,21 +40,36 @@ class GameModeNormal : public GameMode {
 
 class GameModeSpecialEvent : public GameMode {
  public:
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
+  struct Live;  // what changes while the game runs
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::SpecialEvent; }
   int GetPartLevel(CoreDataShop::PartType) override { return 5; }
   // The mission's design, without counting parts.
   void InitConstructionZone(RoverDataModel& model) override;
   // The level ids of the Christmas event; its length is the number of event levels.
-  static std::vector<int> LEVELS_ID;
+  static std::vector<int>& LEVELS_ID();
   // The event's level states; read first through the profile loader when none are held.
   static const std::vector<ChallengeData::ChallengeStatus>& LevelsStatus();
   // Keeps the states and stores them under "Xmas2016_LevelsStatus".
   static void setLevelsStatus(std::vector<ChallengeData::ChallengeStatus> states);
-  static void ResetForTests();
 
  private:
-  static inline std::vector<ChallengeData::ChallengeStatus> levelsStatus_;
-  static inline bool levelsStatusHeld_ = false;
+  static std::vector<int> BuiltInLevelIds();
+  static std::vector<ChallengeData::ChallengeStatus>& levelsStatus_();
+  static bool& levelsStatusHeld_();
 };
+
+struct GameModeSpecialEvent::Tuning {
+  std::vector<int> LEVELS_ID = BuiltInLevelIds();
+};
+
+struct GameModeSpecialEvent::Live {
+  std::vector<ChallengeData::ChallengeStatus> levelsStatus_{};
+  bool levelsStatusHeld_ = false;
+};
+
+inline auto GameModeSpecialEvent::LEVELS_ID() -> std::vector<int>& { return DH::Ctx<Tuning>().LEVELS_ID; }
+inline auto GameModeSpecialEvent::levelsStatus_() -> std::vector<ChallengeData::ChallengeStatus>& { return DH::Ctx<Live>().levelsStatus_; }
+inline auto GameModeSpecialEvent::levelsStatusHeld_() -> bool& { return DH::Ctx<Live>().levelsStatusHeld_; }
 
 }  // namespace DH

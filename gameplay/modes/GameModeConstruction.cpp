@@ -11,7 +11,7 @@ int GameModeNormal::GetPartLevel(CoreDataShop::PartType partType) { return GameP
 void GameModeNormal::InitConstructionZone(RoverDataModel& model) {
   model.CreateAllCells();
   if (!CoreData::CarConstructor::PreloadedRoverZoneIsClear()) {
-    model.ApplyDesign(CoreData::CarConstructor::ConstructionZone, true);
+    model.ApplyDesign(CoreData::CarConstructor::ConstructionZone(), true);
   } else if (Engine::Prefs::HasKey("FirstRover")) {
     model.SetCabinPosition();
   } else {
@@ -27,7 +27,7 @@ void GameModeNormal::SaveConstructionZone(RoverDataModel&, PartSlot* slot) {
   if (slot->PosI < 0 || slot->PosI >= CoreData::CarConstructor::CoustructionZoneHeight || slot->PosJ < 0 ||
       slot->PosJ >= CoreData::CarConstructor::CoustructionZoneWidth)
     return;
-  CoreData::CarConstructor::ConstructionZone[static_cast<size_t>(slot->PosI)][static_cast<size_t>(slot->PosJ)] =
+  CoreData::CarConstructor::ConstructionZone()[static_cast<size_t>(slot->PosI)][static_cast<size_t>(slot->PosJ)] =
       CoreData::CarConstructor::PartShortInfo(slot->CurrentPartType(), slot->GetRotatePosition());
   CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
 }

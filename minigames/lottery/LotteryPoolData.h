@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/context/GameContext.h"
+
 namespace DH::MiniGame {
 
 class LotteryPrize {
@@ -39,20 +41,27 @@ class LotteryPool {
 
 class LotteryPoolData {
  public:
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
   static constexpr int NUMBER_OF_POOLS = 4;
-  static inline bool LotteryEnabled = true;
-  static inline std::map<int, float> FakePrizeProb;
-  static inline std::map<int, LotteryPrize::PrizeCategory> RarePrizes;
-  static inline std::map<int, LotteryPrize::PrizeCategory> CommonPrizes;
-  static inline std::vector<LotteryPool> LotteryPoolValues = std::vector<LotteryPool>(NUMBER_OF_POOLS);
-
-  static void ResetForTests() {
-    LotteryEnabled = true;
-    FakePrizeProb.clear();
-    RarePrizes.clear();
-    CommonPrizes.clear();
-    LotteryPoolValues = std::vector<LotteryPool>(NUMBER_OF_POOLS);
-  }
+  static bool& LotteryEnabled();
+  static std::map<int, float>& FakePrizeProb();
+  static std::map<int, LotteryPrize::PrizeCategory>& RarePrizes();
+  static std::map<int, LotteryPrize::PrizeCategory>& CommonPrizes();
+  static std::vector<LotteryPool>& LotteryPoolValues();
 };
+
+struct LotteryPoolData::Tuning {
+  bool LotteryEnabled = true;
+  std::map<int, float> FakePrizeProb{};
+  std::map<int, LotteryPrize::PrizeCategory> RarePrizes{};
+  std::map<int, LotteryPrize::PrizeCategory> CommonPrizes{};
+  std::vector<LotteryPool> LotteryPoolValues = std::vector<LotteryPool>(NUMBER_OF_POOLS);
+};
+
+inline auto LotteryPoolData::LotteryEnabled() -> bool& { return DH::Ctx<Tuning>().LotteryEnabled; }
+inline auto LotteryPoolData::FakePrizeProb() -> std::map<int, float>& { return DH::Ctx<Tuning>().FakePrizeProb; }
+inline auto LotteryPoolData::RarePrizes() -> std::map<int, LotteryPrize::PrizeCategory>& { return DH::Ctx<Tuning>().RarePrizes; }
+inline auto LotteryPoolData::CommonPrizes() -> std::map<int, LotteryPrize::PrizeCategory>& { return DH::Ctx<Tuning>().CommonPrizes; }
+inline auto LotteryPoolData::LotteryPoolValues() -> std::vector<LotteryPool>& { return DH::Ctx<Tuning>().LotteryPoolValues; }
 
 }  // namespace DH::MiniGame

@@ -96,8 +96,8 @@ int SpinTime::CountOfDateToGiveSpin() {
   if (!NTP::IsOk()) return 0;
   auto prev = PrevFreeSpinTime();
   if (!prev) return 0;
-  return countOfDataToGiveSpin(TimerPresets::SpinsTimes, *prev, NetworkNow() + PrevFreeSpinTimeOffset(),
-                               MiniGames::MaxCountOfSpins);
+  return countOfDataToGiveSpin(TimerPresets::SpinsTimes(), *prev, NetworkNow() + PrevFreeSpinTimeOffset(),
+                               MiniGames::MaxCountOfSpins());
 }
 
 std::optional<Engine::DateTime> SpinTime::GetNextSpinTime() {
@@ -108,7 +108,7 @@ std::optional<Engine::DateTime> SpinTime::GetNextSpinTime() {
 
 std::optional<Engine::DateTime> SpinTime::GetNextSpinTime(Engine::DateTime prevTime, Engine::TimeSpan offset) {
   if (!NTP::IsOk()) return std::nullopt;
-  countOfDataToGiveSpin(TimerPresets::SpinsTimes, prevTime, NetworkNow() + offset, MiniGames::MaxCountOfSpins);
+  countOfDataToGiveSpin(TimerPresets::SpinsTimes(), prevTime, NetworkNow() + offset, MiniGames::MaxCountOfSpins());
   return Clock().nextSpinTime;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
+
 namespace DH {
 
 class GameEvent {
@@ -22,8 +24,9 @@ class GameEvent {
 
 class GameEventsData {
  public:
-  static inline bool SomeGameEventIsActive = false;
-  static inline std::shared_ptr<GameEvent> ActiveGameEvent;
+  struct Live;  // what changes while the game runs
+  static bool& SomeGameEventIsActive();
+  static std::shared_ptr<GameEvent>& ActiveGameEvent();
 
   // The schedule by day of month (the last entry only closes the month); built in: one
   // placeholder on day 31 that is never active.
@@ -34,5 +37,13 @@ class GameEventsData {
   // (wrapping round the schedule); empty when the schedule has no typed entry.
   static std::vector<std::shared_ptr<GameEvent>> GetNextGameEvents(int count);
 };
+
+struct GameEventsData::Live {
+  bool SomeGameEventIsActive = false;
+  std::shared_ptr<GameEvent> ActiveGameEvent{};
+};
+
+inline auto GameEventsData::SomeGameEventIsActive() -> bool& { return DH::Ctx<Live>().SomeGameEventIsActive; }
+inline auto GameEventsData::ActiveGameEvent() -> std::shared_ptr<GameEvent>& { return DH::Ctx<Live>().ActiveGameEvent; }
 
 }  // namespace DH

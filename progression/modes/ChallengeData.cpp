@@ -58,8 +58,8 @@ void ChallengeData::StoreLevelsStatus() const {
 }
 
 void ChallengeData::setTodayLiveBoughtCount(int value) {
-  if (value == todayLiveBoughtCount_) return;
-  todayLiveBoughtCount_ = value;
+  if (value == todayLiveBoughtCount_()) return;
+  todayLiveBoughtCount_() = value;
   CoreDataSaver::SaveMoonTodayLiveBoughtCount();
 }
 
@@ -89,27 +89,6 @@ void ChallengeData::SetRewardOfTier(int tierNumber, int coins) {
   if (tierNumber < 1) return;
   GetRewardOfTier(tierNumber);
   tierRewards_[tierNumber - 1] = coins;
-}
-
-void ChallengeData::ResetForTests() {
-  tierRewards_.clear();
-  attempts_ = 0;
-  maxAttempts_ = -1;
-  states_.clear();
-  held_ = false;
-  completed_ = 0;
-  LivesWasChanged.Clear();
-}
-
-void ChallengeData::ResetStaticsForTests() {
-  todayLiveBoughtCount_ = 0;
-  TotalCountOfTry.clear();
-  LIFE_BUY_COUNT = 3;
-  LIFE_PRICE = 1;
-  LIFE_PRICEADD = 1;
-  REWARD_DAILY_CHALLENGE_CRYSTALS = 2;
-  CHALLANGE_XP_COEF = 10;
-  DC_XP_COEF = 100;
 }
 
 }  // namespace DH

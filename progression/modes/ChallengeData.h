@@ -4,22 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "platform/events.h"
 
 namespace DH {
 
 class ChallengeData {
  public:
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
+  struct Live;  // what changes while the game runs
   enum class ChallengeStatus : int { LOCKED = 0, UNLOCKED = 1, COMPLETED = 2 };
   static constexpr int REWARD_TIER_COEFFICIENT = 100;
 
   // Tunables shared by every instance; the remote configuration sets them.
-  static inline int LIFE_BUY_COUNT = 3;
-  static inline int LIFE_PRICE = 1;
-  static inline int LIFE_PRICEADD = 1;
-  static inline int REWARD_DAILY_CHALLENGE_CRYSTALS = 2;
-  static inline float CHALLANGE_XP_COEF = 10;
-  static inline float DC_XP_COEF = 100;
+  static int& LIFE_BUY_COUNT();
+  static int& LIFE_PRICE();
+  static int& LIFE_PRICEADD();
+  static int& REWARD_DAILY_CHALLENGE_CRYSTALS();
+  static float& CHALLANGE_XP_COEF();
+  static float& DC_XP_COEF();
 
   explicit ChallengeData(std::string name = "Moon") : name_(std::move(name)) {}
   const std::string& Name() const { return name_; }
@@ -45,10 +48,10 @@ class ChallengeData {
   bool HasLevelsStatus() const { return held_; }
 
   // Attempts bought today; a changed value is stored through the profile saver.
-  static int TodayLiveBoughtCount() { return todayLiveBoughtCount_; }
+  static int TodayLiveBoughtCount() { return todayLiveBoughtCount_(); }
   static void setTodayLiveBoughtCount(int value);
   // Tries per moon level.
-  static inline std::vector<int> TotalCountOfTry;
+  static std::vector<int>& TotalCountOfTry();
 
   // Plans the notification "<name>Attempts" for the moment the last recharging attempt is back
   // (the alarms "<name>Attempts1" to "<name>Attempts<max>"), or cancels it when none recharges.
@@ -58,9 +61,6 @@ class ChallengeData {
   int GetRewardOfTier(int tierNumber);
   void SetRewardOfTier(int tierNumber, int coins);
 
-  void ResetForTests();
-  static void ResetStaticsForTests();
-
  private:
   std::string name_;
   int attempts_ = 0;
@@ -68,8 +68,31 @@ class ChallengeData {
   std::vector<ChallengeStatus> states_;
   bool held_ = false;
   int completed_ = 0;
-  static inline int todayLiveBoughtCount_ = 0;
+  static int& todayLiveBoughtCount_();
   std::vector<int> tierRewards_;
 };
+
+struct ChallengeData::Tuning {
+  int LIFE_BUY_COUNT = 3;
+  int LIFE_PRICE = 1;
+  int LIFE_PRICEADD = 1;
+  int REWARD_DAILY_CHALLENGE_CRYSTALS = 2;
+  float CHALLANGE_XP_COEF = 10;
+  float DC_XP_COEF = 100;
+};
+
+struct ChallengeData::Live {
+  std::vector<int> TotalCountOfTry{};
+  int todayLiveBoughtCount_ = 0;
+};
+
+inline auto ChallengeData::LIFE_BUY_COUNT() -> int& { return DH::Ctx<Tuning>().LIFE_BUY_COUNT; }
+inline auto ChallengeData::LIFE_PRICE() -> int& { return DH::Ctx<Tuning>().LIFE_PRICE; }
+inline auto ChallengeData::LIFE_PRICEADD() -> int& { return DH::Ctx<Tuning>().LIFE_PRICEADD; }
+inline auto ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS() -> int& { return DH::Ctx<Tuning>().REWARD_DAILY_CHALLENGE_CRYSTALS; }
+inline auto ChallengeData::CHALLANGE_XP_COEF() -> float& { return DH::Ctx<Tuning>().CHALLANGE_XP_COEF; }
+inline auto ChallengeData::DC_XP_COEF() -> float& { return DH::Ctx<Tuning>().DC_XP_COEF; }
+inline auto ChallengeData::TotalCountOfTry() -> std::vector<int>& { return DH::Ctx<Live>().TotalCountOfTry; }
+inline auto ChallengeData::todayLiveBoughtCount_() -> int& { return DH::Ctx<Live>().todayLiveBoughtCount_; }
 
 }  // namespace DH

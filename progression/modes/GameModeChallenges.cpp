@@ -8,26 +8,20 @@
 
 namespace DH {
 
-namespace {
-const std::vector<int> kBuiltInTierTable{1, 6, 9, 13, 15, 17, 19, 21, 23, 24, 25, 26, 27, 28, 29, 30};
-}  // namespace
-
-std::vector<int> GameModeChallenges::levelToUnlockTier_ = kBuiltInTierTable;
+std::vector<int> GameModeChallenges::BuiltInTierTable() {
+  return {1, 6, 9, 13, 15, 17, 19, 21, 23, 24, 25, 26, 27, 28, 29, 30};
+}
 
 void GameModeChallenges::SetLevelToUnlockTier(int tierNumber, int level) {
   if (tierNumber < 1) return;
-  while (static_cast<int>(levelToUnlockTier_.size()) < tierNumber) levelToUnlockTier_.push_back(level);
-  levelToUnlockTier_[tierNumber - 1] = level;
+  while (static_cast<int>(levelToUnlockTier_().size()) < tierNumber) levelToUnlockTier_().push_back(level);
+  levelToUnlockTier_()[tierNumber - 1] = level;
 }
 
 int GameModeChallenges::GetLevelToUnlockTier(int tierNumber) {
-  if (levelToUnlockTier_.empty()) return 0;
-  if (tierNumber >= 1 && tierNumber <= static_cast<int>(levelToUnlockTier_.size())) return levelToUnlockTier_[tierNumber - 1];
-  return levelToUnlockTier_.back();
-}
-
-void GameModeChallenges::ResetTierTableForTests() {
-  levelToUnlockTier_ = kBuiltInTierTable;
+  if (levelToUnlockTier_().empty()) return 0;
+  if (tierNumber >= 1 && tierNumber <= static_cast<int>(levelToUnlockTier_().size())) return levelToUnlockTier_()[tierNumber - 1];
+  return levelToUnlockTier_().back();
 }
 
 bool GameModeDailyChallenges::TimerIsActive() {
@@ -35,11 +29,10 @@ bool GameModeDailyChallenges::TimerIsActive() {
 }
 
 int GameModeChallenges::CountOfLevels() {
-  if (countOfLevelsCache < 0) countOfLevelsCache = CoreDataLoader::CountOfChallengeLevels("Day_");
-  return countOfLevelsCache;
+  if (countOfLevelsCache() < 0) countOfLevelsCache() = CoreDataLoader::CountOfChallengeLevels("Day_");
+  return countOfLevelsCache();
 }
 
-GameModeTournament::DataOfTournament GameModeTournament::TourneyData;
 
 void GameModeTournament::DataOfTournament::setAttempts(int value) {
   if (value == attempts_) return;

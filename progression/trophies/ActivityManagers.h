@@ -1,6 +1,7 @@
 #pragma once
 // The progression services made at boot: trophy activity, the seasonal event's activity and the
 // queue of level-up and trophy dialogs.
+#include "core/context/GameContext.h"
 #include "core/boot/PersistentService.h"
 #include "progression/modes/ChallengeData.h"
 
@@ -11,9 +12,16 @@ class HalloweenActivityManager : public PersistentService<HalloweenActivityManag
 
 class SplashManager : public PersistentService<SplashManager> {
  public:
+  struct Live;  // what changes while the game runs
   // The queue opens nothing while false.
-  static inline bool IsSplashShowingAllowed = true;
+  static bool& IsSplashShowingAllowed();
 };
+
+struct SplashManager::Live {
+  bool IsSplashShowingAllowed = true;
+};
+
+inline auto SplashManager::IsSplashShowingAllowed() -> bool& { return DH::Ctx<Live>().IsSplashShowingAllowed; }
 
 class ExperiencyByContentConvertor {
  public:

@@ -48,15 +48,15 @@ class AssetLoaderTest : public Testing::GameTest {
 TEST_F(AssetLoaderTest, EmptyFoldersKeepTheTables) {
   auto item = std::make_shared<DataItem::EquipmentData>();
   item->ID = 5;
-  CoreDataShop::AllEquipComplect[5] = item;
+  CoreDataShop::AllEquipComplect()[5] = item;
   CoreDataAssetLoader::LoadAll();
-  EXPECT_EQ(CoreDataShop::AllEquipComplect.size(), 1u);
-  EXPECT_EQ(CoreDataShop::AllParts.size(), CoreDataShop::AllPartTypes().size() - 2)
+  EXPECT_EQ(CoreDataShop::AllEquipComplect().size(), 1u);
+  EXPECT_EQ(CoreDataShop::AllParts().size(), CoreDataShop::AllPartTypes().size() - 2)
       << "without part records every kind is in the catalogue";
 }
 
 TEST_F(AssetLoaderTest, RecordsFillTheTablesFirstKeyWinsAndOtherKindsAreReported) {
-  CoreDataShop::AllEquipComplect[999] = std::make_shared<DataItem::EquipmentData>();
+  CoreDataShop::AllEquipComplect()[999] = std::make_shared<DataItem::EquipmentData>();
   Write("DataStorage/Equipment/a_helmet.json",
         R"({"kind": "EquipmentData", "id": 120, "name": "helmet", "currencyPrice": {"type": "CRYSTALS", "count": 5}})");
   Write("DataStorage/Equipment/b_helmet_again.json", R"({"kind": "EquipmentData", "id": 120, "name": "second"})");
@@ -73,21 +73,21 @@ TEST_F(AssetLoaderTest, RecordsFillTheTablesFirstKeyWinsAndOtherKindsAreReported
 
   Engine::Log::Capture cap;
   CoreDataAssetLoader::LoadAll();
-  ASSERT_EQ(CoreDataShop::AllEquipComplect.size(), 1u) << "the table is emptied first";
-  EXPECT_EQ(CoreDataShop::AllEquipComplect.at(120)->Name, "helmet");
-  EXPECT_EQ(CoreDataShop::AllEquipComplect.at(120)->CurrencyPrice, CurrencyItem(5, CurrencyType::CRYSTALS));
+  ASSERT_EQ(CoreDataShop::AllEquipComplect().size(), 1u) << "the table is emptied first";
+  EXPECT_EQ(CoreDataShop::AllEquipComplect().at(120)->Name, "helmet");
+  EXPECT_EQ(CoreDataShop::AllEquipComplect().at(120)->CurrencyPrice, CurrencyItem(5, CurrencyType::CRYSTALS));
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning,
                            "CoreDataAssetLoader.loadEquiomentAsset : Problem of loading and converting: c_stray"));
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "CoreDataAssetLoader.loadPartsAsset : Problem of loading and converting: broken"));
-  ASSERT_EQ(CoreDataShop::AllParts.size(), 1u);
-  const auto& wheel = CoreDataShop::AllParts.at(CoreDataShop::PartType::wheel_base);
+  ASSERT_EQ(CoreDataShop::AllParts().size(), 1u);
+  const auto& wheel = CoreDataShop::AllParts().at(CoreDataShop::PartType::wheel_base);
   EXPECT_EQ(wheel.CountOfParts(), 1);
   EXPECT_EQ(wheel.Category, CoreDataShop::PartCategory::Wheel);
   EXPECT_EQ(wheel.AllPartsPropertiesInfo->at(0).PartType, PartPropertyInfo::PartPropertyInfoType::Power);
-  EXPECT_EQ(CoreDataShop::AllTrophyTask.size(), 1u) << "a template without a task is skipped";
+  EXPECT_EQ(CoreDataShop::AllTrophyTask().size(), 1u) << "a template without a task is skipped";
   EXPECT_FALSE(cap.Contains(Engine::LogLevel::Warning, "plain"));
-  EXPECT_EQ(CoreDataShop::AllTrophies.count(561), 1u);
-  const auto& earth = *CoreDataShop::AllLevelsInfo.at(Level::LevelName::Earth);
+  EXPECT_EQ(CoreDataShop::AllTrophies().count(561), 1u);
+  const auto& earth = *CoreDataShop::AllLevelsInfo().at(Level::LevelName::Earth);
   EXPECT_FLOAT_EQ(earth.GravityForce, -9.81f);
   EXPECT_EQ(earth.ExcludeParts, (std::vector<CoreDataShop::PartType>{CoreDataShop::PartType::jet}));
 }

@@ -11,9 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/scenes/Scenes.h"
+#include "core/boot/Boot.h"
 #include "core/config/ConfigDataPacket.h"
 #include "core/config/CoreDataConfigLoader.h"
+#include "core/profile/CoreDataLoader.h"
 #include "core/profile/CryptStream.h"
+#include "core/time/GlobalTimeCounter.h"
 #include "economy/data/PartData.h"
 #include "economy/shop/PurchaseInfo.h"
 #include "gameplay/level/LevelInfo.h"
@@ -47,47 +51,6 @@ std::string SampleText() {
 
 std::vector<std::uint8_t> Scrambled(const std::string& text) { return CL::Scramble(text, CL::DEFAULT_XOR_KEY); }
 
-// The statics of other classes that a configuration overwrites and the game fixture does not
-// reset; kept per test so that every test starts from the built-in values.
-struct SavedStatics {
-  int rateMe = CoreData::RATE_ME_COUNT, refuel = CoreData::REFUEL_COEF, crystalCoins = CoreData::CRYSTAL_COINS_COEF,
-      video = CoreData::GAME_COINS_FOR_VIDEO, videoAdd = CoreData::GAME_COINS_FOR_VIDEO_ADD,
-      videoCap = CoreData::GAME_COINS_FOR_VIDEO_CAP;
-  float xp = CoreData::COINS_XP_COEF, videoCoef = CoreDataSocial::GameCoinsRewardvideoCoef;
-  int before = CoreDataSocial::AdBeforeStartsIteration, hours = CoreDataSocial::AdBeforeHours,
-      timer = CoreDataSocial::AdTimer, warmup = CoreDataSocial::AdWarmup, offer = CoreDataSocial::AdOfferWhen;
-  std::array<bool, 4> en = CoreDataSocial::AdNetworkEnabled, inter = CoreDataSocial::AdNetworkInterstitialEnabled,
-                      rew = CoreDataSocial::AdNetworkRewardedEnabled;
-  std::array<int, 4> weight = CoreDataSocial::AdNetworkWeight;
-  int starting = CoreDataLoader::coinsStartingBalance, spins = MiniGame::MiniGames::MaxCountOfSpins;
-  bool tournament = GameModeTournament::IsEnable, noAds = CoreDataOptions::noADSTextEnabledCache,
-       lottery = CoreDataOptions::lotteryEnabled();
-  void Restore() const {
-    CoreData::RATE_ME_COUNT = rateMe;
-    CoreData::REFUEL_COEF = refuel;
-    CoreData::CRYSTAL_COINS_COEF = crystalCoins;
-    CoreData::GAME_COINS_FOR_VIDEO = video;
-    CoreData::GAME_COINS_FOR_VIDEO_ADD = videoAdd;
-    CoreData::GAME_COINS_FOR_VIDEO_CAP = videoCap;
-    CoreData::COINS_XP_COEF = xp;
-    CoreDataSocial::GameCoinsRewardvideoCoef = videoCoef;
-    CoreDataSocial::AdBeforeStartsIteration = before;
-    CoreDataSocial::AdBeforeHours = hours;
-    CoreDataSocial::AdTimer = timer;
-    CoreDataSocial::AdWarmup = warmup;
-    CoreDataSocial::AdOfferWhen = offer;
-    CoreDataSocial::AdNetworkEnabled = en;
-    CoreDataSocial::AdNetworkInterstitialEnabled = inter;
-    CoreDataSocial::AdNetworkRewardedEnabled = rew;
-    CoreDataSocial::AdNetworkWeight = weight;
-    CoreDataLoader::coinsStartingBalance = starting;
-    MiniGame::MiniGames::MaxCountOfSpins = spins;
-    GameModeTournament::IsEnable = tournament;
-    CoreDataOptions::noADSTextEnabledCache = noAds;
-    CoreDataOptions::setLotteryEnabled(lottery);
-  }
-};
-
 class ConfigTest : public Testing::GameTest {
  protected:
   void SetUp() override {
@@ -98,7 +61,6 @@ class ConfigTest : public Testing::GameTest {
   void TearDown() override {
     Engine::Runtime::Reset();
     if (server_) server_->Stop();
-    saved_.Restore();
     GameTest::TearDown();
   }
 
@@ -107,14 +69,14 @@ class ConfigTest : public Testing::GameTest {
     for (PT t : {PT::cabin, PT::wheel_base, PT::box_base}) {
       CoreDataShop::PartData part{t, CoreDataShop::PartCategory::None, 1};
       part.CurrencyPrices->at(0) = CurrencyItem(10, CurrencyType::COINS);
-      CoreDataShop::AllParts[t] = part;
+      CoreDataShop::AllParts()[t] = part;
     }
     auto item = std::make_shared<DataItem::EquipmentData>();
     item->ID = 262;
-    CoreDataShop::AllEquipComplect[262] = item;
+    CoreDataShop::AllEquipComplect()[262] = item;
     auto earth = std::make_shared<LevelInfo>();
     earth->LevelName = Level::LevelName::Earth;
-    CoreDataShop::AllLevelsInfo[Level::LevelName::Earth] = earth;
+    CoreDataShop::AllLevelsInfo()[Level::LevelName::Earth] = earth;
   }
 
   // A server on 127.0.0.1 that serves whatever body the test puts up.
@@ -143,11 +105,11 @@ class ConfigTest : public Testing::GameTest {
   // Starts a download and runs frames until it has ended; the result is what LoadingCompleted said.
   std::optional<bool> Download() {
     std::optional<bool> result;
-    int id = CL::LoadingCompleted.Add([&](bool applied) { result = applied; });
+    int id = CL::LoadingCompleted().Add([&](bool applied) { result = applied; });
     CL::SetConfigNotLoaded();
     EXPECT_TRUE(CL::LoadParametrs());
     RunFramesUntil([&] { return result.has_value(); });
-    CL::LoadingCompleted.Remove(id);
+    CL::LoadingCompleted().Remove(id);
     return result;
   }
 
@@ -162,8 +124,8 @@ class ConfigTest : public Testing::GameTest {
     return true;
   }
 
-  static int WheelPrice() { return CoreDataShop::AllParts.at(PT::wheel_base).CurrencyPrices->at(0).Money; }
-  static int CrystalPack() { return CoreDataShop::Purchases.at(PurchaseType::CRYSTAL_PACK)->GameCurrency.Money; }
+  static int WheelPrice() { return CoreDataShop::AllParts().at(PT::wheel_base).CurrencyPrices->at(0).Money; }
+  static int CrystalPack() { return CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_PACK)->GameCurrency.Money; }
 
   // The sample with another hash and a new wheel price, changed further by `edit`.
   std::string Variant(const std::string& hash, int wheelPrice, const std::function<void(json&)>& edit = {}) {
@@ -175,7 +137,6 @@ class ConfigTest : public Testing::GameTest {
     return doc.dump();
   }
 
-  SavedStatics saved_;
   std::string sample_;
   std::unique_ptr<TestWeb::Server> server_;
   std::mutex mutex_;
@@ -190,7 +151,7 @@ TEST_F(ConfigTest, DownloadedSampleIsStoredAppliedAndVisibleInTheCatalogue) {
   StartServer();
   Serve(Scrambled(sample_));
   int started = 0;
-  CL::LoadingStarted.Add([&] { ++started; });
+  CL::LoadingStarted().Add([&] { ++started; });
   ASSERT_EQ(WheelPrice(), 10);
 
   EXPECT_EQ(Download(), std::optional<bool>(true));
@@ -206,18 +167,18 @@ TEST_F(ConfigTest, DownloadedSampleIsStoredAppliedAndVisibleInTheCatalogue) {
 
 TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   ASSERT_TRUE(CL::StartParsingConfig(sample_, false));
-  const auto& wheel = CoreDataShop::AllParts.at(PT::wheel_base);
+  const auto& wheel = CoreDataShop::AllParts().at(PT::wheel_base);
   EXPECT_EQ(wheel.CurrencyPrices->size(), 4u);
   EXPECT_EQ(wheel.CountOfParts(), 4);
   EXPECT_EQ(wheel.UpgradeCurrencyPrices->at(4), CurrencyItem(750, CurrencyType::COINS));
   ASSERT_EQ(wheel.AllPartsPropertiesInfo->size(), 3u);
   EXPECT_EQ(wheel.AllPartsPropertiesInfo->at(1).PartType, PartPropertyInfo::PartPropertyInfoType::Friction);
   EXPECT_FLOAT_EQ(wheel.InShopPosition, 2);
-  EXPECT_EQ(CoreDataShop::AllParts.count(PT::jet), 0u) << "parts missing from the catalogue are skipped";
+  EXPECT_EQ(CoreDataShop::AllParts().count(PT::jet), 0u) << "parts missing from the catalogue are skipped";
 
-  const auto& item = *CoreDataShop::AllEquipComplect.at(262);
+  const auto& item = *CoreDataShop::AllEquipComplect().at(262);
   EXPECT_EQ(item.CurrencyPrice, CurrencyItem(120, CurrencyType::CRYSTALS));
-  const auto& earth = *CoreDataShop::AllLevelsInfo.at(Level::LevelName::Earth);
+  const auto& earth = *CoreDataShop::AllLevelsInfo().at(Level::LevelName::Earth);
   EXPECT_EQ(earth.AwardForFirstComplete, CurrencyItem(500, CurrencyType::COINS));
   EXPECT_EQ(earth.AwardForComplete, CurrencyItem(100, CurrencyType::COINS));
   EXPECT_EQ(earth.ExcludeParts, (std::vector<PT>{PT::jet, PT::turbine}));
@@ -225,52 +186,52 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   EXPECT_EQ(earth.LevelPositionInMenu, 1);
 
   using MiniGame::LotteryPoolData;
-  ASSERT_EQ(LotteryPoolData::LotteryPoolValues.size(), 4u);
-  EXPECT_EQ(LotteryPoolData::LotteryPoolValues[3].poolNumber, 3);
-  EXPECT_EQ(LotteryPoolData::LotteryPoolValues[3].poolPrizesCount, 6);
-  EXPECT_EQ(LotteryPoolData::LotteryPoolValues[3].poolPrizeList->back().reward, 20000);
-  EXPECT_EQ(LotteryPoolData::LotteryPoolValues[3].poolPrizeList->back().PrizeId, -1);
-  EXPECT_EQ(LotteryPoolData::RarePrizes.at(262), MiniGame::LotteryPrize::PrizeCategory::equip);
-  EXPECT_FLOAT_EQ(LotteryPoolData::FakePrizeProb.at(-5000), 0.1f);
+  ASSERT_EQ(LotteryPoolData::LotteryPoolValues().size(), 4u);
+  EXPECT_EQ(LotteryPoolData::LotteryPoolValues()[3].poolNumber, 3);
+  EXPECT_EQ(LotteryPoolData::LotteryPoolValues()[3].poolPrizesCount, 6);
+  EXPECT_EQ(LotteryPoolData::LotteryPoolValues()[3].poolPrizeList->back().reward, 20000);
+  EXPECT_EQ(LotteryPoolData::LotteryPoolValues()[3].poolPrizeList->back().PrizeId, -1);
+  EXPECT_EQ(LotteryPoolData::RarePrizes().at(262), MiniGame::LotteryPrize::PrizeCategory::equip);
+  EXPECT_FLOAT_EQ(LotteryPoolData::FakePrizeProb().at(-5000), 0.1f);
 
   EXPECT_EQ(ExperienceManager::LevelsDestinations().size(), 35u);
   EXPECT_EQ(ExperienceManager::RewardForLevel().at(5), CurrencyItem(3, CurrencyType::CRYSTALS));
-  EXPECT_EQ(GarageController::GarageSlot3Price, 12000);
-  EXPECT_EQ(MiniGame::Sectors::SectorValues.at(15), 2000);
-  ASSERT_EQ(TimerPresets::SpinsTimes.size(), 3u);
-  EXPECT_EQ(TimerPresets::SpinsTimes[2], Engine::DateTime(2000, 1, 1, 21, 0, 0));
+  EXPECT_EQ(GarageController::GarageSlot3Price(), 12000);
+  EXPECT_EQ(MiniGame::Sectors::SectorValues().at(15), 2000);
+  ASSERT_EQ(TimerPresets::SpinsTimes().size(), 3u);
+  EXPECT_EQ(TimerPresets::SpinsTimes()[2], Engine::DateTime(2000, 1, 1, 21, 0, 0));
   EXPECT_EQ(GameModeChallenges::LevelToUnlockTierCount(), 16);
   EXPECT_EQ(GameModeChallenges::GetLevelToUnlockTier(2), 6);
   EXPECT_EQ(CoreData::GameModes::Moon().challengeData.GetRewardOfTier(3), 350);
-  EXPECT_EQ(CoreDataShop::MostPopularCointPack, PurchaseType::CRYSTAL_BAG);
-  EXPECT_EQ(CoreDataShop::Purchases.at(PurchaseType::CRYSTAL_MOUNTAIN)->GameCurrency.Money, 4400);
+  EXPECT_EQ(CoreDataShop::MostPopularCointPack(), PurchaseType::CRYSTAL_BAG);
+  EXPECT_EQ(CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_MOUNTAIN)->GameCurrency.Money, 4400);
 
   // Networks by number: 1 applovin, 2 the engine maker's, 3 supersonic.
-  EXPECT_EQ(CoreDataSocial::AdNetworkEnabled, (std::array<bool, 4>{false, true, false, true}));
-  EXPECT_EQ(CoreDataSocial::AdNetworkRewardedEnabled, (std::array<bool, 4>{false, false, true, true}));
-  EXPECT_EQ(CoreDataSocial::AdNetworkWeight, (std::array<int, 4>{0, 3, 2, 1}));
-  EXPECT_EQ(CoreDataSocial::AdWarmup, 150);
-  EXPECT_EQ(CoreDataSocial::AdOfferWhen, 2);
+  EXPECT_EQ(CoreDataSocial::AdNetworkEnabled(), (std::array<bool, 4>{false, true, false, true}));
+  EXPECT_EQ(CoreDataSocial::AdNetworkRewardedEnabled(), (std::array<bool, 4>{false, false, true, true}));
+  EXPECT_EQ(CoreDataSocial::AdNetworkWeight(), (std::array<int, 4>{0, 3, 2, 1}));
+  EXPECT_EQ(CoreDataSocial::AdWarmup(), 150);
+  EXPECT_EQ(CoreDataSocial::AdOfferWhen(), 2);
 
-  EXPECT_EQ(CoreDataShop::CountOfCoinsPerTime, 7);
-  EXPECT_EQ(CoreDataShop::CoinsInDropBox, 60);
-  EXPECT_EQ(CoreData::GAME_COINS_FOR_VIDEO_CAP, 360);
-  EXPECT_EQ(CoreDataLoader::coinsStartingBalance, 250);
-  EXPECT_EQ(CoreData::RATE_ME_COUNT, 9);
-  EXPECT_EQ(MiniGame::MiniGames::MaxCountOfSpins, 4);
-  EXPECT_FLOAT_EQ(ChallengeData::CHALLANGE_XP_COEF, 12.5f);
+  EXPECT_EQ(CoreDataShop::CountOfCoinsPerTime(), 7);
+  EXPECT_EQ(CoreDataShop::CoinsInDropBox(), 60);
+  EXPECT_EQ(CoreData::GAME_COINS_FOR_VIDEO_CAP(), 360);
+  EXPECT_EQ(CoreDataLoader::coinsStartingBalance(), 250);
+  EXPECT_EQ(CoreData::RATE_ME_COUNT(), 9);
+  EXPECT_EQ(MiniGame::MiniGames::MaxCountOfSpins(), 4);
+  EXPECT_FLOAT_EQ(ChallengeData::CHALLANGE_XP_COEF(), 12.5f);
 
   EXPECT_TRUE(CoreDataOptions::lotteryEnabled());
-  EXPECT_FALSE(CoreDataOptions::everyplayRecordingFlag) << "recording stays off whatever the file says";
+  EXPECT_FALSE(CoreDataOptions::everyplayRecordingFlag()) << "recording stays off whatever the file says";
   EXPECT_TRUE(CoreDataOptions::noADSTextEnabled());
   EXPECT_TRUE(SyncManager::IsSyncEnabled());
   EXPECT_EQ(Engine::Prefs::GetInt("isSyncEnabled", -1), 1);
-  EXPECT_TRUE(GameModeTournament::IsEnable);
+  EXPECT_TRUE(GameModeTournament::IsEnable());
 
-  EXPECT_EQ(ChallengeData::LIFE_PRICE, 2);
-  EXPECT_EQ(ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS, 3);
+  EXPECT_EQ(ChallengeData::LIFE_PRICE(), 2);
+  EXPECT_EQ(ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS(), 3);
   EXPECT_EQ(CoreData::GameModes::Moon().challengeData.MaxAttempts(), 4);
-  EXPECT_FLOAT_EQ(TimerPresets::Life_spawntime, 540);
+  EXPECT_FLOAT_EQ(TimerPresets::Life_spawntime(), 540);
 }
 
 TEST_F(ConfigTest, ApplyRulesOfSingleRecords) {
@@ -285,16 +246,16 @@ TEST_F(ConfigTest, ApplyRulesOfSingleRecords) {
     d["Parts"][1]["partOfEvent"] = 6;  // an integer value is taken as well as a name
     d["Parts"][1]["inShopPosition"] = nullptr;  // a null keeps the value in force
   });
-  CoreDataShop::AllParts.at(PT::wheel_base).InShopPosition = 7;
+  CoreDataShop::AllParts().at(PT::wheel_base).InShopPosition = 7;
   ASSERT_TRUE(CL::StartParsingConfig(text, false));
-  EXPECT_EQ(TimerPresets::SpinsTimes,
+  EXPECT_EQ(TimerPresets::SpinsTimes(),
             (std::vector<Engine::DateTime>{Engine::DateTime(2000, 1, 1, 9, 0, 0), Engine::DateTime(2000, 1, 1, 21, 0, 0)}));
-  EXPECT_EQ(CoreDataShop::MostPopularCointPack, PurchaseType::CRYSTAL_SACK);
-  EXPECT_EQ(MiniGame::LotteryPoolData::RarePrizes.size(), 1u);
-  EXPECT_EQ(MiniGame::LotteryPoolData::RarePrizes.at(5), MiniGame::LotteryPrize::PrizeCategory::equip);
-  EXPECT_EQ(GarageController::GarageSlot1Price, 2000);
-  EXPECT_EQ(CoreDataShop::AllLevelsInfo.size(), 1u) << "a planet without a record is ignored";
-  const auto& wheel = CoreDataShop::AllParts.at(PT::wheel_base);
+  EXPECT_EQ(CoreDataShop::MostPopularCointPack(), PurchaseType::CRYSTAL_SACK);
+  EXPECT_EQ(MiniGame::LotteryPoolData::RarePrizes().size(), 1u);
+  EXPECT_EQ(MiniGame::LotteryPoolData::RarePrizes().at(5), MiniGame::LotteryPrize::PrizeCategory::equip);
+  EXPECT_EQ(GarageController::GarageSlot1Price(), 2000);
+  EXPECT_EQ(CoreDataShop::AllLevelsInfo().size(), 1u) << "a planet without a record is ignored";
+  const auto& wheel = CoreDataShop::AllParts().at(PT::wheel_base);
   EXPECT_EQ(wheel.PartOfEvent, CoreDataShop::GameSpecialEvents::Xmas2016);
   EXPECT_FLOAT_EQ(wheel.InShopPosition, 7);
 }
@@ -330,29 +291,21 @@ TEST_F(ConfigTest, SecondStartWithTheServerDownAppliesTheStoredCopy) {
   Serve(Scrambled(sample_));
   ASSERT_EQ(Download(), std::optional<bool>(true));
 
-  // A new process: the same stored settings, the built-in tables, no server.
-  Engine::Runtime::Reset();
-  server_->Stop();
-  CoreDataShop::ResetForTests();
-  SeedCatalogue();
-  MiniGame::Sectors::ResetForTests();
-  GarageController::ResetPricesForTests();
-  CoreDataLoader::ClearAllLoadedPointer();
-  GlobalTimeCounter::ResetForTests();
+  // A new process: the same stored settings and server address, the built-in tables, no server.
   const CL::Settings settings = CL::GetSettings();
-  CL::ResetForTests();
+  Testing::RestartGame();
+  server_->Stop();
+  SeedCatalogue();
   CL::SetSettings(settings);
-  GameLoaderController::LoadingConfigWasCompleteState = false;
-  GameLoaderController::AllComponentsWasLoadedState = false;
   ASSERT_EQ(WheelPrice(), 10);
 
   Engine::Log::Capture cap;
   std::optional<bool> result;
-  CL::LoadingCompleted.Add([&](bool applied) { result = applied; });
+  CL::LoadingCompleted().Add([&](bool applied) { result = applied; });
   Engine::SceneManager::LoadScene("MainLoader");
   rt().Frame(1.f / 60.f);
   EXPECT_EQ(WheelPrice(), 300) << "the boot applies the stored copy before it downloads";
-  EXPECT_EQ(GarageController::GarageSlot2Price, 5000);
+  EXPECT_EQ(GarageController::GarageSlot2Price(), 5000);
   ASSERT_TRUE(RunFramesUntil([&] { return result.has_value(); }));
   EXPECT_FALSE(*result);
   EXPECT_FALSE(CL::ConfigWasLoaded());
@@ -366,20 +319,20 @@ TEST_F(ConfigTest, ReturningToTheGameDownloadsAgainOnlyAfterTheAlarm) {
   StartServer();
   Serve(Scrambled(sample_));
   std::optional<bool> result;
-  CL::LoadingCompleted.Add([&](bool applied) { result = applied; });
+  CL::LoadingCompleted().Add([&](bool applied) { result = applied; });
   Engine::GameObject* host = Engine::CreateGameObject("loader");
   host->AddComponent<GameLoader>();  // loads the profile and asks for the configuration
   ASSERT_TRUE(RunFramesUntil([&] { return result.has_value(); }));
   EXPECT_EQ(Hits(), 1);
 
-  GlobalTimeCounter::OnApplicationActive.Raise(1);
+  GlobalTimeCounter::OnApplicationActive().Raise(1);
   rt().RunFrames(5);
   EXPECT_EQ(Hits(), 1) << "within 120 seconds of the last download nothing is asked";
 
   Serve(Scrambled(Variant("next", 555)));
   result.reset();
   GlobalTimeCounter::DeleteAlarm("CanLoadedNewConfig");  // the alarm has run out
-  GlobalTimeCounter::OnApplicationActive.Raise(1);
+  GlobalTimeCounter::OnApplicationActive().Raise(1);
   ASSERT_TRUE(RunFramesUntil([&] { return result.has_value(); }));
   EXPECT_TRUE(*result);
   EXPECT_EQ(Hits(), 2);
@@ -388,8 +341,8 @@ TEST_F(ConfigTest, ReturningToTheGameDownloadsAgainOnlyAfterTheAlarm) {
 
 TEST_F(ConfigTest, GatesRefuseDuringARaceAndTwiceInOneSession) {
   int requests = 0, started = 0;
-  CL::requestStarter = [&] { return ++requests, true; };
-  CL::LoadingStarted.Add([&] { ++started; });
+  CL::requestStarter() = [&] { return ++requests, true; };
+  CL::LoadingStarted().Add([&] { ++started; });
 
   CoreData::setGameState(CoreData::GameState::gameRuning);
   EXPECT_FALSE(CL::LoadParametrs());
@@ -475,7 +428,7 @@ TEST_F(ConfigBadInputTest, TextThatDoesNotReadIsRefusedWholeAndChangesNothing) {
   CL::SetSettings(s);
   Serve(Scrambled(sample_));
   ASSERT_EQ(Download(), std::optional<bool>(true));
-  const int sector0 = MiniGame::Sectors::SectorValues[0];
+  const int sector0 = MiniGame::Sectors::SectorValues()[0];
   const auto moonRewards = CoreData::GameModes::Moon().challengeData.GetRewardOfTier(1);
 
   for (const BadCase& c : cases) {
@@ -488,7 +441,7 @@ TEST_F(ConfigBadInputTest, TextThatDoesNotReadIsRefusedWholeAndChangesNothing) {
     EXPECT_EQ(Engine::Prefs::GetString("kestranoJsonParam"), sample_) << "the stored copy stays";
     EXPECT_EQ(Engine::Prefs::GetString("OldConfHash"), "sample-2026-12-27-a");
     EXPECT_EQ(WheelPrice(), 300) << "nothing of the text was applied";
-    EXPECT_EQ(MiniGame::Sectors::SectorValues[0], sector0);
+    EXPECT_EQ(MiniGame::Sectors::SectorValues()[0], sector0);
     EXPECT_EQ(CoreData::GameModes::Moon().challengeData.GetRewardOfTier(1), moonRewards);
   }
 }
@@ -509,14 +462,14 @@ TEST_F(ConfigBadInputTest, ASectionThatCannotApplyIsRefusedAlone) {
   const std::vector<SectionCase> cases = {
       {"3 lottery pools", [&](json& d) { eraseFirst(d["Lottery"]["pools"]); d["Lottery"]["itemsRare"] = json::array(); },
        "Lottery", "Lottery: 3 pools, the lottery needs 4",
-       [] { return LotteryPoolData::LotteryPoolValues.size() == 4u && LotteryPoolData::RarePrizes.count(262) == 1; }},
+       [] { return LotteryPoolData::LotteryPoolValues().size() == 4u && LotteryPoolData::RarePrizes().count(262) == 1; }},
       {"a pool without prizes", [](json& d) { d["Lottery"]["pools"][2]["prizes"] = json::array(); }, "Lottery",
-       "Lottery: pools[2] has no prizes", [] { return LotteryPoolData::LotteryPoolValues[2].poolPrizesCount > 0; }},
+       "Lottery: pools[2] has no prizes", [] { return LotteryPoolData::LotteryPoolValues()[2].poolPrizesCount > 0; }},
       {"15 roulette sectors", [&](json& d) { eraseFirst(d["Roulette"]["sectors"]); d["Roulette"]["spinHours"] = {5}; },
        "Roulette", "Roulette: 15 sectors, the roulette needs 16",
-       [] { return Sectors::SectorValues.at(15) == 2000 && TimerPresets::SpinsTimes.size() == 3u; }},
+       [] { return Sectors::SectorValues().at(15) == 2000 && TimerPresets::SpinsTimes().size() == 3u; }},
       {"a spin hour of 24", [](json& d) { d["Roulette"]["spinHours"] = {5, 24}; }, "Roulette",
-       "Roulette: spin hour 24 is outside 0 to 23", [] { return TimerPresets::SpinsTimes.size() == 3u; }},
+       "Roulette: spin hour 24 is outside 0 to 23", [] { return TimerPresets::SpinsTimes().size() == 3u; }},
       {"one experience row",
        [](json& d) {
          json first = d["Experience"][0];
@@ -531,7 +484,7 @@ TEST_F(ConfigBadInputTest, ASectionThatCannotApplyIsRefusedAlone) {
       {"an offer left out", [](json& d) { d["MoneyIAP"]["crystals3"] = nullptr; d["MoneyIAP"]["crystals1"]["count"] = 5; },
        "MoneyIAP", "MoneyIAP: crystals3 is missing", [] { return CrystalPack() == 90; }},
       {"a garage price left out", [](json& d) { d["Garage"][2].erase("currencyPrice"); }, "Garage",
-       "Garage[2].currencyPrice is missing", [] { return GarageController::GarageSlot1Price == 2000; }},
+       "Garage[2].currencyPrice is missing", [] { return GarageController::GarageSlot1Price() == 2000; }},
   };
 
   StartServer();
@@ -553,9 +506,9 @@ TEST_F(ConfigBadInputTest, ASectionThatCannotApplyIsRefusedAlone) {
                                                                   "section refused; section ") + c.section + " ; " + c.reason));
     EXPECT_TRUE(c.keptInForce()) << "the refused section keeps what was in force";
     EXPECT_EQ(Engine::Prefs::GetString("kestranoJsonParam"), text) << "the text is kept";
-    EXPECT_EQ(CoreDataLoader::coinsStartingBalance, 1000 + round) << "a later section is applied";
+    EXPECT_EQ(CoreDataLoader::coinsStartingBalance(), 1000 + round) << "a later section is applied";
     if (std::string(c.section) != "Parts") EXPECT_EQ(WheelPrice(), price) << "an earlier section is applied";
-    if (std::string(c.section) != "Garage") EXPECT_EQ(GarageController::GarageSlot1Price, 3000 + round);
+    if (std::string(c.section) != "Garage") EXPECT_EQ(GarageController::GarageSlot1Price(), 3000 + round);
     // Back to the sample for the next case.
     GlobalTimeCounter::DeleteAlarm("CanLoadedNewConfig");
     ASSERT_TRUE(CL::StartParsingConfig(sample_, true));
@@ -572,22 +525,22 @@ TEST_F(ConfigTest, AbsentOrNullValuesKeepWhatIsInForce) {
                           "Lottery", "Challenges", "MoneyIAP"})
       doc.erase(k);
     doc["IngameCoeff"] = nullptr;
-    const int starting = CoreDataLoader::coinsStartingBalance;
-    const float xp = CoreData::COINS_XP_COEF;
-    const int warmup = CoreDataSocial::AdWarmup;
+    const int starting = CoreDataLoader::coinsStartingBalance();
+    const float xp = CoreData::COINS_XP_COEF();
+    const int warmup = CoreDataSocial::AdWarmup();
     Engine::Log::Capture cap;
     ASSERT_TRUE(CL::StartParsingConfig(doc.dump(), false));
     EXPECT_FALSE(cap.Contains(Engine::LogLevel::Error, ""));
-    EXPECT_EQ(CoreDataLoader::coinsStartingBalance, starting);
+    EXPECT_EQ(CoreDataLoader::coinsStartingBalance(), starting);
     EXPECT_EQ(starting, 100);
-    EXPECT_FLOAT_EQ(CoreData::COINS_XP_COEF, xp);
+    EXPECT_FLOAT_EQ(CoreData::COINS_XP_COEF(), xp);
     EXPECT_GT(xp, 0);
-    EXPECT_EQ(CoreDataSocial::AdWarmup, warmup);
+    EXPECT_EQ(CoreDataSocial::AdWarmup(), warmup);
     EXPECT_EQ(WheelPrice(), 300) << "the sections it gives apply";
   }
   // Then the sample, and a text that leaves values out record by record and field by field.
   ASSERT_TRUE(CL::StartParsingConfig(sample_, true));
-  const auto properties = CoreDataShop::AllParts.at(PT::wheel_base).AllPartsPropertiesInfo;
+  const auto properties = CoreDataShop::AllParts().at(PT::wheel_base).AllPartsPropertiesInfo;
   const std::string text = Variant("partial", 301, [](json& d) {
     d["IngameCoeff"] = {{"game_coins_xp_coef", 0.25}, {"game_coins_starting_balance", nullptr}};
     d["Advertising"] = nullptr;
@@ -607,34 +560,34 @@ TEST_F(ConfigTest, AbsentOrNullValuesKeepWhatIsInForce) {
   ASSERT_TRUE(CL::StartParsingConfig(text, false));
   EXPECT_FALSE(cap.Contains(Engine::LogLevel::Error, ""));
   EXPECT_EQ(WheelPrice(), 301);
-  EXPECT_FLOAT_EQ(CoreData::COINS_XP_COEF, 0.25f) << "the one coefficient given applies";
-  EXPECT_EQ(CoreDataLoader::coinsStartingBalance, 250) << "a player does not start with 0 coins";
-  EXPECT_EQ(CoreData::GAME_COINS_FOR_VIDEO_CAP, 360);
-  EXPECT_EQ(CoreDataSocial::AdWarmup, 150);
-  EXPECT_EQ(CoreDataSocial::AdNetworkWeight, (std::array<int, 4>{0, 3, 2, 1}));
+  EXPECT_FLOAT_EQ(CoreData::COINS_XP_COEF(), 0.25f) << "the one coefficient given applies";
+  EXPECT_EQ(CoreDataLoader::coinsStartingBalance(), 250) << "a player does not start with 0 coins";
+  EXPECT_EQ(CoreData::GAME_COINS_FOR_VIDEO_CAP(), 360);
+  EXPECT_EQ(CoreDataSocial::AdWarmup(), 150);
+  EXPECT_EQ(CoreDataSocial::AdNetworkWeight(), (std::array<int, 4>{0, 3, 2, 1}));
   EXPECT_TRUE(CoreDataOptions::lotteryEnabled());
-  EXPECT_TRUE(GameModeTournament::IsEnable);
-  EXPECT_EQ(ChallengeData::LIFE_PRICE, 2);
+  EXPECT_TRUE(GameModeTournament::IsEnable());
+  EXPECT_EQ(ChallengeData::LIFE_PRICE(), 2);
   EXPECT_EQ(CoreData::GameModes::Moon().challengeData.MaxAttempts(), 4);
   EXPECT_EQ(ExperienceManager::LevelsDestinations().size(), 35u);
-  EXPECT_EQ(MiniGame::Sectors::SectorValues.at(15), 2000);
-  ASSERT_EQ(TimerPresets::SpinsTimes.size(), 1u);
-  EXPECT_EQ(MiniGame::LotteryPoolData::LotteryPoolValues.size(), 4u);
-  EXPECT_EQ(MiniGame::LotteryPoolData::RarePrizes.count(262), 1u);
-  EXPECT_TRUE(MiniGame::LotteryPoolData::CommonPrizes.empty()) << "an empty list given is applied";
+  EXPECT_EQ(MiniGame::Sectors::SectorValues().at(15), 2000);
+  ASSERT_EQ(TimerPresets::SpinsTimes().size(), 1u);
+  EXPECT_EQ(MiniGame::LotteryPoolData::LotteryPoolValues().size(), 4u);
+  EXPECT_EQ(MiniGame::LotteryPoolData::RarePrizes().count(262), 1u);
+  EXPECT_TRUE(MiniGame::LotteryPoolData::CommonPrizes().empty()) << "an empty list given is applied";
   EXPECT_EQ(GameModeChallenges::LevelToUnlockTierCount(), 16);
   EXPECT_EQ(CrystalPack(), 90);
-  EXPECT_EQ(CoreDataShop::MostPopularCointPack, PurchaseType::CRYSTAL_BAG);
-  EXPECT_EQ(CoreDataShop::AllParts.at(PT::wheel_base).AllPartsPropertiesInfo, properties)
+  EXPECT_EQ(CoreDataShop::MostPopularCointPack(), PurchaseType::CRYSTAL_BAG);
+  EXPECT_EQ(CoreDataShop::AllParts().at(PT::wheel_base).AllPartsPropertiesInfo, properties)
       << "a part without properties keeps its list";
-  const auto& earth = *CoreDataShop::AllLevelsInfo.at(Level::LevelName::Earth);
+  const auto& earth = *CoreDataShop::AllLevelsInfo().at(Level::LevelName::Earth);
   EXPECT_FLOAT_EQ(earth.GravityForce, -9.81f);
   EXPECT_EQ(earth.LevelPositionInMenu, 1);
 }
 
 // The copy count is the length of the price list, whoever sets the list.
 TEST_F(ConfigTest, CountOfPartsFollowsThePriceList) {
-  auto& wheel = CoreDataShop::AllParts.at(PT::wheel_base);
+  auto& wheel = CoreDataShop::AllParts().at(PT::wheel_base);
   EXPECT_EQ(wheel.CountOfParts(), 1);
   wheel.CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(3, CurrencyItem(5, CurrencyType::COINS));
   EXPECT_EQ(wheel.CountOfParts(), 3);
@@ -647,11 +600,11 @@ TEST_F(ConfigTest, StoredCopyIsAppliedByTheLoaderAndTheLinkIsTheDefault) {
   EXPECT_EQ(CL::ConfigLink(), CL::DEFAULT_CONFIG_LINK);
   EXPECT_EQ(std::string(CL::DEFAULT_CONFIG_LINK), std::string(CL::DEFAULT_STATIC_SERVER) + CL::CONFIG_FILE_NAME);
   CoreDataLoader::LoadParamFromPrefs();
-  EXPECT_TRUE(CoreDataLoader::paramFromPrefsLoaded);
+  EXPECT_TRUE(CoreDataLoader::paramFromPrefsLoaded());
   EXPECT_EQ(WheelPrice(), 10) << "no stored copy, nothing applied";
   CL::SaveKestranoParam(sample_);
   Engine::Prefs::SetString("OldConfHash", "sample-2026-12-27-a");
-  CoreDataLoader::paramFromPrefsLoaded = false;
+  CoreDataLoader::paramFromPrefsLoaded() = false;
   CoreDataLoader::LoadParamFromPrefs();
   EXPECT_EQ(WheelPrice(), 300) << "applied although its hash is the last one";
 }

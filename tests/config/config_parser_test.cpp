@@ -97,8 +97,8 @@ TEST_F(LevelConfigurationsTest, TheLevelInitialiserKeepsItsBackdropRecord) {
   config->BgSpriteCollectrion = std::make_shared<Engine::SpriteCollection>("bg_mars");
   go->AddComponent<LevelInitial>()->config = Engine::Ref<LevelConfig>(config);
   go->SetActive(true);
-  ASSERT_TRUE(CoreDataShop::LevelConfig);
-  EXPECT_EQ(CoreDataShop::LevelConfig->IdSkySlicedSprite, 11);
-  EXPECT_EQ(CoreDataShop::LevelConfig->IdMd3Sprite, 37);
-  EXPECT_EQ(CoreDataShop::LevelConfig->BgSpriteCollectionData, config->BgSpriteCollectrion);
+  ASSERT_TRUE(CoreDataShop::LevelConfig());
+  EXPECT_EQ(CoreDataShop::LevelConfig()->IdSkySlicedSprite, 11);
+  EXPECT_EQ(CoreDataShop::LevelConfig()->IdMd3Sprite, 37);
+  EXPECT_EQ(CoreDataShop::LevelConfig()->BgSpriteCollectionData, config->BgSpriteCollectrion);
 }

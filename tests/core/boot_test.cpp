@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "content/scenes/Scenes.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
+#include "core/config/CoreDataConfigLoader.h"
+#include "core/profile/CoreDataLoader.h"
+#include "core/state/CoreData.h"
+#include "core/time/GlobalTimeCounter.h"
 #include "core/time/MainThreadQueue.h"
 #include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/level/LevelInitial.h"
@@ -10,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
+#include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
 #include "support/GameFixture.h"
 #include "sync/CoreDataSync.h"
@@ -25,13 +31,13 @@ struct FakeConfig {
   int requests = 0;
   bool refuse = false;
   FakeConfig() {
-    CoreDataConfigLoader::requestStarter = [this] {
+    CoreDataConfigLoader::requestStarter() = [this] {
       if (refuse) return false;
       ++requests;
       return true;
     };
   }
-  static void Complete(bool applied) { CoreDataConfigLoader::LoadingCompleted.Raise(applied); }
+  static void Complete(bool applied) { CoreDataConfigLoader::LoadingCompleted().Raise(applied); }
 };
 
 class BootTest : public Testing::GameTest {
@@ -63,7 +69,7 @@ TEST_F(BootTest, SignalAtFrameTwoWhenTheConfigurationEndedFirst) {
   rt().RunUntil([&] { return at >= 0; }, 10, kFrame);
   const int first = at;
   EXPECT_LE(first, 3);
-  EXPECT_TRUE(GameLoaderController::AllComponentsWasLoadedState);
+  EXPECT_TRUE(GameLoaderController::AllComponentsWasLoadedState());
   // Not again 10 seconds later; by then the boot screen has gone on to the next scene.
   rt().RunFrames(5);
   EXPECT_EQ(c->signalCount(), 1);
@@ -93,7 +99,7 @@ TEST_F(BootTest, SignalTenSecondsAfterTheServicesWhenTheConfigurationNeverEnds) 
   config.refuse = true;
   GameLoaderController* c = Boot();
   rt().RunFrames(2);
-  ASSERT_TRUE(GameLoaderController::AllComponentsWasLoadedState);
+  ASSERT_TRUE(GameLoaderController::AllComponentsWasLoadedState());
   const double readyAt = Engine::Time::time();
   double firedAt = -1;
   c->AllComponentsWasLoaded.Add([&] { firedAt = Engine::Time::time(); });
@@ -108,25 +114,25 @@ TEST_F(BootTest, ServicesAreMadeOnceInOrderAndSurviveSceneChanges) {
   FakeConfig config;
   Boot();
   rt().RunFrames(2);
-  ASSERT_TRUE(NTP::Instance);
-  ASSERT_TRUE(GlobalTimeCounter::Instance);
-  ASSERT_TRUE(AnimationPresets::Instance);
+  ASSERT_TRUE(NTP::Instance());
+  ASSERT_TRUE(GlobalTimeCounter::Instance());
+  ASSERT_TRUE(AnimationPresets::Instance());
   ASSERT_TRUE(AudioManager::Instance());
-  ASSERT_TRUE(SyncManager::Instance);
-  ASSERT_TRUE(SplashManager::Instance);
-  ASSERT_TRUE(MainThreadQueue::Instance);
-  auto* ntp = NTP::Instance.get();
-  auto* gtc = GlobalTimeCounter::Instance.get();
+  ASSERT_TRUE(SyncManager::Instance());
+  ASSERT_TRUE(SplashManager::Instance());
+  ASSERT_TRUE(MainThreadQueue::Instance());
+  auto* ntp = NTP::Instance().get();
+  auto* gtc = GlobalTimeCounter::Instance().get();
   // Order of creation follows the fixed list.
-  EXPECT_LT(ntp->InstanceId(), AnimationPresets::Instance->InstanceId());
-  EXPECT_LT(AnimationPresets::Instance->InstanceId(), gtc->InstanceId());
+  EXPECT_LT(ntp->InstanceId(), AnimationPresets::Instance()->InstanceId());
+  EXPECT_LT(AnimationPresets::Instance()->InstanceId(), gtc->InstanceId());
   EXPECT_LT(gtc->InstanceId(), AudioManager::Instance()->InstanceId());
-  EXPECT_LT(SyncManager::Instance->InstanceId(), SplashManager::Instance->InstanceId());
+  EXPECT_LT(SyncManager::Instance()->InstanceId(), SplashManager::Instance()->InstanceId());
   // A restart at the boot scene makes no second copy.
   Engine::SceneManager::LoadScene("MainLoader");
   rt().RunFrames(5);
-  EXPECT_EQ(NTP::Instance.get(), ntp);
-  EXPECT_EQ(GlobalTimeCounter::Instance.get(), gtc);
+  EXPECT_EQ(NTP::Instance().get(), ntp);
+  EXPECT_EQ(GlobalTimeCounter::Instance().get(), gtc);
   EXPECT_EQ(rt().FindObjectsOfType<NTP>().size(), 1u);
   EXPECT_EQ(rt().FindObjectsOfType<GlobalTimeCounter>().size(), 1u);
   EXPECT_EQ(rt().FindObjectsOfType<MainThreadQueue>().size(), 1u);
@@ -142,9 +148,11 @@ TEST_F(BootTest, SecondQueueIsRefusedWithAnError) {
   Engine::CreateGameObject("extra")->AddComponent<MainThreadQueue>();
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "MainThreadQueue"));
   int ran = 0;
-  MainThreadQueue::Instance->BeginInvokeOnMainThread([&] { ++ran; });
+  MainThreadQueue::Instance()->BeginInvokeOnMainThread([&] { ++ran; });
   EXPECT_EQ(ran, 1) << "on the main thread the action runs before the call returns";
-  std::thread([&] { MainThreadQueue::Instance->BeginInvokeOnMainThread([&] { ran += 10; }); }).join();
+  // The queue is found on the main thread; the game context is read there only.
+  MainThreadQueue* queue = MainThreadQueue::Instance().get();
+  std::thread([&] { queue->BeginInvokeOnMainThread([&] { ran += 10; }); }).join();
   EXPECT_EQ(ran, 1);
   rt().Frame(kFrame);
   EXPECT_EQ(ran, 11);
@@ -157,7 +165,7 @@ TEST_F(BootTest, FreshProfileGoesToTheTutorialInTheRaceScene) {
   ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == "Game"; }, 900));
   EXPECT_EQ(CoreData::gameMode(), static_cast<GameMode*>(&CoreData::GameModes::Normal()));
   EXPECT_EQ(CoreData::CurrentLevel().levelID(), 19);
-  EXPECT_FALSE(SplashManager::IsSplashShowingAllowed);
+  EXPECT_FALSE(SplashManager::IsSplashShowingAllowed());
   EXPECT_EQ(CoreData::MainData::CountOfStartingGame(), 1);
   EXPECT_TRUE(GlobalTimeCounter::IsAlarmActive("starterPackAlarm"));
   EXPECT_NE(CoreData::MainData::FirstLaunchDate(), Engine::DateTime::MinValue());
@@ -177,7 +185,7 @@ TEST_F(BootTest, PlayerWhoHasRacedGoesToTheMenuAndItsQueueRuns) {
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::mainMenu);
   EXPECT_EQ(CoreData::lastGameState(), CoreData::GameState::startLoadingMenu);
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Info, "SequenceInitializer.Start (3924d) : Initialization"));
-  EXPECT_FALSE(SceneSwitcher::CrossFadeActive) << "the menu removed the cover after the boot screen";
+  EXPECT_FALSE(SceneSwitcher::CrossFadeActive()) << "the menu removed the cover after the boot screen";
   EXPECT_EQ(CoreData::MainData::CountOfStartingGame(), 5);
 }
 
@@ -272,7 +280,7 @@ TEST_F(BootTest, SwitchToSceneLoadsByNameBehindTheCover) {
   auto* host = rt().FindObjectOfType<SceneSwitcher>();
   ASSERT_NE(host, nullptr);
   SceneSwitcher::SwitchToScene(SceneSwitcher::Scene::Game, host);
-  EXPECT_TRUE(SceneSwitcher::CrossFadeActive);
+  EXPECT_TRUE(SceneSwitcher::CrossFadeActive());
   EXPECT_TRUE(Engine::FindGameObject("FadeBoxCollider")) << "touches are swallowed during the change";
   ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == "Game"; }, 60));
 }
@@ -290,20 +298,20 @@ TEST_F(BootTest, BackgroundIsDressedFromTheLevelDescriptionAndTheParallaxAlwaysS
   config->BgSpriteCollectionData = Content::UiSprites();
   config->IdSkySlicedSprite = 9;
   config->IdMd3Sprite = 10;
-  CoreDataShop::LevelConfig = config;
-  LevelInitial::LevelMapWasInit.Raise();
+  CoreDataShop::LevelConfig() = config;
+  LevelInitial::LevelMapWasInit().Raise();
   EXPECT_EQ(loader->skySlicedSprite->spriteId(), 9);
   EXPECT_EQ(loader->md3Sprite->spriteId(), 10);
   EXPECT_NE(skyBefore, 9);
   EXPECT_EQ(parallax->timesInstanced(), 2);
-  CoreDataShop::LevelConfig = nullptr;
+  CoreDataShop::LevelConfig() = nullptr;
 }
 
 TEST_F(BootTest, TheAlarmRelayComesWithTheTimeServiceAndEndsTheStarterPack) {
   FakeConfig config;
   Boot();
   rt().RunFrames(3);
-  ASSERT_TRUE(GlobalTimeCounter::Instance);
+  ASSERT_TRUE(GlobalTimeCounter::Instance());
   GlobalTimeCounter::AddNewAlarm("starterPackAlarm", 1, false);
   auto clock = std::make_shared<Engine::ManualClock>(Engine::Clocks::UtcNowTicks());
   Engine::Clocks::Set(clock);

@@ -31,8 +31,8 @@ bool Refused(GS from, GS to) {
 }
 
 void ForceState(GS s) {
-  CoreData::gameStateCache = s;
-  CoreData::lastGameStateCache = GS::none;
+  CoreData::gameStateCache() = s;
+  CoreData::lastGameStateCache() = GS::none;
 }
 }  // namespace
 
@@ -40,7 +40,7 @@ void ForceState(GS s) {
 // stored, remember the previous state and raise the event once.
 TEST_F(CoreStateTest, GameStateFilterTable) {
   int raised = 0;
-  CoreData::GameStateChanged.Add([&] { ++raised; });
+  CoreData::GameStateChanged().Add([&] { ++raised; });
   int refusedPairs = 0;
   for (GS from : kAll) {
     for (GS to : kAll) {
@@ -71,11 +71,11 @@ TEST_F(CoreStateTest, GameStateFilterTable) {
 
 TEST_F(CoreStateTest, NestedChangeFromAListenerCompletesFirst) {
   std::vector<std::string> seen;
-  CoreData::GameStateChanged.Add([&] {
+  CoreData::GameStateChanged().Add([&] {
     seen.push_back(std::string("a:") + ToString(CoreData::gameState()));
     if (CoreData::gameState() == GS::startGame) CoreData::setGameState(GS::gameRuning);
   });
-  CoreData::GameStateChanged.Add([&] { seen.push_back(std::string("b:") + ToString(CoreData::gameState())); });
+  CoreData::GameStateChanged().Add([&] { seen.push_back(std::string("b:") + ToString(CoreData::gameState())); });
   CoreData::setGameState(GS::startGame);
   EXPECT_EQ(seen, (std::vector<std::string>{"a:startGame", "a:gameRuning", "b:gameRuning", "b:gameRuning"}));
   EXPECT_EQ(CoreData::lastGameState(), GS::startGame);
@@ -108,7 +108,7 @@ TEST_F(CoreStateTest, CurrentLevelIsMadeOnFirstRead) {
 TEST_F(CoreStateTest, SpinsAreReadOnceClampedAndSaved) {
   Engine::Prefs::SetInt("SpinsRemains", 4);
   int raised = 0;
-  CoreData::OnSpinsAvailableChanged.Add([&] { ++raised; });
+  CoreData::OnSpinsAvailableChanged().Add([&] { ++raised; });
   EXPECT_EQ(CoreData::SpinsAvailable(), 4);
   EXPECT_EQ(raised, 1) << "the first read raises although nothing changed";
   EXPECT_EQ(CoreData::SpinsAvailable(), 4);
@@ -133,19 +133,19 @@ TEST_F(CoreStateTest, VideoBonusTable) {
       {CurrencyType::CRYSTALS, 0, false, 1},   {CurrencyType::TOKENS, 500, false, 0},
       {CurrencyType::CANDY, 500, true, 0},
   };
-  CoreDataSocial::GameCoinsRewardvideoCoef = 0.5f;
+  CoreDataSocial::GameCoinsRewardvideoCoef() = 0.5f;
   for (const Row& r : rows) {
     CoreData::CurrentLevel().Coin = r.coins;
-    GameEventsData::SomeGameEventIsActive = r.doubleEvent;
+    GameEventsData::SomeGameEventIsActive() = r.doubleEvent;
     auto ev = std::make_shared<GameEvent>();
     ev->CurrentEventTarget = GameEvent::EventTarget::Ad;
     ev->CurrentEventType = GameEvent::EventType::DoubleCount;
-    GameEventsData::ActiveGameEvent = r.doubleEvent ? ev : nullptr;
+    GameEventsData::ActiveGameEvent() = r.doubleEvent ? ev : nullptr;
     EXPECT_EQ(CoreData::GetVideoViewBonus(r.currency), r.expected)
         << "currency " << static_cast<int>(r.currency) << " coins " << r.coins;
   }
-  GameEventsData::SomeGameEventIsActive = false;
-  GameEventsData::ActiveGameEvent = nullptr;
+  GameEventsData::SomeGameEventIsActive() = false;
+  GameEventsData::ActiveGameEvent() = nullptr;
 }
 
 TEST_F(CoreStateTest, UniqueRoversAndTheHashOfEmptyCells) {
@@ -166,11 +166,11 @@ TEST_F(CoreStateTest, UniqueRoversAndTheHashOfEmptyCells) {
 
 TEST_F(CoreStateTest, ClearingTheDesignReplacesTheGrid) {
   using CC = CoreData::CarConstructor;
-  CC::ConstructionZone[1][1] = CC::PartShortInfo(CoreDataShop::PartType::box_base, 0);
+  CC::ConstructionZone()[1][1] = CC::PartShortInfo(CoreDataShop::PartType::box_base, 0);
   CC::setPreloadedRoverZoneIsClear(false);
-  EXPECT_TRUE(CC::ConstructionZone[1][1].has_value());
+  EXPECT_TRUE(CC::ConstructionZone()[1][1].has_value());
   CC::setPreloadedRoverZoneIsClear(true);
-  EXPECT_FALSE(CC::ConstructionZone[1][1].has_value());
+  EXPECT_FALSE(CC::ConstructionZone()[1][1].has_value());
   EXPECT_TRUE(CC::PreloadedRoverZoneIsClear());
 }
 
@@ -219,7 +219,7 @@ TEST_F(CoreStateTest, SeasonalEventPassWithoutNetworkTimeKeepsTheStoredSet) {
   std::vector<std::string> log;
   const std::int64_t now = Engine::Clocks::UtcNowTicks();
   const std::int64_t day = 864'000'000'000;
-  CoreDataShop::SpecialEvents = {std::make_shared<RecordingEvent>("future", now + day, now + 2 * day, &log),
+  CoreDataShop::SpecialEvents() = {std::make_shared<RecordingEvent>("future", now + day, now + 2 * day, &log),
                                  std::make_shared<RecordingEvent>("stored", now - 10 * day, now - 5 * day, &log)};
   Engine::PrefsArray::SetStringArray("ActiveSpecialEventNames", {"stored"});
   ASSERT_FALSE(NTP::IsOk());
@@ -227,5 +227,5 @@ TEST_F(CoreStateTest, SeasonalEventPassWithoutNetworkTimeKeepsTheStoredSet) {
   EXPECT_EQ(log, (std::vector<std::string>{"stored:active(was)"}));
   EXPECT_EQ(CoreData::ActiveSpecialEvents(), (std::vector<std::string>{"stored"}));
   EXPECT_EQ(Engine::PrefsArray::GetStringArray("ActiveSpecialEventNames"), (std::vector<std::string>{"stored"}));
-  CoreDataShop::SpecialEvents.clear();
+  CoreDataShop::SpecialEvents().clear();
 }

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
 #include "platform/image.h"
 #include "platform/log.h"
+#include "platform/inbox.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
 
@@ -222,9 +224,13 @@ TEST_F(RenderDrawTest, ScreenshotIsWrittenOffTheFrameAndDecodes) {
   renderer->Present();
   std::string path = (std::filesystem::temp_directory_path() /
                       ("dh_render_shot_" + std::to_string(getpid()) + ".png")).string();
-  std::shared_future<bool> done = renderer->SaveScreenshot(path);
+  std::optional<bool> done;
+  renderer->SaveScreenshot(path, [&](bool ok) { done = ok; });
   Renderer::WaitForScreenshots();
-  ASSERT_TRUE(done.get());
+  EXPECT_FALSE(done.has_value()) << "the outcome comes through the inbox, not on the writer's thread";
+  Inbox::Drain();
+  ASSERT_TRUE(done.has_value());
+  ASSERT_TRUE(*done);
   std::optional<RgbaImage> back = Png::Read(path);
   std::filesystem::remove(path);
   ASSERT_TRUE(back.has_value());
@@ -237,8 +243,12 @@ TEST_F(RenderDrawTest, ScreenshotIsWrittenOffTheFrameAndDecodes) {
 TEST(RenderImageTest, UnwritablePathReportsFailure) {
   Log::Capture cap;
   RgbaImage img(4, 4, {1, 2, 3, 255});
-  auto done = ImageWriter::Shared().Enqueue("/nonexistent-dir/x/y.png", img);
-  EXPECT_FALSE(done.get());
+  std::optional<bool> done;
+  ImageWriter::Shared().Enqueue("/nonexistent-dir/x/y.png", img, [&](bool ok) { done = ok; });
+  ImageWriter::Shared().Flush();
+  Inbox::Drain();
+  ASSERT_TRUE(done.has_value());
+  EXPECT_FALSE(*done);
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "cannot write"));
   std::vector<uint8_t> bytes = Png::Encode(img);
   auto decoded = Png::Decode(bytes);

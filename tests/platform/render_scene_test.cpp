@@ -209,3 +209,42 @@ TEST_F(RenderSceneTest, TappingASpriteButtonThroughTheFrameLoop) {
 }
 
 }  // namespace
+
+namespace {
+// A component that notes, in its frame step, the screen size it sees.
+class SizeProbe : public Component {
+ public:
+  int seenWidth = 0;
+ protected:
+  void Update() override { seenWidth = Screen::width(); }
+};
+}  // namespace
+
+TEST_F(RenderSceneTest, AResizedScreenIsAnnouncedOnceBeforeTheFrameUpdates) {
+  Input::InstallFrameHook();
+  auto* probe = CreateGameObject("probe")->AddComponent<SizeProbe>();
+  int announced = 0, widthAtAnnounce = 0, probeAtAnnounce = 0;
+  Subscription sub = Screen::resized().Subscribe([&] {
+    ++announced;
+    widthAtAnnounce = Screen::width();
+    probeAtAnnounce = probe->seenWidth;
+  });
+  Frame();
+  EXPECT_EQ(announced, 0);
+  renderer->ResizeOutput(640, 360);
+  RgbaImage img = Frame();
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(widthAtAnnounce, 640);
+  EXPECT_EQ(probeAtAnnounce, 320);  // no component had updated in that frame yet
+  EXPECT_EQ(probe->seenWidth, 640);
+  EXPECT_EQ(img.width(), 640);
+  EXPECT_EQ(camera->pixelWidth(), 640);
+  Frame();
+  EXPECT_EQ(announced, 1);
+  renderer->ResizeOutput(0, -5);  // a window shrunk to nothing keeps one pixel
+  Frame();
+  EXPECT_EQ(Screen::width(), 1);
+  EXPECT_EQ(Screen::height(), 1);
+  EXPECT_EQ(announced, 2);
+  Input::UninstallFrameHook();
+}

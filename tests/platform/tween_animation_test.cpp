@@ -241,7 +241,7 @@ TEST_F(TweenAnimationTest, ColourOfAnotherComponentAndDestroyingTheObjectKillsTh
   GameObject* go = Build([&](GameObject* g) {
     a = g->AddComponent<TweenAnimation>();
     a->animationType = AnimationType::Color;
-    a->target = sprite;
+    a->target = Engine::Ref(sprite);
     a->endValueColor = {0, 0, 0, 1};
     a->easeType = Ease::Linear;
     a->loops = -1;

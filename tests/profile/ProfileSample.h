@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/RoverDesignText.h"
@@ -36,41 +37,25 @@ inline std::vector<CoreDataShop::PartType> Kinds() {
 
 // The content the loader reads against: the part catalogue, trophies and tasks, level counts.
 inline void InstallContent() {
-  CoreDataShop::AllParts.clear();
-  for (auto t : Kinds()) CoreDataShop::AllParts[t] = CoreDataShop::PartData{t, CoreDataShop::PartCategory::None, 20};
-  CoreDataShop::AllTrophies.clear();
-  CoreDataShop::AllTrophyTask.clear();
+  CoreDataShop::AllParts().clear();
+  for (auto t : Kinds()) CoreDataShop::AllParts()[t] = CoreDataShop::PartData{t, CoreDataShop::PartCategory::None, 20};
+  CoreDataShop::AllTrophies().clear();
+  CoreDataShop::AllTrophyTask().clear();
   for (int id = 1; id <= 5; ++id) {
     auto t = std::make_shared<TrophyData>();
     t->ID = id;
-    CoreDataShop::AllTrophies[id] = t;
+    CoreDataShop::AllTrophies()[id] = t;
     auto task = std::make_shared<BaseTrophyTask>();
     task->ID = static_cast<CoreDataShop::TrophyTask>(100 + id);
-    CoreDataShop::AllTrophyTask[task->ID] = task;
+    CoreDataShop::AllTrophyTask()[task->ID] = task;
   }
-  GameModeChallenges::countOfLevelsCache = kMoonLevels;
+  GameModeChallenges::countOfLevelsCache() = kMoonLevels;
 }
 
-// Every profile-held value back to a fresh process (the stored settings are left alone).
+// Every profile-held value back to a fresh process (the stored settings are left alone): a new
+// game context, with the content the loader reads against.
 inline void ResetProfileState() {
-  CoreDataLoader::ResetForTests();
-  CoreData::AllLevel.clear();
-  CoreData::CompletedSpecialEvents.clear();
-  CoreData::MainData::counters = {};
-  CoreData::MainData::constructedRoverHashes.clear();
-  CoreData::CarConstructor::ConstructionZone = {};
-  CoreData::CarConstructor::PreloadedRoverZone = {};
-  CoreData::CarConstructor::preloadedRoverZoneIsClearCache = true;
-  CoreData::CarConstructor::dailyRoverZoneIsClearCache = true;
-  CoreDataShop::ListPurchasedEquipmentId.clear();
-  CoreDataShop::ActiveEquipmentPack.clear();
-  GamePartData::ResetForTests();
-  CoreData::GameModes::Moon().challengeData.ResetForTests();
-  ChallengeData::ResetStaticsForTests();
-  GameModeTournament::TourneyData.attempts_ = 0;
-  GameModeSpecialEvent::ResetForTests();
-  CoreDataOptions::soundEffectActiveCache = false;
-  CoreDataOptions::soundMusicActiveCache = false;
+  GameContext::Renew();
   InstallContent();
 }
 
@@ -136,7 +121,7 @@ inline void FillAndSaveFullProfile() {
     d.TotalDistanceTravelled = 0.1f * static_cast<float>(id);
     d.TotalDeliveredSkullFrame = id % 5;
     if (id != 7) *d.RecordTimePoint = {1.5, 2.25, 3.0 + id / 1000.0};
-    CoreData::AllLevel[id] = d;
+    CoreData::AllLevel()[id] = d;
     CoreDataSaver::SaveLevelByID(id);
   }
   // Currency, parts, options
@@ -144,26 +129,26 @@ inline void FillAndSaveFullProfile() {
   int i = 0;
   for (auto t : Kinds()) {
     ++i;
-    GamePartData::UserParts[t] = 1 + i % 9;
-    GamePartData::PartsLevels[t] = i % 6;
-    GamePartData::NewParts[t] = i % 2 == 0;
-    CoreDataSaver::SavePart(static_cast<int>(t), GamePartData::UserParts[t]);
+    GamePartData::UserParts()[t] = 1 + i % 9;
+    GamePartData::PartsLevels()[t] = i % 6;
+    GamePartData::NewParts()[t] = i % 2 == 0;
+    CoreDataSaver::SavePart(static_cast<int>(t), GamePartData::UserParts()[t]);
     CoreDataSaver::SaveProperty(static_cast<int>(t));
-    CoreDataSaver::SaveIsPartNew(static_cast<int>(t), GamePartData::NewParts[t]);
+    CoreDataSaver::SaveIsPartNew(static_cast<int>(t), GamePartData::NewParts()[t]);
   }
   CoreDataOptions::setSoundEffectActive(false);
   CoreDataOptions::setSoundMusicActive(true);
   // Equipment
-  CoreDataShop::ListPurchasedEquipmentId = {120, 162, 164, 49, 301, 305};
-  CoreDataShop::ActiveEquipmentPack = {{CoreDataShop::EquipmentPackType::helmet, 301},
+  CoreDataShop::ListPurchasedEquipmentId() = {120, 162, 164, 49, 301, 305};
+  CoreDataShop::ActiveEquipmentPack() = {{CoreDataShop::EquipmentPackType::helmet, 301},
                                        {CoreDataShop::EquipmentPackType::top_part, 164},
                                        {CoreDataShop::EquipmentPackType::bottom_part, 305},
                                        {CoreDataShop::EquipmentPackType::cockpit, 49}};
   CoreDataSaver::SavePurchasedEquipment();
   CoreDataSaver::SaveUseEquipment();
-  for (int id : CoreDataShop::ListPurchasedEquipmentId) CoreDataSaver::SaveIsEquipmentNew(id, id == 305);
+  for (int id : CoreDataShop::ListPurchasedEquipmentId()) CoreDataSaver::SaveIsEquipmentNew(id, id == 305);
   // Construction grid
-  CoreData::CarConstructor::ConstructionZone = SampleDesign();
+  CoreData::CarConstructor::ConstructionZone() = SampleDesign();
   CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
   CoreDataSaver::SaveConstructionZone();
   // Moon challenge
@@ -173,26 +158,26 @@ inline void FillAndSaveFullProfile() {
   moon.StoreLevelsStatus();
   moon.setAttempts(2);
   ChallengeData::setTodayLiveBoughtCount(1);
-  ChallengeData::TotalCountOfTry = {5, 4, 3, 0, 0, 1};
+  ChallengeData::TotalCountOfTry() = {5, 4, 3, 0, 0, 1};
   CoreDataSaver::SaveMoonMissionsTotalCountOfTry();
   // Christmas event
-  std::vector<S> xmas(GameModeSpecialEvent::LEVELS_ID.size(), S::LOCKED);
+  std::vector<S> xmas(GameModeSpecialEvent::LEVELS_ID().size(), S::LOCKED);
   xmas[0] = S::COMPLETED;
   xmas[1] = S::UNLOCKED;
   xmas.back() = S::COMPLETED;
   GameModeSpecialEvent::setLevelsStatus(xmas);
   // Tournament, events
-  GameModeTournament::TourneyData.setAttempts(1);
+  GameModeTournament::TourneyData().setAttempts(1);
   CoreDataSaver::SetCompletedEvent("Halloween2016");
   CoreDataSaver::SetCompletedEvent("Xmas2016");
   Engine::Prefs::SetString("SpecialEventLastJoinDate_Xmas2016", Engine::DateTime(2026, 12, 24, 18, 30, 0).ToString());
   CoreDataSaver::SetLootsByEventName("Xmas2016", {{"loot_3", true}, {"loot_17", true}});
   // Trophies
-  for (auto& [id, t] : CoreDataShop::AllTrophies) {
+  for (auto& [id, t] : CoreDataShop::AllTrophies()) {
     t->SetState(static_cast<TrophyData::TrophyState>(id % 5));
     CoreDataSaver::SetTrophyData(*t);
   }
-  for (auto& [id, task] : CoreDataShop::AllTrophyTask) {
+  for (auto& [id, task] : CoreDataShop::AllTrophyTask()) {
     task->State = static_cast<BaseTrophyTask::TrophyTaskState>(static_cast<int>(id) % 4);
     CoreDataSaver::SetTrophyTaskData(*task);
   }
@@ -232,7 +217,7 @@ std::string Join(const std::vector<T>& v) {
 // Every value the profile holds in memory after a load, by name.
 inline std::map<std::string, std::string> Snapshot() {
   std::map<std::string, std::string> m;
-  for (auto& [id, d] : CoreData::AllLevel) m["level/" + std::to_string(id)] = LevelText(d);
+  for (auto& [id, d] : CoreData::AllLevel()) m["level/" + std::to_string(id)] = LevelText(d);
   using MD = CoreData::MainData;
   m["countOfRacing"] = std::to_string(MD::CountOfRacing());
   m["countOfClosingRateMeSplash"] = std::to_string(MD::CountOfClosingRateMeSplash());
@@ -246,38 +231,38 @@ inline std::map<std::string, std::string> Snapshot() {
   for (auto t : Kinds()) {
     const auto n = std::to_string(static_cast<int>(t));
     m["part/" + n] = std::to_string(GamePartData::GetCountOfPart(t)) + " L" +
-                     std::to_string(GamePartData::PartsLevels.count(t) ? GamePartData::PartsLevels[t] : -1) +
-                     (GamePartData::NewParts.count(t) && GamePartData::NewParts[t] ? " new" : " seen");
+                     std::to_string(GamePartData::PartsLevels().count(t) ? GamePartData::PartsLevels()[t] : -1) +
+                     (GamePartData::NewParts().count(t) && GamePartData::NewParts()[t] ? " new" : " seen");
   }
   m["soundEffect"] = CoreDataOptions::soundEffectActive() ? "on" : "off";
   m["soundMusic"] = CoreDataOptions::soundMusicActive() ? "on" : "off";
-  m["equipOwned"] = Join(CoreDataShop::ListPurchasedEquipmentId);
+  m["equipOwned"] = Join(CoreDataShop::ListPurchasedEquipmentId());
   std::string worn;
-  for (auto& [p, id] : CoreDataShop::ActiveEquipmentPack) worn += std::to_string(static_cast<int>(p)) + ":" + std::to_string(id) + ",";
+  for (auto& [p, id] : CoreDataShop::ActiveEquipmentPack()) worn += std::to_string(static_cast<int>(p)) + ":" + std::to_string(id) + ",";
   m["equipWorn"] = worn;
   m["zone"] = CoreData::CarConstructor::PreloadedRoverZoneIsClear()
                   ? "clear"
-                  : RoverDesignText::Joined(CoreData::CarConstructor::ConstructionZone);
+                  : RoverDesignText::Joined(CoreData::CarConstructor::ConstructionZone());
   auto& moon = CoreData::GameModes::Moon().challengeData;
   m["moonLevels"] = Join(moon.LevelsStatus());
   m["moonAttempts"] = std::to_string(moon.Attempts());
   m["moonBought"] = std::to_string(ChallengeData::TodayLiveBoughtCount());
-  m["moonTries"] = Join(ChallengeData::TotalCountOfTry);
+  m["moonTries"] = Join(ChallengeData::TotalCountOfTry());
   m["xmasLevels"] = Join(GameModeSpecialEvent::LevelsStatus());
-  m["tourney"] = std::to_string(GameModeTournament::TourneyData.Attempts());
+  m["tourney"] = std::to_string(GameModeTournament::TourneyData().Attempts());
   std::string events;
-  for (auto& e : CoreData::CompletedSpecialEvents) events += e + ",";
+  for (auto& e : CoreData::CompletedSpecialEvents()) events += e + ",";
   m["events"] = events;
   m["lastJoin"] = CoreDataLoader::GetLastJoinDateByEventName("Xmas2016").ToString();
   std::string loots;
   for (auto& [id, v] : CoreDataLoader::GetLootsByEventName("Xmas2016")) loots += id + ",";
   m["loots"] = loots;
-  for (auto& [id, t] : CoreDataShop::AllTrophies) {
+  for (auto& [id, t] : CoreDataShop::AllTrophies()) {
     t->SetState(TrophyData::TrophyState::none);
     CoreDataLoader::GetTrophyData(id);
     m["trophy/" + std::to_string(id)] = std::to_string(static_cast<int>(t->State()));
   }
-  for (auto& [id, task] : CoreDataShop::AllTrophyTask) {
+  for (auto& [id, task] : CoreDataShop::AllTrophyTask()) {
     task->State = BaseTrophyTask::TrophyTaskState::none;
     CoreDataLoader::GetTrophyTaskData(static_cast<int>(id));
     m["task/" + std::to_string(static_cast<int>(id))] = std::to_string(static_cast<int>(task->State));
@@ -285,7 +270,7 @@ inline std::map<std::string, std::string> Snapshot() {
   m["notShowed"] = Join(CoreDataLoader::GetNotShowedTrophyTasks());
   m["playTime"] = Engine::Invariant::FormatDouble(CoreData::MainData::TotalGameTimeSeconds());
   std::string hashes;
-  for (auto& h : CoreData::MainData::constructedRoverHashes) hashes += h + ",";
+  for (auto& h : CoreData::MainData::constructedRoverHashes()) hashes += h + ",";
   m["hashes"] = hashes;
   m["saveTime"] = CoreDataLoader::GetSaveTime();
   return m;

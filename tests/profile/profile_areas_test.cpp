@@ -51,36 +51,36 @@ TEST_F(ProfileAreasTest, PartCountThatFailsItsCheckIsLostAndDefaultsAreGivenAgai
   CoreDataProtection::WriteCheckData("Part_30", "2");
   CoreDataSaver::SavePart(static_cast<int>(PT::jet), 4);
   int loadedEvents = 0;
-  GamePartData::UserPartsWasLoaded.Add([&] { ++loadedEvents; });
+  GamePartData::UserPartsWasLoaded().Add([&] { ++loadedEvents; });
   Engine::Log::Capture cap;
   CoreDataLoader::LoadAllData();
-  EXPECT_EQ(GamePartData::UserParts.at(PT::wheel_base), 2);  // 0, then the two default wheels
-  EXPECT_EQ(GamePartData::UserParts.at(PT::box_base), 1);
-  EXPECT_EQ(GamePartData::UserParts.at(PT::battery_base), 1);
-  EXPECT_EQ(GamePartData::UserParts.at(PT::jet), 4);
-  EXPECT_EQ(GamePartData::UserParts.at(PT::turbine), 0);
-  EXPECT_TRUE(GamePartData::NewParts.at(PT::turbine));
+  EXPECT_EQ(GamePartData::UserParts().at(PT::wheel_base), 2);  // 0, then the two default wheels
+  EXPECT_EQ(GamePartData::UserParts().at(PT::box_base), 1);
+  EXPECT_EQ(GamePartData::UserParts().at(PT::battery_base), 1);
+  EXPECT_EQ(GamePartData::UserParts().at(PT::jet), 4);
+  EXPECT_EQ(GamePartData::UserParts().at(PT::turbine), 0);
+  EXPECT_TRUE(GamePartData::NewParts().at(PT::turbine));
   EXPECT_EQ(Prefs::GetInt("Part_30"), 2);
   EXPECT_TRUE(CoreDataProtection::CheckData("Part_30", "2"));
   EXPECT_EQ(Prefs::GetInt("PropPart_33", -1), 0);  // every level is written back with its check
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "realtimeHash"));
   EXPECT_EQ(loadedEvents, 1);
   // A second load keeps the in-memory counts.
-  GamePartData::UserParts[PT::jet] = 9;
+  GamePartData::UserParts()[PT::jet] = 9;
   CoreDataLoader::ClearAllLoadedPointer();
   CoreDataLoader::LoadAllData();
-  EXPECT_EQ(GamePartData::UserParts.at(PT::jet), 9);
+  EXPECT_EQ(GamePartData::UserParts().at(PT::jet), 9);
 }
 
 TEST_F(ProfileAreasTest, AnAreaThatThrowsDoesNotStopTheAreasAfterIt) {
-  GamePartData::UserPartsWasLoaded.Add([] { throw std::runtime_error("listener broke"); });
+  GamePartData::UserPartsWasLoaded().Add([] { throw std::runtime_error("listener broke"); });
   Prefs::SetInt("TourneyAttempts", 2);
   Engine::Log::Capture cap;
   CoreDataLoader::LoadAllData();
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataLoader.LoadAllData : loadUserParts : listener broke"));
-  EXPECT_TRUE(CoreDataLoader::partsLoaded);
-  EXPECT_EQ(GameModeTournament::TourneyData.Attempts(), 2);
-  EXPECT_TRUE(CoreDataLoader::gameStopwatchLoaded);
+  EXPECT_TRUE(CoreDataLoader::partsLoaded());
+  EXPECT_EQ(GameModeTournament::TourneyData().Attempts(), 2);
+  EXPECT_TRUE(CoreDataLoader::gameStopwatchLoaded());
 }
 
 TEST_F(ProfileAreasTest, SavePropertyWithoutALevelWritesNothing) {
@@ -96,14 +96,14 @@ TEST_F(ProfileAreasTest, WornEquipmentEntriesAndDefaults) {
   PrefsArray::SetStringArray("UseEquipment", {"0:120", "7", "2:162"});
   Engine::Log::Capture cap;
   CoreDataLoader::LoadAllData();
-  EXPECT_EQ(CoreDataShop::ActiveEquipmentPack,
+  EXPECT_EQ(CoreDataShop::ActiveEquipmentPack(),
             (std::map<E, int>{{E::helmet, 120}, {E::top_part, 164}, {E::bottom_part, 162}, {E::cockpit, 49}}));
-  EXPECT_EQ(CoreDataShop::ListPurchasedEquipmentId, (std::vector<int>{120, 162, 164, 49}));
+  EXPECT_EQ(CoreDataShop::ListPurchasedEquipmentId(), (std::vector<int>{120, 162, 164, 49}));
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataLoader.loadEquipFromPrefs : parsing error"));
 }
 
 TEST_F(ProfileAreasTest, MoonLevelsTriesAndTheOldDailyIndex) {
-  GameModeChallenges::countOfLevelsCache = 6;
+  GameModeChallenges::countOfLevelsCache() = 6;
   Prefs::SetString("MoonChallengeLevelsStatus", "2|1|5|0");
   CoreDataProtection::WriteCheckData("MoonChallengeLevelsStatus", "2150");
   CoreDataLoader::LoadAllData();
@@ -114,7 +114,7 @@ TEST_F(ProfileAreasTest, MoonLevelsTriesAndTheOldDailyIndex) {
 
   Testing::ResetGame();
   ProfileSample::InstallContent();
-  GameModeChallenges::countOfLevelsCache = 6;
+  GameModeChallenges::countOfLevelsCache() = 6;
   Prefs::SetString("MoonChallengeLevelsStatus", "2|1|5|0");
   CoreDataProtection::WriteCheckData("MoonChallengeLevelsStatus", "2150");
   Prefs::SetInt("DailyIndex", 4);
@@ -125,17 +125,17 @@ TEST_F(ProfileAreasTest, MoonLevelsTriesAndTheOldDailyIndex) {
             (std::vector<S>{S::COMPLETED, S::UNLOCKED, S::UNLOCKED, S::UNLOCKED, S::LOCKED, S::LOCKED}));
   EXPECT_FALSE(Prefs::HasKey("DailyIndex"));
   EXPECT_TRUE(cap.Contains(LogLevel::Info, "CoreDataLoader.ApplyMoonLevels (8cf320-1) DailyIndex :4"));
-  EXPECT_EQ(ChallengeData::TotalCountOfTry, (std::vector<int>{7, 8, 9, 0, 0, 0}));
+  EXPECT_EQ(ChallengeData::TotalCountOfTry(), (std::vector<int>{7, 8, 9, 0, 0, 0}));
 }
 
 TEST_F(ProfileAreasTest, TournamentLivesAreClampedAndStoredBack) {
   CoreDataLoader::LoadAllData();
-  EXPECT_EQ(GameModeTournament::TourneyData.Attempts(), 3);
+  EXPECT_EQ(GameModeTournament::TourneyData().Attempts(), 3);
   Testing::ResetGame();
   ProfileSample::InstallContent();
   Prefs::SetInt("TourneyAttempts", 7);
   CoreDataLoader::LoadAllData();
-  EXPECT_EQ(GameModeTournament::TourneyData.Attempts(), 3);
+  EXPECT_EQ(GameModeTournament::TourneyData().Attempts(), 3);
   EXPECT_EQ(Prefs::GetInt("TourneyAttempts"), 3);
 }
 
@@ -174,11 +174,11 @@ TEST_F(ProfileAreasTest, SavedClockAndPlayTime) {
 }
 
 TEST_F(ProfileAreasTest, TrophiesAndTasksWithoutAStoredState) {
-  auto& trophy = CoreDataShop::AllTrophies.at(1);
+  auto& trophy = CoreDataShop::AllTrophies().at(1);
   CoreDataLoader::GetTrophyData(1);
   EXPECT_EQ(trophy->State(), TrophyData::TrophyState::NOT_COMPLETE);
   CoreDataLoader::GetTrophyData(999);  // not in the catalogue: nothing
-  auto& task = CoreDataShop::AllTrophyTask.at(static_cast<CoreDataShop::TrophyTask>(101));
+  auto& task = CoreDataShop::AllTrophyTask().at(static_cast<CoreDataShop::TrophyTask>(101));
   CoreDataLoader::GetTrophyTaskData(101);
   EXPECT_EQ(task->State, BaseTrophyTask::TrophyTaskState::NOT_COMPLETE);
   trophy->SetState(TrophyData::TrophyState::COMPLETE);

@@ -65,10 +65,10 @@ TEST_F(ProfileFileTest, FullProfileReadsBackEqualInANewStore) {
   EXPECT_EQ(PrefsArray::GetStringArray("Level_19")[4], "2=False");
   EXPECT_EQ(PrefsArray::GetStringArray("Level_19")[2], "4=10.625");
   EXPECT_EQ(PrefsArray::GetStringArray("Level_19")[5], "5=3.4028235E+38");
-  EXPECT_EQ(CoreData::AllLevel.at(19).MaxLenght, 3.40282347e+38f);
+  EXPECT_EQ(CoreData::AllLevel().at(19).MaxLenght, 3.40282347e+38f);
   EXPECT_FALSE(Prefs::HasKey("RecordTimePoints_7"));
   // A second load of the same process does only the version stamp.
-  CoreData::MainData::counters.SeqiAP = 77;
+  CoreData::MainData::counters().SeqiAP = 77;
   CoreDataLoader::LoadAllData();
   EXPECT_EQ(CoreData::MainData::SeqiAP(), 77);
 }
@@ -175,7 +175,7 @@ TEST_F(ProfileFileTest, EachCorruptedValueFallsBackAloneWithAnErrorLine) {
       {"completed events stored as a number", [] { Prefs::SetInt("SpecialEvents", 5); },
        [](auto& m) { m["events"] = ""; }, "CoreDataLoader.loadCompletedEvents : "},
       {"event level states with a bad number", [] { Prefs::SetString("Xmas2016_LevelsStatus", "1|x"); },
-       [](auto& m) { m["xmasLevels"] = std::string(GameModeSpecialEvent::LEVELS_ID.size() * 2, ',');
+       [](auto& m) { m["xmasLevels"] = std::string(GameModeSpecialEvent::LEVELS_ID().size() * 2, ',');
                      for (std::size_t i = 0; i < m["xmasLevels"].size(); i += 2) m["xmasLevels"][i] = '0'; },
        "CoreDataLoader.loadXmas2016Mission : "},
   };
@@ -213,10 +213,10 @@ TEST_F(ProfileFileTest, ADroppedLevelRecordAndItsNeighboursSurviveTheNextSave) {
   Engine::Log::Capture cap;
   CoreDataLoader::LoadAllData();
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataLoader.loadAllLevelsFromPrefs : level 2: "));
-  EXPECT_FALSE(CoreData::AllLevel.count(2));
-  EXPECT_TRUE(CoreData::AllLevel.count(3));
-  EXPECT_TRUE(CoreData::AllLevel.count(9000));  // records after the bad one still load
-  CoreData::AllLevel.at(5).CountOfTry = 99;
+  EXPECT_FALSE(CoreData::AllLevel().count(2));
+  EXPECT_TRUE(CoreData::AllLevel().count(3));
+  EXPECT_TRUE(CoreData::AllLevel().count(9000));  // records after the bad one still load
+  CoreData::AllLevel().at(5).CountOfTry = 99;
   CoreDataSaver::SaveLevelByID(5);
   EXPECT_EQ(PrefsArray::GetStringArray("Level_2"), badText);
   EXPECT_EQ(PrefsArray::GetStringArray("Level_3"), neighbour);
@@ -272,7 +272,7 @@ TEST_F(ProfileStoreTest, RecordFormsPositionalMixedAndUnknownCodes) {
   StoreRecord(19, {"19", "120.5", "8.25", "3", "True", "300", "7", "True", "15=40", "9=5", "21=5"}, true);
   StoreRecord(7, {"1=7", "3=1,5", "8=true "}, false);  // short record: no integrity data needed
   CoreDataLoader::LoadAllData();
-  const LevelData& a = CoreData::AllLevel.at(19);
+  const LevelData& a = CoreData::AllLevel().at(19);
   EXPECT_EQ(a.LevelId, 19);
   EXPECT_EQ(a.RecordMileage, 120.5f);
   EXPECT_EQ(a.RecordFlightTime, 8.25f);
@@ -282,7 +282,7 @@ TEST_F(ProfileStoreTest, RecordFormsPositionalMixedAndUnknownCodes) {
   EXPECT_EQ(a.CountOfTry, 7);
   EXPECT_TRUE(a.WasComplete);
   EXPECT_EQ(a.TotalCoinsCollected, 40);
-  const LevelData& b = CoreData::AllLevel.at(7);
+  const LevelData& b = CoreData::AllLevel().at(7);
   EXPECT_EQ(b.RecordMileage, 1.5f);
   EXPECT_TRUE(b.WasComplete);
   EXPECT_EQ(b.MaxLenght, 3.40282347e+38f);  // a record made from nothing
@@ -292,11 +292,11 @@ TEST_F(ProfileStoreTest, SavingAppendsToTheIdListAndKeepsTheFirstOfTwins) {
   CoreDataProtection::CheckData("start", "");
   PrefsArray::SetStringArray("AllLevels", {});
   Prefs::SetString("AllLevels", "3|19");
-  CoreData::AllLevel[7] = LevelData(7, true, false);
+  CoreData::AllLevel()[7] = LevelData(7, true, false);
   CoreDataSaver::SaveLevelByID(7);
   EXPECT_EQ(Prefs::GetString("AllLevels"), "3|19|7");
   EXPECT_EQ(Prefs::GetInt(CoreDataProtection::CompanionKey("AllLevels")), CoreDataProtection::CalculateHash("AllLevels", "3"));
-  CoreData::AllLevel[19] = LevelData(19, false, false);
+  CoreData::AllLevel()[19] = LevelData(19, false, false);
   CoreDataSaver::SaveLevelByID(19);
   EXPECT_EQ(Prefs::GetString("AllLevels"), "3|19|7");
   EXPECT_FALSE(Prefs::HasKey("RecordTimePoints_19"));
@@ -304,10 +304,10 @@ TEST_F(ProfileStoreTest, SavingAppendsToTheIdListAndKeepsTheFirstOfTwins) {
   EXPECT_EQ(Prefs::GetString("AllLevels"), "3|19|7");
 
   // The integrity text of a record is its entries 0, 1, 2, 4 and 7 joined.
-  CoreData::AllLevel[19].RecordMileage = 120.5f;
-  CoreData::AllLevel[19].RecordFlightTime = 8.25f;
-  CoreData::AllLevel[19].Purchased = true;
-  CoreData::AllLevel[19].WasComplete = true;
+  CoreData::AllLevel()[19].RecordMileage = 120.5f;
+  CoreData::AllLevel()[19].RecordFlightTime = 8.25f;
+  CoreData::AllLevel()[19].Purchased = true;
+  CoreData::AllLevel()[19].WasComplete = true;
   CoreDataSaver::SaveLevelByID(19);
   EXPECT_EQ(Prefs::GetInt(CoreDataProtection::CompanionKey("Level_19")),
             CoreDataProtection::CalculateHash("Level_19", "1=193=120.54=8.252=True8=True"));
@@ -319,7 +319,7 @@ TEST_F(ProfileStoreTest, SavingAppendsToTheIdListAndKeepsTheFirstOfTwins) {
   StoreRecord(19, {"1=19", "3=5"}, false);
   StoreRecord(19, {"1=19", "3=5"}, false);
   CoreDataLoader::LoadAllData();
-  EXPECT_EQ(CoreData::AllLevel.at(19).RecordMileage, 5.0f);
+  EXPECT_EQ(CoreData::AllLevel().at(19).RecordMileage, 5.0f);
 }
 
 TEST_F(ProfileStoreTest, CurrentRunIsSavedOnlyInASavableMode) {
@@ -334,18 +334,18 @@ TEST_F(ProfileStoreTest, CurrentRunIsSavedOnlyInASavableMode) {
   CoreData::setGameMode(&CoreData::GameModes::Normal());
   CoreDataSaver::SaveCurrentLevel();
   EXPECT_EQ(PrefsArray::GetStringArray("Level_4")[6], "7=2");
-  EXPECT_EQ(CoreData::AllLevel.at(4).RecordTimePoint, run->RecordTimePoint);  // the run's own list
+  EXPECT_EQ(CoreData::AllLevel().at(4).RecordTimePoint, run->RecordTimePoint);  // the run's own list
   EXPECT_EQ(PrefsArray::GetStringArray("RecordTimePoints_4"), std::vector<std::string>{"1.25"});
 }
 
 TEST_F(ProfileStoreTest, ClearAllLoadedPointerKeepsEventLevelsAndTournamentLives) {
   CoreDataLoader::LoadAllData();
-  GameModeTournament::TourneyData.attempts_ = 1;
+  GameModeTournament::TourneyData().attempts_ = 1;
   Prefs::SetInt("TourneyAttempts", 3);
   Prefs::SetInt("seqLocationFinish", 9);
   CoreDataLoader::ClearAllLoadedPointer();
   CoreDataLoader::LoadAllData();
-  EXPECT_EQ(GameModeTournament::TourneyData.Attempts(), 1);
+  EXPECT_EQ(GameModeTournament::TourneyData().Attempts(), 1);
   EXPECT_EQ(CoreData::MainData::SeqLocationFinish(), 9);
 }
 

@@ -80,7 +80,7 @@ TEST_F(RoverDesignTextTest, EveryFormReadsBackTheSameDesign) {
   auto fromJoined = RoverDesignText::ParseJoined(RoverDesignText::Joined(z), &why);
   ASSERT_TRUE(fromJoined) << why;
   EXPECT_EQ(*fromJoined, z);
-  CoreData::CarConstructor::PreloadedRoverZone = z;
+  CoreData::CarConstructor::PreloadedRoverZone() = z;
   EXPECT_EQ(CoreDataSaver::roverZoneToString(), RoverDesignText::Joined(z));
 
   // A fraction is kept on reading and dropped on writing; blanks around the type are allowed.
@@ -208,9 +208,9 @@ TEST_F(RoverDesignTextTest, StoredDesignWithIgnoredTextSurvivesTheNextSave) {
   rows.push_back("a sixth row");
   Engine::PrefsArray::SetStringArray("ConstructionZone", rows);
   CoreDataLoader::LoadConstructionZone();
-  EXPECT_TRUE(CoreDataLoader::constructionZoneLoaded);
+  EXPECT_TRUE(CoreDataLoader::constructionZoneLoaded());
   ASSERT_FALSE(CoreData::CarConstructor::PreloadedRoverZoneIsClear());
-  EXPECT_EQ(CoreData::CarConstructor::ConstructionZone, z);
+  EXPECT_EQ(CoreData::CarConstructor::ConstructionZone(), z);
   CoreDataSaver::SaveConstructionZone();
   EXPECT_EQ(Engine::PrefsArray::GetStringArray("ConstructionZone"), RoverDesignText::RowList(z));
 }
@@ -221,12 +221,12 @@ TEST_F(RoverDesignTextTest, RefusedStoredDesignLeavesTheGridAlone) {
   CoreDataLoader::LoadConstructionZone();
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataLoader.LoadConstructionZone : ConstructionZone: row 2"));
   EXPECT_TRUE(CoreData::CarConstructor::PreloadedRoverZoneIsClear());
-  EXPECT_EQ(CoreData::CarConstructor::ConstructionZone, Zone{});
-  EXPECT_TRUE(CoreDataLoader::constructionZoneLoaded);
+  EXPECT_EQ(CoreData::CarConstructor::ConstructionZone(), Zone{});
+  EXPECT_TRUE(CoreDataLoader::constructionZoneLoaded());
   // A missing key changes nothing and leaves the area open.
   Testing::ResetGame();
   CoreDataLoader::LoadConstructionZone();
-  EXPECT_FALSE(CoreDataLoader::constructionZoneLoaded);
+  EXPECT_FALSE(CoreDataLoader::constructionZoneLoaded());
   // An empty grid is never stored over the last design.
   CoreDataSaver::SaveConstructionZone();
   EXPECT_FALSE(Engine::Prefs::HasKey("ConstructionZone"));
@@ -276,14 +276,14 @@ TEST_F(MissionFileTest, ShippedFilesLoadEveryMissionAndFallBackToTheBaseRover) {
     CoreData::CarConstructor::setDailyRoverZoneIsClear(true);
     EXPECT_TRUE(CoreDataLoader::LoadDailyMission(id)) << id;
     EXPECT_FALSE(CoreData::CarConstructor::DailyRoverZoneIsClear());
-    EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone[2][4], PSI(PT::cabin, 0));
+    EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone()[2][4], PSI(PT::cabin, 0));
     EXPECT_FALSE(cap.Contains(LogLevel::Error, "")) << id;
   }
   for (int id = 1; id <= 2; ++id) EXPECT_TRUE(CoreDataLoader::LoadHalloweenChallengeConfig(id));
   ASSERT_TRUE(CoreDataLoader::LoadDailyMission(77));  // no such mission: the base rover
-  const Zone base = CoreData::CarConstructor::PreloadedRoverZone;
+  const Zone base = CoreData::CarConstructor::PreloadedRoverZone();
   ASSERT_TRUE(CoreDataLoader::LoadHalloweenChallengeConfig(77));
-  EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone, base);
+  EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone(), base);
   const auto parts = CoreDataLoader::LoadAsteroidMission(2, false);
   EXPECT_EQ(parts.size(), 4u);
   EXPECT_EQ(parts.at(PT::wheel_steel), 4);
@@ -304,7 +304,7 @@ TEST_F(MissionFileTest, BadMissionFilesGiveNothingAndALine) {
     EXPECT_FALSE(CoreDataLoader::LoadDailyMission(1));
     EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataLoader.LoadDailyMission : mission 1 of DailyMissionConfig: "));
     EXPECT_TRUE(CoreData::CarConstructor::DailyRoverZoneIsClear());
-    EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone, Zone{});
+    EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone(), Zone{});
   }
   EXPECT_TRUE(CoreDataLoader::LoadDailyMission(2));
   {

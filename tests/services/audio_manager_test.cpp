@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include "content/audio/AudioContent.h"
+#include "content/scenes/Scenes.h"
+#include "core/config/CoreDataConfigLoader.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/state/CoreData.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/modes/GameMode.h"
+#include "progression/modes/GameModeChallenges.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -35,7 +38,7 @@ class AudioManagerTest : public Testing::GameTest {
     Engine::Audio::Close();
     CoreDataOptions::setSoundEffectActive(true);
     CoreDataOptions::setSoundMusicActive(true);
-    SceneSwitcher::CrossFadeActive = false;
+    SceneSwitcher::CrossFadeActive() = false;
   }
   // The manager as the start-up makes it.
   AudioManager* Make() {
@@ -125,7 +128,7 @@ TEST_F(AudioManagerTest, TwoPlaysOfOneEffectUseTwoSourcesAndStopMutesBoth) {
 
 TEST_F(AudioManagerTest, EffectsAreDroppedDuringAFadedSceneChange) {
   Make();
-  SceneSwitcher::CrossFadeActive = true;
+  SceneSwitcher::CrossFadeActive() = true;
   AudioManager::PlayFx(Clip::Click_base);
   AudioManager::PlayHitFx(Clip::Part_crash, -1);
   AudioManager::PlayLootFx(AudioManager::LootTypeBattary);
@@ -234,14 +237,14 @@ TEST_F(AudioManagerTest, TheMotorFollowsTheSpeedOnlyWhileTheRaceRuns) {
   CoreDataOptions::setSoundMusicActive(false);  // only the motor is heard
   CoreData::setGameState(CoreData::GameState::gameRuning);
   AudioManager::PlaySpecialFx(Fx::MotorFx);
-  CarBlackBox::speed = 0;
+  CarBlackBox::speed() = 0;
   rt().RunFrames(2);  // the first frame starts the clip, which sets the clip's own pitch
   Engine::AudioSource* motor = m->specialEffectSource[Fx::MotorFx].get();
   ASSERT_TRUE(motor->isPlaying());
   EXPECT_FLOAT_EQ(motor->pitch(), 0.f) << "standing still: pitch 0, which is silent";
   rt().Frame(kFrame);
   EXPECT_FLOAT_EQ(Engine::Audio::LastPeak(), 0.f);
-  CarBlackBox::speed = -25;
+  CarBlackBox::speed() = -25;
   rt().Frame(kFrame);
   EXPECT_FLOAT_EQ(motor->pitch(), 2.5f);
   rt().RunFrames(2);
@@ -253,10 +256,10 @@ TEST_F(AudioManagerTest, TheMotorFollowsTheSpeedOnlyWhileTheRaceRuns) {
   EXPECT_TRUE(motor->isPlaying());
   // In a pause the motor stands.
   CoreData::setGameState(CoreData::GameState::pause);
-  CarBlackBox::speed = 5;
+  CarBlackBox::speed() = 5;
   rt().Frame(kFrame);
   EXPECT_FLOAT_EQ(motor->pitch(), 2.5f);
-  CarBlackBox::speed = 0;
+  CarBlackBox::speed() = 0;
 }
 
 TEST_F(AudioManagerTest, TheBoostSkipsItsIgnitionAfterTheFirstPass) {
@@ -287,7 +290,7 @@ TEST_F(AudioManagerTest, TheFlightSoundNeedsChristmasOrThePerk) {
   EXPECT_TRUE(m->specialEffectSource[Fx::FlightFx]->isPlaying());
   AudioManager::PlayAnywayFlightFx(false);
   AudioManager::StopSpecialFx(Fx::FlightFx);
-  CoreData::activeSpecialEventsCache = std::make_unique<std::vector<std::string>>(std::vector<std::string>{"Xmas2015"});
+  CoreData::activeSpecialEventsCache() = std::make_unique<std::vector<std::string>>(std::vector<std::string>{"Xmas2015"});
   AudioManager::PlaySpecialFx(Fx::FlightFx);
   rt().Frame(kFrame);
   EXPECT_EQ(Started("Part_sleightBell"), 2);
@@ -388,7 +391,7 @@ TEST_F(AudioManagerTest, AnEmptyPlaylistWarnsAtEveryMusicStep) {
 TEST_F(AudioManagerTest, SoundOffSilencesEverySourceAndNewOnesStartMuted) {
   AudioManager* m = Make();
   CoreData::setGameState(CoreData::GameState::gameRuning);
-  CarBlackBox::speed = 20;
+  CarBlackBox::speed() = 20;
   AudioManager::PlaySpecialFx(Fx::MotorFx);
   AudioManager::PlayFx(Clip::Part_explosion);
   AudioManager::PlayFx(Clip::UI_LevelEndFinish);
@@ -407,7 +410,7 @@ TEST_F(AudioManagerTest, SoundOffSilencesEverySourceAndNewOnesStartMuted) {
   EXPECT_FLOAT_EQ(Engine::Audio::LastPeak(), 0.f);
   rt().RunFrames(60);
   EXPECT_FLOAT_EQ(Engine::Audio::LastPeak(), 0.f) << "the motor's restarts stay silent too";
-  CarBlackBox::speed = 0;
+  CarBlackBox::speed() = 0;
 }
 
 TEST_F(AudioManagerTest, OutsideScreensAndTheBackgroundMuteEverythingUntilTheyEnd) {
@@ -445,7 +448,7 @@ TEST_F(AudioManagerTest, SoundOffStaysOffAfterARestart) {
   std::filesystem::remove(path);
   auto boot = [&] {
     Content::RegisterScenes();
-    CoreDataConfigLoader::requestStarter = [] { return false; };
+    CoreDataConfigLoader::requestStarter() = [] { return false; };
     Engine::SceneManager::LoadScene("MainLoader");
     return rt().RunUntil([] { return AudioManager::Instance() != nullptr; }, 10);
   };
@@ -460,7 +463,7 @@ TEST_F(AudioManagerTest, SoundOffStaysOffAfterARestart) {
   Testing::ResetGame();  // a new process: nothing but the stored settings is left
   ASSERT_TRUE(Engine::Prefs::Open(path));
   ASSERT_TRUE(boot());
-  SceneSwitcher::CrossFadeActive = false;
+  SceneSwitcher::CrossFadeActive() = false;
   EXPECT_FALSE(CoreDataOptions::soundEffectActive());
   AudioManager* m = AudioManager::Instance().get();
   EXPECT_TRUE(m->MusicSource()->mute());

@@ -173,8 +173,8 @@ TEST_F(ChannelBridgeTest, TheServiceScreenShowsTheEmailAndMoreGamesOnOneChannel)
     auto* ui = Engine::CreateGameObject("SdkUI")->AddComponent<SdkUIManager>();
     auto* text = Engine::CreateGameObject("Kefu")->AddComponent<Engine::TextMesh>();
     text->SetText("placeholder");
-    ui->kefuTxt = text;
-    ui->moreGame = Engine::CreateGameObject("MoreGame");
+    ui->kefuTxt = Engine::Ref(text);
+    ui->moreGame = Engine::Ref(Engine::CreateGameObject("MoreGame"));
     rt().Frame(1.f / 60.f);
     EXPECT_EQ(text->text(), c.shown);
     EXPECT_EQ(ui->moreGame->activeSelf(), c.moreGames);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "content/scenes/Scenes.h"
+#include "core/config/CoreDataConfigLoader.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
@@ -42,7 +44,7 @@ class NotificationTest : public Testing::GameTest {
     Engine::Clocks::Set(clock);
   }
   void TearDown() override {
-    CoreDataShop::SpecialEvents.clear();
+    CoreDataShop::SpecialEvents().clear();
     GameTest::TearDown();
   }
   static std::vector<std::string> Ids() { return NotificationManager::GetAllReceivedNotifiactionID(); }
@@ -168,7 +170,7 @@ TEST_F(NotificationTest, SeasonalEventsAnnounceTheirStartDay) {
   auto begun = std::make_shared<SpecialEventItem>(*coming);
   begun->EventName = "Begun";
   begun->StartTime = Local(2026, 12, 1, 0).Ticks();
-  CoreDataShop::SpecialEvents = {coming, silent, begun};
+  CoreDataShop::SpecialEvents() = {coming, silent, begun};
   NotificationManager::UpdateLocalNotifications();
   EXPECT_EQ(Ids(), (std::vector<std::string>{"GameSpecialEvent_Winter"}));
   EXPECT_NEAR(Planned("GameSpecialEvent_Winter")->delaySeconds, (Local(2026, 12, 5, 10, 1) - Local(2026, 12, 1, 12)).TotalSeconds(), 1);
@@ -184,8 +186,8 @@ TEST_F(NotificationTest, ChristmasBoxAndFreeTokens) {
   xmas->EventName = "Xmas2016";
   xmas->StartTime = Local(2016, 12, 12).Ticks();
   xmas->EndTime = Local(2016, 12, 28, 23, 59).Ticks();
-  CoreDataShop::SpecialEvents = {xmas};
-  CoreData::activeSpecialEventsCache = std::make_unique<std::vector<std::string>>(std::vector<std::string>{"Xmas2016"});
+  CoreDataShop::SpecialEvents() = {xmas};
+  CoreData::activeSpecialEventsCache() = std::make_unique<std::vector<std::string>>(std::vector<std::string>{"Xmas2016"});
   NotificationManager::UpdateLocalNotifications();
   EXPECT_EQ(Ids(), (std::vector<std::string>{"Xmas2016Notifiction1", "Xmas2016Notifiction2"}));
   EXPECT_DOUBLE_EQ(Planned("Xmas2016Notifiction1")->delaySeconds, 300);
@@ -193,8 +195,8 @@ TEST_F(NotificationTest, ChristmasBoxAndFreeTokens) {
   // On the last day there is no tomorrow of the event; all boxes open: no box reminder.
   Testing::ResetGame();
   SetNow(Local(2016, 12, 28, 15, 0));
-  CoreDataShop::SpecialEvents = {xmas};
-  CoreData::activeSpecialEventsCache = std::make_unique<std::vector<std::string>>(std::vector<std::string>{"Xmas2016"});
+  CoreDataShop::SpecialEvents() = {xmas};
+  CoreData::activeSpecialEventsCache() = std::make_unique<std::vector<std::string>>(std::vector<std::string>{"Xmas2016"});
   CurrencyManager::GetCurrency(CurrencyType::TOKENS).SetBalance(80);
   XmasCollection::setAllGiftCount(12);
   XmasCollection::setNumberOfGifts(12);
@@ -224,19 +226,19 @@ TEST_F(NotificationTest, TheFreeSpinWaitsForNetworkTimeAndIsPlannedOnce) {
   EXPECT_NEAR(Planned("SpinsRemains")->delaySeconds, 15 * 3600, 2) << "tomorrow at 05:00";
   NotificationManager::CancelNotificationBuId("SpinsRemains");
   NTP::RequestDate();
-  ASSERT_TRUE(Testing::FramesUntil([] { return !NTP::Instance->Requesting(); }));
+  ASSERT_TRUE(Testing::FramesUntil([] { return !NTP::Instance()->Requesting(); }));
   EXPECT_TRUE(Ids().empty()) << "the wait ended with the first answer";
   // With network time known the planner plans at once; with every spin there, nothing.
   NotificationManager::UpdateLocalNotifications();
   EXPECT_EQ(Ids(), (std::vector<std::string>{"SpinsRemains"}));
-  CoreData::setSpinsAvailable(MiniGame::MiniGames::MaxCountOfSpins);
+  CoreData::setSpinsAvailable(MiniGame::MiniGames::MaxCountOfSpins());
   NotificationManager::UpdateLocalNotifications();
   EXPECT_TRUE(Ids().empty());
 }
 
 TEST_F(NotificationTest, GoingToTheBackgroundReplansThroughTheBoot) {
   Content::RegisterScenes();
-  CoreDataConfigLoader::requestStarter = [] { return false; };
+  CoreDataConfigLoader::requestStarter() = [] { return false; };
   SetNow(Local(2026, 3, 14, 18, 30));
   Engine::SceneManager::LoadScene("MainLoader");
   rt().RunFrames(3);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/scenes/Scenes.h"
+#include "core/config/CoreDataConfigLoader.h"
 #include "core/boot/Boot.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "menu/SplashDevMenu.h"
@@ -71,13 +73,13 @@ class ServiceTest : public Testing::GameTest {
 
 // ---------------------------------------------------------------------------------------------
 TEST_F(ServiceTest, AFacadeStartsItsManagerOnceAndLogsSuccessOnce) {
-  SplashDevMenu::isLogDebugInfo = true;
+  SplashDevMenu::isLogDebugInfo() = true;
   auto* facade = Engine::CreateGameObject("Publisher")->AddComponent<PlexaSDK>();
   facade->manager = ManagerTemplate<PlexaManager>("PlexaManager");
   Engine::Log::Capture cap;
   facade->Init();
   facade->Init();
-  SplashDevMenu::isLogDebugInfo = false;
+  SplashDevMenu::isLogDebugInfo() = false;
   EXPECT_TRUE(facade->WasInit());
   EXPECT_TRUE(facade->SDKWasInit());
   EXPECT_TRUE(PlexaManager::WasInit());
@@ -275,9 +277,9 @@ TEST_F(ServiceTest, ReturningToTheForegroundSignsInAgain) {
   Facade()->Init();
   rt().Frame(kFrame);
   ASSERT_EQ(connected, 1);
-  GlobalTimeCounter::OnApplicationActive.Raise(0);
+  GlobalTimeCounter::OnApplicationActive().Raise(0);
   EXPECT_TRUE(GameCenterManager::WasInit()) << "going to the background changes nothing";
-  GlobalTimeCounter::OnApplicationActive.Raise(1);
+  GlobalTimeCounter::OnApplicationActive().Raise(1);
   EXPECT_FALSE(GameCenterManager::WasInit()) << "signed out until the service confirms";
   EXPECT_EQ(GameCenterSDK::GetUserID(), "");
   rt().Frame(kFrame);
@@ -289,7 +291,7 @@ TEST_F(ServiceTest, ReturningToTheForegroundSignsInAgain) {
   // Disabled, the manager stops listening and counts as not started.
   Manager()->SetEnabled(false);
   EXPECT_FALSE(GameCenterManager::WasInit());
-  GlobalTimeCounter::OnApplicationActive.Raise(1);
+  GlobalTimeCounter::OnApplicationActive().Raise(1);
   rt().Frame(kFrame);
   EXPECT_EQ(connected, 2);
 }
@@ -301,28 +303,27 @@ TEST_F(ServiceTest, ScoresAndAchievementsGoOutUnderTheirIdsWhileSignedIn) {
   Engine::Log::Capture cap;
   GameCenterSDK::SetBoardValue(12.3456, Level::LevelName::Moon);
   EXPECT_TRUE(cap.Contains(LogLevel::Warning, "GameCenterManager.setBoardValue : GameCenterLeaderboards not found board with name Moon"));
-  CoreDataSocial::GameCenterAchievements.erase(CoreDataSocial::Achievements::CoinRain);
+  CoreDataSocial::GameCenterAchievements().erase(CoreDataSocial::Achievements::CoinRain);
   GameCenterSDK::SetBoardValue(12.3456, Level::LevelName::Mars);
   GameCenterSDK::SetAchievements(100, CoreDataSocial::Achievements::Hercules);
   GameCenterSDK::SetAchievements(100, CoreDataSocial::Achievements::CoinRain);  // no id: nothing
   GameCenterSDK::OpenDefBoard();
   const auto& r = Engine::GamesService::Reports();
   ASSERT_EQ(r.size(), 3u);
-  EXPECT_EQ(r[0].id, CoreDataSocial::GameCenterLeaderboards[Level::LevelName::Mars]);
+  EXPECT_EQ(r[0].id, CoreDataSocial::GameCenterLeaderboards()[Level::LevelName::Mars]);
   EXPECT_DOUBLE_EQ(r[0].value, 12345);
-  EXPECT_EQ(r[1].id, CoreDataSocial::GameCenterAchievements[CoreDataSocial::Achievements::Hercules]);
+  EXPECT_EQ(r[1].id, CoreDataSocial::GameCenterAchievements()[CoreDataSocial::Achievements::Hercules]);
   EXPECT_DOUBLE_EQ(r[1].value, 100);
   EXPECT_EQ(r[2].kind, Engine::GamesServiceReport::Kind::Screen);
   EXPECT_EQ(GameCenterManager::adaptationScore(1.0009), 1000);
   EXPECT_EQ(GameCenterManager::adaptationScore(-2.5), -2500);
   EXPECT_EQ(GameCenterManager::adaptationScore(1e300), INT64_MAX);
-  CoreDataSocial::InitTables();
 }
 
 TEST_F(ServiceTest, TheBootSignsInALocalPlayerWhenSwitchedOn) {
   UseLocalPlayer();
   Content::RegisterScenes();
-  CoreDataConfigLoader::requestStarter = [] { return false; };
+  CoreDataConfigLoader::requestStarter() = [] { return false; };
   Engine::SceneManager::LoadScene("MainLoader");
   ASSERT_TRUE(rt().RunUntil([] { return GameCenterManager::WasInit(); }, 5));
   EXPECT_TRUE(rt().FindObjectOfType<GameCenterSDK>()->WasInit());

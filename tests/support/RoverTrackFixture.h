@@ -29,7 +29,7 @@ class RoverTrackTest : public GameTest {
   void Place(int i, int j, CoreDataShop::PartType type, float rotation = 0) {
     model->GetPartSlot(i, j)->SetType(type, model->GetPartSideConnectors(type), rotation, false);
   }
-  void Build() { GameController::GameIsRunning.Raise(); }
+  void Build() { GameController::GameIsRunning().Raise(); }
   Part* At(int i, int j) const { return impact->GetRoverPart(i, j); }
   static bool On(const Part* p) { return p && p->properties.SpecialPhysics->PartIsEnable(); }
 

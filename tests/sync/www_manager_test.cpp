@@ -109,17 +109,17 @@ TEST_F(WWWManagerTest, TwentyRequestsKeepAtMostFiveInFlight) {
         [&, i](WWWPost*, Engine::WebRequest&, const WWWPost::SpecialData&) { ++failed[i]; });
   }
   EXPECT_EQ(CountInState(State::active), 20);
-  EXPECT_EQ(WWWManager::SessionCounter, 0);  // nothing goes out before the next frame
+  EXPECT_EQ(WWWManager::SessionCounter(), 0);  // nothing goes out before the next frame
 
   Engine::Runtime::Get().Frame(1.f / 60.f);
-  EXPECT_EQ(WWWManager::SessionCounter, 5);
+  EXPECT_EQ(WWWManager::SessionCounter(), 5);
   EXPECT_EQ(CountInState(State::inprogress), 5);
   EXPECT_EQ(CountInState(State::active), 15);
 
   ASSERT_TRUE(server_.gate().WaitForWaiters(5));
   for (int frame = 0; frame < 10; ++frame) Engine::Runtime::Get().Frame(1.f / 60.f);
   EXPECT_EQ(inHandler_.load(), 5);
-  EXPECT_EQ(WWWManager::SessionCounter, 5);
+  EXPECT_EQ(WWWManager::SessionCounter(), 5);
 
   server_.gate().Open();
   ASSERT_TRUE(RunFramesUntil([&] { return ok.size() == 20; }));
@@ -127,7 +127,7 @@ TEST_F(WWWManagerTest, TwentyRequestsKeepAtMostFiveInFlight) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(ok[i], 1) << i;
   EXPECT_TRUE(failed.empty());
   EXPECT_EQ(maxInHandler_, 5);
-  EXPECT_EQ(WWWManager::SessionCounter, 0);
+  EXPECT_EQ(WWWManager::SessionCounter(), 0);
   EXPECT_EQ(CountInState(State::completed), 20);
   EXPECT_EQ(manager->poolOfPostObjects.size(), 20u);
 }
@@ -174,7 +174,7 @@ TEST_F(WWWManagerTest, FailingPathIsTriedFourTimesAndReportedOnce) {
             4);
   EXPECT_EQ(first->State, State::completed);
   EXPECT_FALSE(first->gameObject().activeSelf());
-  EXPECT_EQ(WWWManager::SessionCounter, 0);
+  EXPECT_EQ(WWWManager::SessionCounter(), 0);
 
   // The finished object is reused and gets its full retries again.
   WWWPost* again = start();
@@ -199,7 +199,7 @@ TEST_F(WWWManagerTest, SlowServerHitsTheTimeOutOnEveryAttempt) {
   ASSERT_TRUE(RunFramesUntil([&] { return failed == 1; }));
   EXPECT_NE(error.find("timed out"), std::string::npos) << error;
   EXPECT_EQ(slowHits_.load(), 4);
-  EXPECT_EQ(WWWManager::SessionCounter, 0);
+  EXPECT_EQ(WWWManager::SessionCounter(), 0);
 }
 
 TEST_F(WWWManagerTest, FieldsArePostedFormEncodedAndNoFieldsIsAGet) {
@@ -210,7 +210,7 @@ TEST_F(WWWManagerTest, FieldsArePostedFormEncodedAndNoFieldsIsAGet) {
     texts.push_back(www.text());
     EXPECT_TRUE(data.empty());
     EXPECT_EQ(p->State, State::inprogress);
-    countersSeen.push_back(WWWManager::SessionCounter);
+    countersSeen.push_back(WWWManager::SessionCounter());
   };
   WWWPost* post = manager->NewPOSTRequest(server_.Url("/record"), WWWManager::PostFields{{"b", "2"}, {"a", "x y&z"}}, {});
   post->WWWResponse.Add(handler);
@@ -256,9 +256,9 @@ TEST_F(WWWManagerTest, ARequestTakenOutOfTheSceneGivesItsSlotBack) {
   WWWPost* post = WWWManager::Instance()->NewPOSTRequest(server_.Url("/hold"));
   Engine::Runtime::Get().Frame(1.f / 60.f);
   ASSERT_EQ(post->State, State::inprogress);
-  ASSERT_EQ(WWWManager::SessionCounter, 1);
+  ASSERT_EQ(WWWManager::SessionCounter(), 1);
   post->gameObject().SetActive(false);
-  EXPECT_EQ(WWWManager::SessionCounter, 0);
+  EXPECT_EQ(WWWManager::SessionCounter(), 0);
   EXPECT_EQ(post->State, State::active);
 
   // Switched on again it is queued like any other request and reports once.
@@ -267,7 +267,7 @@ TEST_F(WWWManagerTest, ARequestTakenOutOfTheSceneGivesItsSlotBack) {
   server_.gate().Open();
   post->gameObject().SetActive(true);
   ASSERT_TRUE(RunFramesUntil([&] { return ok == 1; }));
-  EXPECT_EQ(WWWManager::SessionCounter, 0);
+  EXPECT_EQ(WWWManager::SessionCounter(), 0);
 }
 
 TEST_F(WWWManagerTest, AThrowingHandlerDoesNotKeepTheSlot) {
@@ -277,7 +277,7 @@ TEST_F(WWWManagerTest, AThrowingHandlerDoesNotKeepTheSlot) {
     throw std::runtime_error("handler broke");
   });
   ASSERT_TRUE(RunFramesUntil([&] { return post->State == State::completed; }));
-  EXPECT_EQ(WWWManager::SessionCounter, 0);
+  EXPECT_EQ(WWWManager::SessionCounter(), 0);
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "handler broke"));
 }
 

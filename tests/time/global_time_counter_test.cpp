@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
+#include "core/state/CoreData.h"
 #include "core/time/AlarmListner.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
-#include "progression/modes/ChallengeData.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
+#include "progression/modes/ChallengeData.h"
 #include "support/GameFixture.h"
 #include "time/TimeServer.h"
 
@@ -46,9 +48,9 @@ class TimeServiceTest : public Testing::GameTest {
     Listen();
   }
   void Listen() {
-    GlobalTimeCounter::OnApplicationActive.Add([this](int s) { activeReports.push_back(s); });
-    GlobalTimeCounter::NewDayHasCome.Add([this] { ++newDays; });
-    GlobalTimeCounter::AlarmActivate.Add([this](const std::string& id) { fired.push_back(id); });
+    GlobalTimeCounter::OnApplicationActive().Add([this](int s) { activeReports.push_back(s); });
+    GlobalTimeCounter::NewDayHasCome().Add([this] { ++newDays; });
+    GlobalTimeCounter::AlarmActivate().Add([this](const std::string& id) { fired.push_back(id); });
   }
   // Makes the service from a template; its first frame brings the initial active report.
   static void StartService() {
@@ -58,12 +60,12 @@ class TimeServiceTest : public Testing::GameTest {
                                                                  return go;
                                                                }});
     rt().Frame(kFrame);
-    ASSERT_TRUE(GlobalTimeCounter::Instance);
+    ASSERT_TRUE(GlobalTimeCounter::Instance());
   }
   // A new process on the same stored settings.
   void Restart() {
     Engine::Runtime::Reset();
-    GlobalTimeCounter::ResetForTests();
+    GameContext::Current().Reset<GlobalTimeCounter::Live>();
     activeReports.clear();
     newDays = 0;
     fired.clear();
@@ -188,7 +190,7 @@ TEST_F(TimeServiceTest, DeactivationStoresItsFormsOnceAndActivationLoadsOnce) {
   rt().SendApplicationQuit();
   EXPECT_EQ(activeReports, (std::vector<int>{1, 0, 1, 0}));
   rt().SendApplicationPause(false);
-  GlobalTimeCounter::Instance->SetEnabled(false);
+  GlobalTimeCounter::Instance()->SetEnabled(false);
   EXPECT_EQ(activeReports, (std::vector<int>{1, 0, 1, 0, 1, 0}));
 }
 
@@ -343,9 +345,9 @@ TEST_F(TimeServiceTest, UptimeCountsOnlyActivePeriods) {
 TEST_F(TimeServiceTest, RelayPassesFiredAlarmsAndNewDaysOn) {
   std::vector<std::string> relayed;
   int checks = 0, relayedDays = 0;
-  const int a = AlarmListner::OnAlarmAction.Add([&](const std::string& id) { relayed.push_back(id); });
-  const int c = AlarmListner::CheckAlarms.Add([&] { ++checks; });
-  const int d = AlarmListner::NewDayHasCome.Add([&] { ++relayedDays; });
+  const int a = AlarmListner::OnAlarmAction().Add([&](const std::string& id) { relayed.push_back(id); });
+  const int c = AlarmListner::CheckAlarms().Add([&] { ++checks; });
+  const int d = AlarmListner::NewDayHasCome().Add([&] { ++relayedDays; });
   clock->SetUtcTicks(Local(2026, 3, 10, 23, 59, 58));
   ChallengeData::setTodayLiveBoughtCount(2);
   StartService();
@@ -367,9 +369,9 @@ TEST_F(TimeServiceTest, RelayPassesFiredAlarmsAndNewDaysOn) {
   rt().Frame(kFrame);
   EXPECT_EQ(fired.back(), "later");
   EXPECT_EQ(relayed.size(), 2u) << "a destroyed relay passes nothing on";
-  AlarmListner::OnAlarmAction.Remove(a);
-  AlarmListner::CheckAlarms.Remove(c);
-  AlarmListner::NewDayHasCome.Remove(d);
+  AlarmListner::OnAlarmAction().Remove(a);
+  AlarmListner::CheckAlarms().Remove(c);
+  AlarmListner::NewDayHasCome().Remove(d);
 }
 
 // Network time: the validated alarm and the network timer get their credit when the answer
@@ -390,7 +392,7 @@ class TimeServiceNetworkTest : public TimeServiceTest {
   }
   void TearDown() override {
     hold = false;
-    FramesUntil([] { return !NTP::Instance || !NTP::Instance->Requesting(); });
+    FramesUntil([] { return !NTP::Instance() || !NTP::Instance()->Requesting(); });
     TimeServiceTest::TearDown();
   }
   std::atomic<std::int64_t> network{0};
@@ -410,7 +412,7 @@ TEST_F(TimeServiceNetworkTest, NetworkCreditArrivesWithTheAnswerAndCoversOnlyThe
   rt().SendApplicationPause(true);
   auto storedNetwork = DateTime::Parse(Prefs::GetString("LocalTimeWasValid"));
   ASSERT_TRUE(storedNetwork);
-  EXPECT_EQ(storedNetwork->Ticks(), NTP::Instance->DateNow().Ticks());
+  EXPECT_EQ(storedNetwork->Ticks(), NTP::Instance()->DateNow().Ticks());
 
   // 100 s away; the answer is held back until 3 s after the return.
   hold = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/inbox.h"
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -73,7 +75,11 @@ TEST(ThreadOperationWithRetry, TriesUntilSuccessOrTheRetriesAreSpent) {
         },
         2, std::chrono::milliseconds(0));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!op.IsDone() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    // The result is handed over through the main thread's inbox.
+    while (!op.IsDone() && std::chrono::steady_clock::now() < end) {
+      Engine::Inbox::Drain();
+      std::this_thread::yield();
+    }
     ASSERT_TRUE(op.IsDone());
     EXPECT_EQ(op.TriesMade(), c.expectedTries);
     EXPECT_EQ(op.Result().IsSuccess, c.expectedSuccess);
@@ -95,16 +101,16 @@ class NtpTest : public Testing::GameTest {
     NTP::settings().firstRetryTimeout = std::chrono::milliseconds(0);
     Engine::CreateGameObject("NTP")->AddComponent<NTP>();
     rt().Frame(kFrame);
-    ASSERT_TRUE(NTP::Instance);
-    changed = NTP::DateChanged.Add([this](DateTime t) { received.push_back(t); });
+    ASSERT_TRUE(NTP::Instance());
+    changed = NTP::DateChanged().Add([this](DateTime t) { received.push_back(t); });
   }
   void TearDown() override {
     // Let a request still in flight finish against this test's server before it closes.
-    FramesUntil([] { return !NTP::Instance || !NTP::Instance->Requesting(); });
+    FramesUntil([] { return !NTP::Instance() || !NTP::Instance()->Requesting(); });
     GameTest::TearDown();
   }
   bool WaitForAnswer() {
-    return FramesUntil([] { return !NTP::Instance->Requesting(); });
+    return FramesUntil([] { return !NTP::Instance()->Requesting(); });
   }
 
   static constexpr float kFrame = 1.f / 60.f;
@@ -118,15 +124,15 @@ TEST_F(NtpTest, GoodReplyIsAcceptedOnceAndAgesWithGameTime) {
   const DateTime network = Utc(2026, 5, 1, 12, 0, 42, 500);  // 42.5 s ahead of the device
   server.SetReplyMaker([network](const std::vector<std::uint8_t>&) { return TimeServer::Reply(network); });
   EXPECT_FALSE(NTP::IsOk());
-  EXPECT_EQ(NTP::Instance->DateNow(), DateTime::MinValue()) << "nothing known before the first answer";
+  EXPECT_EQ(NTP::Instance()->DateNow(), DateTime::MinValue()) << "nothing known before the first answer";
 
   NTP::RequestDate();
-  EXPECT_TRUE(NTP::Instance->Requesting());
+  EXPECT_TRUE(NTP::Instance()->Requesting());
   NTP::RequestDate();  // in flight: ignored
   EXPECT_FALSE(NTP::IsOk());
   ASSERT_TRUE(WaitForAnswer());
   ASSERT_TRUE(NTP::IsOk());
-  EXPECT_TRUE(NTP::Instance->IsDateValid());
+  EXPECT_TRUE(NTP::Instance()->IsDateValid());
   EXPECT_EQ(server.requests(), 1) << "the second request while one was in flight did nothing";
   const auto request = server.lastRequest();
   ASSERT_EQ(request.size(), 48u);
@@ -134,25 +140,25 @@ TEST_F(NtpTest, GoodReplyIsAcceptedOnceAndAgesWithGameTime) {
   EXPECT_EQ(request[2], 6);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_NEAR((received[0] - network).TotalMilliseconds(), 0, 0.001);
-  EXPECT_NEAR((NTP::Instance->DateNow() - network).TotalMilliseconds(), 0, 0.001);
+  EXPECT_NEAR((NTP::Instance()->DateNow() - network).TotalMilliseconds(), 0, 0.001);
 
   // The answer ages by game time: one second of frames moves it one second, and nothing moves
   // while the time scale is 0, however far the device clock goes.
   rt().RunFrames(60, kFrame);
-  EXPECT_NEAR((NTP::Instance->DateNow() - network).TotalSeconds(), 1.0, 0.01);
+  EXPECT_NEAR((NTP::Instance()->DateNow() - network).TotalSeconds(), 1.0, 0.01);
   Engine::Time::SetTimeScale(0);
   clock->AdvanceSeconds(30);
   rt().RunFrames(120, kFrame);
   Engine::Time::SetTimeScale(1);
-  EXPECT_NEAR((NTP::Instance->DateNow() - network).TotalSeconds(), 1.0, 0.01);
-  EXPECT_EQ(NTP::DateNowTicks(), NTP::Instance->DateNow().Ticks());
+  EXPECT_NEAR((NTP::Instance()->DateNow() - network).TotalSeconds(), 1.0, 0.01);
+  EXPECT_EQ(NTP::DateNowTicks(), NTP::Instance()->DateNow().Ticks());
 
   // A later request forgets the success until its own answer, but keeps the last date.
   server.SetReplyMaker({});
   NTP::settings().receiveTimeoutMs = 20;
   NTP::RequestDate();
   EXPECT_FALSE(NTP::IsOk());
-  EXPECT_TRUE(NTP::Instance->IsDateValid());
+  EXPECT_TRUE(NTP::Instance()->IsDateValid());
 }
 
 TEST_F(NtpTest, BadRepliesFailAfterThreeTriesAndLeaveTheServiceFreeForANewRequest) {
@@ -181,7 +187,7 @@ TEST_F(NtpTest, BadRepliesFailAfterThreeTriesAndLeaveTheServiceFreeForANewReques
     NTP::RequestDate();
     ASSERT_TRUE(WaitForAnswer());
     EXPECT_FALSE(NTP::IsOk());
-    EXPECT_FALSE(NTP::Instance->IsDateValid());
+    EXPECT_FALSE(NTP::Instance()->IsDateValid());
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(server.requests() - before, 3) << "one try and two retries";
     EXPECT_EQ(cap.Count(Engine::LogLevel::Warning, c.warning), 3);
@@ -207,13 +213,13 @@ TEST_F(NtpTest, AHostThatDoesNotResolveEndsTheRequest) {
 
 TEST_F(NtpTest, RequestsNeedAnEnabledInstance) {
   server.SetReplyMaker([](auto&) { return TimeServer::Reply(Utc(2026, 5, 1, 12)); });
-  NTP::Instance->SetEnabled(false);
+  NTP::Instance()->SetEnabled(false);
   NTP::RequestDate();
-  EXPECT_FALSE(NTP::Instance->Requesting());
-  NTP::Instance->SetEnabled(true);
-  Engine::Destroy(&NTP::Instance->gameObject());
+  EXPECT_FALSE(NTP::Instance()->Requesting());
+  NTP::Instance()->SetEnabled(true);
+  Engine::Destroy(&NTP::Instance()->gameObject());
   rt().Frame(kFrame);
-  EXPECT_FALSE(NTP::Instance);
+  EXPECT_FALSE(NTP::Instance());
   NTP::RequestDate();  // no instance: nothing happens
   EXPECT_FALSE(NTP::IsOk());
   EXPECT_EQ(NTP::DateNowTicks(), DateTime::MinValue().Ticks());

@@ -5,6 +5,7 @@
 
 #include "content/dialogs/Dialogs.h"
 #include "content/scenes/Scenes.h"
+#include "core/boot/SceneSwitcher.h"
 #include "platform/input.h"
 #include "platform/localization.h"
 #include "platform/log.h"
@@ -37,7 +38,7 @@ class ButtonTest : public DH::Testing::GameTest {
     Engine::Input::Reset();
     Engine::UICollider::ResetTouches();
     Engine::Input::InstallFrameHook();
-    SceneSwitcher::CrossFadeActive = false;
+    SceneSwitcher::CrossFadeActive() = false;
     AudioManager::InitAudio(DH::Content::AudioManagerTemplate());
     camera = Engine::CreateGameObject("Main Camera")->AddComponent<Engine::Camera>();
     camera->gameObject().SetTag("MainCamera");
@@ -235,7 +236,7 @@ TEST_F(ButtonTest, StackPanelDropsADeactivatedButtonForGood) {
   std::vector<SimpleBtn*> b;
   for (int i = 0; i < 3; ++i) b.push_back(Content::MakeButton<SimpleBtn>("B" + std::to_string(i), nullptr, "btn_green", {}, ""));
   auto* panel = panelObject->AddComponent<UIStackPanel>();
-  for (auto* x : b) panel->buttons.push_back(x);
+  for (auto* x : b) panel->buttons.push_back(Engine::Ref(x));
   panel->margin = 0.2f;
   panel->growthDirection = UIGrowthDirection::Right;
   rt().EndBuild();

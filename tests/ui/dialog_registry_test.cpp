@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/dialogs/Dialogs.h"
+#include "content/scenes/Scenes.h"
 #include "core/state/CoreData.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -42,10 +43,10 @@ class DialogRegistryTest : public DH::Testing::GameTest {
     tutorial = Dialog<SplashBase>("Tutorial");
     help = Dialog<BaseWindow>("Help");
     lock = Dialog<SplashBase>("Lock");
-    registry->splashPause = pause;
-    registry->splashTutorial_1 = tutorial;
-    registry->splashHelp = help;
-    registry->splashLockScreen = lock;
+    registry->splashPause = Engine::Ref(pause);
+    registry->splashTutorial_1 = Engine::Ref(tutorial);
+    registry->splashHelp = Engine::Ref(help);
+    registry->splashLockScreen = Engine::Ref(lock);
     backKey = Engine::CreateGameObject("BackKey")->AddComponent<BackKeyUser>();
     rt().EndBuild();
   }
@@ -233,7 +234,7 @@ TEST_F(DialogRegistryTest, CloseCallbackRunsOncePerCloseWithOrWithoutAnimation) 
   GameObject* content = Engine::CreateGameObject("Content", &root->transform());
   auto* animated = root->AddComponent<BaseWindow>();
   Content::AddOpenCloseAnimation(root, content);
-  registry->splashTutorial_2 = animated;
+  registry->splashTutorial_2 = Engine::Ref(animated);
   rt().EndBuild();
   registry->add(SplashNames::SplashTutorial_2, animated);
 

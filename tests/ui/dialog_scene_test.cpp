@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/inbox.h"
+
 #include <any>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "content/dialogs/Dialogs.h"
+#include "content/scenes/Scenes.h"
 #include "core/boot/SceneSwitcher.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/shop/SplashCoinsShop.h"
@@ -42,7 +45,7 @@ class DialogSceneTest : public DH::Testing::GameTest {
     Content::RegisterScenes();
     AudioManager::InitAudio(DH::Content::AudioManagerTemplate());
     Engine::SceneManager::LoadScene("MenuNew");
-    ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive && SplashController::Instance(); }, 300));
+    ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && SplashController::Instance(); }, 300));
     Frames(10);
     registry = SplashController::Instance();
     ASSERT_NE(registry, nullptr);
@@ -116,8 +119,11 @@ TEST_F(DialogSceneTest, QuestionBoxIsDrawnOverTheSceneAnsweredByATapAndClosedWit
   std::string path = (std::filesystem::path(::testing::TempDir()) / "dialog_question_box.png").string();
   std::remove(path.c_str());
   Frames(1);
-  auto written = renderer->SaveScreenshot(path);
-  EXPECT_TRUE(written.get());
+  bool written = false;
+  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
+  Engine::Renderer::WaitForScreenshots();
+  Engine::Inbox::Drain();
+  EXPECT_TRUE(written);
   auto shot = Engine::Png::Read(path);
   ASSERT_TRUE(shot.has_value());
   const Engine::RgbaImage& img = *shot;

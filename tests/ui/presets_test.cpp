@@ -49,10 +49,10 @@ TEST_F(PresetsTest, ColoursAndConstants) {
   EXPECT_STREQ(DH::TagPresets::SoundFree, "SoundFree");
   EXPECT_FLOAT_EQ(DH::SizePresets::TEXT_OF_BUTTON, 0.65f);
   EXPECT_FLOAT_EQ(TimerPresets::Starter_pack_alarm_time, 172800);
-  EXPECT_FLOAT_EQ(TimerPresets::Life_spawntime, 600);
+  EXPECT_FLOAT_EQ(TimerPresets::Life_spawntime(), 600);
   EXPECT_FLOAT_EQ(TimerPresets::Block_ad_time, 10800);
-  ASSERT_EQ(TimerPresets::notificationList.size(), 4u);
-  EXPECT_EQ(TimerPresets::notificationList[3], DateTime(2014, 12, 25, 16, 0, 0));
+  ASSERT_EQ(TimerPresets::notificationList().size(), 4u);
+  EXPECT_EQ(TimerPresets::notificationList()[3], DateTime(2014, 12, 25, 16, 0, 0));
 }
 
 TEST_F(PresetsTest, RestartNewDailyTime) {
@@ -69,20 +69,20 @@ TEST_F(PresetsTest, TimeToGiveSpin) {
   EXPECT_EQ(TimerPresets::TimeToGiveSpin(DateTime(2026, 3, 9, 20, 0, 0)), DateTime(2026, 3, 10, 5, 0, 0));
   EXPECT_EQ(TimerPresets::TimeToGiveSpin(DateTime(2026, 3, 10, 4, 0, 0)), DateTime(2026, 3, 10, 5, 0, 0));
   EXPECT_EQ(TimerPresets::TimeToGiveSpin(DateTime(2026, 3, 10, 6, 0, 0)), DateTime(2026, 3, 11, 5, 0, 0));
-  TimerPresets::SpinsTimes = {DateTime(2000, 1, 1, 12, 0, 0), DateTime(2000, 1, 1, 5, 0, 0)};
+  TimerPresets::SpinsTimes() = {DateTime(2000, 1, 1, 12, 0, 0), DateTime(2000, 1, 1, 5, 0, 0)};
   EXPECT_EQ(TimerPresets::TimeToGiveSpin(DateTime(2026, 3, 10, 6, 0, 0)), DateTime(2026, 3, 10, 12, 0, 0));
-  EXPECT_EQ(TimerPresets::SpinsTimes.front(), DateTime(2000, 1, 1, 5, 0, 0));  // sorted in place
-  TimerPresets::SpinsTimes.clear();  // a configuration without spin hours keeps the built-in one
+  EXPECT_EQ(TimerPresets::SpinsTimes().front(), DateTime(2000, 1, 1, 5, 0, 0));  // sorted in place
+  TimerPresets::SpinsTimes().clear();  // a configuration without spin hours keeps the built-in one
   EXPECT_EQ(TimerPresets::TimeToGiveSpin(DateTime(2026, 3, 10, 6, 0, 0)), DateTime(2026, 3, 11, 5, 0, 0));
 }
 
 TEST_F(PresetsTest, ServiceKeepsOneInstance) {
   AnimationPresets* first = MakeService();
-  EXPECT_EQ(AnimationPresets::Instance.get(), first);
-  AnimationPresets* second = MakeService();
+  EXPECT_EQ(AnimationPresets::Instance().get(), first);
+  Engine::Ref<AnimationPresets> second(MakeService());
   rt().RunFrames(1);
-  EXPECT_EQ(AnimationPresets::Instance.get(), first);
-  EXPECT_FALSE(second->IsAlive() && !second->IsDestroying());
+  EXPECT_EQ(AnimationPresets::Instance().get(), first);
+  EXPECT_TRUE(!second || second->IsDestroying());
 }
 
 TEST_F(PresetsTest, ShowHideAndPulse) {

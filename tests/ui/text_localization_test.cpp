@@ -1,6 +1,7 @@
 // The localization package, the text keys and the language switch.
 #include <gtest/gtest.h>
 
+#include "core/context/GameContext.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -90,30 +91,30 @@ TEST_F(TextLocalizationTest, TimeFormatsFollowTheLanguage) {
   EXPECT_EQ(TextFormatter::FormatTimeHhmmss(3725.f), "01h 02m");
   ASSERT_TRUE(Localization::SetLanguage(LanguageCode::DE));
   EXPECT_EQ(TextFormatter::FormatTimeHhmmss(3725.f), "01Std 02Min");
-  EXPECT_EQ(TextPresets::text_formatter_stopwatcher_minutes, "{0:D2}Min {1:D2}.{2:D1}s");
+  EXPECT_EQ(TextPresets::text_formatter_stopwatcher_minutes(), "{0:D2}Min {1:D2}.{2:D1}s");
 }
 
 TEST_F(TextLocalizationTest, MarkerForKoreanJapaneseAndChinese) {
   const std::string marker = "\u2460";
   ASSERT_TRUE(Localization::LoadSheet(LanguageCode::KO, kKoreanSheet));
   ASSERT_TRUE(Localization::LoadSheet(LanguageCode::JA, kJapaneseSheet));
-  EXPECT_FALSE(TextPresets::isChineseJapaneseKoreanLanguages);
+  EXPECT_FALSE(TextPresets::isChineseJapaneseKoreanLanguages());
   EXPECT_EQ(TextPresets::Get(TextPresets::BUY), "Buy");
 
   ASSERT_TRUE(Localization::SetLanguage(LanguageCode::JA));
-  EXPECT_TRUE(TextPresets::isChineseJapaneseKoreanLanguages);
+  EXPECT_TRUE(TextPresets::isChineseJapaneseKoreanLanguages());
   EXPECT_EQ(TextPresets::Get(TextPresets::BUY), marker + "JA-BUY");
   EXPECT_EQ(TextPresets::GetWithoutFont(TextPresets::BUY), "JA-BUY");
-  EXPECT_EQ(TextPresets::text_formatter_just_seconds, "{0:D2}s");  // no marker in Japanese formats
+  EXPECT_EQ(TextPresets::text_formatter_just_seconds(), "{0:D2}s");  // no marker in Japanese formats
   EXPECT_EQ(TextPresets::GetFormat("{0}!", TextPresets::BUY), marker + "JA-BUY!");
 
   ASSERT_TRUE(Localization::SetLanguage(LanguageCode::KO));
   EXPECT_EQ(TextPresets::Get(TextPresets::BUY), marker + "KO-BUY");
-  EXPECT_EQ(TextPresets::text_formatter_just_seconds, marker + "{0:D2}s");
+  EXPECT_EQ(TextPresets::text_formatter_just_seconds(), marker + "{0:D2}s");
   EXPECT_EQ(TextFormatter::FormatTimeHhmmss(7.f), marker + "07s");
 
   ASSERT_TRUE(Localization::SetLanguage(LanguageCode::EN));
-  EXPECT_FALSE(TextPresets::isChineseJapaneseKoreanLanguages);
+  EXPECT_FALSE(TextPresets::isChineseJapaneseKoreanLanguages());
   EXPECT_EQ(TextPresets::Get(TextPresets::BUY), "Buy");
 }
 
@@ -189,11 +190,11 @@ TEST_F(TextLocalizationTest, ChosenLanguageIsLoadedOnTheNextStart) {
   EXPECT_EQ(Engine::Prefs::GetString(Localization::kStoredLanguageKey), "DE");
   // A restart: the package forgets everything but the stored settings.
   Localization::ResetForTests();
-  TextPresets::ResetForTests();
+  DH::GameContext::Current().Reset<TextPresets::Live>();
   EXPECT_FALSE(Localization::IsLoaded());
   EXPECT_EQ(TextPresets::Get(TextPresets::YES), "Ja");
   EXPECT_EQ(Localization::CurrentLanguage(), LanguageCode::DE);
-  EXPECT_EQ(TextPresets::text_formatter_just_seconds, "{0:D2}s");  // the handler ran on the first load
+  EXPECT_EQ(TextPresets::text_formatter_just_seconds(), "{0:D2}s");  // the handler ran on the first load
   EXPECT_STREQ(Engine::ToString(LanguageCode::ZH_CN), "ZH_CN");
   EXPECT_EQ(Engine::ParseLanguageCode("pt-br"), LanguageCode::PT_BR);
   EXPECT_EQ(Engine::LanguageCodeForSystemLanguage("ChineseSimplified"), LanguageCode::ZH_CN);

@@ -36,10 +36,10 @@ struct Host : Engine::Component {};
 }  // namespace
 
 TEST_F(UtilTest, StartingALevelWithoutRecordCreatesIt) {
-  ASSERT_EQ(DH::CoreData::AllLevel.count(7), 0u);
+  ASSERT_EQ(DH::CoreData::AllLevel().count(7), 0u);
   DH::LevelData& rec = DH2Utill::SetCurrentLevelByMissionId(7);
-  ASSERT_EQ(DH::CoreData::AllLevel.count(7), 1u);
-  EXPECT_EQ(&rec, &DH::CoreData::AllLevel.at(7));
+  ASSERT_EQ(DH::CoreData::AllLevel().count(7), 1u);
+  EXPECT_EQ(&rec, &DH::CoreData::AllLevel().at(7));
   EXPECT_TRUE(rec.Purchased);
   EXPECT_TRUE(rec.UnlockedByUserLevel);
   EXPECT_EQ(DH::CoreData::CurrentLevel().levelID(), 7);
@@ -52,7 +52,7 @@ TEST_F(UtilTest, StartingALevelCopiesItsRecordIntoANewRun) {
   d.RecordFlightTime = 4.5f;
   d.UserLevel = 6;
   d.RecordTimePoint->push_back(12.0);
-  DH::CoreData::AllLevel[3] = d;
+  DH::CoreData::AllLevel()[3] = d;
   DH::LevelParam* before = &DH::CoreData::CurrentLevel();
   DH2Utill::SetCurrentLevelByMissionId(3, {DH::CoreDataShop::PartType::jet});
   DH::LevelParam& run = DH::CoreData::CurrentLevel();
@@ -62,7 +62,7 @@ TEST_F(UtilTest, StartingALevelCopiesItsRecordIntoANewRun) {
   EXPECT_EQ(run.recordFlightTime(), 4.5f);
   EXPECT_EQ(run.userLevel(), 6);
   // The run shares the record's time points.
-  EXPECT_EQ(run.RecordTimePoint.get(), DH::CoreData::AllLevel.at(3).RecordTimePoint.get());
+  EXPECT_EQ(run.RecordTimePoint.get(), DH::CoreData::AllLevel().at(3).RecordTimePoint.get());
 }
 
 TEST_F(UtilTest, TextScalingFitsOrWraps) {
@@ -302,12 +302,9 @@ TEST_F(UtilTest, NativeUtf8BuffersAndShuffle) {
 }
 
 TEST_F(UtilTest, RenderTextureReadBackIsOpaqueAndScreenSized) {
-  auto renderer = Engine::Renderer::CreateSoftware(64, 32);
+  auto renderer = Engine::Renderer::CreateSoftware(16, 8);  // the screen
   ASSERT_TRUE(renderer);
   Engine::Renderer::SetCurrent(renderer.get());
-  float w = DH::CameraConfig::ScreenWidth, h = DH::CameraConfig::ScreenHeight;
-  DH::CameraConfig::ScreenWidth = 16;
-  DH::CameraConfig::ScreenHeight = 8;
   auto target = renderer->CreateRenderTexture(64, 32);
   renderer->SetTarget(target);
   renderer->Clear({1, 0, 0, 0.5f});
@@ -320,8 +317,6 @@ TEST_F(UtilTest, RenderTextureReadBackIsOpaqueAndScreenSized) {
   EXPECT_EQ(px.r, 255);
   EXPECT_EQ(px.a, 255);
   EXPECT_EQ(renderer->target(), nullptr);
-  DH::CameraConfig::ScreenWidth = w;
-  DH::CameraConfig::ScreenHeight = h;
   Engine::Renderer::SetCurrent(nullptr);
 }
 

@@ -29,8 +29,8 @@ class Builder : public Testing::RoverTrackTest {
       if (!j->Exists()) continue;
       if (j->ConnectedBody() == b->properties.partRigidbody || j->Body() == b->properties.partRigidbody) j->Destroy();
     }
-    Connector::JointWasBroken.Raise(a);
-    Connector::JointWasBroken.Raise(b);
+    Connector::JointWasBroken().Raise(a);
+    Connector::JointWasBroken().Raise(b);
   }
 
 };
@@ -39,11 +39,11 @@ class Builder : public Testing::RoverTrackTest {
 
 TEST_F(Builder, ACabinAloneCountsTwiceAndIsListedTwice) {
   std::vector<PT> added;
-  RoverImpact::AddedRoverPartAction.Add([&](PT t) { added.push_back(t); });
+  RoverImpact::AddedRoverPartAction().Add([&](PT t) { added.push_back(t); });
   Build();
   EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::cabin), 2);
-  ASSERT_EQ(RoverImpact::AllRoverParts.size(), 2u);
-  EXPECT_EQ(RoverImpact::AllRoverParts[0], RoverImpact::AllRoverParts[1]);
+  ASSERT_EQ(RoverImpact::AllRoverParts().size(), 2u);
+  EXPECT_EQ(RoverImpact::AllRoverParts()[0], RoverImpact::AllRoverParts()[1]);
   EXPECT_EQ(added, (std::vector<PT>{PT::cabin, PT::cabin}));
   EXPECT_TRUE(On(At(2, 4)));
 }
@@ -109,21 +109,21 @@ TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
   cpObject->transform().SetPosition({40, 0, 0});
   auto* cp = cpObject->AddComponent<CheckPoint>();
   cp->checkpointSettings.gizmoCenter = {0, 3, 0};
-  CheckPoint::OnCheckpointCompleted.Raise(cp);
-  EXPECT_EQ(CheckPoint::LastTakenCheckpoint.get(), cp);
-  EXPECT_TRUE(RoverImpact::CheckPointsSavedcarPartsArray[2][3]);
-  EXPECT_FALSE(RoverImpact::CheckPointsSavedcarPartsArray[2][6]);
-  EXPECT_FALSE(RoverImpact::CheckPointsSavedcarPartsArray[1][6]);  // cut off with the box
+  CheckPoint::OnCheckpointCompleted().Raise(cp);
+  EXPECT_EQ(CheckPoint::LastTakenCheckpoint().get(), cp);
+  EXPECT_TRUE(RoverImpact::CheckPointsSavedcarPartsArray()[2][3]);
+  EXPECT_FALSE(RoverImpact::CheckPointsSavedcarPartsArray()[2][6]);
+  EXPECT_FALSE(RoverImpact::CheckPointsSavedcarPartsArray()[1][6]);  // cut off with the box
   EXPECT_FLOAT_EQ(cp->checkpointSettings.energy, CoreData::CurrentLevel().energy());
   EXPECT_TRUE(cp->checkpointSettings.anyPartWasBroken);
-  Part* oldBattery = At(2, 3);
+  Engine::Ref<Part> oldBattery(At(2, 3));
   oldBattery->OnPartDestroy.Raise(Part::DestroyReason::Collision);
   ASSERT_FALSE(On(At(1, 3)));
 
-  CheckpointLevelEnd::OnCheckpointStartLoading.Raise(cp);
+  CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
   EXPECT_EQ(cp->countOfTry, 1);
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::returnToGame);
-  EXPECT_NE(At(2, 3), oldBattery);
+  EXPECT_NE(At(2, 3), oldBattery.get());
   for (Part* p : {At(2, 4), At(2, 3), At(1, 3)}) EXPECT_TRUE(On(p));
   EXPECT_EQ(At(2, 6), nullptr);
   EXPECT_EQ(At(1, 6), nullptr);
@@ -133,5 +133,53 @@ TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
   const Engine::Vector3 cabin = At(2, 4)->transform().position();
   EXPECT_GT(cabin.x, 40);
   rt().RunFrames(2, kStep);
-  EXPECT_FALSE(oldBattery->IsAlive());
+  EXPECT_TRUE(oldBattery.dead());
+}
+
+TEST_F(Builder, TheCheckpointSnapshotHoldsTheRunSoFar) {
+  model->PlaceFirstRover();
+  Build();
+  LevelParam& run = CoreData::CurrentLevel();
+  run.setEnergy(7.5f);
+  run.setMileage(120.5f);
+  run.turboIsActivated = true;
+  run.setRealTimePoint(std::make_shared<std::vector<double>>(std::vector<double>{0.0, 9.5, 17.25}));
+  run.setRecordMileage(300);
+  run.setProgress(40);
+  run.setTotalDistanceTravelled(131);
+  auto* cp = Engine::CreateGameObject("checkpoint")->AddComponent<CheckPoint>();
+  CheckPoint::OnCheckpointCompleted().Raise(cp);
+  const CheckpointSettings& s = cp->checkpointSettings;
+  EXPECT_EQ(s.levelParam, &run);
+  EXPECT_FLOAT_EQ(s.energy, 7.5f);
+  EXPECT_FLOAT_EQ(s.energyLimit, run.energyLimit());
+  EXPECT_FLOAT_EQ(s.energyRealLimit, run.energyRealLimit());
+  EXPECT_FLOAT_EQ(s.mileage, 120.5f) << "a continue would restart the run's distance";
+  EXPECT_TRUE(s.turboIsActivated);
+  EXPECT_FALSE(s.anyPartWasBroken);
+  EXPECT_TRUE(s.cabinRoofIsAlive);
+  EXPECT_EQ(s.lastTimePointIndex, 2);
+  EXPECT_FLOAT_EQ(s.recordMileage, 300);
+  EXPECT_FLOAT_EQ(s.progress, 40);
+  EXPECT_FLOAT_EQ(s.totalDistanceTravelled, 131);
+  // A run without time points yet keeps the index before the first.
+  run.setRealTimePoint(nullptr);
+  CheckPoint::OnCheckpointCompleted().Raise(cp);
+  EXPECT_EQ(cp->checkpointSettings.lastTimePointIndex, -1);
+}
+
+TEST_F(Builder, AContinueDuringAnAdvertisementLeavesTheLockedTimeScaleAlone) {
+  model->PlaceFirstRover();
+  Build();
+  auto* cp = Engine::CreateGameObject("checkpoint")->AddComponent<CheckPoint>();
+  CheckPoint::OnCheckpointCompleted().Raise(cp);
+  // An advertisement stops the game and locks the time scale while it shows.
+  CoreDataOptions::setGameTimeScale(0);
+  CoreDataOptions::setLockTimeScaleByAD(true);
+  CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
+  EXPECT_FLOAT_EQ(CoreDataOptions::GameTimeScale(), 0) << "the game ran on under the advertisement";
+  EXPECT_TRUE(On(At(2, 4))) << "the rover is rebuilt all the same";
+  CoreDataOptions::setLockTimeScaleByAD(false);
+  CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
+  EXPECT_FLOAT_EQ(CoreDataOptions::GameTimeScale(), 1);
 }

@@ -2,10 +2,12 @@
 // experience, packs, the starter pack and the stored form.
 #include <gtest/gtest.h>
 
+#include "VehicleFixture.h"
+#include "core/context/GameContext.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "platform/prefs.h"
-#include "VehicleFixture.h"
+#include "progression/experience/ExperienceManager.h"
 
 namespace DH::Testing {
 namespace {
@@ -14,9 +16,8 @@ class InventoryTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    GamePartData::AddExperience = [this](int amount, const std::string& reason) { xp.push_back({amount, reason}); };
-    GamePartData::UserPartsChanged.Add([this](PT t) { changed.push_back(t); });
-    GamePartData::UserPartsUpgraded.Add([this](PT t) { upgraded.push_back(t); });
+    GamePartData::UserPartsChanged().Add([this](PT t) { changed.push_back(t); });
+    GamePartData::UserPartsUpgraded().Add([this](PT t) { upgraded.push_back(t); });
   }
   // A catalogue record with copy prices and upgrade prices.
   static CoreDataShop::PartData& Record(PT type, std::vector<CurrencyItem> copies,
@@ -26,33 +27,49 @@ class InventoryTest : public GameTest {
     d.CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(std::move(copies));
     d.UpgradeCurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(std::move(upgrades));
     d.AllPartsPropertiesInfo = std::make_shared<std::vector<PartPropertyInfo>>(std::move(props));
-    return CoreDataShop::AllParts.insert_or_assign(type, std::move(d)).first->second;
+    return CoreDataShop::AllParts().insert_or_assign(type, std::move(d)).first->second;
   }
   static CurrencyItem Coins(int n) { return CurrencyItem(n, CurrencyType::COINS); }
   static CurrencyItem Crystals(int n) { return CurrencyItem(n, CurrencyType::CRYSTALS); }
 
-  std::vector<std::pair<int, std::string>> xp;
+  // The XP gained since the last call, as the experience keeper counts it.
+  int Gained() {
+    const int total = ExperienceManager::ExperienceTotal();
+    EXPECT_EQ(ExperienceManager::Experience() - xpSeen, total - totalSeen) << "XP and the total grow together";
+    const int gained = total - totalSeen;
+    totalSeen = total;
+    xpSeen = ExperienceManager::Experience();
+    return gained;
+  }
+
+  int totalSeen = 0, xpSeen = 0;
   std::vector<PT> changed, upgraded;
 };
 
 TEST_F(InventoryTest, CountsStopAtTheCatalogueCap) {
   Record(PT::box_base, {Coins(300), Crystals(4), Coins(500)});
-  GamePartData::UserParts[PT::box_base] = 0;
-  for (int k = 0; k < 4; ++k) GamePartData::AddNewPart(PT::box_base);
+  GamePartData::UserParts()[PT::box_base] = 0;
+  GamePartData::AddNewPart(PT::box_base);
+  EXPECT_EQ(Gained(), 15);  // 300 coins x 0.05
+  GamePartData::AddNewPart(PT::box_base);
+  EXPECT_EQ(Gained(), 25);  // 4 crystals x 125 x 0.05
+  GamePartData::AddNewPart(PT::box_base);
+  EXPECT_EQ(Gained(), 25);  // 500 coins
+  GamePartData::AddNewPart(PT::box_base);
+  EXPECT_EQ(Gained(), 0);  // the fourth call granted nothing
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 3);
-  EXPECT_EQ(changed.size(), 3u);  // the fourth call raised nothing
-  ASSERT_EQ(xp.size(), 3u);       // ... and granted nothing
-  EXPECT_EQ(xp[0], std::make_pair(15, std::string("add_part box_base")));  // 300 coins x 0.05
-  EXPECT_EQ(xp[1].first, 25);                                             // 4 crystals x 125 x 0.05
+  EXPECT_EQ(changed.size(), 3u);  // ... and raised nothing
   EXPECT_EQ(Engine::Prefs::GetInt("Part_25", -1), 3);
+  EXPECT_EQ(Engine::Prefs::GetInt("Experience", -1), 65);  // the experience is stored
+  EXPECT_EQ(Engine::Prefs::GetInt("ExperienceTotal", -1), 65);
 
   // A stored count above the cap reads as the cap.
-  GamePartData::UserParts[PT::box_base] = 5;
+  GamePartData::UserParts()[PT::box_base] = 5;
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 3);
   EXPECT_EQ(GamePartData::CountOfUserParts(), 3);
 
   // A kind the catalogue does not price is never added.
-  GamePartData::UserParts[PT::jet] = 0;
+  GamePartData::UserParts()[PT::jet] = 0;
   GamePartData::AddNewPart(PT::jet);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::jet), 0);
   EXPECT_FALSE(Engine::Prefs::HasKey("Part_109"));
@@ -60,40 +77,39 @@ TEST_F(InventoryTest, CountsStopAtTheCatalogueCap) {
 
 TEST_F(InventoryTest, PricesOfCopiesAndUpgrades) {
   Record(PT::wheel_base, {Coins(150), Coins(250), Coins(400)}, {Coins(200), Crystals(3)});
-  GamePartData::UserParts[PT::wheel_base] = 1;
+  GamePartData::UserParts()[PT::wheel_base] = 1;
   EXPECT_EQ(CoreDataShop::GetCurrencyPriceOfPart(PT::wheel_base, true), Coins(150));
   EXPECT_EQ(CoreDataShop::GetCurrencyPriceOfPart(PT::wheel_base, false), Coins(250));
-  GamePartData::UserParts[PT::wheel_base] = 3;
+  GamePartData::UserParts()[PT::wheel_base] = 3;
   EXPECT_EQ(CoreDataShop::GetCurrencyPriceOfPart(PT::wheel_base, false), Coins(400));  // all owned: the last
   EXPECT_FALSE(CoreDataShop::GetCurrencyPriceOfPart(PT::gyroscope, false));
 
-  GamePartData::PartsLevels[PT::wheel_base] = 0;
+  GamePartData::PartsLevels()[PT::wheel_base] = 0;
   EXPECT_EQ(GamePartData::CostOfUpgrade(PT::wheel_base), Coins(200));
   GamePartData::UpgradePart(PT::wheel_base);
+  EXPECT_EQ(Gained(), 10);  // 200 coins x 0.05
   EXPECT_EQ(GamePartData::CostOfUpgrade(PT::wheel_base), Crystals(3));
   GamePartData::UpgradePart(PT::wheel_base);
+  EXPECT_EQ(Gained(), 18);  // 3 x 125 x 0.05 = 18.75, truncated
   EXPECT_EQ(GamePartData::GetPartLevel(PT::wheel_base), 2);
   EXPECT_EQ(GamePartData::GetPartMaxLvlUpdate(PT::wheel_base), 2);
-  ASSERT_EQ(xp.size(), 2u);
-  EXPECT_EQ(xp[0], std::make_pair(10, std::string("upgrade wheel_base")));
-  EXPECT_EQ(xp[1].first, 18);  // 3 x 125 x 0.05 = 18.75, truncated
 
   // At the top level: the event still comes, nothing else changes, the next step costs 0 coins.
   upgraded.clear();
   GamePartData::UpgradePart(PT::wheel_base);
   EXPECT_EQ(GamePartData::GetPartLevel(PT::wheel_base), 2);
   EXPECT_EQ(upgraded.size(), 1u);
-  EXPECT_EQ(xp.size(), 2u);
+  EXPECT_EQ(Gained(), 0);
   EXPECT_EQ(GamePartData::CostOfUpgrade(PT::wheel_base), Coins(0));
   EXPECT_EQ(GamePartData::CountOfUpgradeParts(), 2);
 }
 
 TEST_F(InventoryTest, FreeLevelsAreGrantedOnReading) {
   Record(PT::battery_base, {Coins(200)}, {Coins(-1), Coins(-1), Coins(500)});
-  GamePartData::PartsLevels[PT::battery_base] = 0;
+  GamePartData::PartsLevels()[PT::battery_base] = 0;
   EXPECT_EQ(GamePartData::GetPartLevel(PT::battery_base), 2);
   EXPECT_EQ(upgraded.size(), 2u);
-  EXPECT_TRUE(xp.empty());
+  EXPECT_EQ(Gained(), 0);  // free levels grant no experience
   EXPECT_FALSE(Engine::Prefs::HasKey("PropPart_29"));  // reading stores nothing
 
   Engine::Log::Capture cap;
@@ -107,9 +123,9 @@ TEST_F(InventoryTest, MassFollowsTheLevel) {
   using T = PartPropertyInfo::PartPropertyInfoType;
   Record(PT::box_hardy, {Coins(1)}, {Coins(1), Coins(1), Coins(1)},
          {{T::Mass, 9, 9}, {T::Durability, 5, 1}, {T::Mass, 2, 0.5f}});
-  GamePartData::PartsLevels[PT::box_hardy] = 0;
+  GamePartData::PartsLevels()[PT::box_hardy] = 0;
   EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 2);  // the last Mass line, at level 0
-  GamePartData::PartsLevels[PT::box_hardy] = 2;
+  GamePartData::PartsLevels()[PT::box_hardy] = 2;
   EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 3);  // start + step x L
   EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::jet), 0);        // no catalogue record
 }
@@ -118,25 +134,25 @@ TEST_F(InventoryTest, PacksAndTheStarterPack) {
   Record(PT::box_starterpack, {Coins(-1), Coins(-1)}, {Coins(-1), Coins(100)});
   Record(PT::wheel_starterpack, {Coins(-1)}, {Coins(50), Coins(60), Coins(70)});
   for (PT t : {PT::box_starterpack, PT::wheel_starterpack}) {
-    GamePartData::UserParts[t] = 0;
-    GamePartData::PartsLevels[t] = 0;
+    GamePartData::UserParts()[t] = 0;
+    GamePartData::PartsLevels()[t] = 0;
   }
-  GamePartData::UserParts[PT::wheel_starterpack] = 1;  // already owned up to its cap
-  CoreDataShop::AllEquipComplect[7] = std::make_shared<DataItem::EquipmentData>();
-  CoreDataShop::AllEquipComplect[7]->ID = 7;
-  CoreDataShop::PartsForStarterPack = {PT::box_starterpack, PT::wheel_starterpack};
-  CoreDataShop::EquipmentsForStarterPack = {7, 8};
+  GamePartData::UserParts()[PT::wheel_starterpack] = 1;  // already owned up to its cap
+  CoreDataShop::AllEquipComplect()[7] = std::make_shared<DataItem::EquipmentData>();
+  CoreDataShop::AllEquipComplect()[7]->ID = 7;
+  CoreDataShop::PartsForStarterPack() = {PT::box_starterpack, PT::wheel_starterpack};
+  CoreDataShop::EquipmentsForStarterPack() = {7, 8};
   int provided = 0;
-  GamePartData::StarterPackContentProvided.Add([&] { ++provided; });
+  GamePartData::StarterPackContentProvided().Add([&] { ++provided; });
 
   GamePartData::ProvideStarterPack(CoreDataShop::PurchaseType::STARTER_PACK, true);
   EXPECT_EQ(provided, 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_starterpack), 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::wheel_starterpack), 1);
-  EXPECT_EQ(GamePartData::PartsLevels[PT::wheel_starterpack], 3);  // top level, stored
+  EXPECT_EQ(GamePartData::PartsLevels()[PT::wheel_starterpack], 3);  // top level, stored
   EXPECT_EQ(Engine::Prefs::GetInt("PropPart_36", -1), 3);
   EXPECT_EQ(Engine::Prefs::GetInt("PropPart_10", -1), 2);
-  EXPECT_EQ(CoreDataShop::ListPurchasedEquipmentId, std::vector<int>{7});  // 8 is not in the catalogue
+  EXPECT_EQ(CoreDataShop::ListPurchasedEquipmentId(), std::vector<int>{7});  // 8 is not in the catalogue
   EXPECT_EQ(Engine::Prefs::GetInt("starter_pack", 0), 1);
   EXPECT_EQ(Engine::Prefs::GetInt("StarterPackAvailable", -1), 0);
   EXPECT_EQ(Engine::Prefs::GetInt("StarterPackComplete", -1), 1);
@@ -158,7 +174,7 @@ TEST_F(InventoryTest, StoredInventoryRoundTrip) {
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::battery_base), 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::wheel_base), 2);
   EXPECT_EQ(Engine::Prefs::GetInt("Part_30", -1), 2);
-  EXPECT_TRUE(GamePartData::NewParts[PT::gyroscope]);
+  EXPECT_TRUE(GamePartData::NewParts()[PT::gyroscope]);
 
   GamePartData::AddNewPart(PT::box_base);
   GamePartData::UpgradePart(PT::wheel_base);
@@ -167,20 +183,22 @@ TEST_F(InventoryTest, StoredInventoryRoundTrip) {
   Engine::Prefs::SetInt("IsPartViewed_33", 1);
 
   // A new process reads the same inventory back.
-  GamePartData::ResetForTests();
+  GameContext::Current().Reset<GamePartData::Live>();
+  GameContext::Current().Reset<GamePartData::Cache>();
   int loaded = 0;
-  GamePartData::UserPartsWasLoaded.Add([&] { ++loaded; });
+  GamePartData::UserPartsWasLoaded().Add([&] { ++loaded; });
   CoreDataLoader::loadUserParts();
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 2);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::wheel_base), 2);
   EXPECT_EQ(GamePartData::GetPartLevel(PT::wheel_base), 2);
-  EXPECT_FALSE(GamePartData::NewParts[PT::gyroscope]);
-  EXPECT_EQ(GamePartData::UserParts.size(), CoreDataShop::AllParts.size());
+  EXPECT_FALSE(GamePartData::NewParts()[PT::gyroscope]);
+  EXPECT_EQ(GamePartData::UserParts().size(), CoreDataShop::AllParts().size());
 
   // A count whose integrity data does not match is not trusted.
   Engine::Prefs::SetInt("Part_25", 7);
-  GamePartData::ResetForTests();
+  GameContext::Current().Reset<GamePartData::Live>();
+  GameContext::Current().Reset<GamePartData::Cache>();
   CoreDataLoader::loadUserParts();
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 1);  // 0, then the default box again
 }

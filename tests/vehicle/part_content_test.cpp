@@ -4,11 +4,12 @@
 
 #include <cmath>
 
+#include "VehicleFixture.h"
+#include "core/context/GameContext.h"
 #include "platform/physics2d.h"
 #include "platform/sprites.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/parts/PartSpecialProperties.h"
-#include "VehicleFixture.h"
 
 namespace DH::Testing {
 namespace {
@@ -44,12 +45,12 @@ TEST_F(PartContentTest, EveryPlaceableKindHasATemplateRecordAndArt) {
     EXPECT_EQ(d->CountOfParts(), static_cast<int>(d->CurrencyPrices->size()));
     EXPECT_NE(d->Category, CoreDataShop::PartCategory::None);
     EXPECT_GT(CoreDataShop::GetPartMass(t), 0);
-    EXPECT_EQ(GamePartData::UserParts.at(t), 0);
-    auto& list = GamePartData::AllParts[d->Category];
+    EXPECT_EQ(GamePartData::UserParts().at(t), 0);
+    auto& list = GamePartData::AllParts()[d->Category];
     EXPECT_EQ(std::count(list.begin(), list.end(), t), 1);
   }
   EXPECT_EQ(kinds, 59);
-  for (auto& [cat, list] : GamePartData::AllParts)
+  for (auto& [cat, list] : GamePartData::AllParts())
     EXPECT_EQ(std::count(list.begin(), list.end(), PT::cabin), 0);
 }
 
@@ -147,25 +148,25 @@ TEST_F(PartContentTest, TheRegistryFilesTheFirstTemplateOfAKind) {
   Part* second = PartContent::BuildPart(*PartContent::Find(PT::gyroscope));
   Part* box = PartContent::BuildPart(*PartContent::Find(PT::box_base));
   other->parts = {first, second, box};
-  GamePartData::AllParts.clear();
+  GamePartData::AllParts().clear();
   other->loadData();
   EXPECT_EQ(other->GetPartPref(PT::gyroscope), first);
   EXPECT_EQ(other->GetPartPref(PT::jet), nullptr);
   EXPECT_EQ(other->GetPartProperties(PT::jet), nullptr);
-  EXPECT_EQ(GamePartData::AllParts[CoreDataShop::PartCategory::Special], std::vector<PT>{PT::gyroscope});
+  EXPECT_EQ(GamePartData::AllParts()[CoreDataShop::PartCategory::Special], std::vector<PT>{PT::gyroscope});
   other->loadData();  // again: nothing twice
-  EXPECT_EQ(GamePartData::AllParts[CoreDataShop::PartCategory::Box], std::vector<PT>{PT::box_base});
+  EXPECT_EQ(GamePartData::AllParts()[CoreDataShop::PartCategory::Box], std::vector<PT>{PT::box_base});
 
   EXPECT_EQ(other->UserCockpitMassLimit(), 0);
-  CoreDataShop::AllEquipComplect[12] = std::make_shared<DataItem::EquipmentData>();
-  CoreDataShop::AllEquipComplect[12]->MassLimit = 9.5f;
-  CoreDataShop::ActiveEquipmentPack[CoreDataShop::EquipmentPackType::cockpit] = 12;
+  CoreDataShop::AllEquipComplect()[12] = std::make_shared<DataItem::EquipmentData>();
+  CoreDataShop::AllEquipComplect()[12]->MassLimit = 9.5f;
+  CoreDataShop::ActiveEquipmentPack()[CoreDataShop::EquipmentPackType::cockpit] = 12;
   EXPECT_FLOAT_EQ(other->UserCockpitMassLimit(), 9.5f);
 }
 
 TEST_F(PartContentTest, BadRowsAreSkipped) {
   Engine::Log::Capture cap;
-  PartContent::ResetForTests();
+  GameContext::Current().Reset<PartContent::Cache>();
   ASSERT_TRUE(PartContent::LoadFromText(R"({"parts": [
       {"type": "box_base", "category": "Box", "connectors": "TBLR", "special": {"kind": "box"}, "copies": "COINS 5"},
       {"type": "no_such_part", "category": "Box", "special": {"kind": "box"}},

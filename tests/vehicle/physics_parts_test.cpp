@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "content/parts/PartContent.h"
+#include "gameplay/car/CarBlackBox.h"
 #include "gameplay/level/BatteryIndicationRegion.h"
 #include "gameplay/level/LevelParam.h"
 #include "tests/support/GameFixture.h"
 #include "ui/presets/Presets.h"
+#include "vehicle/builder/RoverImpact.h"
 #include "vehicle/builder/RoverPartTemplates.h"
 #include "vehicle/physics/PartSPhKinds.h"
 
@@ -104,28 +106,28 @@ TEST_F(PartKinds, EnergyNeverLeavesItsBoundsAndEmptyIsAnnounced) {
 
 TEST_F(PartKinds, ControlsReachTheKindOnceAndOnlyWhileItListens) {
   auto [part, probe] = MakeProbe();
-  CarController::ClickBtnForwardEvent.Raise(true);  // not switched on yet: recorded, not active
+  CarController::ClickBtnForwardEvent().Raise(true);  // not switched on yet: recorded, not active
   EXPECT_EQ(probe->forwardCalls, 1);
   EXPECT_FALSE(probe->ActiveForward);
   probe->SetPartIsEnable(true);
-  CarController::ClickBtnForwardEvent.Raise(true);  // the same value again: nothing
+  CarController::ClickBtnForwardEvent().Raise(true);  // the same value again: nothing
   EXPECT_EQ(probe->forwardCalls, 1);
   EXPECT_FALSE(probe->ActiveForward);  // reacts only to the next change
-  CarController::ClickBtnForwardEvent.Raise(false);
-  CarController::ClickBtnForwardEvent.Raise(true);
+  CarController::ClickBtnForwardEvent().Raise(false);
+  CarController::ClickBtnForwardEvent().Raise(true);
   EXPECT_EQ(probe->forwardCalls, 3);
   EXPECT_TRUE(probe->ActiveForward);
   probe->SetPartIsEnable(false);
   EXPECT_FALSE(probe->ActiveForward);
   EXPECT_EQ(part->gameObject().layer(), LayerPresets::BROKEN_PARTS);
-  CarController::ClickBtnForwardEvent.Raise(false);
-  CarController::ClickBtnForwardEvent.Raise(true);
+  CarController::ClickBtnForwardEvent().Raise(false);
+  CarController::ClickBtnForwardEvent().Raise(true);
   EXPECT_FALSE(probe->ActiveForward);
 }
 
 TEST_F(PartKinds, AnImpactOfTheHealthDestroysThePartAndLessDoesNot) {
   std::vector<float> shocks;
-  Destroible::DestroyShockAbsorption.Add([&](float m) { shocks.push_back(m); });
+  Destroible::DestroyShockAbsorption().Add([&](float m) { shocks.push_back(m); });
   struct Case {
     float speed;
     bool destroyed;
@@ -135,14 +137,14 @@ TEST_F(PartKinds, AnImpactOfTheHealthDestroysThePartAndLessDoesNot) {
     part->properties.health = 100;
     probe->SetPartIsEnable(true);
     int broken = 0;
-    Connector::PartWasBroken.Add([&](Part* p) { broken += p == part; });
+    Connector::PartWasBroken().Add([&](Part* p) { broken += p == part; });
     auto* physics = part->GetComponent<PartPhysics>();
     physics->OnCollisionEnter2D(Hit(c.speed));
     EXPECT_EQ(physics->partWasDestroyed, c.destroyed) << c.speed;
     EXPECT_EQ(part->gameObject().activeSelf(), !c.destroyed);
     EXPECT_EQ(broken, c.destroyed ? 1 : 0);
     EXPECT_EQ(probe->PartIsEnable(), !c.destroyed);
-    Connector::PartWasBroken.Clear();
+    Connector::PartWasBroken().Clear();
   }
   EXPECT_EQ(shocks.size(), 3u);
 }
@@ -152,7 +154,7 @@ TEST_F(PartKinds, ASwitchedOffPartIsDestroyedWithoutABrokenPartReport) {
   probe->SetPartIsEnable(true);
   probe->SetPartIsEnable(false);
   int broken = 0;
-  Connector::PartWasBroken.Add([&](Part*) { ++broken; });
+  Connector::PartWasBroken().Add([&](Part*) { ++broken; });
   part->OnPartDestroy.Raise(Part::DestroyReason::Collision);
   EXPECT_TRUE(part->GetComponent<PartPhysics>()->partWasDestroyed);
   EXPECT_EQ(broken, 0);
@@ -167,8 +169,8 @@ TEST_F(PartKinds, LavaLetsThePartFallAwayAndDestroysItOnceAfterTheDelay) {
   ASSERT_EQ(a->connector.partJoints.size(), 1u);
   ASSERT_TRUE(a->connector.partJoints[0]->Exists());
   int broken = 0;
-  Connector::PartWasBroken.Add([&](Part*) { ++broken; });
-  PartPhysics::DELAY_BEFORE_DESTRUCTION = 0.5f;
+  Connector::PartWasBroken().Add([&](Part*) { ++broken; });
+  PartPhysics::DELAY_BEFORE_DESTRUCTION() = 0.5f;
   a->OnPartDestroy.Raise(Part::DestroyReason::Lava);
   EXPECT_FALSE(a->connector.partJoints[0]->Exists());
   EXPECT_TRUE(a->gameObject().activeSelf());
@@ -186,7 +188,7 @@ TEST_F(PartKinds, BatteriesAddTheirCapacityAndTakeTheirShareWhenSwitchedOff) {
   Part* first = Make(PT::battery_base);
   Part* second = Make(PT::battery_base, {Part::PartSize, 0, 0});
   for (Part* p : {first, second}) p->GetComponent<PartSPrTank>()->properties.capacity = 100;
-  RoverImpact::countOfActivePart[PT::battery_base] = 2;
+  RoverImpact::countOfActivePart()[PT::battery_base] = 2;
   first->properties.SpecialPhysics->SetPartIsEnable(true);
   second->properties.SpecialPhysics->SetPartIsEnable(true);
   EXPECT_FLOAT_EQ(Level().energyLimit(), 200);
@@ -245,8 +247,8 @@ TEST_F(PartKinds, TurboPushesAsAtTwoKilometresAnHourBelowThat) {
     Part* t = Make(PT::turbine);
     t->properties.SpecialPhysics->SetPartIsEnable(true);
     Run(1);
-    CarController::ClickBtnTurboEvent.Raise(true);
-    CarBlackBox::speed = speed;
+    CarController::ClickBtnTurboEvent().Raise(true);
+    CarBlackBox::speed() = speed;
     Run(1);
     return t->properties.partRigidbody->velocity().x;
   };
@@ -262,14 +264,14 @@ TEST_F(PartKinds, ALitJetBurnsOnAfterReleaseAndTheNextPressDropsIt) {
   Run(1);
   auto* jet = dynamic_cast<PartSPhJet*>(j->properties.SpecialPhysics);
   ASSERT_NE(jet, nullptr);
-  CarController::ClickBtnJetEvent.Raise(true, CarController::BtnJetState::Normal);
+  CarController::ClickBtnJetEvent().Raise(true, CarController::BtnJetState::Normal);
   Run(1);
   EXPECT_TRUE(jet->activeOnce);
-  CarController::ClickBtnJetEvent.Raise(false, CarController::BtnJetState::Drop);
+  CarController::ClickBtnJetEvent().Raise(false, CarController::BtnJetState::Drop);
   const float v = j->properties.partRigidbody->velocity().x;
   Run(5);
   EXPECT_GT(j->properties.partRigidbody->velocity().x, v);  // still burning
-  CarController::ClickBtnJetEvent.Raise(true, CarController::BtnJetState::Drop);
+  CarController::ClickBtnJetEvent().Raise(true, CarController::BtnJetState::Drop);
   Run(1);
   EXPECT_FALSE(jet->activeOnce);
   EXPECT_TRUE(j->GetComponent<PartPhysics>()->partWasDestroyed);
@@ -282,8 +284,8 @@ TEST_F(PartKinds, AWheelAboveItsTopSpeedGetsNoPushButStillSpendsAndReports) {
   wheel->SetPartIsEnable(true);
   Run(1);
   int reports = 0;
-  PartSPhWheel::WheelPowerActive.Add([&](int, float) { ++reports; });
-  CarController::ClickBtnForwardEvent.Raise(true);
+  PartSPhWheel::WheelPowerActive().Add([&](int, float) { ++reports; });
+  CarController::ClickBtnForwardEvent().Raise(true);
   const float maxRpm = wheel->partSPrWheel->properties.maxRPM;
   wheel->CachedRigidbody2D->SetAngularVelocity(-(maxRpm + 400));
   Run(3);
@@ -317,13 +319,13 @@ TEST_F(PartKinds, TheCabinLeansWithTurboOverForwardAndSensesARegionOnce) {
   cabin->partSPrCabin->rudderHingtJoint = rudder;
   cabin->SetPartIsEnable(true);
   Run(1);
-  CarController::ClickBtnForwardEvent.Raise(true);
-  CarController::ClickBtnTurboEvent.Raise(true);
+  CarController::ClickBtnForwardEvent().Raise(true);
+  CarController::ClickBtnTurboEvent().Raise(true);
   Run(1);
   EXPECT_FLOAT_EQ(rudder->limits().min, -12);
   EXPECT_FLOAT_EQ(rudder->limits().max, -16);
-  CarController::ClickBtnForwardEvent.Raise(false);
-  CarController::ClickBtnTurboEvent.Raise(false);
+  CarController::ClickBtnForwardEvent().Raise(false);
+  CarController::ClickBtnTurboEvent().Raise(false);
   Run(2);
   EXPECT_FLOAT_EQ(rudder->limits().min, 0);
   EXPECT_FLOAT_EQ(rudder->limits().max, 0);
@@ -345,12 +347,12 @@ TEST_F(PartKinds, TheCabinLeansWithTurboOverForwardAndSensesARegionOnce) {
 TEST_F(PartKinds, TheGyroscopeTurnsTheRoverBodyUpToItsMaximumSpin) {
   Part* g = Make(PT::gyroscope);
   Part* body = Make(PT::box_base, {5, 0, 0});
-  CarBlackBox::roverRigidbody2D = body->properties.partRigidbody;
+  CarBlackBox::roverRigidbody2D() = Engine::Ref(body->properties.partRigidbody);
   auto* gyro = dynamic_cast<PartSPhGyro*>(g->properties.SpecialPhysics);
   ASSERT_NE(gyro, nullptr);
   gyro->SetPartIsEnable(true);
   Run(1);
-  CarController::ClickBtnForwardEvent.Raise(true);
+  CarController::ClickBtnForwardEvent().Raise(true);
   Run(20);
   const float spin = body->properties.partRigidbody->angularVelocity();
   EXPECT_GT(spin, 0);  // counter-clockwise: the front lifts
@@ -366,7 +368,7 @@ TEST_F(PartKinds, TwoHardRoofImpactsCrackTheRoofOnceAfterItsDelay) {
   auto* roof = c->gameObject().GetComponentInChildren<::RoofJoint>();
   ASSERT_NE(roof, nullptr);
   std::vector<bool> states;
-  ::RoofJoint::OnRoofStateChanged.Add([&](bool on) { states.push_back(on); });
+  ::RoofJoint::OnRoofStateChanged().Add([&](bool on) { states.push_back(on); });
   Run(1);
   roof->OnCollisionEnter2D(Hit(roof->RoofHealth - 1));
   Run(10);
@@ -404,7 +406,7 @@ TEST_F(PartKinds, ABuffRaisesTheValuesOfTheRoversPartsOfItsCategories) {
   PartContent::FillCatalogue();
   Part* wheel = Make(PT::wheel_base);
   Part* box = Make(PT::box_base, {3, 0, 0});
-  RoverImpact::AllRoverParts = {wheel, box};
+  RoverImpact::AllRoverParts() = {wheel, box};
   auto* record = wheel->GetComponent<PartSPrWheel>();
   const auto before = record->properties;
   Part* exhaust = Make(PT::exhaust, {6, 0, 0});
@@ -420,12 +422,12 @@ TEST_F(PartKinds, ABuffRaisesTheValuesOfTheRoversPartsOfItsCategories) {
 TEST_F(PartKinds, ThePilotLeavesHisSeatWhenHeIsDown) {
   Engine::GameObject* seat = Engine::CreateGameObject("seat");
   seat->AddComponent<Engine::Rigidbody2D>();
-  auto* hinge = seat->AddComponent<Engine::HingeJoint2D>();
+  Engine::Ref hinge(seat->AddComponent<Engine::HingeJoint2D>());
   seat->AddComponent<PlayerDeadBreakJoint>();
   CoreData::setGameState(CoreData::GameState::gameRuning);
   Run(1);
   EXPECT_TRUE(hinge->IsAlive());
   CoreData::setGameState(CoreData::GameState::pilotDown);
   Run(1);
-  EXPECT_FALSE(Engine::Ref<Engine::HingeJoint2D>(hinge).get());
+  EXPECT_TRUE(hinge.dead());
 }

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "content/scenes/TestTrack.h"
+#include "gameplay/car/CarBlackBox.h"
+#include "gameplay/controller/GameController.h"
 #include "gameplay/level/LevelParam.h"
 #include "tests/support/GameFixture.h"
 #include "ui/presets/Presets.h"
+#include "vehicle/builder/RoverBuilder.h"
+#include "vehicle/builder/RoverImpact.h"
 #include "vehicle/physics/PartSPhKinds.h"
 
 using namespace DH;
@@ -38,7 +42,7 @@ class StarterRover : public Testing::GameTest {
   }
   void Run(int frames) { rt().RunFrames(frames, kStep); }
   void Build() {
-    GameController::GameIsRunning.Raise();
+    GameController::GameIsRunning().Raise();
     CoreData::setGameState(CoreData::GameState::gameRuning);
   }
   static Part* At(int i, int j) { return rt().FindObjectOfType<RoverImpact>()->GetRoverPart(i, j); }
@@ -54,10 +58,10 @@ class StarterRover : public Testing::GameTest {
 
 TEST_F(StarterRover, IsBuiltFromTheCabinOutwardsIntoJointedBodies) {
   std::vector<PT> added;
-  RoverImpact::AddedRoverPartAction.Add([&](PT t) { added.push_back(t); });
+  RoverImpact::AddedRoverPartAction().Add([&](PT t) { added.push_back(t); });
   int jointsWhileBuilding = -1, jointsWhenBuilt = -1;
-  RoverBuilder::OnRoverIsBuilding.Add([&] { jointsWhileBuilding = JointCount(); });
-  RoverBuilder::OnRoverIsBuilded.Add([&] { jointsWhenBuilt = JointCount(); });
+  RoverBuilder::OnRoverIsBuilding().Add([&] { jointsWhileBuilding = JointCount(); });
+  RoverBuilder::OnRoverIsBuilded().Add([&] { jointsWhenBuilt = JointCount(); });
   Build();
 
   EXPECT_EQ(added, (std::vector<PT>{PT::cabin, PT::cabin, PT::wheel_base, PT::wheel_base, PT::battery_base, PT::box_base}));
@@ -78,16 +82,16 @@ TEST_F(StarterRover, IsBuiltFromTheCabinOutwardsIntoJointedBodies) {
     const float a = j->attachedRigidbody()->GetComponent<Part>()->properties.breakForce;
     const float b = j->connectedBody()->GetComponent<Part>()->properties.breakForce;
     EXPECT_FLOAT_EQ(j->breakForce(), (a + b) * 100);
-    EXPECT_FLOAT_EQ(j->frequency(), 40);
+    EXPECT_FLOAT_EQ(j->frequency(), 0);  // rigid: a spring at the fixed step shakes the rover apart
     EXPECT_FLOAT_EQ(j->dampingRatio(), 1);
   }
-  for (const Part* p : RoverImpact::AllRoverParts) EXPECT_TRUE(On(p));
+  for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_TRUE(On(p));
   const float capacity = static_cast<float>(At(2, 3)->GetComponent<PartSPrTank>()->properties.capacity);
   EXPECT_GT(capacity, 0);
   EXPECT_FLOAT_EQ(Level().energy(), capacity);
   EXPECT_FLOAT_EQ(Level().energyLimit(), capacity);
   EXPECT_FLOAT_EQ(Level().energyRealLimit(), capacity);
-  EXPECT_EQ(CarBlackBox::roverRigidbody2D.get(), At(2, 4)->properties.partRigidbody);
+  EXPECT_EQ(CarBlackBox::roverRigidbody2D().get(), At(2, 4)->properties.partRigidbody);
   // Each part remembered its joint ends.
   EXPECT_EQ(At(2, 3)->gameObject().GetComponent<PartPhysics>()->Rigidbody2DCache.size(), 2u);
 
@@ -112,7 +116,7 @@ TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops
     lastEnergy = Level().energy();
     ++spends;
   });
-  CarController::ClickBtnForwardEvent.Raise(true);
+  CarController::ClickBtnForwardEvent().Raise(true);
 
   float xOnHill = 0, speedOnHill = 0;
   float maxY = 0;
@@ -123,7 +127,7 @@ TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops
     const Engine::Vector3 c = CabinPos();
     if (c.x > (TestTrack::kHillStartX + TestTrack::kHillEndX) / 2 && xOnHill == 0) {
       xOnHill = c.x;
-      speedOnHill = CarBlackBox::exactSpeed;
+      speedOnHill = CarBlackBox::exactSpeed();
     }
     maxY = std::max(maxY, c.y);
   }
@@ -136,25 +140,25 @@ TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops
   EXPECT_GT(atEmpty.y, TestTrack::kHillTopY + 2);
   EXPECT_GT(atEmpty.x - startX, 150);
   EXPECT_LT(maxY, TestTrack::kHillTopY + 7) << "stayed on the ground";
-  for (const Part* p : RoverImpact::AllRoverParts) EXPECT_TRUE(On(p));
+  for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_TRUE(On(p));
 
   // Out of energy: the run ends, the buttons are released, the wheels go free.
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::fuelEmpty);
-  const float speedAtEmpty = CarBlackBox::exactSpeed;
+  const float speedAtEmpty = CarBlackBox::exactSpeed();
   Run(60);
   auto* rear = dynamic_cast<PartSPhWheel*>(At(1, 3)->properties.SpecialPhysics);
   ASSERT_NE(rear, nullptr);
   EXPECT_FALSE(rear->ActiveForward);
   EXPECT_FALSE(rear->wheelSpring->useMotor());
   EXPECT_FLOAT_EQ(Level().energy(), 0);
-  EXPECT_LT(CarBlackBox::exactSpeed, speedAtEmpty);
+  EXPECT_LT(CarBlackBox::exactSpeed(), speedAtEmpty);
 }
 
 TEST_F(StarterRover, AHeavyImpactBreaksAJointAndWhatIsCutOffIsSwitchedOff) {
   Build();
   Run(60);
   std::vector<int> jointEnds;
-  Connector::JointWasBroken.Add([&](Part* p) { jointEnds.push_back(p->id); });
+  Connector::JointWasBroken().Add([&](Part* p) { jointEnds.push_back(p->id); });
   // A heavy block comes down on the battery.
   const Engine::Vector3 battery = At(2, 3)->transform().position();
   auto* block = Engine::CreateGameObject("block");
@@ -176,7 +180,7 @@ TEST_F(StarterRover, AHeavyImpactBreaksAJointAndWhatIsCutOffIsSwitchedOff) {
   EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::wheel_base), 1);
   for (Part* p : {At(2, 4), At(2, 3), At(2, 6), At(1, 6)}) EXPECT_TRUE(On(p));
   // The loose wheel no longer hears the controls.
-  CarController::ClickBtnForwardEvent.Raise(true);
+  CarController::ClickBtnForwardEvent().Raise(true);
   Run(1);
   EXPECT_FALSE(wheel->properties.SpecialPhysics->ActiveForward);
   EXPECT_TRUE(At(1, 6)->properties.SpecialPhysics->ActiveForward);
@@ -212,7 +216,7 @@ TEST_F(StarterRover, ADestroyedBatteryTakesItsWheelAlongAndCountsOnce) {
   Build();
   Run(5);
   std::vector<PT> broken;
-  RoverImpact::BrokenPartAction.Add([&](PT t) { broken.push_back(t); });
+  RoverImpact::BrokenPartAction().Add([&](PT t) { broken.push_back(t); });
   At(2, 3)->OnPartDestroy.Raise(Part::DestroyReason::Collision);
   EXPECT_FALSE(At(2, 3)->gameObject().activeSelf());
   EXPECT_FALSE(On(At(1, 3)));
@@ -229,7 +233,7 @@ TEST_F(StarterRover, ADestroyedBatteryTakesItsWheelAlongAndCountsOnce) {
   EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::wheel_base), 0);
   // Destroying the cabin switches off what is left of the rover.
   At(2, 4)->OnPartDestroy.Raise(Part::DestroyReason::Collision);
-  for (const Part* p : RoverImpact::AllRoverParts) EXPECT_FALSE(On(p));
+  for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_FALSE(On(p));
   // The fallen pilot ends the run.
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::pilotDown);
 }
@@ -244,9 +248,9 @@ std::vector<float> DriveAndRecord() {
   model->CreateAllCells();
   model->SetCabinPosition();
   model->PlaceFirstRover();
-  GameController::GameIsRunning.Raise();
+  GameController::GameIsRunning().Raise();
   Engine::Runtime::Get().RunFrames(30, kStep);
-  CarController::ClickBtnForwardEvent.Raise(true);
+  CarController::ClickBtnForwardEvent().Raise(true);
   std::vector<float> out;
   for (int k = 0; k < 8; ++k) {
     Engine::Runtime::Get().RunFrames(50, kStep);

@@ -14,6 +14,7 @@
 #include "tests/support/GameFixture.h"
 #include "tests/support/RoverTrackFixture.h"
 #include "ui/presets/Presets.h"
+#include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/builder/RoverPartTemplates.h"
 #include "vehicle/physics/PartSPhKinds.h"
 
@@ -78,15 +79,15 @@ TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
     Place(2, 6, PT::box_base);
     c.spoil(*model);
     int building = 0, built = 0;
-    RoverBuilder::OnRoverIsBuilding.Add([&] { ++building; });
-    RoverBuilder::OnRoverIsBuilded.Add([&] { ++built; });
+    RoverBuilder::OnRoverIsBuilding().Add([&] { ++building; });
+    RoverBuilder::OnRoverIsBuilded().Add([&] { ++built; });
     Engine::Log::Capture cap;
     Build();
     EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "RoverBuilder.buildCar : design refused"));
     EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, c.fault));
     EXPECT_EQ(building, 0);
     EXPECT_EQ(built, 0);
-    EXPECT_TRUE(RoverImpact::AllRoverParts.empty());
+    EXPECT_TRUE(RoverImpact::AllRoverParts().empty());
     EXPECT_TRUE(rt().FindObjectsOfType<Part>().empty());
     for (int i = 0; i < RoverBuilder::constrZoneHeight; ++i)
       for (int j = 0; j < RoverBuilder::constrZoneWidth; ++j) EXPECT_EQ(At(i, j), nullptr);
@@ -95,7 +96,7 @@ TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
     rt().RunFrames(10, kStep);
     auto* cpObject = Engine::CreateGameObject("checkpoint");
     auto* cp = cpObject->AddComponent<CheckPoint>();
-    CheckpointLevelEnd::OnCheckpointStartLoading.Raise(cp);
+    CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
     EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "RoverBuilder.buildCarFromCheckpoint : design refused"));
     EXPECT_TRUE(rt().FindObjectsOfType<Part>().empty());
     rt().RunFrames(2, kStep);
@@ -118,18 +119,19 @@ TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
   model->PlaceFirstRover();
   // Long arms of boxes on both sides: the landing wrenches their welds.
   for (int j : {0, 1, 2, 7, 8, 9}) Place(2, j, PT::box_base);
-  RoverBuilder::Instance->gridOrigin.y += 30;  // 30 units above the ground
+  RoverBuilder::Instance()->gridOrigin.y += 60;  // 60 units above the ground
   Build();
-  // Thrown down as well, so the landing is hard enough to tear welds.
-  for (auto* rb : rt().FindObjectsOfType<Engine::Rigidbody2D>()) rb->SetVelocity({0, -60});
+  // Thrown down as well, so the landing is hard enough to tear welds by their force and to
+  // destroy parts by the impact.
+  for (auto* rb : rt().FindObjectsOfType<Engine::Rigidbody2D>()) rb->SetVelocity({0, -90});
   int jointEnds = 0, partsBroken = 0, brokenActions = 0;
-  Connector::JointWasBroken.Add([&](Part*) { ++jointEnds; });
-  Connector::PartWasBroken.Add([&](Part*) { ++partsBroken; });
-  RoverImpact::BrokenPartAction.Add([&](PT) { ++brokenActions; });
+  Connector::JointWasBroken().Add([&](Part*) { ++jointEnds; });
+  Connector::PartWasBroken().Add([&](Part*) { ++partsBroken; });
+  RoverImpact::BrokenPartAction().Add([&](PT) { ++brokenActions; });
   CoreData::setGameState(CoreData::GameState::gameRuning);
   const int jointsAtStart = static_cast<int>(rt().FindObjectsOfType<Engine::FixedJoint2D>().size());
   ASSERT_EQ(jointsAtStart, 10);
-  for (const Part* p : RoverImpact::AllRoverParts) ASSERT_TRUE(On(p));
+  for (const Part* p : RoverImpact::AllRoverParts()) ASSERT_TRUE(On(p));
   rt().RunFrames(250, kStep);
 
   EXPECT_GE(jointEnds, 2);
@@ -146,7 +148,7 @@ TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
       std::vector<Part*> seen{p};
       bool reaches = false;
       for (size_t k = 0; k < seen.size() && !reaches && On(p); ++k) {
-        for (Part* q : RoverImpact::AllRoverParts) {
+        for (Part* q : RoverImpact::AllRoverParts()) {
           if (!On(q) || std::find(seen.begin(), seen.end(), q) != seen.end()) continue;
           if (!seen[k]->connector.IsNearParts(*seen[k], *q)) continue;
           if (q->info.isCabin) reaches = true;
@@ -195,7 +197,7 @@ TEST_F(LooseParts, ATrackWithOneDrivenWheelLetsItsIdlersFollowThatWheel) {
   rt().RunFrames(1, kStep);
   track->allWheelJoints[0]->connectedBody()->SetAngularVelocity(-300);
   EXPECT_FLOAT_EQ(track->avgWheelAngularVelocity(), -300);
-  CarController::ClickBtnForwardEvent.Raise(true);
+  CarController::ClickBtnForwardEvent().Raise(true);
   rt().RunFrames(5, kStep);
   for (auto* idler : track->nonDrivenWheels) {
     EXPECT_TRUE(std::isfinite(idler->angularVelocity()));

@@ -25,19 +25,19 @@ void SetLabel(Engine::TextMesh* label, const std::string& text) {
 // ---- MessageBox ---------------------------------------------------------------------------------
 void MessageBox::Awake() {
   BaseWindow::Awake();
-  if (!instanceCache) instanceCache = this;
+  if (!instanceCache()) instanceCache() = Engine::Ref(this);
   gameObject().SetActive(false);
 }
 
 void MessageBox::OnDestroy() {
-  if (instanceCache.get() == this) instanceCache.reset();
+  if (instanceCache().get() == this) instanceCache().reset();
   BaseWindow::OnDestroy();
 }
 
 void MessageBox::OnEnable() {
   BaseWindow::OnEnable();
   if (btnGetCoins) {
-    actionSubscribed_ = btnGetCoins;
+    actionSubscribed_ = Engine::Ref(btnGetCoins);
     btnGetCoins->OnButtonClick.Add([this](Engine::Object* sender) { btnGetCoinsClick(sender); }, this);
   }
 }
@@ -136,23 +136,23 @@ void MessageBox::CloseSplash() {
 
 void MessageBox::setMessage(const std::optional<std::string>& message) {
   SplashController* registry = SplashController::Instance();
-  if (!message || !registry || registry->GetTopSplash() || !instanceCache) {
-    messageCache = message;
+  if (!message || !registry || registry->GetTopSplash() || !instanceCache()) {
+    messageCache() = message;
     return;
   }
-  instanceCache->showMessageBox(*message);
+  instanceCache()->showMessageBox(*message);
 }
 
 bool MessageBox::ShowOffer() {
-  if (!messageCache || !instanceCache) return false;
-  instanceCache->showMessageBox(*messageCache);
+  if (!messageCache() || !instanceCache()) return false;
+  instanceCache()->showMessageBox(*messageCache());
   setMessage(std::nullopt);
   return true;
 }
 
 MessageBox* MessageBox::Instantiate(Engine::Vector3 localPosition, Engine::Transform* parentTransform) {
-  if (!instanceCache || !boxTemplate) return nullptr;
-  Engine::GameObject* go = Engine::Instantiate(boxTemplate, parentTransform);
+  if (!instanceCache() || !boxTemplate()) return nullptr;
+  Engine::GameObject* go = Engine::Instantiate(boxTemplate(), parentTransform);
   if (!go) return nullptr;
   go->transform().SetLocalPosition(localPosition);
   go->SetActive(true);
@@ -164,12 +164,12 @@ void YesNoMessageBox::Awake() {
   BaseWindow::Awake();
   buttons = {{ButtonType::Yes, btnYes}, {ButtonType::No, btnNo}, {ButtonType::Ok, btnOk}};
   buttonsTextMesh = {{ButtonType::Yes, btnYesText}, {ButtonType::No, btnNoText}, {ButtonType::Ok, btnOkText}};
-  if (!instanceCache) instanceCache = this;
+  if (!instanceCache()) instanceCache() = Engine::Ref(this);
   gameObject().SetActive(false);
 }
 
 void YesNoMessageBox::OnDestroy() {
-  if (instanceCache.get() == this) instanceCache.reset();
+  if (instanceCache().get() == this) instanceCache().reset();
   BaseWindow::OnDestroy();
 }
 
@@ -272,13 +272,13 @@ void YesNoMessageBox::SetButtonText(ButtonType buttonType, const std::string& ne
 }
 
 YesNoMessageBox* YesNoMessageBox::Instantiate(Engine::Vector3 localPosition, Engine::Transform* parentTransform) {
-  if (!instanceCache || !boxTemplate) return nullptr;
-  Engine::GameObject* go = Engine::Instantiate(boxTemplate, parentTransform);
+  if (!instanceCache() || !boxTemplate()) return nullptr;
+  Engine::GameObject* go = Engine::Instantiate(boxTemplate(), parentTransform);
   if (!go) return nullptr;
   // Its creation step has deactivated it: it waits to be opened.
   go->transform().SetLocalPosition(localPosition);
   auto* copy = go->GetComponent<YesNoMessageBox>();
-  if (copy) copy->splashName = instanceCache->splashName;
+  if (copy) copy->splashName = instanceCache()->splashName;
   return copy;
 }
 

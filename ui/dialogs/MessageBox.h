@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/context/GameContext.h"
 #include "economy/currency/CurrencyManager.h"
 #include "platform/text.h"
 #include "ui/dialogs/SplashBase.h"
@@ -17,6 +18,12 @@ namespace DH {
 
 class MessageBox : public BaseWindow {
  public:
+  // The box's template (set by the scene's dialogs), the first live box and the kept message.
+  struct Live {
+    Engine::Template boxTemplate;
+    Engine::Ref<MessageBox> instance;
+    std::optional<std::string> message;
+  };
   UI::SimpleBtn* btnGetCoins = nullptr;
   Engine::TextMesh* btnText = nullptr;
   Engine::TextMesh* messageText = nullptr;
@@ -28,9 +35,9 @@ class MessageBox : public BaseWindow {
   CurrencyManager::REASON_OF_CHANGE reason = CurrencyManager::REASON_OF_CHANGE::none;
 
   // The first box made while none is alive.
-  static MessageBox* instance() { return instanceCache.get(); }
+  static MessageBox* instance() { return instanceCache().get(); }
   // How the scene builds a box, for Instantiate.
-  static inline Engine::Template boxTemplate;
+  static Engine::Template& boxTemplate() { return Ctx<Live>().boxTemplate; }
 
   void showMessageBox(const CurrencyItem& item, CurrencyManager::REASON_OF_CHANGE reason, std::any onGetCoinsSender,
                       CurrencyManager::Callback onGetCoins, CurrencyManager::Callback onDiscard);
@@ -40,7 +47,7 @@ class MessageBox : public BaseWindow {
   // Posts a message: shown at once when the scene has a registry and no dialog is open, else
   // kept (replacing a kept one) until ShowOffer. None clears the kept one.
   static void setMessage(const std::optional<std::string>& message);
-  static const std::optional<std::string>& waitingMessage() { return messageCache; }
+  static const std::optional<std::string>& waitingMessage() { return messageCache(); }
   // Shows the kept message, if any.
   static bool ShowOffer();
   static MessageBox* Instantiate(Engine::Vector3 localPosition, Engine::Transform* parentTransform);
@@ -48,8 +55,6 @@ class MessageBox : public BaseWindow {
   void CloseSplash() override;
   void closeWindowAction(Engine::Object* sender) override;
   void menuUIItemClick() override;
-
-  static void ResetForTests() { messageCache.reset(); }
 
  protected:
   void Awake() override;
@@ -60,13 +65,17 @@ class MessageBox : public BaseWindow {
   void SetMessageText(const std::string& text);
 
  private:
-  static inline Engine::Ref<MessageBox> instanceCache;
-  static inline std::optional<std::string> messageCache;
+  static Engine::Ref<MessageBox>& instanceCache() { return Ctx<Live>().instance; }
+  static std::optional<std::string>& messageCache() { return Ctx<Live>().message; }
   Engine::Ref<UI::SimpleBtn> actionSubscribed_;
 };
 
 class YesNoMessageBox : public BaseWindow {
  public:
+  struct Live {
+    Engine::Template boxTemplate;
+    Engine::Ref<YesNoMessageBox> instance;
+  };
   enum class ButtonType : int { Yes = 1, No = 2, YesNo = 3, Ok = 4 };
 
   UI::SimpleBtn* btnOk = nullptr;
@@ -84,8 +93,8 @@ class YesNoMessageBox : public BaseWindow {
   Engine::Event<> onYesButtonClick;
   Engine::Event<> onNoButtonClick;
 
-  static YesNoMessageBox* instance() { return instanceCache.get(); }
-  static inline Engine::Template boxTemplate;
+  static YesNoMessageBox* instance() { return instanceCache().get(); }
+  static Engine::Template& boxTemplate() { return Ctx<Live>().boxTemplate; }
 
   std::string MessageText() const { return messageText ? messageText->text() : std::string(); }
   void setMessageText(const std::string& v) { WriteLabel(messageText, v); }
@@ -122,7 +131,7 @@ class YesNoMessageBox : public BaseWindow {
   static void WriteLabel(Engine::TextMesh* label, const std::string& text);
 
  private:
-  static inline Engine::Ref<YesNoMessageBox> instanceCache;
+  static Engine::Ref<YesNoMessageBox>& instanceCache() { return Ctx<Live>().instance; }
 };
 
 }  // namespace DH

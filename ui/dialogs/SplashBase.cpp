@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/context/GameContext.h"
 #include "core/state/CoreData.h"
 #include "gameplay/camera/CameraConfig.h"
 #include "menu/SplashDevMenu.h"
@@ -12,15 +13,14 @@ namespace DH {
 namespace {
 // Dialogs that stop game time count themselves here, so that the game runs again only when the
 // last of them has gone, at the scale saved by the first.
-int pausingDialogs = 0;
-float scaleBeforePause = 1;
+struct SplashBaseLive {
+  int pausingDialogs = 0;
+  float scaleBeforePause = 1;
+};
+SplashBaseLive& Pausing() { return Ctx<SplashBaseLive>(); }
 }  // namespace
 
-void SplashBase::ResetTimeScaleBookkeeping() {
-  pausingDialogs = 0;
-  scaleBeforePause = 1;
-}
-int SplashBase::CountOfPausingSplashes() { return pausingDialogs; }
+int SplashBase::CountOfPausingSplashes() { return Pausing().pausingDialogs; }
 
 const std::function<void()>& SplashBase::NoClose() {
   static const std::function<void()> none = [] {};
@@ -29,14 +29,14 @@ const std::function<void()>& SplashBase::NoClose() {
 
 DOE::DOEOpeningClosing* SplashBase::tweenManager() {
   if (!wasAnimationCheck) {
-    tweenManagerCache = GetComponent<DOE::DOEOpeningClosing>();
+    tweenManagerCache = Engine::Ref(GetComponent<DOE::DOEOpeningClosing>());
     wasAnimationCheck = true;
   }
   return tweenManagerCache.get();
 }
 
 void SplashBase::setTweenManager(DOE::DOEOpeningClosing* value) {
-  tweenManagerCache = value;
+  tweenManagerCache = Engine::Ref(value);
   wasAnimationCheck = true;
 }
 
@@ -51,21 +51,23 @@ void SplashBase::Awake() {
 
 void SplashBase::OnEnable() {
   tmpTimeScale = CoreDataOptions::GameTimeScale();
-  if (pausingDialogs == 0) scaleBeforePause = tmpTimeScale;
+  auto& p = Pausing();
+  if (p.pausingDialogs == 0) p.scaleBeforePause = tmpTimeScale;
   if (!pausing_) {
     pausing_ = true;
-    ++pausingDialogs;
+    ++p.pausingDialogs;
   }
   CoreDataOptions::setGameTimeScale(0);
 }
 
 void SplashBase::OnDisable() {
+  auto& p = Pausing();
   if (pausing_) {
     pausing_ = false;
-    if (pausingDialogs > 0) --pausingDialogs;
-    if (pausingDialogs > 0) return;  // another dialog still holds the game
-    tmpTimeScale = scaleBeforePause;
-  } else if (pausingDialogs > 0) {
+    if (p.pausingDialogs > 0) --p.pausingDialogs;
+    if (p.pausingDialogs > 0) return;  // another dialog still holds the game
+    tmpTimeScale = p.scaleBeforePause;
+  } else if (p.pausingDialogs > 0) {
     return;
   }
   if (tmpTimeScale < 1) tmpTimeScale = 1;
@@ -74,7 +76,7 @@ void SplashBase::OnDisable() {
 
 void SplashBase::Start() {
   if (menuUIItem) {
-    menuItemSubscribed_ = menuUIItem;
+    menuItemSubscribed_ = Engine::Ref(menuUIItem);
     menuUIItem->onClick.Add([this](const Engine::TouchInfo&) { menuUIItemClick(); }, this);
   }
 }
@@ -142,7 +144,7 @@ void SplashBase::hide_thisIsServiceMethod(bool closing) {
   bool animated = tm && tm->HasOnClose && tm->OnClose.GetPersistentEventCount() > 0;
   if (animated) {
     if (closing && !completeSubscribed_) {
-      completeSubscribed_ = tm;
+      completeSubscribed_ = Engine::Ref(tm);
       completeHandler_ = tm->OnComplete.Add([this] { tweenManagerOnCompleteAction(); }, this);
     }
     tm->Close();
@@ -180,29 +182,29 @@ void SplashBase::moveSplashToDefPosition() { transform().SetLocalPosition(positi
 
 void SplashBase::resizeBgFade() {
   float zoom = CameraConfig::CameraZoomFactor();
-  float h = 2 * std::ceil(CameraConfig::ScreenHeight / zoom);
-  if (fadeSlicedSprite) fadeSlicedSprite->SetDimensions({2 * std::ceil(CameraConfig::ScreenWidth / zoom), h});
+  float h = 2 * std::ceil(CameraConfig::ScreenHeight() / zoom);
+  if (fadeSlicedSprite) fadeSlicedSprite->SetDimensions({2 * std::ceil(CameraConfig::ScreenWidth() / zoom), h});
   if (mdlfadeSlicedSprite) mdlfadeSlicedSprite->SetDimensions({MDL_FADE_SPRITE_WIDTH, h});
 }
 
 void SplashBase::resizeBgCollider() {
   if (!menuCollider) return;
-  float k = CameraConfig::PixelsPerMeter * CameraConfig::CameraZoomFactor();
-  menuCollider->SetSize({2 * CameraConfig::ScreenWidth / k, 2 * CameraConfig::ScreenHeight / k, 0.05f});
+  float k = CameraConfig::PixelsPerMeter() * CameraConfig::CameraZoomFactor();
+  menuCollider->SetSize({2 * CameraConfig::ScreenWidth() / k, 2 * CameraConfig::ScreenHeight() / k, 0.05f});
 }
 
 // ---- BaseWindow -------------------------------------------------------------------------------
 void BaseWindow::Awake() {
   SplashBase::Awake();
   float zoom = CameraConfig::CameraZoomFactor();
-  float k = zoom * CameraConfig::PixelsPerMeter;
-  if (menuCollider) menuCollider->SetSize({2 * CameraConfig::ScreenWidth / k, 2 * CameraConfig::ScreenHeight / k, 0.1f});
-  if (fadeSlicedSprite) fadeSlicedSprite->SetDimensions({2 * CameraConfig::ScreenWidth / zoom, 2 * CameraConfig::ScreenHeight / zoom});
+  float k = zoom * CameraConfig::PixelsPerMeter();
+  if (menuCollider) menuCollider->SetSize({2 * CameraConfig::ScreenWidth() / k, 2 * CameraConfig::ScreenHeight() / k, 0.1f});
+  if (fadeSlicedSprite) fadeSlicedSprite->SetDimensions({2 * CameraConfig::ScreenWidth() / zoom, 2 * CameraConfig::ScreenHeight() / zoom});
 }
 
 void BaseWindow::OnEnable() {
   if (!btn_x) return;
-  closeSubscribed_ = btn_x;
+  closeSubscribed_ = Engine::Ref(btn_x);
   btn_x->OnButtonClick.Add([this](Engine::Object* sender) { closeWindowAction(sender); }, this);
 }
 

@@ -56,7 +56,6 @@ class SplashBase : public Engine::Component {
 
   // How many dialogs hold the game time scale at 0 now; tests reset the count.
   static int CountOfPausingSplashes();
-  static void ResetTimeScaleBookkeeping();
 
  protected:
   void Awake() override;

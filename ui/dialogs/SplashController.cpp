@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/context/GameContext.h"
 #include "economy/shop/SplashCoinsShop.h"
 #include "menu/SplashDevMenu.h"
 #include "platform/log.h"
@@ -13,13 +14,19 @@ namespace DH {
 SplashController::SplashController()
     : noClosedSplashes{SplashNames::SplashLockScreen, SplashNames::SplashUpdateScreen} {}
 
+struct SplashController::Live {
+  Engine::Ref<SplashController> instance;
+};
+
+Engine::Ref<SplashController>& SplashController::_instance() { return Ctx<Live>().instance; }
+
 SplashController* SplashController::Instance() {
-  if (!_instance) _instance = Engine::Runtime::Get().FindObjectOfType<SplashController>();
-  return _instance.get();
+  if (!_instance()) _instance() = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<SplashController>());
+  return _instance().get();
 }
 
 void SplashController::OnDestroy() {
-  if (_instance.get() == this) _instance.reset();
+  if (_instance().get() == this) _instance().reset();
 }
 
 const char* SplashController::NameOf(SplashNames name) {
@@ -65,7 +72,7 @@ void SplashController::init() {
 }
 
 void SplashController::add(SplashNames splashNames, SplashBase* splashBase) {
-  AllSplashes[splashNames] = splashBase;
+  AllSplashes[splashNames] = Engine::Ref(splashBase);
   if (splashBase) splashBase->splashName = splashNames;
 }
 
@@ -92,20 +99,20 @@ void SplashController::RegisterOpenedSplash(SplashNames splashName) {
     for (auto i = stack.rbegin(); i != stack.rend(); ++i)
       if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
   }
-  SplashesStack.push_back(splash);
+  SplashesStack.push_back(Engine::Ref(splash));
   splash->show_thisIsServiceMethod();
 }
 
 void SplashController::RegisterOpenedSplash(SplashBase* splash) {
   if (!splash) return;
   if (TopRefusesCover()) return;
-  AllSplashes[splash->splashName] = splash;
+  AllSplashes[splash->splashName] = Engine::Ref(splash);
   if (splash->hidePrevious) {
     auto stack = SplashesStack;
     for (auto i = stack.rbegin(); i != stack.rend(); ++i)
       if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
   }
-  SplashesStack.push_back(splash);
+  SplashesStack.push_back(Engine::Ref(splash));
   splash->show_thisIsServiceMethod();
 }
 
@@ -143,7 +150,7 @@ void SplashController::CloseSplash(SplashNames splashName) {
     }
   }
   SplashesStack = std::move(kept);
-  if (SplashDevMenu::isLogDebugInfo && !closedAny)
+  if (SplashDevMenu::isLogDebugInfo() && !closedAny)
     LogDebug(std::string("SplashController.CloseSplash : not open ") + NameOf(splashName));
   if (closedAny && hidePrevious)
     if (SplashBase* top = GetTopSplash()) top->show_thisIsServiceMethod();

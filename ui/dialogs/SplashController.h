@@ -65,7 +65,10 @@ class SplashController : public Engine::Component {
 
  private:
   bool TopRefusesCover() const;
-  static inline Engine::Ref<SplashController> _instance;
+  static Engine::Ref<SplashController>& _instance();
+
+ public:
+  struct Live;
 };
 
 using SplashNames = SplashController::SplashNames;

@@ -29,7 +29,7 @@ class AnimationPresets : public PersistentService<AnimationPresets> {
   float showAnimDuration = 0.3f;
 
   // The one live instance (empty until the boot made it).
-  static AnimationPresets* instanceCache() { return Instance.get(); }
+  static AnimationPresets* instanceCache() { return Instance().get(); }
 
   // Activates the element at scale 0 and scales it to exactly 1.
   Engine::TweenPtr Show(Engine::Transform& transform, Engine::TweenPtr tween, std::function<void()> onComplete);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "platform/datetime.h"
 #include "platform/math.h"
 
@@ -55,34 +56,39 @@ struct ScalePresets {
 };
 
 struct TimerPresets {
+  // The values the configuration may replace, with their built-in defaults.
+  struct Tuning {
+    float Life_spawntime = 600;
+    std::vector<Engine::DateTime> notificationList = {
+        Engine::DateTime(2014, 12, 22, 16, 0, 0, 0, Engine::DateTimeKind::Local),
+        Engine::DateTime(2014, 12, 23, 16, 0, 0, 0, Engine::DateTimeKind::Local),
+        Engine::DateTime(2014, 12, 24, 16, 0, 0, 0, Engine::DateTimeKind::Local),
+        Engine::DateTime(2014, 12, 25, 16, 0, 0, 0, Engine::DateTimeKind::Local),
+    };
+    std::vector<Engine::DateTime> SpinsTimes = {
+        Engine::DateTime(2000, 1, 1, 5, 0, 0, 0, Engine::DateTimeKind::Local),
+    };
+  };
+
   // Seconds.
   static constexpr float Starter_pack_alarm_time = 172800;  // 48 h
-  static inline float Life_spawntime = 600;                 // the configuration may replace it
+  // The configuration may replace it.
+  static float& Life_spawntime() { return Ctx<Tuning>().Life_spawntime; }
   static constexpr float Block_ad_time = 10800;             // 3 h
   static constexpr float DailyChallengeTimer = 86400;       // 24 h
   static constexpr float Restart_new_daily_notif = 46800;   // 13 h
   static constexpr float VerificationSignatureValidtime = 7200;
   // Local date-times of the Christmas token notifications.
-  static inline std::vector<Engine::DateTime> notificationList = {
-      Engine::DateTime(2014, 12, 22, 16, 0, 0, 0, Engine::DateTimeKind::Local),
-      Engine::DateTime(2014, 12, 23, 16, 0, 0, 0, Engine::DateTimeKind::Local),
-      Engine::DateTime(2014, 12, 24, 16, 0, 0, 0, Engine::DateTimeKind::Local),
-      Engine::DateTime(2014, 12, 25, 16, 0, 0, 0, Engine::DateTimeKind::Local),
-  };
+  static std::vector<Engine::DateTime>& notificationList() { return Ctx<Tuning>().notificationList; }
   // Times of day at which free roulette spins fall due (only the time of day counts); the
   // configuration may replace the list.
-  static inline std::vector<Engine::DateTime> SpinsTimes = {
-      Engine::DateTime(2000, 1, 1, 5, 0, 0, 0, Engine::DateTimeKind::Local),
-  };
+  static std::vector<Engine::DateTime>& SpinsTimes() { return Ctx<Tuning>().SpinsTimes; }
 
   // Seconds from now (local clock) to the next local midnight, or to the one after it during the
   // last hour of a day.
   static float RestartNewDailyTime();
   // The local date-time of the next free spin after `prevTime` (sorts SpinsTimes in place).
   static Engine::DateTime TimeToGiveSpin(Engine::DateTime prevTime);
-
-  // Back to the built-in values of the entries the configuration may change.
-  static void ResetForTests();
 };
 
 struct TagPresets {

@@ -10,7 +10,7 @@ float SizeScale(TextMeshConfigurator::TextSize size) { return static_cast<float>
 void ShadowTextMesh::Awake() {
   if (!mainMesh) mainMesh = GetComponent<Engine::TextMesh>();
   if (!shadowMesh) MakeShadow();
-  shadowRef_ = shadowMesh;
+  shadowRef_ = Engine::Ref(shadowMesh);
   LocalizeTextMesh(keyValue);
 }
 
@@ -22,7 +22,7 @@ Engine::TextMesh* ShadowTextMesh::ShadowMesh() {
   if (!shadowRef_ && mainMesh) {
     shadowMesh = nullptr;
     MakeShadow();
-    shadowRef_ = shadowMesh;
+    shadowRef_ = Engine::Ref(shadowMesh);
   }
   return shadowRef_.get();
 }

@@ -23,7 +23,7 @@ std::string Grouped(std::int64_t value) {
 
 // The time formats exist once the language handler has run.
 void EnsureFormats() {
-  if (!TextPresets::text_formatter_just_seconds.empty()) return;
+  if (!TextPresets::text_formatter_just_seconds().empty()) return;
   TextPresets::EnsureRegistered();
   Engine::Localization::EnsureLoaded();
 }
@@ -51,11 +51,11 @@ std::string TextFormatter::FormatType(DH::CurrencyType currencyType) {
 
 std::string TextFormatter::FormatTimeHhmmss(Engine::TimeSpan time) {
   EnsureFormats();
-  if (time.Days() != 0) return FormatArgs(TextPresets::text_formatter_day_hours, time.Days(), time.Hours());
-  if (time.Hours() != 0) return FormatArgs(TextPresets::text_formatter_hour_minutes, time.Hours(), time.Minutes());
+  if (time.Days() != 0) return FormatArgs(TextPresets::text_formatter_day_hours(), time.Days(), time.Hours());
+  if (time.Hours() != 0) return FormatArgs(TextPresets::text_formatter_hour_minutes(), time.Hours(), time.Minutes());
   if (time.Minutes() != 0)
-    return FormatArgs(TextPresets::text_formatter_minut_seconds, time.Minutes(), time.Seconds());
-  return FormatArgs(TextPresets::text_formatter_just_seconds, time.Seconds());
+    return FormatArgs(TextPresets::text_formatter_minut_seconds(), time.Minutes(), time.Seconds());
+  return FormatArgs(TextPresets::text_formatter_just_seconds(), time.Seconds());
 }
 
 std::string TextFormatter::FormatTimeHhmmss(float time) {
@@ -69,8 +69,8 @@ std::string TextFormatter::FormatTimeForStopwatcher(double time) {
   Engine::TimeSpan span = Engine::TimeSpan::FromSeconds(time);
   int tenths = span.Milliseconds() / 100;
   if (span.Minutes() != 0)
-    return FormatArgs(TextPresets::text_formatter_stopwatcher_minutes, span.Minutes(), span.Seconds(), tenths);
-  return FormatArgs(TextPresets::text_formatter_stopwatcher_seconds, span.Seconds(), tenths);
+    return FormatArgs(TextPresets::text_formatter_stopwatcher_minutes(), span.Minutes(), span.Seconds(), tenths);
+  return FormatArgs(TextPresets::text_formatter_stopwatcher_seconds(), span.Seconds(), tenths);
 }
 
 std::optional<float> TextFormatter::ConvertStringToFloat(std::string_view inputString) {

@@ -40,8 +40,8 @@ const std::vector<std::string>& TextPresets::HintForEndLevel_DailyChallenge() {
 }
 
 const std::vector<std::string>& TextPresets::photoShareTexts() {
-  static const std::vector<std::string> v = {Get(Yeah_Ive_driven), Get(Look_My_rover_reached),
-                                             Get(Dunehopper_My_ride_for)};
+  auto& v = State().photoShareTexts;
+  if (v.empty()) v = {Get(Yeah_Ive_driven), Get(Look_My_rover_reached), Get(Dunehopper_My_ride_for)};
   return v;
 }
 
@@ -56,29 +56,29 @@ const std::vector<std::string>& TextPresets::AllKeys() {
 }
 
 void TextPresets::EnsureRegistered() {
-  if (addedEvent) return;
-  addedEvent = true;
-  handlerId_ = Engine::Localization::AddHandler([](Engine::LanguageCode code) { OnLanguageChanged(code); });
+  if (addedEvent()) return;
+  addedEvent() = true;
+  handlerId_() = Engine::Localization::AddHandler([](Engine::LanguageCode code) { OnLanguageChanged(code); });
 }
 
 void TextPresets::OnLanguageChanged(Engine::LanguageCode code) {
   int c = static_cast<int>(code);
-  isChineseJapaneseKoreanLanguages = c == 117 || c == 202 || c == 109;
+  isChineseJapaneseKoreanLanguages() = c == 117 || c == 202 || c == 109;
   std::string D = GetWithoutFont(TEXT_FORMATTER_D);
   std::string H = GetWithoutFont(TEXT_FORMATTER_H);
   std::string M = GetWithoutFont(TEXT_FORMATTER_M);
   std::string S = GetWithoutFont(TEXT_FORMATTER_S);
-  text_formatter_day_hours = "{0:D2}" + D + " {1:D2}" + H;
-  text_formatter_hour_minutes = "{0:D2}" + H + " {1:D2}" + M;
-  text_formatter_minut_seconds = "{0:D2}" + M + " {1:D2}" + S;
-  text_formatter_just_seconds = "{0:D2}" + S;
-  text_formatter_stopwatcher_seconds = "{0:D2}.{1:D1}" + S;
-  text_formatter_stopwatcher_minutes = "{0:D2}" + M + " {1:D2}.{2:D1}" + S;
+  text_formatter_day_hours() = "{0:D2}" + D + " {1:D2}" + H;
+  text_formatter_hour_minutes() = "{0:D2}" + H + " {1:D2}" + M;
+  text_formatter_minut_seconds() = "{0:D2}" + M + " {1:D2}" + S;
+  text_formatter_just_seconds() = "{0:D2}" + S;
+  text_formatter_stopwatcher_seconds() = "{0:D2}.{1:D1}" + S;
+  text_formatter_stopwatcher_minutes() = "{0:D2}" + M + " {1:D2}.{2:D1}" + S;
   // Only the Korean font needs the marker inside the time formats.
   if (c == 117) {
-    for (std::string* f : {&text_formatter_day_hours, &text_formatter_hour_minutes, &text_formatter_minut_seconds,
-                           &text_formatter_just_seconds, &text_formatter_stopwatcher_seconds,
-                           &text_formatter_stopwatcher_minutes})
+    for (std::string* f : {&text_formatter_day_hours(), &text_formatter_hour_minutes(), &text_formatter_minut_seconds(),
+                           &text_formatter_just_seconds(), &text_formatter_stopwatcher_seconds(),
+                           &text_formatter_stopwatcher_minutes()})
       f->insert(0, ChineseJapaneseKoreanLanguagesText);
   }
 }
@@ -86,7 +86,7 @@ void TextPresets::OnLanguageChanged(Engine::LanguageCode code) {
 std::string TextPresets::Get(std::string_view key) {
   EnsureRegistered();
   std::string text = Engine::Localization::Get(key);
-  if (isChineseJapaneseKoreanLanguages) text.insert(0, ChineseJapaneseKoreanLanguagesText);
+  if (isChineseJapaneseKoreanLanguages()) text.insert(0, ChineseJapaneseKoreanLanguagesText);
   return text;
 }
 
@@ -99,17 +99,7 @@ std::string TextPresets::GetFormat(std::string_view format, const std::vector<st
   args.reserve(keys.size());
   for (auto& k : keys) args.emplace_back(GetWithoutFont(k));
   std::string fmt(format);
-  if (isChineseJapaneseKoreanLanguages) fmt.insert(0, ChineseJapaneseKoreanLanguagesText);
+  if (isChineseJapaneseKoreanLanguages()) fmt.insert(0, ChineseJapaneseKoreanLanguagesText);
   return TextFormatter::Format(fmt, args);
 }
 
-void TextPresets::ResetForTests() {
-  if (addedEvent) Engine::Localization::RemoveHandler(handlerId_);
-  addedEvent = false;
-  handlerId_ = 0;
-  isChineseJapaneseKoreanLanguages = false;
-  for (std::string* f : {&text_formatter_day_hours, &text_formatter_hour_minutes, &text_formatter_minut_seconds,
-                         &text_formatter_just_seconds, &text_formatter_stopwatcher_seconds,
-                         &text_formatter_stopwatcher_minutes})
-    f->clear();
-}

@@ -7,18 +7,41 @@
 #include <string_view>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "platform/localization.h"
 
 class TextPresets {
  public:
+  // The language-dependent state, kept in the game context. The language-switch handler is
+  // removed with it.
+  struct Live {
+    Live() = default;
+    Live(const Live&) = delete;
+    Live& operator=(const Live&) = delete;
+    ~Live() {
+      if (addedEvent) Engine::Localization::RemoveHandler(handlerId);
+    }
+    bool isChineseJapaneseKoreanLanguages = false;
+    bool addedEvent = false;
+    int handlerId = 0;
+    std::string text_formatter_day_hours;
+    std::string text_formatter_hour_minutes;
+    std::string text_formatter_minut_seconds;
+    std::string text_formatter_just_seconds;
+    std::string text_formatter_stopwatcher_seconds;
+    std::string text_formatter_stopwatcher_minutes;
+    // The share texts, fetched once on first use.
+    std::vector<std::string> photoShareTexts;
+  };
+
   // The font marker put before every text of Korean, Japanese and Simplified Chinese.
   static constexpr char16_t ChineseJapaneseKoreanLanguages = u'\u2460';
   static constexpr const char* ChineseJapaneseKoreanLanguagesText = "\u2460";  // the same, as UTF-8
   // True while the current language is Korean (117), Japanese (109) or Simplified Chinese (202);
   // false until the first language notice.
-  static inline bool isChineseJapaneseKoreanLanguages = false;
+  static bool& isChineseJapaneseKoreanLanguages() { return State().isChineseJapaneseKoreanLanguages; }
   // The language-switch handler is registered.
-  static inline bool addedEvent = false;
+  static bool& addedEvent() { return State().addedEvent; }
 
   // Placeholders inside localized texts, replaced by the caller after fetching.
   static constexpr const char* NUM = "#n#";
@@ -39,12 +62,12 @@ class TextPresets {
   static constexpr const char* TEXT_FORMATTER_S = "TEXT_FORMATTER_S";
 
   // Composite formats of times, rebuilt on every language notice (empty before the first).
-  static inline std::string text_formatter_day_hours;
-  static inline std::string text_formatter_hour_minutes;
-  static inline std::string text_formatter_minut_seconds;
-  static inline std::string text_formatter_just_seconds;
-  static inline std::string text_formatter_stopwatcher_seconds;
-  static inline std::string text_formatter_stopwatcher_minutes;
+  static std::string& text_formatter_day_hours() { return State().text_formatter_day_hours; }
+  static std::string& text_formatter_hour_minutes() { return State().text_formatter_hour_minutes; }
+  static std::string& text_formatter_minut_seconds() { return State().text_formatter_minut_seconds; }
+  static std::string& text_formatter_just_seconds() { return State().text_formatter_just_seconds; }
+  static std::string& text_formatter_stopwatcher_seconds() { return State().text_formatter_stopwatcher_seconds; }
+  static std::string& text_formatter_stopwatcher_minutes() { return State().text_formatter_stopwatcher_minutes; }
 
   // Keys of the part property names by the integer value of the property kind
   // (Durability 204, Mass 19, Consumption 203, Capacity 215, Power 202, Efficiency 216,
@@ -79,8 +102,7 @@ class TextPresets {
   // The handler itself: sets the flag and rebuilds the time formats for `code`.
   static void OnLanguageChanged(Engine::LanguageCode code);
 
-  static void ResetForTests();
-
  private:
-  static inline int handlerId_ = 0;
+  static Live& State() { return DH::Ctx<Live>(); }
+  static int& handlerId_() { return State().handlerId; }
 };

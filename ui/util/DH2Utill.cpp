@@ -1,9 +1,11 @@
 #include "ui/util/DH2Utill.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 
+#include "core/context/GameContext.h"
 #include "core/state/CoreData.h"
 #include "gameplay/camera/CameraConfig.h"
 #include "gameplay/level/LevelParam.h"
@@ -56,10 +58,11 @@ void CopyRecordIntoRun(Run& run, int missionId, const DH::LevelData& d,
 }
 #undef DH_RUN_SET
 
-std::mt19937& Rng() {
-  static std::mt19937 rng(0x5eedu);
-  return rng;
-}
+// The helpers' random draws, one generator per game context.
+struct DH2UtillLive {
+  std::mt19937 rng{0x5eedu};
+};
+std::mt19937& Rng() { return DH::Ctx<DH2UtillLive>().rng; }
 
 float EstimatedWidth(const Engine::TextMesh& mesh, const std::string& text) {
   return mesh.GetEstimatedMeshBoundsForString(text).size.x;
@@ -83,7 +86,7 @@ size_t CharCount(const std::string& text) {
 
 void FitScale(Engine::TextMesh* mesh, float width, float s, float maxScaleCoeff) {
   if (s < 0.45f) {
-    mesh->SetWordWrapWidth(width * DH::CameraConfig::PixelsPerMeter);
+    mesh->SetWordWrapWidth(width * DH::CameraConfig::PixelsPerMeter());
     s = 0.45f;
   }
   s = std::min(s, maxScaleCoeff);
@@ -97,9 +100,9 @@ DH::LevelData& DH2Utill::SetCurrentLevelByMissionId(int missionId,
                                                     std::vector<DH::CoreDataShop::PartType> excludeParts) {
   auto run = std::make_shared<DH::LevelParam>();
   DH::CoreData::setCurrentLevel(run);
-  auto it = DH::CoreData::AllLevel.find(missionId);
-  if (it == DH::CoreData::AllLevel.end()) {
-    it = DH::CoreData::AllLevel.emplace(missionId, DH::LevelData(missionId, true, true)).first;
+  auto it = DH::CoreData::AllLevel().find(missionId);
+  if (it == DH::CoreData::AllLevel().end()) {
+    it = DH::CoreData::AllLevel().emplace(missionId, DH::LevelData(missionId, true, true)).first;
 #ifdef DH_HAS_LEVEL_SAVER
     DH::CoreDataSaver::SaveLevelByID(missionId);
 #endif
@@ -247,7 +250,9 @@ Engine::TexturePtr DH2Utill::ConvertRenderTextureToTexture2D(const Engine::Rende
   renderer->Flush();
   Engine::RgbaImage pixels = renderer->ReadPixels();
   renderer->SetTarget(nullptr);
-  int w = static_cast<int>(DH::CameraConfig::ScreenWidth), h = static_cast<int>(DH::CameraConfig::ScreenHeight);
+  // A texture smaller than the screen gives what it has.
+  int w = std::min(static_cast<int>(DH::CameraConfig::ScreenWidth()), pixels.width());
+  int h = std::min(static_cast<int>(DH::CameraConfig::ScreenHeight()), pixels.height());
   Engine::RgbaImage out(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -292,10 +297,10 @@ std::string StringUtils::GetStringFromNativeUtf8(const char* nativeUtf8) {
 }  // namespace DH2
 
 namespace {
-unsigned& FixedSeed() {
-  static unsigned seed = 0;
-  return seed;
-}
+struct ListExtensionsLive {
+  unsigned fixedSeed = 0;
+};
+unsigned& FixedSeed() { return DH::Ctx<ListExtensionsLive>().fixedSeed; }
 }  // namespace
 
 void ListExtensions::SetSeedForTests(unsigned seed) { FixedSeed() = seed; }

@@ -67,7 +67,7 @@ class DH2Utill {
   // cache is empty or its object is gone.
   template <class T>
   static T* GetInstance(Engine::Ref<T>& _instance) {
-    if (!_instance) _instance = Engine::Runtime::Get().FindObjectOfType<T>();
+    if (!_instance) _instance = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<T>());
     return _instance.get();
   }
 

@@ -24,7 +24,7 @@ Engine::TweenPtr FadeSprite(Engine::SpriteRenderer* s, float alpha, float durati
 void PressScaleItem::Start() {
   Engine::UICollider* c = item ? item : GetComponent<Engine::UICollider>();
   if (!c) return;
-  subscribed_ = c;
+  subscribed_ = Engine::Ref(c);
   c->onDown.Add(
       [this](const Engine::TouchInfo&) {
         if (!hasRest_) {
@@ -63,8 +63,8 @@ namespace {
 // found cache fills an empty bound part.
 template <class T>
 T* Lookup(T*& bound, Engine::Ref<T>& cache, Engine::GameObject& go) {
-  if (bound && !cache) cache = bound;
-  if (!cache) cache = go.GetComponent<T>();
+  if (bound && !cache) cache = Engine::Ref(bound);
+  if (!cache) cache = Engine::Ref(go.GetComponent<T>());
   if (cache && !bound) bound = cache.get();
   return cache.get();
 }
@@ -84,7 +84,7 @@ PressScaleItem* BaseButton::btnUITweenItem() {
   return Lookup(btnUITweenItemInspector, btnUITweenItemCache, gameObject());
 }
 Engine::SpriteRenderer* BaseButton::btnSecondSprite() {
-  if (btnSecondSpriteInspector && !btnSecondSpriteCache) btnSecondSpriteCache = btnSecondSpriteInspector;
+  if (btnSecondSpriteInspector && !btnSecondSpriteCache) btnSecondSpriteCache = Engine::Ref(btnSecondSpriteInspector);
   return btnSecondSpriteCache.get();
 }
 Engine::Transform* BaseButton::btnTransform() {
@@ -185,7 +185,7 @@ void BaseButton::Start() { SubscribeTouchItem(); }
 void BaseButton::SubscribeTouchItem() {
   Engine::UICollider* item = btnUIItem();
   if (!item || subscribedItem_) return;
-  subscribedItem_ = item;
+  subscribedItem_ = Engine::Ref(item);
   item->onDown.Add([this](const Engine::TouchInfo& t) { onBtnDown(t); }, this);
   item->onUp.Add([this](const Engine::TouchInfo& t) { onBtnUp(t); }, this);
   item->onClick.Add([this](const Engine::TouchInfo& t) { onBtnClick(t); }, this);
@@ -331,7 +331,7 @@ void MultiBtn::OnButtonInvisibleAction(SimpleBtn* button) {
 void TooltipMultiBtn::Start() {
   MultiBtn::Start();
   if (!buttonFader) return;
-  buttonFader->SetDimensions({0.5f * CameraConfig::ScreenWidth, CameraConfig::ScreenHeight});
+  buttonFader->SetDimensions({0.5f * CameraConfig::ScreenWidth(), CameraConfig::ScreenHeight()});
   buttonFader->gameObject().SetActive(stateOn());
   buttonFader->SetAlpha(0);
 }
@@ -436,7 +436,7 @@ void TextOnOffTooltip::Start() {
   if (!buttonOnOff) return;
   cachedEnabled = buttonOnOff->stateOn();
   WriteText();
-  subscribed_ = buttonOnOff;
+  subscribed_ = Engine::Ref(buttonOnOff);
   stateHandler_ = buttonOnOff->OnStateChanged.Add([this](bool on) { setEnabled(on); }, this);
 }
 

@@ -31,18 +31,18 @@ void ForEachObject(Engine::Transform& t, const std::function<void(Engine::GameOb
 }  // namespace
 
 void RoverBuilder::Awake() {
-  if (!Instance.get()) Instance = this;
-  Connector::JointStiffness = JointStiffness;
+  if (!Instance().get()) Instance() = Engine::Ref(this);
+  Connector::JointStiffness() = JointStiffness;
 }
 
 void RoverBuilder::OnEnable() {
-  GameController::GameIsRunning.Add([this] { buildCar(); }, this);
-  CheckpointLevelEnd::OnCheckpointStartLoading.Add([this](CheckPoint* c) { CheckPointLoadParts(c); }, this);
+  GameController::GameIsRunning().Add([this] { buildCar(); }, this);
+  CheckpointLevelEnd::OnCheckpointStartLoading().Add([this](CheckPoint* c) { CheckPointLoadParts(c); }, this);
 }
 
 void RoverBuilder::OnDisable() {
-  GameController::GameIsRunning.RemoveAll(this);
-  CheckpointLevelEnd::OnCheckpointStartLoading.RemoveAll(this);
+  GameController::GameIsRunning().RemoveAll(this);
+  CheckpointLevelEnd::OnCheckpointStartLoading().RemoveAll(this);
 }
 
 void RoverBuilder::ReadCellPositions() {
@@ -132,8 +132,8 @@ bool RoverBuilder::buildRoverCabin(Engine::Vector3 offset) {
   cabin->id = cabinPositionJ + cabinPositionI * 10;
   roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ, cabin);
   roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ + 1, cabin);
-  CarBlackBox::roverRigidbody2D = cabin->properties.partRigidbody ? cabin->properties.partRigidbody
-                                                                   : cabin->GetComponent<Engine::Rigidbody2D>();
+  CarBlackBox::roverRigidbody2D() = Engine::Ref(
+      cabin->properties.partRigidbody ? cabin->properties.partRigidbody : cabin->GetComponent<Engine::Rigidbody2D>());
   return true;
 }
 
@@ -147,7 +147,7 @@ void RoverBuilder::buildCar() {
     Engine::Log::Error("RoverBuilder.buildCar : design refused, " + fault);
     return;
   }
-  Connector::JointStiffness = JointStiffness;
+  Connector::JointStiffness() = JointStiffness;
   RoverImpact::ClearRoverParts();
   roverImpact->ClearCells();
   ReadCellPositions();
@@ -168,7 +168,7 @@ void RoverBuilder::buildCar() {
       roverImpact->AddRoverPart(i, j, part);
     }
   }
-  OnRoverIsBuilding.Raise();
+  OnRoverIsBuilding().Raise();
   connectingRoverParts(cabinPositionI, cabinPositionJ, 1, false);
   for (int i = 0; i < constrZoneHeight; ++i) {
     for (int j = 0; j < constrZoneWidth; ++j) {
@@ -178,7 +178,7 @@ void RoverBuilder::buildCar() {
       RoverImpact::DeleteActivePart(p->info.type);
     }
   }
-  OnRoverIsBuilded.Raise();
+  OnRoverIsBuilded().Raise();
 }
 
 void RoverBuilder::connectingRoverParts(int i, int j, int index, bool nearCabin) {
@@ -209,7 +209,7 @@ void RoverBuilder::connectingRoverParts(int i, int j, int index, bool nearCabin)
 
 void RoverBuilder::CheckPointLoadParts(CheckPoint*) {
   buildCarFromCheckpoint();
-  if (CheckPoint* last = CheckPoint::LastTakenCheckpoint.get()) ++last->countOfTry;
+  if (CheckPoint* last = CheckPoint::LastTakenCheckpoint().get()) ++last->countOfTry;
 }
 
 void RoverBuilder::buildCarFromCheckpoint() {
@@ -220,7 +220,7 @@ void RoverBuilder::buildCarFromCheckpoint() {
     return;
   }
   RoverImpact::ClearRoverParts();
-  Engine::Time::SetTimeScale(0);
+  CoreDataOptions::setGameTimeScale(0);
   Part* lastDestroyed = nullptr;
   for (int i = 0; i < constrZoneHeight; ++i) {
     for (int j = 0; j < constrZoneWidth; ++j) {
@@ -231,12 +231,12 @@ void RoverBuilder::buildCarFromCheckpoint() {
     }
   }
   roverImpact->ClearCells();
-  CheckPoint* last = CheckPoint::LastTakenCheckpoint.get();
+  CheckPoint* last = CheckPoint::LastTakenCheckpoint().get();
   const Engine::Vector3 offset = last ? last->RoverStartPosition() : Engine::Vector3{};
   buildRoverCabin(offset);
   for (int i = 0; i < constrZoneHeight; ++i) {
     for (int j = 0; j < constrZoneWidth; ++j) {
-      if (!RoverImpact::CheckPointsSavedcarPartsArray[i][j]) continue;
+      if (!RoverImpact::CheckPointsSavedcarPartsArray()[i][j]) continue;
       PartSlot* slot = roverDataModel->GetPartSlot(i, j);
       if (!slot) continue;
       const PT type = slot->CurrentPartType();
@@ -251,10 +251,10 @@ void RoverBuilder::buildCarFromCheckpoint() {
       roverImpact->AddRoverPart(i, j, part);
     }
   }
-  Engine::Time::SetTimeScale(1);
-  OnRoverIsBuilding.Raise();
+  CoreDataOptions::setGameTimeScale(1);
+  OnRoverIsBuilding().Raise();
   connectingRoverParts(cabinPositionI, cabinPositionJ, 1, false);
-  OnRoverIsBuilded.Raise();
+  OnRoverIsBuilded().Raise();
   // Debris of the run before the continue is hidden.
   for (Engine::Scene* scene : Engine::SceneManager::LoadedScenes()) {
     for (Engine::GameObject* root : scene->GetRootGameObjects()) {
@@ -268,7 +268,7 @@ void RoverBuilder::buildCarFromCheckpoint() {
     }
   }
   CoreData::setGameState(CoreData::GameState::returnToGame);
-  Engine::Time::SetTimeScale(1);
+  CoreDataOptions::setGameTimeScale(1);
 }
 
 }  // namespace DH::CarElement

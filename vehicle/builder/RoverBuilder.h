@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 #include "vehicle/builder/RoverImpact.h"
 
@@ -11,10 +12,12 @@ namespace DH::CarElement {
 
 class RoverBuilder : public Engine::Component {
  public:
+  struct Live;  // what changes while the game runs
   static constexpr int constrZoneHeight = 5;
   static constexpr int constrZoneWidth = 10;
 
-  float JointStiffness = 40;
+  // Spring frequency of every weld between parts; 0 makes them rigid (see Connector).
+  float JointStiffness = 0;
   Engine::Transform* carContainerTr = nullptr;
   RoverImpact* roverImpact = nullptr;
   PartManager* partManager = nullptr;
@@ -26,9 +29,9 @@ class RoverBuilder : public Engine::Component {
   int cabinPositionI = 0;
   int cabinPositionJ = 0;
 
-  static inline Engine::Event<> OnRoverIsBuilding;
-  static inline Engine::Event<> OnRoverIsBuilded;
-  static inline Engine::Ref<RoverBuilder> Instance;
+  static Engine::Event<>& OnRoverIsBuilding();
+  static Engine::Event<>& OnRoverIsBuilded();
+  static Engine::Ref<RoverBuilder>& Instance();
 
   void buildCar();
   void CheckPointLoadParts(CheckPoint* checkPoint);
@@ -37,12 +40,6 @@ class RoverBuilder : public Engine::Component {
   // only known part kinds, and no part whose cells reach outside the grid. Names the first
   // fault found otherwise. A refused design is never built, not even in part.
   bool CheckDesign(std::string& fault) const;
-
-  static void ResetForTests() {
-    OnRoverIsBuilding.Clear();
-    OnRoverIsBuilded.Clear();
-    Instance.reset();
-  }
 
  protected:
   void Awake() override;
@@ -55,5 +52,15 @@ class RoverBuilder : public Engine::Component {
   bool buildRoverCabin(Engine::Vector3 offset);
   void connectingRoverParts(int i, int j, int index, bool nearCabin);
 };
+
+struct RoverBuilder::Live {
+  Engine::Event<> OnRoverIsBuilding{};
+  Engine::Event<> OnRoverIsBuilded{};
+  Engine::Ref<RoverBuilder> Instance{};
+};
+
+inline auto RoverBuilder::OnRoverIsBuilding() -> Engine::Event<>& { return DH::Ctx<Live>().OnRoverIsBuilding; }
+inline auto RoverBuilder::OnRoverIsBuilded() -> Engine::Event<>& { return DH::Ctx<Live>().OnRoverIsBuilded; }
+inline auto RoverBuilder::Instance() -> Engine::Ref<RoverBuilder>& { return DH::Ctx<Live>().Instance; }
 
 }  // namespace DH::CarElement

@@ -18,49 +18,49 @@ constexpr int kAround[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 }  // namespace
 
 void RoverImpact::OnEnable() {
-  CheckPoint::OnCheckpointCompleted.Add([this](CheckPoint* c) { CheckPointSaveParts(c); }, this);
-  Connector::PartWasBroken.Add([this](Part* p) { partBroken(p); }, this);
-  Connector::JointWasBroken.Add([this](Part* p) { jointBroken(p); }, this);
+  CheckPoint::OnCheckpointCompleted().Add([this](CheckPoint* c) { CheckPointSaveParts(c); }, this);
+  Connector::PartWasBroken().Add([this](Part* p) { partBroken(p); }, this);
+  Connector::JointWasBroken().Add([this](Part* p) { jointBroken(p); }, this);
 }
 
 void RoverImpact::OnDisable() {
-  CheckPoint::OnCheckpointCompleted.RemoveAll(this);
-  Connector::PartWasBroken.RemoveAll(this);
-  Connector::JointWasBroken.RemoveAll(this);
+  CheckPoint::OnCheckpointCompleted().RemoveAll(this);
+  Connector::PartWasBroken().RemoveAll(this);
+  Connector::JointWasBroken().RemoveAll(this);
 }
 
 void RoverImpact::AddRoverPart(int i, int j, Part* roverPart) {
   if (!Inside(i, j) || !roverPart) return;
-  carPartsArray[i][j] = roverPart;
+  carPartsArray[i][j] = Engine::Ref(roverPart);
   addActivePart(roverPart->info.type);
-  AllRoverParts.push_back(roverPart);
+  AllRoverParts().push_back(roverPart);
 }
 
 Part* RoverImpact::GetRoverPart(int i, int j) const { return Inside(i, j) ? carPartsArray[i][j].get() : nullptr; }
 
 int RoverImpact::GetCountOfActivePart(PartType type) {
-  auto it = countOfActivePart.find(type);
-  return it == countOfActivePart.end() ? 0 : it->second;
+  auto it = countOfActivePart().find(type);
+  return it == countOfActivePart().end() ? 0 : it->second;
 }
 
 int RoverImpact::GetCountOfActivePartOnCheckPoint(PartType type) {
-  auto it = checkPointSavedcountOfActivePart.find(type);
-  return it == checkPointSavedcountOfActivePart.end() ? 0 : it->second;
+  auto it = checkPointSavedcountOfActivePart().find(type);
+  return it == checkPointSavedcountOfActivePart().end() ? 0 : it->second;
 }
 
 void RoverImpact::DeleteActivePart(PartType type) {
-  auto it = countOfActivePart.find(type);
-  if (it != countOfActivePart.end() && it->second > 0) --it->second;
+  auto it = countOfActivePart().find(type);
+  if (it != countOfActivePart().end() && it->second > 0) --it->second;
 }
 
 void RoverImpact::addActivePart(PartType type) {
-  ++countOfActivePart[type];
-  AddedRoverPartAction.Raise(type);
+  ++countOfActivePart()[type];
+  AddedRoverPartAction().Raise(type);
 }
 
 void RoverImpact::ClearRoverParts() {
-  AllRoverParts.clear();
-  countOfActivePart.clear();
+  AllRoverParts().clear();
+  countOfActivePart().clear();
 }
 
 void RoverImpact::ClearCells() {
@@ -71,7 +71,7 @@ void RoverImpact::ClearCells() {
 void RoverImpact::Boost(PartSPrBuff* buff) {
   if (!buff) return;
   const auto& cats = buff->properties.partCategories;
-  for (Part* p : AllRoverParts) {
+  for (Part* p : AllRoverParts()) {
     if (!p || !p->IsAlive()) continue;
     for (CoreDataShop::PartCategory cat : cats) {
       CoreDataShop::PartCategory partCat;
@@ -159,7 +159,7 @@ void RoverImpact::partBroken(Part* part) {
   if (!run.anyPartWasBroken) run.setTotalPartsWereBrake(run.totalPartsWereBrake() + 1);
   run.anyPartWasBroken = true;
   if (!part) return;
-  BrokenPartAction.Raise(part->info.type);
+  BrokenPartAction().Raise(part->info.type);
   for (int i = 0; i < kH; ++i) {
     for (int j = 0; j < kW; ++j) {
       Part* p = GetRoverPart(i, j);
@@ -193,8 +193,8 @@ void RoverImpact::checkSideParts(int i, int j) {
 
 void RoverImpact::CheckPointSaveParts(CheckPoint* checkPoint) {
   for (int i = 0; i < kH; ++i)
-    for (int j = 0; j < kW; ++j) CheckPointsSavedcarPartsArray[i][j] = Enabled(GetRoverPart(i, j));
-  CheckPoint::LastTakenCheckpoint = checkPoint;
+    for (int j = 0; j < kW; ++j) CheckPointsSavedcarPartsArray()[i][j] = Enabled(GetRoverPart(i, j));
+  CheckPoint::LastTakenCheckpoint() = Engine::Ref(checkPoint);
   if (checkPoint) {
     LevelParam& run = CoreData::CurrentLevel();
     CheckpointSettings& s = checkPoint->checkpointSettings;
@@ -202,22 +202,16 @@ void RoverImpact::CheckPointSaveParts(CheckPoint* checkPoint) {
     s.energy = run.energy();
     s.energyLimit = run.energyLimit();
     s.energyRealLimit = run.energyRealLimit();
+    s.mileage = run.mileage();
+    s.turboIsActivated = run.turboIsActivated;
     s.anyPartWasBroken = run.anyPartWasBroken;
     s.cabinRoofIsAlive = ::RoofJoint::EnableRoofJoint();
+    s.lastTimePointIndex = static_cast<int>(run.RealTimePoint()->size()) - 1;
     s.recordMileage = run.recordMileage();
-    // Mileage, turbo, time points, progress and distance belong to the race telemetry, which
-    // keeps them in its own snapshot.
+    s.progress = run.progress();
+    s.totalDistanceTravelled = run.totalDistanceTravelled();
   }
-  checkPointSavedcountOfActivePart = countOfActivePart;
-}
-
-void RoverImpact::ResetForTests() {
-  AllRoverParts.clear();
-  countOfActivePart.clear();
-  checkPointSavedcountOfActivePart.clear();
-  CheckPointsSavedcarPartsArray = {};
-  AddedRoverPartAction.Clear();
-  BrokenPartAction.Clear();
+  checkPointSavedcountOfActivePart() = countOfActivePart();
 }
 
 }  // namespace DH::CarElement

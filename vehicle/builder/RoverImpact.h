@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "economy/CoreDataShop.h"
 #include "platform/engine.h"
 #include "vehicle/physics/RoverParts.h"
@@ -17,18 +18,19 @@ namespace DH::CarElement {
 
 class RoverImpact : public Engine::Component {
  public:
+  struct Live;  // what changes while the game runs
   using PartType = CoreDataShop::PartType;
   static constexpr int constrZoneHeight = 5;
   static constexpr int constrZoneWidth = 10;
 
   std::array<std::array<Engine::Ref<Part>, constrZoneWidth>, constrZoneHeight> carPartsArray;
 
-  static inline std::vector<Part*> AllRoverParts;
-  static inline std::map<PartType, int> countOfActivePart;
-  static inline std::array<std::array<bool, constrZoneWidth>, constrZoneHeight> CheckPointsSavedcarPartsArray{};
-  static inline std::map<PartType, int> checkPointSavedcountOfActivePart;
-  static inline Engine::Event<PartType> AddedRoverPartAction;
-  static inline Engine::Event<PartType> BrokenPartAction;
+  static std::vector<Part*>& AllRoverParts();
+  static std::map<PartType, int>& countOfActivePart();
+  static std::array<std::array<bool, constrZoneWidth>, constrZoneHeight>& CheckPointsSavedcarPartsArray();
+  static std::map<PartType, int>& checkPointSavedcountOfActivePart();
+  static Engine::Event<PartType>& AddedRoverPartAction();
+  static Engine::Event<PartType>& BrokenPartAction();
 
   void AddRoverPart(int i, int j, Part* roverPart);
   Part* GetRoverPart(int i, int j) const;
@@ -45,8 +47,6 @@ class RoverImpact : public Engine::Component {
   void partBroken(Part* part);
   void CheckPointSaveParts(CheckPoint* checkPoint);
 
-  static void ResetForTests();
-
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -60,5 +60,21 @@ class RoverImpact : public Engine::Component {
   void findingCabin(int i, int j, int index, bool& found);
   void ResetMarks();
 };
+
+struct RoverImpact::Live {
+  std::vector<Part*> AllRoverParts{};
+  std::map<PartType, int> countOfActivePart{};
+  std::array<std::array<bool, constrZoneWidth>, constrZoneHeight> CheckPointsSavedcarPartsArray{};
+  std::map<PartType, int> checkPointSavedcountOfActivePart{};
+  Engine::Event<PartType> AddedRoverPartAction{};
+  Engine::Event<PartType> BrokenPartAction{};
+};
+
+inline auto RoverImpact::AllRoverParts() -> std::vector<Part*>& { return DH::Ctx<Live>().AllRoverParts; }
+inline auto RoverImpact::countOfActivePart() -> std::map<PartType, int>& { return DH::Ctx<Live>().countOfActivePart; }
+inline auto RoverImpact::CheckPointsSavedcarPartsArray() -> std::array<std::array<bool, constrZoneWidth>, constrZoneHeight>& { return DH::Ctx<Live>().CheckPointsSavedcarPartsArray; }
+inline auto RoverImpact::checkPointSavedcountOfActivePart() -> std::map<PartType, int>& { return DH::Ctx<Live>().checkPointSavedcountOfActivePart; }
+inline auto RoverImpact::AddedRoverPartAction() -> Engine::Event<PartType>& { return DH::Ctx<Live>().AddedRoverPartAction; }
+inline auto RoverImpact::BrokenPartAction() -> Engine::Event<PartType>& { return DH::Ctx<Live>().BrokenPartAction; }
 
 }  // namespace DH::CarElement

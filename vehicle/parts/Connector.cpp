@@ -55,16 +55,16 @@ bool Connector::IsNearParts(const Part& thisPart, const Part& otherPart) const {
 }
 
 void Connector::ConnectPart(Part& thisPart, Part& otherPart) {
-  if (!MakeFixedJoint) return;
+  if (!MakeFixedJoint()) return;
   FixedJointSettings s;
   s.autoConfigureConnectedAnchor = true;
-  s.frequency = JointStiffness;
+  s.frequency = JointStiffness();
   s.dampingRatio = 1;
   s.breakForce = (thisPart.Properties().BreakForce() + otherPart.Properties().BreakForce()) * 100.f;
   if (!thisPart.Connector().partRigidbody) thisPart.Connector().partRigidbody = thisPart.Properties().PartRigidbody();
   if (!otherPart.Connector().partRigidbody) otherPart.Connector().partRigidbody = otherPart.Properties().PartRigidbody();
   s.connectedBody = otherPart.Connector().partRigidbody;
-  auto joint = MakeFixedJoint(thisPart, s);
+  auto joint = MakeFixedJoint()(thisPart, s);
   if (!joint) return;
   thisPart.Connector().partJoints.push_back(joint);
   otherPart.Connector().AddJoint(joint);
@@ -77,13 +77,6 @@ void Connector::AddJoint(const std::shared_ptr<FixedJointHandle>& joint) {
 void Connector::DestroyAllJoints() {
   for (const auto& j : partJoints)
     if (j && j->Exists() && OtherBody(*j, *this)) j->Destroy();
-}
-
-void Connector::ResetForTests() {
-  MakeFixedJoint = &Connector::MakePhysicsJoint;
-  JointStiffness = 40;
-  PartWasBroken.Clear();
-  JointWasBroken.Clear();
 }
 
 }  // namespace DH::CarElement

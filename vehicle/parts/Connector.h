@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "platform/events.h"
 
 namespace Engine {
@@ -44,6 +45,8 @@ struct FixedJointSettings {
 
 class Connector {
  public:
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
+  struct Live;  // what changes while the game runs
   // Named like the sides of PartProperties::PartConnectorSide.
   enum class Side : int { Left = 1, Bottom = 2, Right = 3, Top = 4 };
 
@@ -51,12 +54,15 @@ class Connector {
   // test puts another maker in. With none, ConnectPart makes nothing.
   using JointFactory = std::function<std::shared_ptr<FixedJointHandle>(Part& owner, const FixedJointSettings&)>;
   static std::shared_ptr<FixedJointHandle> MakePhysicsJoint(Part& owner, const FixedJointSettings& settings);
-  static inline JointFactory MakeFixedJoint = &Connector::MakePhysicsJoint;
-  // Spring frequency of the joints between parts; the rover builder sets its own value.
-  static inline float JointStiffness = 40;
+  static JointFactory& MakeFixedJoint();
+  // Spring frequency of the joints between parts; the rover builder sets its own value. 0 is a
+  // rigid weld: an angular spring near the rate of the fixed step (40 Hz at 0.02 s) swings the
+  // parts on their welds further every second and locks stress into a grid of welds until they
+  // break at rest, while a rigid weld holds the parts' shape and still breaks by its force.
+  static float& JointStiffness();
 
-  static inline Engine::Event<Part*> PartWasBroken;
-  static inline Engine::Event<Part*> JointWasBroken;
+  static Engine::Event<Part*>& PartWasBroken();
+  static Engine::Event<Part*>& JointWasBroken();
 
   // The part's body (set in the template or by the physics layer).
   Engine::Rigidbody2D* partRigidbody = nullptr;
@@ -82,9 +88,22 @@ class Connector {
   static bool SidesMeet(const Part& a, const Part& b, int side);
   // Whether an intact joint of a's or b's list joins the two bodies.
   static bool Joined(const Part& a, const Part& b);
-
-  static void ResetForTests();
 };
+
+struct Connector::Tuning {
+  JointFactory MakeFixedJoint = &Connector::MakePhysicsJoint;
+  float JointStiffness = 0;
+};
+
+struct Connector::Live {
+  Engine::Event<Part*> PartWasBroken{};
+  Engine::Event<Part*> JointWasBroken{};
+};
+
+inline auto Connector::MakeFixedJoint() -> JointFactory& { return DH::Ctx<Tuning>().MakeFixedJoint; }
+inline auto Connector::JointStiffness() -> float& { return DH::Ctx<Tuning>().JointStiffness; }
+inline auto Connector::PartWasBroken() -> Engine::Event<Part*>& { return DH::Ctx<Live>().PartWasBroken; }
+inline auto Connector::JointWasBroken() -> Engine::Event<Part*>& { return DH::Ctx<Live>().JointWasBroken; }
 
 // The rigid body on an object, or null.
 Engine::Rigidbody2D* FindRigidbody(Engine::GameObject& object);

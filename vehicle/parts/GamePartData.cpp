@@ -5,6 +5,7 @@
 #include "economy/shop/PurchaseInfo.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "progression/experience/ExperienceManager.h"
 
 namespace DH {
 
@@ -15,14 +16,16 @@ int CapOf(PT type) {
   const CoreDataShop::PartData* data = CoreDataShop::FindPart(type);
   return data ? data->CountOfParts() : 0;
 }
-void GrantExperience(int amount, const std::string& reason) {
-  if (GamePartData::AddExperience) GamePartData::AddExperience(amount, reason);
+// Experience for a part: the reason is the member name of the gain, a blank and the kind's name.
+void GrantExperience(int amount, ExperienceManager::REASON_OF_CHANGE why, PT type) {
+  ExperienceManager::AddExperience(ExperienceItem(amount),
+                                   std::string(ExperienceManager::ReasonName(why)) + " " + CoreDataShop::PartTypeName(type));
 }
 }  // namespace
 
 int GamePartData::GetCountOfPart(PT type) {
-  auto it = UserParts.find(type);
-  if (it == UserParts.end()) return 0;
+  auto it = UserParts().find(type);
+  if (it == UserParts().end()) return 0;
   int cap = CapOf(type);
   if (it->second > cap) it->second = cap;  // in memory only; the stored count stays
   return it->second;
@@ -31,10 +34,10 @@ int GamePartData::GetCountOfPart(PT type) {
 void GamePartData::AddNewPart(PT type) {
   if (GetCountOfPart(type) >= CapOf(type)) return;
   if (!CoreDataShop::GetCurrencyPriceOfPart(type, false)) return;
-  int count = ++UserParts[type];
+  int count = ++UserParts()[type];
   if (const CoreDataShop::PartData* data = CoreDataShop::FindPart(type))
-    GrantExperience(data->GetExperienceByAddPart(count - 1), "add_part " + CoreDataShop::PartTypeName(type));
-  UserPartsChanged.Raise(type);
+    GrantExperience(data->GetExperienceByAddPart(count - 1), ExperienceManager::REASON_OF_CHANGE::add_part, type);
+  UserPartsChanged().Raise(type);
   CoreDataSaver::SavePart(static_cast<int>(type), count);
 }
 
@@ -45,16 +48,16 @@ int GamePartData::GetPartMaxLvlUpdate(PT partType) {
 
 CurrencyItem GamePartData::CostOfUpgrade(int typeForUpgrade) {
   PT type = static_cast<PT>(typeForUpgrade);
-  auto level = PartsLevels.find(type);
+  auto level = PartsLevels().find(type);
   const CoreDataShop::PartData* data = CoreDataShop::FindPart(type);
-  if (level != PartsLevels.end() && data && level->second >= 0 && level->second < data->CountOfUpgrades())
+  if (level != PartsLevels().end() && data && level->second >= 0 && level->second < data->CountOfUpgrades())
     return (*data->UpgradeCurrencyPrices)[static_cast<size_t>(level->second)];
   return CurrencyItem(0, CurrencyType::COINS);
 }
 
 void GamePartData::UpgradePart(PT type) {
-  auto it = PartsLevels.find(type);
-  if (it == PartsLevels.end()) {
+  auto it = PartsLevels().find(type);
+  if (it == PartsLevels().end()) {
     Engine::Log::Warning("GamePartData.UpgradePart : Can't upgrade part " + CoreDataShop::PartTypeName(type) +
                          ". PartsLevels not have this part.");
     return;
@@ -64,28 +67,28 @@ void GamePartData::UpgradePart(PT type) {
     int level = ++it->second;
     if (price.Money != AUTO_UPGRADE_COST)
       if (const CoreDataShop::PartData* data = CoreDataShop::FindPart(type))
-        GrantExperience(data->GetExperienceByUpgradePart(level - 1), "upgrade " + CoreDataShop::PartTypeName(type));
+        GrantExperience(data->GetExperienceByUpgradePart(level - 1), ExperienceManager::REASON_OF_CHANGE::upgrade, type);
   }
-  UserPartsUpgraded.Raise(type);
+  UserPartsUpgraded().Raise(type);
 }
 
 int GamePartData::GetPartLevel(PT type) {
   // Levels priced at -1 are granted on reading. Each step raises the level, so this ends at the
   // top level at the latest.
   while (CostOfUpgrade(type).Money == AUTO_UPGRADE_COST) {
-    int before = PartsLevels.count(type) ? PartsLevels[type] : -1;
+    int before = PartsLevels().count(type) ? PartsLevels()[type] : -1;
     UpgradePart(type);
-    if (!PartsLevels.count(type) || PartsLevels[type] == before) break;
+    if (!PartsLevels().count(type) || PartsLevels()[type] == before) break;
   }
-  auto it = PartsLevels.find(type);
-  return it == PartsLevels.end() ? 0 : it->second;
+  auto it = PartsLevels().find(type);
+  return it == PartsLevels().end() ? 0 : it->second;
 }
 
 void GamePartData::ProvidePartsPack(const std::vector<PT>& partsPack, const std::vector<int>& equipmentsPack,
                                     bool upgradeToMax) {
   for (PT type : partsPack) {
-    auto owned = UserParts.find(type);
-    int stored = owned == UserParts.end() ? 0 : owned->second;
+    auto owned = UserParts().find(type);
+    int stored = owned == UserParts().end() ? 0 : owned->second;
     if (stored < CapOf(type)) AddNewPart(type);
     if (upgradeToMax) {
       for (int n = GetPartMaxLvlUpdate(type); n > 0; --n) UpgradePart(type);
@@ -98,16 +101,16 @@ void GamePartData::ProvidePartsPack(const std::vector<PT>& partsPack, const std:
 void GamePartData::ProvidePartsPack(int splashNames, const std::vector<PT>& partsPack,
                                     const std::vector<int>& equipmentsPack, bool upgradeToMax) {
   ProvidePartsPack(partsPack, equipmentsPack, upgradeToMax);
-  if (PackDialogResetSubWin) PackDialogResetSubWin(splashNames);
+  if (PackDialogResetSubWin()) PackDialogResetSubWin()(splashNames);
 }
 
 void GamePartData::ProvideStarterPack(CoreDataShop::PurchaseType purchaseType, bool upgradeToMax) {
   Engine::Log::Debug("GamePartData.ProvideStarterPack : " + std::to_string(static_cast<int>(purchaseType)));
-  if (StarterPackDialogProvide) StarterPackDialogProvide();
+  if (StarterPackDialogProvide()) StarterPackDialogProvide()();
   using P = CoreDataShop::PurchaseType;
   auto idOf = [](P p) -> std::string {
-    auto it = CoreDataShop::Purchases.find(p);
-    return it == CoreDataShop::Purchases.end() || !it->second ? "" : it->second->ProductID;
+    auto it = CoreDataShop::Purchases().find(p);
+    return it == CoreDataShop::Purchases().end() || !it->second ? "" : it->second->ProductID;
   };
   bool flagged = false;
   for (P p : {P::STARTER_PACK, P::STARTER_PACK_2, P::STARTER_PACK_UP, P::STARTER_PACK_2_UP}) {
@@ -118,39 +121,24 @@ void GamePartData::ProvideStarterPack(CoreDataShop::PurchaseType purchaseType, b
     Engine::Log::Warning("GamePartData.ProvideStarterPack : error productID key:" + idOf(P::STARTER_PACK) + ";");
     return;
   }
-  ProvidePartsPack(CoreDataShop::PartsForStarterPack, CoreDataShop::EquipmentsForStarterPack, upgradeToMax);
-  if (StarterPackDialogResetSubWin) StarterPackDialogResetSubWin();
+  ProvidePartsPack(CoreDataShop::PartsForStarterPack(), CoreDataShop::EquipmentsForStarterPack(), upgradeToMax);
+  if (StarterPackDialogResetSubWin()) StarterPackDialogResetSubWin()();
   Engine::Prefs::SetInt(idOf(P::STARTER_PACK), 1);
   Engine::Prefs::SetInt("StarterPackAvailable", 0);
   Engine::Prefs::SetInt("StarterPackComplete", 1);
-  StarterPackContentProvided.Raise();
+  StarterPackContentProvided().Raise();
 }
 
 int GamePartData::CountOfUserParts() {
   int n = 0;
-  for (auto& [type, count] : UserParts) n += count;
+  for (auto& [type, count] : UserParts()) n += count;
   return n;
 }
 
 int GamePartData::CountOfUpgradeParts() {
   int n = 0;
-  for (auto& [type, level] : PartsLevels) n += level;
+  for (auto& [type, level] : PartsLevels()) n += level;
   return n;
-}
-
-void GamePartData::ResetForTests() {
-  AllParts.clear();
-  PartsLevels.clear();
-  UserParts.clear();
-  NewParts.clear();
-  UserPartsChanged.Clear();
-  UserPartsUpgraded.Clear();
-  UserPartsWasLoaded.Clear();
-  StarterPackContentProvided.Clear();
-  AddExperience = nullptr;
-  StarterPackDialogProvide = nullptr;
-  StarterPackDialogResetSubWin = nullptr;
-  PackDialogResetSubWin = nullptr;
 }
 
 }  // namespace DH

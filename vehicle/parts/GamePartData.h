@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "economy/CoreDataShop.h"
 #include "economy/CurrencyItem.h"
 #include "platform/events.h"
@@ -17,19 +18,18 @@ namespace DH {
 
 class GamePartData {
  public:
-  static inline std::map<CoreDataShop::PartCategory, std::vector<CoreDataShop::PartType>> AllParts;
-  static inline std::map<CoreDataShop::PartType, int> PartsLevels;
-  static inline std::map<CoreDataShop::PartType, int> UserParts;
-  static inline std::map<CoreDataShop::PartType, bool> NewParts;
+  struct Live;  // what changes while the game runs
+  struct Cache;  // what can be read again
+  static std::map<CoreDataShop::PartCategory, std::vector<CoreDataShop::PartType>>& AllParts();
+  static std::map<CoreDataShop::PartType, int>& PartsLevels();
+  static std::map<CoreDataShop::PartType, int>& UserParts();
+  static std::map<CoreDataShop::PartType, bool>& NewParts();
   static constexpr int AUTO_UPGRADE_COST = -1;
 
-  static inline Engine::Event<CoreDataShop::PartType> UserPartsChanged;
-  static inline Engine::Event<CoreDataShop::PartType> UserPartsUpgraded;
-  static inline Engine::Event<> UserPartsWasLoaded;
-  static inline Engine::Event<> StarterPackContentProvided;
-
-  // Where part experience goes: (amount, reason text). The experience keeper sets it.
-  static inline std::function<void(int amount, const std::string& reason)> AddExperience;
+  static Engine::Event<CoreDataShop::PartType>& UserPartsChanged();
+  static Engine::Event<CoreDataShop::PartType>& UserPartsUpgraded();
+  static Engine::Event<>& UserPartsWasLoaded();
+  static Engine::Event<>& StarterPackContentProvided();
 
   static int GetCountOfPart(CoreDataShop::PartType type);
   static void AddNewPart(CoreDataShop::PartType type);
@@ -50,11 +50,38 @@ class GamePartData {
   static int CountOfUpgradeParts();
 
   // The dialog hooks of the starter pack: close its dialog when open, and mark its tiles owned.
-  static inline std::function<void()> StarterPackDialogProvide;
-  static inline std::function<void()> StarterPackDialogResetSubWin;
-  static inline std::function<void(int splashNames)> PackDialogResetSubWin;
-
-  static void ResetForTests();
+  static std::function<void()>& StarterPackDialogProvide();
+  static std::function<void()>& StarterPackDialogResetSubWin();
+  static std::function<void(int splashNames)>& PackDialogResetSubWin();
 };
+
+struct GamePartData::Live {
+  std::map<CoreDataShop::PartType, int> PartsLevels{};
+  std::map<CoreDataShop::PartType, int> UserParts{};
+  std::map<CoreDataShop::PartType, bool> NewParts{};
+  Engine::Event<CoreDataShop::PartType> UserPartsChanged{};
+  Engine::Event<CoreDataShop::PartType> UserPartsUpgraded{};
+  Engine::Event<> UserPartsWasLoaded{};
+  Engine::Event<> StarterPackContentProvided{};
+  std::function<void()> StarterPackDialogProvide{};
+  std::function<void()> StarterPackDialogResetSubWin{};
+  std::function<void(int splashNames)> PackDialogResetSubWin{};
+};
+
+struct GamePartData::Cache {
+  std::map<CoreDataShop::PartCategory, std::vector<CoreDataShop::PartType>> AllParts{};
+};
+
+inline auto GamePartData::AllParts() -> std::map<CoreDataShop::PartCategory, std::vector<CoreDataShop::PartType>>& { return DH::Ctx<Cache>().AllParts; }
+inline auto GamePartData::PartsLevels() -> std::map<CoreDataShop::PartType, int>& { return DH::Ctx<Live>().PartsLevels; }
+inline auto GamePartData::UserParts() -> std::map<CoreDataShop::PartType, int>& { return DH::Ctx<Live>().UserParts; }
+inline auto GamePartData::NewParts() -> std::map<CoreDataShop::PartType, bool>& { return DH::Ctx<Live>().NewParts; }
+inline auto GamePartData::UserPartsChanged() -> Engine::Event<CoreDataShop::PartType>& { return DH::Ctx<Live>().UserPartsChanged; }
+inline auto GamePartData::UserPartsUpgraded() -> Engine::Event<CoreDataShop::PartType>& { return DH::Ctx<Live>().UserPartsUpgraded; }
+inline auto GamePartData::UserPartsWasLoaded() -> Engine::Event<>& { return DH::Ctx<Live>().UserPartsWasLoaded; }
+inline auto GamePartData::StarterPackContentProvided() -> Engine::Event<>& { return DH::Ctx<Live>().StarterPackContentProvided; }
+inline auto GamePartData::StarterPackDialogProvide() -> std::function<void()>& { return DH::Ctx<Live>().StarterPackDialogProvide; }
+inline auto GamePartData::StarterPackDialogResetSubWin() -> std::function<void()>& { return DH::Ctx<Live>().StarterPackDialogResetSubWin; }
+inline auto GamePartData::PackDialogResetSubWin() -> std::function<void(int splashNames)>& { return DH::Ctx<Live>().PackDialogResetSubWin; }
 
 }  // namespace DH

@@ -18,10 +18,10 @@ PartProperties* PartManager::GetPartProperties(CoreDataShop::PartType partType) 
 }
 
 float PartManager::UserCockpitMassLimit() const {
-  auto active = CoreDataShop::ActiveEquipmentPack.find(CoreDataShop::EquipmentPackType::cockpit);
-  if (active == CoreDataShop::ActiveEquipmentPack.end()) return 0;
-  auto equip = CoreDataShop::AllEquipComplect.find(active->second);
-  return equip == CoreDataShop::AllEquipComplect.end() || !equip->second ? 0.f : equip->second->MassLimit;
+  auto active = CoreDataShop::ActiveEquipmentPack().find(CoreDataShop::EquipmentPackType::cockpit);
+  if (active == CoreDataShop::ActiveEquipmentPack().end()) return 0;
+  auto equip = CoreDataShop::AllEquipComplect().find(active->second);
+  return equip == CoreDataShop::AllEquipComplect().end() || !equip->second ? 0.f : equip->second->MassLimit;
 }
 
 void PartManager::loadData() {
@@ -35,10 +35,10 @@ void PartManager::loadData() {
   for (auto type : order_) {
     if (type == CoreDataShop::PartType::cabin) continue;
     if (const CoreDataShop::PartData* data = CoreDataShop::FindPart(type)) {
-      auto& list = GamePartData::AllParts[data->Category];
+      auto& list = GamePartData::AllParts()[data->Category];
       if (std::find(list.begin(), list.end(), type) == list.end()) list.push_back(type);
     }
-    if (!GamePartData::UserParts.count(type)) GamePartData::UserParts[type] = 0;
+    if (!GamePartData::UserParts().count(type)) GamePartData::UserParts()[type] = 0;
   }
 }
 

@@ -22,23 +22,23 @@ void PartPhysics::Awake() {
 
 void PartPhysics::OnEnable() {
   if (!part) part = GetComponent<Part>();
-  CarController::ClickBtnForwardEvent.Add([this](bool a) { forwardMotion(a); }, this);
-  CarController::ClickBtnBackEvent.Add([this](bool a) { backMotion(a); }, this);
-  CarController::ClickBtnTurboEvent.Add([this](bool a) { turboMotion(a); }, this);
-  CarController::ClickBtnJetEvent.Add([this](bool a, CarController::BtnJetState s) { jetMotion(a, s); }, this);
+  CarController::ClickBtnForwardEvent().Add([this](bool a) { forwardMotion(a); }, this);
+  CarController::ClickBtnBackEvent().Add([this](bool a) { backMotion(a); }, this);
+  CarController::ClickBtnTurboEvent().Add([this](bool a) { turboMotion(a); }, this);
+  CarController::ClickBtnJetEvent().Add([this](bool a, CarController::BtnJetState s) { jetMotion(a, s); }, this);
   if (part) destroyHandler_ = part->OnPartDestroy.Add([this](Part::DestroyReason r) { destroyPartWithFx(r); });
-  RoverBuilder::OnRoverIsBuilded.Add([this] { SavePartJoints(); }, this);
+  RoverBuilder::OnRoverIsBuilded().Add([this] { SavePartJoints(); }, this);
   partWasDestroyed = false;
 }
 
 void PartPhysics::OnDisable() {
-  CarController::ClickBtnForwardEvent.RemoveAll(this);
-  CarController::ClickBtnBackEvent.RemoveAll(this);
-  CarController::ClickBtnTurboEvent.RemoveAll(this);
-  CarController::ClickBtnJetEvent.RemoveAll(this);
+  CarController::ClickBtnForwardEvent().RemoveAll(this);
+  CarController::ClickBtnBackEvent().RemoveAll(this);
+  CarController::ClickBtnTurboEvent().RemoveAll(this);
+  CarController::ClickBtnJetEvent().RemoveAll(this);
   if (part && destroyHandler_) part->OnPartDestroy.Remove(destroyHandler_);
   destroyHandler_ = 0;
-  RoverBuilder::OnRoverIsBuilded.RemoveAll(this);
+  RoverBuilder::OnRoverIsBuilded().RemoveAll(this);
 }
 
 void PartPhysics::forwardMotion(bool isActive) {
@@ -71,7 +71,7 @@ void PartPhysics::OnCollisionEnter2D(const Collision2D& collision) {
   if (s && s->PartIsEnable()) CarBlackBox::UpdateCollision(collision, part->id);
   if (partWasDestroyed) return;
   const float m = collision.relativeVelocity.Magnitude();
-  Destroible::DestroyShockAbsorption.Raise(m);
+  Destroible::DestroyShockAbsorption().Raise(m);
   const float health = part->properties.health;
   if (m > health * 2.f / 3.f) AudioManager::PlayHitFx(Clip::Part_otherHitGround, 10.f * m);
   if (m >= health) part->OnPartDestroy.Raise(Part::DestroyReason::Collision);
@@ -113,7 +113,7 @@ void ReportEnd(const Engine::Ref<Rigidbody2D>& body) {
   Rigidbody2D* rb = body.get();
   if (!rb || !rb->gameObject().activeInHierarchy()) return;
   if (Part* p = rb->GetComponent<Part>()) {
-    Connector::JointWasBroken.Raise(p);
+    Connector::JointWasBroken().Raise(p);
     AudioManager::PlayHitFx(Clip::Part_crash, -1);
   }
 }
@@ -141,7 +141,7 @@ void PartPhysics::destroyPartWithFx(Part::DestroyReason destroyReason) {
 }
 
 Engine::Routine PartPhysics::DelayedLavaDestruction() {
-  co_await Engine::WaitForSeconds{DELAY_BEFORE_DESTRUCTION};
+  co_await Engine::WaitForSeconds{DELAY_BEFORE_DESTRUCTION()};
   if (!partWasDestroyed) FinalDestruction(Part::DestroyReason::Lava);
 }
 
@@ -169,7 +169,7 @@ void PartPhysics::FinalDestruction(Part::DestroyReason destroyReason) {
         const float r = RoverRandom::Range(1.f, 5.f);
         Engine::Vector2 up = torso->TransformDirection({0, 1});
         Engine::Vector2 kick = up + Engine::Vector2{0, r} +
-                               Engine::Vector2{CarBlackBox::speedVector.x, CarBlackBox::speedVector.y} / 2.f;
+                               Engine::Vector2{CarBlackBox::speedVector().x, CarBlackBox::speedVector().y} / 2.f;
         rb->AddForce(kick * 10.f, Engine::ForceMode2D::Impulse);
       }
     }
@@ -181,7 +181,7 @@ void PartPhysics::FinalDestruction(Part::DestroyReason destroyReason) {
   Part* p = part;
   gameObject().SetActive(false);
   p->connector.DestroyAllJoints();
-  if (wasEnabled) Connector::PartWasBroken.Raise(p);
+  if (wasEnabled) Connector::PartWasBroken().Raise(p);
   if (s) s->AfterPartDestruction(destroyReason);
 }
 
@@ -205,7 +205,7 @@ Engine::Routine RoofJoint::Crack() {
 }
 
 void RoofJoint::SwitchRoof(bool state) {
-  enableRoofJoint = state;
+  enableRoofJoint() = state;
   if (brokenObjects) {
     brokenObjects->transform().SetPosition(transform().position());
     brokenObjects->SetActive(false);
@@ -217,7 +217,7 @@ void RoofJoint::SwitchRoof(bool state) {
 namespace DH {
 
 void PlayerDeadBreakJoint::OnEnable() {
-  handler_ = CoreData::GameStateChanged.Add([this] {
+  handler_ = CoreData::GameStateChanged().Add([this] {
     if (CoreData::gameState() != CoreData::GameState::pilotDown) return;
     Engine::Joint2D* j = jointToBrake ? jointToBrake : GetComponent<Engine::HingeJoint2D>();
     if (j) Engine::Destroy(j);
@@ -225,7 +225,7 @@ void PlayerDeadBreakJoint::OnEnable() {
 }
 
 void PlayerDeadBreakJoint::OnDisable() {
-  CoreData::GameStateChanged.Remove(handler_);
+  CoreData::GameStateChanged().Remove(handler_);
   handler_ = 0;
 }
 

@@ -4,6 +4,7 @@
 // destruction with its debris.
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "vehicle/physics/PartSpecialPhysics.h"
@@ -12,8 +13,9 @@ namespace DH::CarElement {
 
 // What is shown when a part is destroyed.
 struct Destroible {
+  struct Live;  // what changes while the game runs
   // Raised with the impact measure of every first contact of a part not yet destroyed.
-  static inline Engine::Event<float> DestroyShockAbsorption;
+  static Engine::Event<float>& DestroyShockAbsorption();
   Engine::GameObject* brokenObjectPref = nullptr;
   std::vector<Engine::GameObject*> brokenObjectsPref;
   // The comic impact word has no picture in this build; the effect is left out.
@@ -22,11 +24,18 @@ struct Destroible {
   const std::vector<Engine::GameObject*>& BrokenObjectsPref() const { return brokenObjectsPref; }
 };
 
+struct Destroible::Live {
+  Engine::Event<float> DestroyShockAbsorption{};
+};
+
+inline auto Destroible::DestroyShockAbsorption() -> Engine::Event<float>& { return DH::Ctx<Live>().DestroyShockAbsorption; }
+
 class PartPhysics : public Engine::Component, public Engine::PhysicsListener2D {
  public:
+  struct Tuning;  // values the configuration may replace, with their built-in defaults
   Part* part = nullptr;
   Destroible destroible;
-  static inline float DELAY_BEFORE_DESTRUCTION = 1;
+  static float& DELAY_BEFORE_DESTRUCTION();
   bool forwardMotionisActive = false;
   bool backMotionisActive = false;
   bool turboMotionisActive = false;
@@ -47,11 +56,6 @@ class PartPhysics : public Engine::Component, public Engine::PhysicsListener2D {
   void OnCollisionExit2D(const Engine::Collision2D& collision) override;
   void OnJointBreak2D(Engine::Joint2D* joint) override;
 
-  static void ResetForTests() {
-    DELAY_BEFORE_DESTRUCTION = 1;
-    Destroible::DestroyShockAbsorption.Clear();
-  }
-
  protected:
   void Awake() override;
   void OnEnable() override;
@@ -65,34 +69,43 @@ class PartPhysics : public Engine::Component, public Engine::PhysicsListener2D {
   int destroyHandler_ = 0;
 };
 
+struct PartPhysics::Tuning {
+  float DELAY_BEFORE_DESTRUCTION = 1;
+};
+
+inline auto PartPhysics::DELAY_BEFORE_DESTRUCTION() -> float& { return DH::Ctx<Tuning>().DELAY_BEFORE_DESTRUCTION; }
+
 }  // namespace DH::CarElement
 
 // The roof of the cabin: breaks under one hard enough impact.
 class RoofJoint : public Engine::Component, public Engine::PhysicsListener2D {
  public:
+  struct Live;  // what changes while the game runs
   float RoofHealth = 800;
   float CrackDelay = 0.1f;
   Engine::GameObject* brokenObjects = nullptr;
-  static inline Engine::Event<bool> OnRoofStateChanged;
+  static Engine::Event<bool>& OnRoofStateChanged();
 
-  static bool EnableRoofJoint() { return enableRoofJoint; }
+  static bool EnableRoofJoint() { return enableRoofJoint(); }
   static void SetEnableRoofJoint(bool on) {
-    enableRoofJoint = on;
-    OnRoofStateChanged.Raise(on);
+    enableRoofJoint() = on;
+    OnRoofStateChanged().Raise(on);
   }
   void SwitchRoof(bool state);
   void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
 
-  static void ResetForTests() {
-    enableRoofJoint = true;
-    OnRoofStateChanged.Clear();
-  }
-
  private:
   Engine::Routine Crack();
-  static inline bool enableRoofJoint = true;
+  static bool& enableRoofJoint();
 };
 
+struct RoofJoint::Live {
+  Engine::Event<bool> OnRoofStateChanged{};
+  bool enableRoofJoint = true;
+};
+
+inline auto RoofJoint::OnRoofStateChanged() -> Engine::Event<bool>& { return DH::Ctx<Live>().OnRoofStateChanged; }
+inline auto RoofJoint::enableRoofJoint() -> bool& { return DH::Ctx<Live>().enableRoofJoint; }
 
 namespace DH {
 

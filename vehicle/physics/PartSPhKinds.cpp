@@ -158,19 +158,19 @@ void PartSPhTurbo::SpecialTurboAction() {
   const auto& p = partSPrTurbo->properties;
   if (Run().energy() > MIN_ENERGY) {
     // The fire particle is only a look.
-    float s = std::fabs(CarBlackBox::speed);
+    float s = std::fabs(CarBlackBox::speed());
     if (s < MIN_FORCE_SPEED) s = MIN_FORCE_SPEED;
     if (auto* rb = GetComponent<Rigidbody2D>()) {
       rb->AddRelativeForce(Vector2{1, 0} * (60.f * p.power * Engine::Time::fixedDeltaTime() / (s / 5.f)));
     }
   }
   SpendFuel(p.consumption);
-  TurboPowerActive.Raise(instanceID(), p.consumption * 50.f);
+  TurboPowerActive().Raise(instanceID(), p.consumption * 50.f);
 }
 
 void PartSPhTurbo::FixedUpdate() {
   PartSpecialPhysics::FixedUpdate();
-  if (!ActiveTurbo) TurboPowerActive.Raise(instanceID(), 0.f);
+  if (!ActiveTurbo) TurboPowerActive().Raise(instanceID(), 0.f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,7 +192,7 @@ void PartSPhJet::SpecialJetAction(CarController::BtnJetState state) {
   if (!partSPrTurbo) return;
   const auto& p = partSPrTurbo->properties;
   if (Run().energy() > MIN_ENERGY) {
-    float s = CarBlackBox::speed;
+    float s = CarBlackBox::speed();
     if (s < MIN_FORCE_SPEED) s = MIN_FORCE_SPEED;
     if (auto* rb = GetComponent<Rigidbody2D>()) {
       Vector2 right = rb->GetRelativeVector({1, 0});
@@ -205,12 +205,12 @@ void PartSPhJet::SpecialJetAction(CarController::BtnJetState state) {
     AudioManager::StopSpecialFx(AudioManager::SpecialAudioEffect::BoostFx);
   }
   SpendFuel(p.consumption);
-  JetPowerActive.Raise(instanceID(), p.consumption * 200.f);
+  JetPowerActive().Raise(instanceID(), p.consumption * 200.f);
 }
 
 void PartSPhJet::FixedUpdate() {
   PartSpecialPhysics::FixedUpdate();
-  if (!ActiveJet) JetPowerActive.Raise(instanceID(), 0.f);
+  if (!ActiveJet) JetPowerActive().Raise(instanceID(), 0.f);
   if (activeOnce) SpecialJetAction(CarController::BtnJetState::Normal);
 }
 
@@ -227,12 +227,12 @@ void GyroTorque(Rigidbody2D* body, const PartSPrGyro::GyroSpecialProperties& p, 
 
 void PartSPhGyro::SpecialForwardAction() {
   if (CoreData::gameState() == CoreData::GameState::pilotDown || !partSPrGyro) return;
-  GyroTorque(CarBlackBox::roverRigidbody2D.get(), partSPrGyro->properties, true);
+  GyroTorque(CarBlackBox::roverRigidbody2D().get(), partSPrGyro->properties, true);
 }
 
 void PartSPhGyro::SpecialBackAction() {
   if (CoreData::gameState() == CoreData::GameState::pilotDown || !partSPrGyro) return;
-  GyroTorque(CarBlackBox::roverRigidbody2D.get(), partSPrGyro->properties, false);
+  GyroTorque(CarBlackBox::roverRigidbody2D().get(), partSPrGyro->properties, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,7 +307,7 @@ void PartSPhCabin::OnTriggerEnter2D(Engine::Collider2D* other) {
   if (!region) return;
   const auto key = region->InstanceId();
   if (triggeredLoots.count(key)) return;
-  triggeredLoots[key] = region;
+  triggeredLoots[key] = Engine::Ref(region);
   region->CustomTriggerEnter();
 }
 
@@ -342,20 +342,6 @@ void PartSPhBuff::Start() {
   PartSpecialPhysics::Start();
   RoverImpact::Boost(partSPrBuff);
   // The roller's spin and the gas particles are only looks.
-}
-
-}  // namespace DH::CarElement
-
-namespace DH::CarElement {
-
-void ResetPartPhysicsForTests() {
-  PartPhysics::ResetForTests();
-  ::RoofJoint::ResetForTests();
-  PartSPhWheel::WheelPowerActive.Clear();
-  PartSPhBigfootWheel::WheelPowerActive.Clear();
-  PartSPhTrack::WheelPowerActive.Clear();
-  PartSPhTurbo::TurboPowerActive.Clear();
-  PartSPhJet::JetPowerActive.Clear();
 }
 
 }  // namespace DH::CarElement

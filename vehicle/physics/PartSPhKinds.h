@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "vehicle/physics/PartPhysics.h"
@@ -53,10 +54,11 @@ class PartSPhGenerator : public PartSpecialPhysics {
 
 class PartSPhTurbo : public PartSpecialPhysics {
  public:
+  struct Live;  // what changes while the game runs
   static constexpr float MIN_FORCE_SPEED = 2;
   static constexpr float MIN_ENERGY = 0;
   static constexpr int FIRE_PARTICLE_EMIT = 1;
-  static inline Engine::Event<int, float> TurboPowerActive;
+  static Engine::Event<int, float>& TurboPowerActive();
   PartSPrTurbo* partSPrTurbo = nullptr;
   int instanceIDCache = -1;
   int instanceID();
@@ -66,12 +68,19 @@ class PartSPhTurbo : public PartSpecialPhysics {
   void FixedUpdate() override;
 };
 
+struct PartSPhTurbo::Live {
+  Engine::Event<int, float> TurboPowerActive{};
+};
+
+inline auto PartSPhTurbo::TurboPowerActive() -> Engine::Event<int, float>& { return DH::Ctx<Live>().TurboPowerActive; }
+
 class PartSPhJet : public PartSpecialPhysics {
  public:
+  struct Live;  // what changes while the game runs
   static constexpr float MIN_FORCE_SPEED = 2;
   static constexpr float MIN_ENERGY = 0;
   static constexpr int FIRE_PARTICLE_EMIT = 1;
-  static inline Engine::Event<int, float> JetPowerActive;
+  static Engine::Event<int, float>& JetPowerActive();
   PartSPrTurbo* partSPrTurbo = nullptr;
   int instanceIDCache = -1;
   bool activeOnce = false;
@@ -81,6 +90,12 @@ class PartSPhJet : public PartSpecialPhysics {
  protected:
   void FixedUpdate() override;
 };
+
+struct PartSPhJet::Live {
+  Engine::Event<int, float> JetPowerActive{};
+};
+
+inline auto PartSPhJet::JetPowerActive() -> Engine::Event<int, float>& { return DH::Ctx<Live>().JetPowerActive; }
 
 // The gyroscope law on a body: forward lifts the front while the spin is below Max, back the
 // reverse.
@@ -151,9 +166,4 @@ class PartSPhBox : public PartSpecialPhysics {
   PartSPrBox* partSPrBox = nullptr;
 };
 
-}  // namespace DH::CarElement
-
-namespace DH::CarElement {
-// Empties every static notification and value of the part physics (tests and benchmarks).
-void ResetPartPhysicsForTests();
 }  // namespace DH::CarElement

@@ -83,11 +83,11 @@ void DriveOneWheel(W& w, float direction) {
   if (!w.partSPrWheel) return;
   const auto props = w.partSPrWheel->properties;
   if (std::fabs(props.maxRPM) < W::EPSILON) return;
-  w.StartCoroutine(WheelMotorStep(w.wheelSpring, w.CachedRigidbody2D, props, direction));
+  w.StartCoroutine(WheelMotorStep(Engine::Ref(w.wheelSpring), Engine::Ref(w.CachedRigidbody2D), props, direction));
   w.SpendFuel(props.consumption);
   w.CurrentWheelPower = w.wheelSpring ? std::fabs(w.wheelSpring->jointSpeed()) : 0;
-  W::WheelPowerActive.Raise(w.instanceID(), w.CurrentWheelPower * props.consumption *
-                                                std::fabs(CarBlackBox::exactSpeed) * W::POWER_COEFF);
+  W::WheelPowerActive().Raise(w.instanceID(), w.CurrentWheelPower * props.consumption *
+                                                std::fabs(CarBlackBox::exactSpeed()) * W::POWER_COEFF);
 }
 }  // namespace
 
@@ -103,7 +103,7 @@ void PartSPhWheel::FixedUpdate() {
                                wheelSpring);
   }
   if (!ActiveForward && !ActiveBack) {
-    WheelPowerActive.Raise(instanceID(), 0.f);
+    WheelPowerActive().Raise(instanceID(), 0.f);
     if (wheelSpring) {
       CurrentWheelPower = wheelSpring->jointSpeed();
       wheelSpring->SetUseMotor(false);
@@ -155,7 +155,7 @@ void PartSPhBigfootWheel::FixedUpdate() {
     wheelSpring->SetSuspension(s);
   }
   if (!ActiveForward && !ActiveBack) {
-    WheelPowerActive.Raise(instanceID(), 0.f);
+    WheelPowerActive().Raise(instanceID(), 0.f);
     if (wheelSpring) {
       CurrentWheelPower = wheelSpring->jointSpeed();
       wheelSpring->SetUseMotor(false);
@@ -209,8 +209,8 @@ void PartSPhTrack::Start() {
 Engine::Routine PartSPhTrack::Walk(float direction) {
   const auto props = partSPrWheel->properties;
   for (size_t k = 0; k < allWheelJoints.size(); ++k) {
-    Ref<WheelJoint2D> joint = allWheelJoints[k];
-    Ref<Rigidbody2D> wheel = allWheelJoints[k] ? allWheelJoints[k]->connectedBody() : nullptr;
+    Ref<WheelJoint2D> joint(allWheelJoints[k]);
+    Ref<Rigidbody2D> wheel(allWheelJoints[k] ? allWheelJoints[k]->connectedBody() : nullptr);
     co_await WheelMotorStep(joint, wheel, props, direction);
   }
 }
@@ -223,8 +223,8 @@ void PartSPhTrack::Drive(float direction) {
   SpendFuel(props.consumption);
   WheelJoint2D* first = allWheelJoints.empty() ? nullptr : allWheelJoints.front();
   CurrentWheelPower = first ? std::fabs(first->jointSpeed()) : 0;
-  WheelPowerActive.Raise(instanceID(),
-                         CurrentWheelPower * props.consumption * std::fabs(CarBlackBox::exactSpeed) * POWER_COEFF);
+  WheelPowerActive().Raise(instanceID(),
+                         CurrentWheelPower * props.consumption * std::fabs(CarBlackBox::exactSpeed()) * POWER_COEFF);
 }
 
 void PartSPhTrack::SpecialForwardAction() { Drive(-1); }
@@ -233,7 +233,7 @@ void PartSPhTrack::SpecialBackAction() { Drive(+1); }
 void PartSPhTrack::FixedUpdate() {
   PartSpecialPhysics::FixedUpdate();
   if (!ActiveForward && !ActiveBack) {
-    WheelPowerActive.Raise(instanceID(), 0.f);
+    WheelPowerActive().Raise(instanceID(), 0.f);
     if (!allWheelJoints.empty() && allWheelJoints.front()) CurrentWheelPower = allWheelJoints.front()->jointSpeed();
     for (WheelJoint2D* j : allWheelJoints) {
       if (j) j->SetUseMotor(false);

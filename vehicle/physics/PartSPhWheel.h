@@ -4,6 +4,7 @@
 // components on wheel bodies, housings and track pieces.
 #include <vector>
 
+#include "core/context/GameContext.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "vehicle/physics/PartSpecialPhysics.h"
@@ -33,9 +34,10 @@ Engine::Routine WheelMotorStep(Engine::Ref<Engine::WheelJoint2D> joint, Engine::
 
 class PartSPhWheel : public PartSpecialPhysics {
  public:
+  struct Live;  // what changes while the game runs
   static constexpr int ACCELERATION_COEFF = 1000;
   static constexpr float POWER_COEFF = 0.01f;
-  static inline Engine::Event<int, float> WheelPowerActive;
+  static Engine::Event<int, float>& WheelPowerActive();
 
   PartSPrWheel* partSPrWheel = nullptr;
   Engine::Transform* wheelBgTransform = nullptr;
@@ -60,11 +62,18 @@ class PartSPhWheel : public PartSpecialPhysics {
   void Drive(float direction);
 };
 
+struct PartSPhWheel::Live {
+  Engine::Event<int, float> WheelPowerActive{};
+};
+
+inline auto PartSPhWheel::WheelPowerActive() -> Engine::Event<int, float>& { return DH::Ctx<Live>().WheelPowerActive; }
+
 class PartSPhBigfootWheel : public PartSpecialPhysics {
  public:
+  struct Live;  // what changes while the game runs
   static constexpr int ACCELERATION_COEFF = 1000;
   static constexpr float POWER_COEFF = 0.01f;
-  static inline Engine::Event<int, float> WheelPowerActive;
+  static Engine::Event<int, float>& WheelPowerActive();
 
   struct BigfootFrontwheelData {
     Engine::Transform* bigfootWheelAttachTranform = nullptr;
@@ -96,11 +105,18 @@ class PartSPhBigfootWheel : public PartSpecialPhysics {
   void Drive(float direction);
 };
 
+struct PartSPhBigfootWheel::Live {
+  Engine::Event<int, float> WheelPowerActive{};
+};
+
+inline auto PartSPhBigfootWheel::WheelPowerActive() -> Engine::Event<int, float>& { return DH::Ctx<Live>().WheelPowerActive; }
+
 class PartSPhTrack : public PartSpecialPhysics {
  public:
+  struct Live;  // what changes while the game runs
   static constexpr int ACCELERATION_COEFF = 1000;
   static constexpr float POWER_COEFF = 0.01f;
-  static inline Engine::Event<int, float> WheelPowerActive;
+  static Engine::Event<int, float>& WheelPowerActive();
 
   struct TrackRollersData {
     std::vector<Engine::Transform*> rollersList;
@@ -130,6 +146,12 @@ class PartSPhTrack : public PartSpecialPhysics {
   void Drive(float direction);
   Engine::Routine Walk(float direction);
 };
+
+struct PartSPhTrack::Live {
+  Engine::Event<int, float> WheelPowerActive{};
+};
+
+inline auto PartSPhTrack::WheelPowerActive() -> Engine::Event<int, float>& { return DH::Ctx<Live>().WheelPowerActive; }
 
 // On the body of each wheel: contact reports and the wheel's hit sound.
 class Wheel : public Engine::Component, public Engine::PhysicsListener2D {

@@ -12,8 +12,8 @@ namespace DH {
 
 // The catalogue category of a kind; false for a kind the catalogue lacks.
 inline bool CatalogueCategory(CoreDataShop::PartType type, CoreDataShop::PartCategory& out) {
-  auto it = CoreDataShop::AllParts.find(type);
-  if (it == CoreDataShop::AllParts.end()) return false;
+  auto it = CoreDataShop::AllParts().find(type);
+  if (it == CoreDataShop::AllParts().end()) return false;
   out = it->second.Category;
   return true;
 }

@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <random>
 
+#include "core/context/GameContext.h"
+
 namespace DH::CarElement {
 
 class RoverRandom {
  public:
+  struct Live {
+    std::mt19937 engine{20261227u};
+  };
   static float Range(float min, float max) {
     std::uniform_real_distribution<float> d(min, max);
     return d(engine());
@@ -16,10 +21,7 @@ class RoverRandom {
   static void Seed(std::uint32_t seed) { engine().seed(seed); }
 
  private:
-  static std::mt19937& engine() {
-    static std::mt19937 e(20261227u);
-    return e;
-  }
+  static std::mt19937& engine() { return Ctx<Live>().engine; }
 };
 
 }  // namespace DH::CarElement

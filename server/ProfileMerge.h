@@ -1,0 +1,33 @@
+#pragma once
+// Combining two profile documents by the prefixes of their keys.
+//
+// `stored` is the account's profile on the server, `incoming` the one a device sends, and `base`
+// (when known) the profile that device held when it last exchanged it with the server; values
+// the device added since then are its own progress. Each key, at any depth, is combined by the
+// text before its first underscore:
+//   "acc_"     running totals and amounts: with a base, stored + (incoming - base), so spending
+//              on one device and earning on the other both count and nothing counts twice;
+//              without one, the larger value. Never below zero; elementwise for arrays.
+//   "repmax_"  records, levels, counts, flags, states: the larger value (elementwise).
+//   "repold_"  the stored value; the device's only when the server has none.
+//   "unique_"  the time points of a level's record run: from the side whose record
+//              ("repmax_RecordMileage" of the same level) is the better one.
+//   "set_"     lists of ids and names: the union, stored order first.
+//   "service_" the document's identity: the device's values; the caller sets the account,
+//              device and sync id afterwards.
+//   other      objects (levels, parts, trophies, "Currency") are combined member by member;
+//              other values take the device's value.
+// The player level and experience ("repmax_UserLevel", "acc_UserExperience",
+// "acc_UserExperienceTotal") belong together: all three come from the side with the larger
+// total, since a level combined with another side's experience would be no level at all.
+// Members on one side only are kept. When the two sides hold different kinds of value for one
+// key, the device's value is taken.
+#include <nlohmann/json.hpp>
+
+namespace SyncServer {
+
+using Json = nlohmann::ordered_json;
+
+Json MergeProfiles(const Json& stored, const Json& incoming, const Json* base);
+
+}  // namespace SyncServer
