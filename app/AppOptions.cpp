@@ -25,13 +25,15 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "platform/services.h"
 
 namespace DH::App {
 
 std::string Usage() {
   return "usage: dunehopper [--headless] [--frames N] [--data-dir DIR] [--screenshot PATH]\n"
          "                  [--content-dir DIR] [--ntp-server HOST] [--config-server URL]\n"
-         "                  [--input FILE] [--report FILE] [--log-debug] [--help] [--version]\n"
+         "                  [--input FILE] [--report FILE] [--log-debug] [--local-player]\n"
+         "                  [--help] [--version]\n"
          "  --headless         run without a window (the default when no display is available)\n"
          "  --frames N         run N frames, then stop (headless default 900)\n"
          "  --data-dir DIR     where the stored settings and the device identifier live\n"
@@ -41,7 +43,8 @@ std::string Usage() {
          "  --config-server URL  the static server that holds the configuration file\n"
          "  --input FILE       play the script FILE, one command a line, and stop when it ends\n"
          "  --report FILE      write the end-of-run report (JSON) to FILE\n"
-         "  --log-debug        write the developer's debug lines too\n";
+         "  --log-debug        write the developer's debug lines too\n"
+         "  --local-player     the games service signs in a local player (key pair in the data folder)\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -64,6 +67,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.headless = true;
     } else if (a == "--log-debug") {
       o.logDebug = true;
+    } else if (a == "--local-player") {
+      o.localPlayer = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -144,6 +149,7 @@ int Run(const Options& opt) {
   }
 
   Engine::Paths::SetDataDirOverride(opt.dataDir);
+  if (opt.localPlayer) Engine::GamesService::UseLocalPlayer({});
   Engine::Prefs::Open(Engine::Prefs::DefaultPath());
 
   std::unique_ptr<Engine::Renderer> renderer;
