@@ -163,6 +163,7 @@ int Run(const Options& opt) {
 
   // A window run is heard; a headless one mixes by the frame clock into the null output.
   if (windowed) Engine::Audio::Open(Engine::AudioBackend::Sdl);
+  Engine::ExternalLinks::SetUseSystemBrowser(windowed);
 
   // A headless run follows the frame clock, so the same run gives the same result every time.
   if (!windowed) Engine::Clocks::Set(std::make_shared<Engine::FrameClock>(Engine::Clocks::UtcNowTicks()));

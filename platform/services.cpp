@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <SDL2/SDL.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -313,5 +314,34 @@ void LocalNotifications::Cancel(const std::string& id) {
 void LocalNotifications::CancelAll() { PlannedList().clear(); }
 
 const std::vector<PlannedNotification>& LocalNotifications::Planned() { return PlannedList(); }
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+struct LinkState {
+  std::vector<std::string> opened;
+  bool systemBrowser = false;
+};
+LinkState& Links() {
+  static LinkState* l = [] {
+    Runtime::Get().onReset().Add([] { Links().opened.clear(); });
+    return new LinkState();
+  }();
+  return *l;
+}
+}  // namespace
+
+void ExternalLinks::Open(const std::string& url) {
+  if (url.empty()) return;
+  LinkState& l = Links();
+  if (l.opened.size() >= 256) l.opened.erase(l.opened.begin());
+  l.opened.push_back(url);
+  // Only web addresses leave the game: a link is never run as a command or a local file.
+  const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+  if (!l.systemBrowser || !web) return;
+  if (SDL_OpenURL(url.c_str()) != 0) Log::Warning("ExternalLinks.Open : the browser could not be opened (" + std::string(SDL_GetError()) + ")");
+}
+
+const std::vector<std::string>& ExternalLinks::Opened() { return Links().opened; }
+void ExternalLinks::SetUseSystemBrowser(bool on) { Links().systemBrowser = on; }
 
 }  // namespace Engine

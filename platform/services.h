@@ -7,6 +7,7 @@
 //    be switched to a local signed-in player that owns an Ed25519 key pair in the data folder.
 //  - ChannelHost: the channel publisher's host application and its bridge class; none here.
 //  - LocalNotifications: the system's notification scheduler, recording what is planned.
+//  - ExternalLinks: opening a link in the browser.
 //  - CrashReporter: the crash-report SDK's object; it reports nothing.
 #include <cstdint>
 #include <functional>
@@ -117,6 +118,17 @@ class LocalNotifications {
   static void Cancel(const std::string& id);
   static void CancelAll();
   static const std::vector<PlannedNotification>& Planned();
+};
+
+// ---------------------------------------------------------------------------------------------
+// Opening an external link. Every link opened is kept (tests read them); a window run also hands
+// http and https links to the desktop's browser.
+class ExternalLinks {
+ public:
+  static void Open(const std::string& url);
+  static const std::vector<std::string>& Opened();
+  // The app turns this on for a window run.
+  static void SetUseSystemBrowser(bool on);
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -376,3 +376,14 @@ TEST(ServiceTables, EventNamesAndLinks) {
   EXPECT_NE(level.find("%22created_at%22%3A%22desc%22"), std::string::npos) << level;
   EXPECT_NE(level.find("%22metadata.location%22%3A%22#txt#%22"), std::string::npos) << level;
 }
+
+TEST(ServiceTables, LinksThatScreensOpenAreKept) {
+  Testing::ResetGame();
+  Engine::ExternalLinks::Open(URLPresets::Forums_Page_Dunehopper());
+  Engine::ExternalLinks::Open("");
+  Engine::ExternalLinks::Open("file:///etc/passwd");  // kept, never handed to the desktop
+  EXPECT_EQ(Engine::ExternalLinks::Opened(),
+            (std::vector<std::string>{URLPresets::Forums_Page_Dunehopper(), "file:///etc/passwd"}));
+  Testing::ResetGame();
+  EXPECT_TRUE(Engine::ExternalLinks::Opened().empty());
+}
