@@ -3,6 +3,7 @@
 #include "core/boot/SceneSwitcher.h"
 #include "core/state/CoreData.h"
 #include "sync/SyncManager.h"
+#include "ui/pages/PageController.h"
 
 namespace DH {
 
@@ -22,6 +23,10 @@ void MainMenuController::Setup() {
   else
     SceneSwitcher::StartFadeInAnimation();
   SyncManager::SendDataToSrv();
+  // The navigator's state outlives the scene: a player back from a race finds the page and the
+  // back stack as they left them.
+  if (DH2::PageController::CurrentPage() == DH2::Pages::Id::None) DH2::PageController::SetFisrtPage(DH2::Pages::Get(DH2::Pages::Id::MainMenu));
+  DH2::PageController::ReopenPage();
 }
 
 }  // namespace DH

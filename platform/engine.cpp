@@ -1,4 +1,5 @@
 #include "platform/engine.h"
+#include "platform/prefs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -451,6 +452,7 @@ void Runtime::RunStarts() {
       if (!c->IsAlive() || c->started_) continue;
       if (!c->enabledCalled_) continue;  // queued again when it is enabled
       c->started_ = true;
+      impl_->orderDirty = true;
       Guarded(c, "Start", [&] { c->Start(); });
       if (c->WantsInitialActiveReport() && c->enabledCalled_) {
         Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(true); });
@@ -747,8 +749,12 @@ const std::vector<Component*>& Runtime::RunOrder() {
   if (!I.orderDirty) return I.runOrder;
   I.orderDirty = false;
   I.runOrder.clear();
+  // Only components that have started can run, and a component starts only between the passes
+  // (which makes the order be built again), so the rest (templates, inactive objects) are left
+  // out of every pass.
   for (auto& go : objects_)
-    for (auto& c : go->components_) I.runOrder.push_back(c.get());
+    for (auto& c : go->components_)
+      if (c->started_) I.runOrder.push_back(c.get());
   // Stable: equal priorities keep the order of objects and of components on them.
   std::stable_sort(I.runOrder.begin(), I.runOrder.end(),
                    [](const Component* a, const Component* b) { return a->priority_ < b->priority_; });
@@ -809,6 +815,8 @@ void Runtime::Frame(float unscaledDelta) {
   FlushDestroys();
   // Finished routines are dropped once per frame.
   PruneRoutines();
+  // What the frame's game actions asked to keep reaches the settings file in one transaction.
+  Prefs::SaveIfRequested();
 }
 
 void Runtime::PruneRoutines() {

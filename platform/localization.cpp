@@ -38,6 +38,7 @@ struct State {
   std::map<int, Localization::Handler> handlers;
   int lastHandlerId = 0;
   std::set<std::string, std::less<>> warned;
+  std::uint64_t revision = 0;
 };
 
 State& S() {
@@ -157,6 +158,7 @@ bool Switch(LanguageCode code) {
     return false;
   }
   S().current = code;
+  ++S().revision;
   Notify(code);
   return true;
 }
@@ -235,9 +237,17 @@ bool Localization::LoadSheet(LanguageCode code, const std::string& jsonText) {
   }
   S().sheets[code] = std::move(*sheet);
   S().missingSheets.erase(code);
+  ++S().revision;
   return true;
 }
 
-void Localization::ResetForTests() { S() = State{}; }
+std::uint64_t Localization::Revision() { return S().revision; }
+
+void Localization::ResetForTests() {
+  // The revision keeps counting, so texts fetched before the reset are stale after it.
+  const std::uint64_t revision = S().revision + 1;
+  S() = State{};
+  S().revision = revision;
+}
 
 }  // namespace Engine

@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
 #include <optional>
 #include <variant>
 
@@ -33,54 +37,142 @@ struct OpenError {
   std::string message;
 };
 
+// Every write or delete of a key gives it a new revision, unique for the whole process, so a reader
+// that keeps a parsed copy of a value can tell in O(log n) whether it is still the stored one.
+std::uint64_t NextRevision() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+struct Entry {
+  Value value;
+  std::uint64_t revision = NextRevision();
+  bool dirty = false;  // written since the last save
+  explicit Entry(Value v) : value(std::move(v)) {}
+};
+
 class Store {
  public:
+  // Looked up by text views without making a string; entries stay where they are when the table
+  // grows, so `dirty` may point at them.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view k) const noexcept { return std::hash<std::string_view>{}(k); }
+  };
+  using Values = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+  using Slot = Values::value_type*;
   ~Store() { CloseFile(); }
 
-  std::map<std::string, Value, std::less<>> values;
-  // Changes since the last successful save: a value to write, or nullopt to delete.
-  std::map<std::string, std::optional<Value>, std::less<>> pending;
+  Values values;
+  // Changes since the last successful save: the entries written (each once, in the order first
+  // written) and the keys deleted. An entry is written from where it lives, never copied twice.
+  std::vector<Slot> dirty;
+  std::set<std::string, std::less<>> deleted;
   bool clearAll = false;  // DeleteAll since the last save
+  bool saveRequested = false;
   std::string path;       // "" in memory
   bool fallback = false;  // meant to be a file, but none could be used
   std::function<bool()> saveHook;
 
   bool IsFile() const { return db_ != nullptr; }
+  bool HasChanges() const { return clearAll || !dirty.empty() || !deleted.empty(); }
+
+  void MarkDirty(Values::iterator it) {
+    if (!deleted.empty()) {
+      auto d = deleted.find(it->first);
+      if (d != deleted.end()) deleted.erase(d);
+    }
+    if (it->second.dirty) return;
+    it->second.dirty = true;
+    dirty.push_back(&*it);
+  }
 
   void Set(std::string_view key, Value v) {
-    std::string k(key);
-    values.insert_or_assign(k, v);
-    pending.insert_or_assign(std::move(k), std::move(v));
+    auto it = values.find(key);
+    if (it == values.end()) {
+      it = values.emplace(std::string(key), Entry(std::move(v))).first;
+    } else {
+      it->second.value = std::move(v);
+      it->second.revision = NextRevision();
+    }
+    MarkDirty(it);
+  }
+
+  // A text written over a text reuses its buffer.
+  void SetText(std::string_view key, std::string_view text) {
+    auto it = values.find(key);
+    if (it == values.end() || !std::holds_alternative<std::string>(it->second.value)) {
+      Set(key, std::string(text));
+      return;
+    }
+    std::get<std::string>(it->second.value).assign(text);
+    it->second.revision = NextRevision();
+    MarkDirty(it);
+  }
+
+  // Appends to a text in place (amortised by the length of the suffix); a key that holds no
+  // text becomes the suffix.
+  void Append(std::string_view key, std::string_view suffix) {
+    auto it = values.find(key);
+    if (it == values.end() || !std::holds_alternative<std::string>(it->second.value)) {
+      Set(key, std::string(suffix));
+      return;
+    }
+    std::get<std::string>(it->second.value).append(suffix);
+    it->second.revision = NextRevision();
+    MarkDirty(it);
   }
 
   void Delete(std::string_view key) {
     auto it = values.find(key);
-    if (it != values.end()) values.erase(it);
-    if (clearAll) {
-      // After a DeleteAll nothing of the old file survives the save anyway.
-      auto p = pending.find(key);
-      if (p != pending.end()) pending.erase(p);
-      return;
+    if (it != values.end()) {
+      if (it->second.dirty) {
+        // Usually the latest write; searched from the end.
+        auto d = std::find(dirty.rbegin(), dirty.rend(), &*it);
+        if (d != dirty.rend()) dirty.erase(std::next(d).base());
+      }
+      values.erase(it);
     }
-    pending.insert_or_assign(std::string(key), std::nullopt);
+    // After a DeleteAll nothing of the old file survives the save anyway.
+    if (!clearAll) deleted.emplace(key);
   }
 
   void DeleteEverything() {
-    values.clear();
-    pending.clear();
+    ClearValues();
     clearAll = true;
   }
 
+  // Forgets every value and every change (the entries of `dirty` die with them).
+  void ClearValues() {
+    values.clear();
+    dirty.clear();
+    deleted.clear();
+  }
+
+  void ForgetChanges() {
+    for (auto it : dirty) it->second.dirty = false;
+    dirty.clear();
+    deleted.clear();
+    clearAll = false;
+  }
+
+  std::vector<std::string> PendingKeys() const {
+    std::vector<std::string> out(deleted.begin(), deleted.end());
+    out.reserve(out.size() + dirty.size());
+    for (auto it : dirty) out.push_back(it->first);
+    return out;
+  }
+
   bool Save() {
-    if (!clearAll && pending.empty()) return true;
+    saveRequested = false;
+    if (!HasChanges()) return true;
     if (!db_) {
       if (fallback) {
         Log::Error("Prefs.Save : no settings file could be opened (\"" + path +
                    "\"); the changes stay in memory only");
         return false;
       }
-      pending.clear();
-      clearAll = false;
+      ForgetChanges();
       return true;
     }
     std::string failure;
@@ -90,8 +182,7 @@ class Store {
                  "); the changes stay in memory");
       return false;
     }
-    pending.clear();
-    clearAll = false;
+    ForgetChanges();
     return true;
   }
 
@@ -174,13 +265,13 @@ class Store {
   std::optional<OpenError> Fail(int rc) {
     OpenError e{rc, ErrorText(rc)};
     CloseFile();
-    values.clear();
+    ClearValues();
     return e;
   }
 
   std::optional<OpenError> TryOpen(const std::string& file) {
     CloseFile();
-    values.clear();
+    ClearValues();
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(rc);
     sqlite3_extended_result_codes(db_, 1);
@@ -190,7 +281,7 @@ class Store {
     if ((rc = QueryText("PRAGMA quick_check", check)) != SQLITE_OK) return Fail(rc);
     if (check != "ok") {
       CloseFile();
-      values.clear();
+      ClearValues();
       return OpenError{SQLITE_CORRUPT, "integrity check: " + check};
     }
     std::string tables;
@@ -221,17 +312,17 @@ class Store {
       std::string key = k ? reinterpret_cast<const char*>(k) : "";
       switch (static_cast<PrefsType>(sqlite3_column_int(st, 1))) {
         case PrefsType::Int:
-          values.insert_or_assign(key, static_cast<std::int32_t>(sqlite3_column_int(st, 2)));
+          values.insert_or_assign(key, Entry(Value(static_cast<std::int32_t>(sqlite3_column_int(st, 2)))));
           break;
         case PrefsType::Float:
           // SQLite keeps a NaN as NULL.
-          values.insert_or_assign(key, sqlite3_column_type(st, 2) == SQLITE_NULL
-                                           ? std::nanf("")
-                                           : static_cast<float>(sqlite3_column_double(st, 2)));
+          values.insert_or_assign(key, Entry(Value(sqlite3_column_type(st, 2) == SQLITE_NULL
+                                                       ? std::nanf("")
+                                                       : static_cast<float>(sqlite3_column_double(st, 2)))));
           break;
         case PrefsType::String: {
           const char* t = reinterpret_cast<const char*>(sqlite3_column_blob(st, 2));
-          values.insert_or_assign(key, std::string(t ? t : "", sqlite3_column_bytes(st, 2)));
+          values.insert_or_assign(key, Entry(Value(std::string(t ? t : "", sqlite3_column_bytes(st, 2)))));
           break;
         }
         default:
@@ -255,19 +346,20 @@ class Store {
     int rc = Exec("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return failure = ErrorText(rc), false;
     if (clearAll && (rc = Exec("DELETE FROM kv")) != SQLITE_OK) return failure = ErrorText(rc), false;
-    for (const auto& [key, value] : pending) {
-      if (!value) {
-        sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (!Step(remove_, failure)) return false;
-        continue;
-      }
+    for (const std::string& key : deleted) {
+      sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      if (!Step(remove_, failure)) return false;
+    }
+    for (auto it : dirty) {
+      const std::string& key = it->first;
+      const Value& value = it->second.value;
       sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      sqlite3_bind_int(upsert_, 2, static_cast<int>(TypeOfValue(*value)));
-      if (auto* i = std::get_if<std::int32_t>(&*value)) sqlite3_bind_int(upsert_, 3, *i);
-      else if (auto* f = std::get_if<float>(&*value)) sqlite3_bind_double(upsert_, 3, *f);
+      sqlite3_bind_int(upsert_, 2, static_cast<int>(TypeOfValue(value)));
+      if (auto* i = std::get_if<std::int32_t>(&value)) sqlite3_bind_int(upsert_, 3, *i);
+      else if (auto* f = std::get_if<float>(&value)) sqlite3_bind_double(upsert_, 3, *f);
       else {
-        const std::string& s = std::get<std::string>(*value);
-        sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_text(upsert_, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
       }
       if (!Step(upsert_, failure)) return false;
     }
@@ -306,7 +398,7 @@ template <class T>
 const T* Find(std::string_view key) {
   const auto& values = S().values;
   auto it = values.find(key);
-  return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+  return it == values.end() ? nullptr : std::get_if<T>(&it->second.value);
 }
 
 }  // namespace
@@ -324,9 +416,9 @@ bool Prefs::Close() {
   Store& s = S();
   const bool saved = s.Save();
   s.CloseFile();
-  s.values.clear();
-  s.pending.clear();
+  s.ClearValues();
   s.clearAll = false;
+  s.saveRequested = false;
   s.path.clear();
   s.fallback = false;
   return saved;
@@ -345,7 +437,7 @@ float Prefs::GetFloat(std::string_view key, float defaultValue) {
   const auto* v = Find<float>(key);
   return v ? *v : defaultValue;
 }
-void Prefs::SetString(std::string_view key, std::string_view value) { S().Set(key, std::string(value)); }
+void Prefs::SetString(std::string_view key, std::string_view value) { S().SetText(key, value); }
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
   const auto* v = Find<std::string>(key);
   return v ? *v : std::string(defaultValue);
@@ -353,12 +445,29 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 bool Prefs::HasKey(std::string_view key) { return S().values.find(key) != S().values.end(); }
 PrefsType Prefs::TypeOf(std::string_view key) {
   auto it = S().values.find(key);
-  return it == S().values.end() ? PrefsType::None : TypeOfValue(it->second);
+  return it == S().values.end() ? PrefsType::None : TypeOfValue(it->second.value);
 }
 void Prefs::DeleteKey(std::string_view key) { S().Delete(key); }
 void Prefs::DeleteAll() { S().DeleteEverything(); }
 bool Prefs::Save() { return S().Save(); }
-bool Prefs::HasUnsavedChanges() { return S().clearAll || !S().pending.empty(); }
+void Prefs::AppendString(std::string_view key, std::string_view suffix) { S().Append(key, suffix); }
+std::uint64_t Prefs::Revision(std::string_view key) {
+  auto it = S().values.find(key);
+  return it == S().values.end() ? 0 : it->second.revision;
+}
+std::vector<std::string> Prefs::Keys(std::string_view prefix) {
+  std::vector<std::string> out;
+  const auto& values = S().values;
+  for (const auto& [key, entry] : values)
+    if (key.compare(0, prefix.size(), prefix) == 0) out.push_back(key);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+bool Prefs::HasUnsavedChanges() { return S().HasChanges(); }
+void Prefs::RequestSave() { S().saveRequested = true; }
+bool Prefs::SaveRequested() { return S().saveRequested; }
+bool Prefs::SaveIfRequested() { return S().saveRequested ? S().Save() : true; }
+std::vector<std::string> Prefs::PendingKeys() { return S().PendingKeys(); }
 void Prefs::SetSaveHookForTests(std::function<bool()> hook) { S().saveHook = std::move(hook); }
 
 }  // namespace Engine

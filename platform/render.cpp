@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <unordered_map>
 
 #include "platform/inbox.h"
 #include "platform/log.h"
@@ -74,6 +75,18 @@ Texture::~Texture() = default;
 std::shared_ptr<Texture> Texture::FromImage(RgbaImage image) {
   return std::make_shared<Texture>(std::move(image));
 }
+
+std::shared_ptr<Texture> Texture::Of(const std::shared_ptr<RenderTexture>& target) {
+  if (!target) return nullptr;
+  if (auto view = target->view_.lock()) return view;
+  auto view = std::make_shared<Texture>(RgbaImage());
+  view->live_ = target;
+  target->view_ = view;
+  return view;
+}
+
+int Texture::width() const { return live_ ? live_->width() : image_.width(); }
+int Texture::height() const { return live_ ? live_->height() : image_.height(); }
 
 RenderTexture::~RenderTexture() = default;
 
@@ -404,6 +417,7 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
 }  // namespace soft
 
 const std::vector<uint32_t>& Texture::Premultiplied() {
+  if (live_) return live_->soft_;  // already premultiplied; no opaque runs: it changes
   if (premultiplied_.empty() && !image_.empty()) {
     const size_t n = static_cast<size_t>(image_.width()) * image_.height();
     premultiplied_.resize(n);
@@ -688,6 +702,8 @@ void Renderer::Execute(const QuadDraw& q) {
     soft::DrawQuad(t, clip_, p, nullptr, 1, none, q.color);
     return;
   }
+  // A target cannot be drawn into itself.
+  if (q.texture->liveTarget() && q.texture->liveTarget() == target_) return;
   int src[4];
   if (!SourceRect(q, src)) return;
   const std::vector<uint32_t>& px = q.texture->Premultiplied();
@@ -794,6 +810,51 @@ bool Renderable::VisibleTo(uint32_t cullingMask) const {
   return (cullingMask >> layer) & 1u;
 }
 
+namespace {
+uint64_t g_passId = 0;       // the camera pass being drawn (0: none)
+// Objects that carry a clip mask, so the masks above a renderable are found without looking at
+// every component of every parent.
+std::unordered_map<const GameObject*, int>& MaskOwners() {
+  static std::unordered_map<const GameObject*, int> owners;
+  return owners;
+}
+bool Overlaps(const RectF& a, const RectF& b) {
+  return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+}  // namespace
+
+const MaterialPtr& Renderable::material() {
+  if (!own_) own_ = std::make_shared<Material>(*shared_);
+  return own_;
+}
+
+std::optional<RectF> Renderable::SceneClip() const {
+  if (passId_ != 0 && passId_ == g_passId) return passClip_;
+  return ClipMask::For(gameObject());
+}
+
+RectF WorldRectOf(const Transform& transform, const Bounds2D& local) {
+  const Affine2D m = WorldMatrix(transform);
+  const Vector2 lo = local.min(), hi = local.max();
+  const Vector2 pts[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
+  float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+  for (const Vector2& p : pts) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+ClipMask::ClipMask() = default;
+ClipMask::~ClipMask() {
+  if (!registered_) return;
+  auto& owners = MaskOwners();
+  auto it = owners.find(registered_);
+  if (it != owners.end() && --it->second <= 0) owners.erase(it);
+}
+
 Affine2D WorldMatrix(const Transform& transform) {
   Vector3 p = transform.position();
   Vector3 s = transform.lossyScale();
@@ -816,10 +877,17 @@ RectF ClipMask::WorldRect() const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+void ClipMask::Awake() {
+  registered_ = &gameObject();
+  ++MaskOwners()[registered_];
+}
+
 std::optional<RectF> ClipMask::For(const GameObject& object) {
   std::optional<RectF> out;
+  const auto& owners = MaskOwners();
+  if (owners.empty()) return out;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
-    // Walked without copying component lists: this runs for every drawn object each frame.
+    if (!owners.count(&t->gameObject())) continue;
     for (const auto& c : t->gameObject().components()) {
       auto* m = dynamic_cast<ClipMask*>(c.get());
       if (!m || !m->enabled() || m->IsDestroying()) continue;
@@ -886,11 +954,22 @@ void Camera::Render() {
 void Camera::RenderWith(Renderer& renderer) {
   RenderTexturePtr previous = renderer.target();
   if (target_ != previous) renderer.SetTarget(target_);
-  renderer.BeginCamera(View());
+  const CameraView view = View();
+  renderer.BeginCamera(view);
+  const RectF sees = view.WorldRect();
+  const uint64_t pass = ++g_passId;
   for (Renderable* d : Renderables().Live()) {
     if (!d->VisibleTo(cullingMask_)) continue;
+    d->passClip_ = ClipMask::For(d->gameObject());
+    d->passId_ = pass;
+    RectF box;
+    if (d->WorldBounds(box)) {
+      if (!Overlaps(box, sees)) continue;
+      if (d->passClip_ && !Overlaps(box, *d->passClip_)) continue;
+    }
     d->Submit(renderer);
   }
+  g_passId = 0;
   renderer.EndCamera();
   if (target_ != previous) renderer.SetTarget(previous);
 }

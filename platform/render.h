@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/material.h"
 
 #include "platform/engine.h"
 
@@ -76,9 +77,11 @@ struct CameraView {
 };
 
 class Renderer;
+class RenderTexture;
 
 // Pixels kept in memory and uploaded to the renderer on first draw (again after a renderer
-// change). Shared by sprites, glyph caches and the game.
+// change). Shared by sprites, glyph caches and the game. A texture may also be a live view of a
+// render texture: drawing it shows what that target holds at that moment.
 class Texture {
  public:
   explicit Texture(RgbaImage image);
@@ -86,9 +89,13 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
   static std::shared_ptr<Texture> FromImage(RgbaImage image);
-  int width() const { return image_.width(); }
-  int height() const { return image_.height(); }
+  // The live view of a render texture (one per render texture, made on first use).
+  static std::shared_ptr<Texture> Of(const std::shared_ptr<RenderTexture>& target);
+  int width() const;
+  int height() const;
+  // The pixels of an image texture (empty for a live view: read the target back instead).
   const RgbaImage& image() const { return image_; }
+  const std::shared_ptr<RenderTexture>& liveTarget() const { return live_; }
 
   // Per texture row, the longest run of opaque pixels and, inside it, the longest run of one
   // opaque colour: where a quad samples only those, it is copied or filled instead of blended.
@@ -104,6 +111,7 @@ class Texture {
   RgbaImage image_;
   std::vector<uint32_t> premultiplied_;
   std::vector<RowRuns> rows_;
+  std::shared_ptr<RenderTexture> live_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
@@ -118,9 +126,11 @@ class RenderTexture {
 
  private:
   friend class Renderer;
+  friend class Texture;
   RenderTexture() = default;
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> soft_;  // premultiplied ARGB, rows top first
+  std::weak_ptr<Texture> view_;
 };
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;
 
@@ -266,10 +276,23 @@ std::optional<Color> ParseHexColor(const std::string& text);
 
 // ---- scene components ------------------------------------------------------------------------
 
-// Anything a camera draws each frame. `Submit` is called inside the camera's pass.
+// Anything a camera draws each frame. `Submit` is called inside the camera's pass, unless the
+// renderable tells its world box and that box misses the camera's view or the masks above it:
+// then it is skipped without any work (the cards of a long list that are scrolled away).
 class Renderable : public Component {
  public:
   virtual void Submit(Renderer& renderer) = 0;
+  // The material drawn with: shared (the default one until set) or this renderer's own, made as
+  // a copy of the shared one the first time `material()` is asked for.
+  const MaterialPtr& sharedMaterial() const { return own_ ? own_ : shared_; }
+  void SetSharedMaterial(MaterialPtr m) {
+    shared_ = m ? std::move(m) : Material::Default();
+    own_.reset();
+  }
+  const MaterialPtr& material();
+  void SetMaterial(MaterialPtr m) { own_ = std::move(m); }
+  // The world box this renderable draws into, when it can tell; false: always submitted.
+  virtual bool WorldBounds(RectF& out) { return false; }
   // Layer test against a camera's culling mask (bit n for layer n).
   bool VisibleTo(uint32_t cullingMask) const;
   // The enabled renderables on active objects, in the order they are drawn at equal depth.
@@ -278,12 +301,26 @@ class Renderable : public Component {
  protected:
   void EngineEnabled() override;
   void EngineDisabled() override;
+  // The masks above this object (ClipMask::For), looked up once per camera pass.
+  std::optional<RectF> SceneClip() const;
+
+ private:
+  friend class Camera;
+  std::optional<RectF> passClip_;
+  uint64_t passId_ = 0;
+  MaterialPtr shared_ = Material::Default();
+  MaterialPtr own_;
 };
+
+// The world box that a local box covers through a transform (its four corners' extent).
+RectF WorldRectOf(const Transform& transform, const Bounds2D& local);
 
 // Clips every renderable below it in the hierarchy to a box in its own local space (centre and
 // size in local units) — the mask of scrollable areas.
 class ClipMask : public Component {
  public:
+  ClipMask();
+  ~ClipMask() override;
   Vector2 center() const { return center_; }
   void SetCenter(Vector2 c) { center_ = c; }
   Vector2 size() const { return size_; }
@@ -292,7 +329,11 @@ class ClipMask : public Component {
   // The world clip rectangle for an object: the intersection of the enabled masks above it.
   static std::optional<RectF> For(const GameObject& object);
 
+ protected:
+  void Awake() override;
+
  private:
+  const GameObject* registered_ = nullptr;
   Vector2 center_{0, 0};
   Vector2 size_{1, 1};
 };

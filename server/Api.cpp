@@ -505,9 +505,11 @@ HttpResponse Api::profileSync(const Form& f) {
         Json merged = MergeProfiles(parseStored(full->doc, "profile"), doc, haveBase ? &base : nullptr);
         stampIdentity(merged, userId, deviceId, aw.newVersion, syncData);
         aw.doc = merged.dump();
-        dw.row.baseVersion = baseId;
+        // A sync id the server never gave (one ahead of the account) would one day name a real
+        // version and pass this device as current; it is answered with 0 instead.
+        replyId = baseId <= account->version ? baseId : 0;
+        dw.row.baseVersion = replyId;
         dw.row.baseDoc = profileText;
-        replyId = baseId;
       }
     } else {
       throw ApiError{409, "this device is not linked to the account; the profile must be merged first"};

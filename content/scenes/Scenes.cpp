@@ -2,6 +2,7 @@
 
 #include "content/audio/AudioContent.h"
 #include "content/dialogs/Dialogs.h"
+#include "content/scenes/MenuPages.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/time/AlarmListner.h"
@@ -26,6 +27,7 @@
 #include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/AnimationPresets.h"
+#include "ui/text/TextPresets.h"
 
 namespace DH::Content {
 
@@ -67,6 +69,14 @@ TextMesh* MakeText(const std::string& name, Transform* parent, const std::string
   t->SetScale(Vector3{scale, scale, 1});
   if (wrapPixels > 0) t->SetWordWrapWidth(wrapPixels);
   t->Commit();
+  return t;
+}
+
+TextMesh* MakeKeyText(const std::string& name, Transform* parent, const std::string& key, Vector3 pos, float scale,
+                      float wrapPixels) {
+  TextPresets::EnsureRegistered();
+  TextMesh* t = MakeText(name, parent, "", pos, scale, wrapPixels);
+  t->SetTextKey(key);
   return t;
 }
 
@@ -214,14 +224,14 @@ void BuildGame() {
 }
 
 void BuildMenuNew() {
-  MakeCamera();
+  GameObject* camera = MakeCamera();
   MakeDialogRegistry();
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
   // The menu's own loader routes launches from notifications and reloads the configuration.
   CreateGameObject("GameLoader")->AddComponent<GameLoader>();
   CreateGameObject("MainMenuController")->AddComponent<MainMenuController>();
-  MakeText("Title", nullptr, "DUNEHOPPER", {0, 4, 1}, 1.5f);
+  BuildMenuPages(&camera->transform());
 }
 
 }  // namespace

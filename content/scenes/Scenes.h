@@ -27,5 +27,8 @@ Engine::SpriteRenderer* MakeSprite(const std::string& name, Engine::Transform* p
 // A centred text mesh on a new object, word-wrapped at `wrapPixels` when given.
 Engine::TextMesh* MakeText(const std::string& name, Engine::Transform* parent, const std::string& text,
                            Engine::Vector3 pos, float scale, float wrapPixels = 0);
+// The same, showing the text of a localization key: it follows every later language switch.
+Engine::TextMesh* MakeKeyText(const std::string& name, Engine::Transform* parent, const std::string& key,
+                              Engine::Vector3 pos, float scale, float wrapPixels = 0);
 
 }  // namespace DH::Content

@@ -5,6 +5,7 @@
 #include <locale>
 
 #include "core/boot/SceneSwitcher.h"
+#include "core/context/GameContext.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/state/CoreData.h"
@@ -118,6 +119,13 @@ void GameSystemInitializer::OnEnable() {
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+// Launch routing done for the stored notification ids, until the game next goes to the background.
+struct LaunchRouting {
+  bool specialEventMenuLoaded = false;
+};
+}  // namespace
+
 void GameLoader::OnEnable() {
   CoreDataConfigLoader::InstallLoaderHooks();
   CoreDataLoader::LoadContentFromAsset();
@@ -163,7 +171,13 @@ void GameLoader::initNotificationAction() {
       return;
     }
     if (id.find("GameSpecialEvent") != std::string::npos) {
-      Engine::SceneManager::LoadScene("MenuNew");
+      // The ids stay stored for the menu, and the menu's own loader routes again when it starts:
+      // the menu is loaded once per launch, not once per loader.
+      bool& routed = Ctx<LaunchRouting>().specialEventMenuLoaded;
+      if (!routed) {
+        routed = true;
+        Engine::SceneManager::LoadScene("MenuNew");
+      }
       return;
     }
   }
@@ -172,6 +186,7 @@ void GameLoader::initNotificationAction() {
 void GameLoader::onApplicationActive(int state) {
   if (state == 0) {
     alreadyLoaded = false;
+    Ctx<LaunchRouting>().specialEventMenuLoaded = false;
     NotificationManager::ClearReceivedLocalNotifications();
     NotificationManager::UpdateLocalNotifications();
     return;

@@ -263,7 +263,7 @@ void CoreDataLoader::LoadAllData() {
   if (!partsLoaded()) Guarded("loadUserParts", [] { loadUserParts(); }, partsLoaded());
   if (!loadSoundEffectStateLoaded()) Guarded("LoadSoundEffectState", [] { LoadSoundEffectState(); }, loadSoundEffectStateLoaded());
   if (!loadSoundMusicStateLoaded()) Guarded("LoadSoundMusicState", [] { LoadSoundMusicState(); }, loadSoundMusicStateLoaded());
-  if (!everyplayStateLoaded()) everyplayStateLoaded() = true;
+  if (!videoRecordingStateLoaded()) videoRecordingStateLoaded() = true;
   if (!equipmentLoaded()) Guarded("LoadEquipment", [] { LoadEquipment(); }, equipmentLoaded());
   if (!countOfRaceLoaded()) {
     using MD = CoreData::MainData;
@@ -300,7 +300,7 @@ void CoreDataLoader::LoadAllData() {
 
 void CoreDataLoader::ClearAllLoadedPointer() {
   paramFromPrefsLoaded() = levelsLoad() = coinsLoaded() = partsLoaded() = false;
-  loadSoundEffectStateLoaded() = loadSoundMusicStateLoaded() = everyplayStateLoaded() = equipmentLoaded() = false;
+  loadSoundEffectStateLoaded() = loadSoundMusicStateLoaded() = videoRecordingStateLoaded() = equipmentLoaded() = false;
   countOfRaceLoaded() = seqLocationFinishLoaded() = seqiAPLoaded() = constructionZoneLoaded() = false;
   moonMissionLoaded() = completedEventsLoaded() = gameStopwatchLoaded() = constructedRoverHashesLoaded() = false;
 }
@@ -316,12 +316,11 @@ void CoreDataLoader::loadAllLevelsFromPrefs() {
   std::string failure;
   auto ids = PrefsArray::TryGetIntArray(P::AllLevels, &failure);
   if (!ids) {
-    // The id list itself does not read: no record can be found, and the list is kept for repair
-    // by the next level save.
+    // The id list itself does not read: the records are found by their keys instead (each still
+    // under its own integrity data), and the next level save rebuilds the list from them.
     Error(where + failure);
-    return;
-  }
-  if (!CoreDataProtection::CheckData(P::AllLevels, Str(static_cast<int>(ids->size())))) {
+    ids = ProfileText::LevelIdsInStore();
+  } else if (!CoreDataProtection::CheckData(P::AllLevels, Str(static_cast<int>(ids->size())))) {
     ids->clear();
     Prefs::DeleteKey(P::AllLevels);
   }

@@ -70,7 +70,7 @@ Engine::Event<>& CoreDataOptions::soundEffectActiveCacheWasChanged() { return Op
 bool& CoreDataOptions::soundMusicActiveCache() { return Options().soundMusicActive; }
 bool& CoreDataOptions::soundEffectActiveCache() { return Options().soundEffectActive; }
 bool& CoreDataOptions::lockTimeScaleByAD() { return Options().lockTimeScaleByAD; }
-bool& CoreDataOptions::everyplayRecordingFlag() { return Options().everyplayRecordingFlag; }
+bool& CoreDataOptions::videoRecordingFlag() { return Options().videoRecordingFlag; }
 
 std::map<Level::LevelName, std::string>& CoreDataSocial::GameCenterLeaderboards() { return SocialTuning().GameCenterLeaderboards; }
 std::map<CoreDataSocial::Achievements, std::string>& CoreDataSocial::GameCenterAchievements() {
@@ -199,7 +199,7 @@ int CoreData::SpinsAvailable() {
 void CoreData::setSpinsAvailable(int value) {
   spinsAvailableCache() = value < 0 ? 0 : value;
   Engine::Prefs::SetInt("SpinsRemains", spinsAvailableCache());
-  Engine::Prefs::Save();
+  Engine::Prefs::RequestSave();
   OnSpinsAvailableChanged().Raise();
 }
 

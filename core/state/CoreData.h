@@ -228,10 +228,10 @@ class CoreDataOptions {
   static void setGameTimeScale(float scale);
   static bool ForceFrameRateSupported() { return true; }
   // The video-recording service is off in this edition.
-  static bool EveryplayEnabled() { return false; }
-  static bool EveryplaySupported() { return false; }
-  static bool EveryplayVideoRecordingActive() { return false; }
-  static bool& everyplayRecordingFlag();
+  static bool VideoRecordingEnabled() { return false; }
+  static bool VideoRecordingSupported() { return false; }
+  static bool VideoRecordingActive() { return false; }
+  static bool& videoRecordingFlag();
 };
 
 // Settings of the outside services.

@@ -63,7 +63,7 @@ struct CoreDataOptions::Live {
   bool soundMusicActive = false;
   bool soundEffectActive = false;
   bool lockTimeScaleByAD = false;
-  bool everyplayRecordingFlag = false;
+  bool videoRecordingFlag = false;
   bool lotteryEnabled = false;  // the lottery's own switch, until the lottery keeps it
 };
 

@@ -504,10 +504,11 @@ void GlobalTimeCounter::Deactivate() {
   SaveCurrentTime();
   SaveAlarms();
   SaveTimers();
-  Engine::Prefs::Save();
   OnApplicationActive().Raise(0);
   StoreUptime();
   SaveGameStopwatch();
+  // One transaction for all of it, listeners' writes included: a crash keeps the state before
+  // the deactivation or the whole of it.
   Engine::Prefs::Save();
 }
 

@@ -20,7 +20,7 @@ void ChallengeData::setAttempts(int value) {
   if (value == attempts_) return;
   attempts_ = value;
   Engine::Prefs::SetInt(name_ + "Attempts", value);
-  Engine::Prefs::Save();
+  Engine::Prefs::RequestSave();
   LivesWasChanged.Raise();
 }
 

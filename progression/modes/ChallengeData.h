@@ -30,7 +30,8 @@ class ChallengeData {
   // The level number of today's daily challenge.
   static int GetNextRandomDailyChallenge();
 
-  // Clamped to at least 0; a change is stored under name + "Attempts", flushed and announced.
+  // Clamped to at least 0; a change is stored under name + "Attempts", saved at the end of the
+  // frame (with whatever else the frame wrote) and announced.
   int Attempts() const { return attempts_; }
   void setAttempts(int value);
   // Stored under name + "MaxAttempts", default 3.

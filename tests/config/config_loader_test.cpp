@@ -206,7 +206,7 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   EXPECT_EQ(CoreDataShop::MostPopularCointPack(), PurchaseType::CRYSTAL_BAG);
   EXPECT_EQ(CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_MOUNTAIN)->GameCurrency.Money, 4400);
 
-  // Networks by number: 1 applovin, 2 the engine maker's, 3 supersonic.
+  // The networks by their numbers 1 to 3.
   EXPECT_EQ(CoreDataSocial::AdNetworkEnabled(), (std::array<bool, 4>{false, true, false, true}));
   EXPECT_EQ(CoreDataSocial::AdNetworkRewardedEnabled(), (std::array<bool, 4>{false, false, true, true}));
   EXPECT_EQ(CoreDataSocial::AdNetworkWeight(), (std::array<int, 4>{0, 3, 2, 1}));
@@ -222,7 +222,7 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   EXPECT_FLOAT_EQ(ChallengeData::CHALLANGE_XP_COEF(), 12.5f);
 
   EXPECT_TRUE(CoreDataOptions::lotteryEnabled());
-  EXPECT_FALSE(CoreDataOptions::everyplayRecordingFlag()) << "recording stays off whatever the file says";
+  EXPECT_FALSE(CoreDataOptions::videoRecordingFlag()) << "recording stays off whatever the file says";
   EXPECT_TRUE(CoreDataOptions::noADSTextEnabled());
   EXPECT_TRUE(SyncManager::IsSyncEnabled());
   EXPECT_EQ(Engine::Prefs::GetInt("isSyncEnabled", -1), 1);

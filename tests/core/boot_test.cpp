@@ -54,6 +54,12 @@ class BootTest : public Testing::GameTest {
     EXPECT_NE(c, nullptr);
     return c;
   }
+  // Holds the boot screen back, so that the boot scene and its controller stay after the signal.
+  void KeepTheBootScene() {
+    auto* screen = rt().FindObjectOfType<Loader>();
+    ASSERT_NE(screen, nullptr);
+    screen->SetEnabled(false);
+  }
   static constexpr float kFrame = 1.f / 60.f;
 };
 
@@ -61,37 +67,39 @@ class BootTest : public Testing::GameTest {
 
 TEST_F(BootTest, SignalAtFrameTwoWhenTheConfigurationEndedFirst) {
   FakeConfig config;
-  GameLoaderController* c = Boot();  // frame 1: scene built, configuration requested
+  GameLoaderController* c = Boot();  // the scene's frame 0: built, configuration requested
+  const auto frame0 = Engine::Time::frameCount();
   EXPECT_EQ(config.requests, 1);
+  KeepTheBootScene();
   FakeConfig::Complete(false);
-  int at = -1;
-  c->AllComponentsWasLoaded.Add([&] { at = static_cast<int>(Engine::Time::frameCount()); });
-  rt().RunUntil([&] { return at >= 0; }, 10, kFrame);
-  const int first = at;
-  EXPECT_LE(first, 3);
+  std::vector<std::uint64_t> at;
+  auto sub = c->AllComponentsWasLoaded.Subscribe([&] { at.push_back(Engine::Time::frameCount()); });
+  rt().RunUntil([&] { return !at.empty(); }, 10, kFrame);
+  ASSERT_EQ(at.size(), 1u);
+  EXPECT_EQ(at[0], frame0 + 2) << "the services step is frame 1, the signal frame 2";
   EXPECT_TRUE(GameLoaderController::AllComponentsWasLoadedState());
-  // Not again 10 seconds later; by then the boot screen has gone on to the next scene.
-  rt().RunFrames(5);
+  // Not again when the ten seconds have run out.
+  rt().RunFrames(11 * 60);
+  EXPECT_EQ(at.size(), 1u);
   EXPECT_EQ(c->signalCount(), 1);
 }
 
 TEST_F(BootTest, SignalWhenTheConfigurationEndsWithinTenSeconds) {
   FakeConfig config;
   GameLoaderController* c = Boot();
+  KeepTheBootScene();
+  int signals = 0;
+  auto sub = c->AllComponentsWasLoaded.Subscribe([&] { ++signals; });
   rt().RunFrames(3);
-  EXPECT_EQ(c->signalCount(), 0);
+  EXPECT_EQ(signals, 0);
   rt().RunFrames(180);  // three seconds after the services
-  EXPECT_EQ(c->signalCount(), 0);
+  EXPECT_EQ(signals, 0);
   FakeConfig::Complete(true);
+  EXPECT_EQ(signals, 1);
+  // Not again at ten seconds, nor after.
+  rt().RunFrames(10 * 60);
+  EXPECT_EQ(signals, 1);
   EXPECT_EQ(c->signalCount(), 1);
-  Engine::Ref<GameLoaderController> ref(c);
-  rt().RunFrames(30);
-  if (ref) {
-    rt().RunFrames(600);
-    if (ref) {
-      EXPECT_EQ(ref->signalCount(), 1);
-    }
-  }
 }
 
 TEST_F(BootTest, SignalTenSecondsAfterTheServicesWhenTheConfigurationNeverEnds) {
@@ -318,4 +326,28 @@ TEST_F(BootTest, TheAlarmRelayComesWithTheTimeServiceAndEndsTheStarterPack) {
   clock->AdvanceSeconds(2);
   rt().RunFrames(3);
   EXPECT_EQ(Engine::Prefs::GetInt("StarterPackComplete", 0), 1);
+}
+
+// A stored seasonal-event notification opens the menu once per launch, though the ids stay
+// stored and the menu's own loader routes again when it starts.
+TEST_F(BootTest, ASeasonalEventNotificationOpensTheMenuOnce) {
+  FakeConfig config;
+  int menuLoads = 0;
+  auto sub = Engine::SceneManager::sceneLoaded().Subscribe([&](Engine::Scene* scene, Engine::LoadSceneMode) {
+    if (scene && scene->name() == "MenuNew") ++menuLoads;
+  });
+  CoreData::setGameState(CoreData::GameState::mainMenu);
+  Engine::PrefsArray::SetStringArray("NotificationIds", {"GameSpecialEvent_Xmas2016"});
+  Engine::SceneManager::LoadScene("MenuNew");
+  rt().RunFrames(30);
+  EXPECT_EQ(menuLoads, 2) << "the menu, then the one reload the notification asks for";
+  EXPECT_EQ(Engine::PrefsArray::GetStringArray("NotificationIds"), std::vector<std::string>{"GameSpecialEvent_Xmas2016"});
+
+  // Back from the background with a new launch from such a notification: once more, once.
+  GlobalTimeCounter::OnApplicationActive().Raise(0);
+  Engine::PrefsArray::SetStringArray("NotificationIds", {"GameSpecialEvent_Halloween2016"});
+  GlobalTimeCounter::OnApplicationActive().Raise(1);
+  rt().RunFrames(30);
+  EXPECT_EQ(menuLoads, 3);
+  EXPECT_EQ(ActiveScene(), "MenuNew");
 }

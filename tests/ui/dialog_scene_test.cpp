@@ -390,3 +390,36 @@ TEST_F(DialogSceneTest, ClickPlaysTheClickSoundBeforeTheHandlers) {
 }
 
 }  // namespace
+
+// Texts that the scene's dialogs show by key follow a switch made while they are closed, as they
+// do one made while they are open; a text set as plain text stays as it was set.
+TEST_F(DialogSceneTest, DialogTextsFollowALanguageSwitchMadeWhileTheyAreClosed) {
+  ASSERT_TRUE(Engine::Localization::SetLanguage(Engine::LanguageCode::EN));
+  YesNoMessageBox* box = registry->splashYesNoMessageBox.get();
+  ASSERT_NE(box, nullptr);
+  ASSERT_FALSE(box->gameObject().activeInHierarchy());
+  Engine::TextMesh* header = nullptr;
+  for (Engine::TextMesh* t : registry->splashCoinsShop->gameObject().GetComponentsInChildren<Engine::TextMesh>(true))
+    if (t->gameObject().name() == "HeaderText") header = t;
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(box->btnYesText->text(), "Yes");
+  EXPECT_EQ(header->text(), "Get free crystals");
+
+  ASSERT_TRUE(Engine::Localization::SetLanguage(Engine::LanguageCode::DE));
+  box->ShowMessageBox("?");
+  Frames(20);
+  ASSERT_TRUE(box->gameObject().activeInHierarchy());
+  EXPECT_EQ(box->btnYesText->text(), "Ja");
+  EXPECT_EQ(box->btnNoText->text(), "Nein");
+  EXPECT_EQ(header->text(), "Gratis-Kristalle");  // still closed: read when asked
+  // While open, a switch shows at the next frame's drawing.
+  ASSERT_TRUE(Engine::Localization::SetLanguage(Engine::LanguageCode::EN));
+  Frames(1);
+  EXPECT_EQ(box->btnYesText->text(), "Yes");
+  EXPECT_FALSE(box->btnYesText->needsCommit());
+  // A caller's own label replaces the key.
+  box->ShowMessageBox("?", "Sure", "Never");
+  EXPECT_EQ(box->btnYesText->text(), "Sure");
+  ASSERT_TRUE(Engine::Localization::SetLanguage(Engine::LanguageCode::DE));
+  EXPECT_EQ(box->btnYesText->text(), "Sure");
+}

@@ -44,6 +44,8 @@ struct WeldWatch {
       welds.push_back(e);
     }
   }
+  // The largest share of its break force that a weld carried since the last reset.
+  float maxLoad = 0;
   void Look() {
     broken = 0;
     for (const Entry& e : welds) {
@@ -52,6 +54,7 @@ struct WeldWatch {
         ++broken;
         continue;
       }
+      if (j->joint()) maxLoad = std::max(maxLoad, j->reactionForce().Magnitude() / j->breakForce());
       if (!e.a || !e.b) continue;
       maxTurn = std::max(maxTurn, std::fabs(std::remainder(Relative(*e.a, *e.b) - e.builtAngle, 360.f)));
     }
@@ -141,8 +144,11 @@ TEST_F(RoverWelds, ARoverAtRestForFiveMinutesKeepsItsShapeAndEveryWeld) {
     BuildAndWatch();
     int jointEnds = 0;
     Connector::JointWasBroken().Add([&](Part*) { ++jointEnds; });
-    Run(300);  // it drops onto its wheels, settles and stands
+    Run(2);  // it drops onto its wheels and settles
+    watch.maxLoad = 0;
+    Run(298);  // and stands
     EXPECT_LE(watch.maxTurn, 1.f) << "degrees a weld turned away from its built angle";
+    EXPECT_LT(watch.maxLoad, 0.5f) << "share of the break force a weld carries at rest";
     EXPECT_EQ(watch.broken, 0);
     EXPECT_EQ(jointEnds, 0);
     for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_TRUE(On(p)) << "part " << p->id;

@@ -4,6 +4,7 @@
 
 #include "content/parts/PartContent.h"
 #include "platform/physics2d.h"
+#include "platform/sprites.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/physics/PartPhysics.h"
 #include "vehicle/physics/PartSPhKinds.h"
@@ -22,6 +23,8 @@ constexpr Vector2 kCabinPivot{0.64f, 0.65f};
 // Wheels hang this far below where the picture puts them, so a compressed suspension never
 // brings a wheel against the part above it.
 constexpr float kWheelDrop = 0.6f;
+// Lamps of a generator's charge.
+constexpr int kChargeLamps = 4;
 
 // The drive physics a kind's driving copy carries.
 enum class Drive { None, Wheel, BigfootWheel, Track, Generator };
@@ -118,6 +121,17 @@ void EquipWheel(Part& part, const PartKindData& k) {
     s->dynamoTransform = &wheelObject->transform();
     s->dynamoBgTransform = bg;
     s->dynamoSpring = joint;
+    // The charge lamps: a row on the housing above the wheel, lit from the left while the dynamo
+    // charges.
+    auto sprites = PartContent::Sprites();
+    const int lamp = sprites ? sprites->GetSpriteIdByName("charge_lamp") : -1;
+    const Vector3 housing = rest + Vector3{0, kWheelDrop, 0};
+    for (int i = 0; i < kChargeLamps; ++i) {
+      GameObject* light = CreateGameObject("ChargeLamp_" + std::to_string(i), &part.transform());
+      light->transform().SetLocalPosition(housing + Vector3{0.42f * (static_cast<float>(i) - 1.5f), 0.85f, -0.05f});
+      if (sprites && lamp >= 0) light->AddComponent<SpriteRenderer>()->SetSprite(sprites, lamp);
+      s->levelsOfRechargeTransform.push_back(light);
+    }
     return;
   }
   auto* record = go.GetComponent<PartSPrWheel>();
