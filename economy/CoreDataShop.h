@@ -142,6 +142,12 @@ class CoreDataShop {
   static bool TryPartType(int value, PartType& out);
 
   enum class EquipmentPackType : int { helmet = 0, top_part = 1, bottom_part = 2, cockpit = 3 };
+  // The sprite slots of the pilot figure that an equipment item dresses.
+  enum class EquipmentElementType : int {
+    hero_head = 0, hero_neck = 1, hero_arm = 2, hero_backarm = 3, hero_foot = 4, hero_backfoot = 5,
+    hero_forearm = 6, hero_backforearm = 7, hero_leg = 8, hero_backleg = 9, hero_belly = 10, hero_ass = 11,
+    hero_torso = 12, hero_cockpit = 13, hero_top = 14, hero_bottom = 15
+  };
   // Trophy task ids; stored and exchanged as integers.
   enum class TrophyTask : int {};
 

@@ -59,6 +59,9 @@ class CurrencyManager {
   // covers the price; otherwise opens the money box (when the scene has one) with all of these.
   static void TryBuy(const CurrencyItem& item, REASON_OF_CHANGE reason, std::any sender, Callback onBuy,
                      Callback onDiscard);
+  // Empties the registry: each currency is made and loaded from stored settings again on its
+  // next use.
+  static void ClearAllCurrency() { Table().clear(); }
 
  private:
   static std::map<DH::CurrencyType, std::unique_ptr<Currency>>& Table();

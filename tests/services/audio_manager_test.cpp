@@ -237,14 +237,14 @@ TEST_F(AudioManagerTest, TheMotorFollowsTheSpeedOnlyWhileTheRaceRuns) {
   CoreDataOptions::setSoundMusicActive(false);  // only the motor is heard
   CoreData::setGameState(CoreData::GameState::gameRuning);
   AudioManager::PlaySpecialFx(Fx::MotorFx);
-  CarBlackBox::speed() = 0;
+  CarBlackBox::setSpeed(0);
   rt().RunFrames(2);  // the first frame starts the clip, which sets the clip's own pitch
   Engine::AudioSource* motor = m->specialEffectSource[Fx::MotorFx].get();
   ASSERT_TRUE(motor->isPlaying());
   EXPECT_FLOAT_EQ(motor->pitch(), 0.f) << "standing still: pitch 0, which is silent";
   rt().Frame(kFrame);
   EXPECT_FLOAT_EQ(Engine::Audio::LastPeak(), 0.f);
-  CarBlackBox::speed() = -25;
+  CarBlackBox::setSpeed(-25);
   rt().Frame(kFrame);
   EXPECT_FLOAT_EQ(motor->pitch(), 2.5f);
   rt().RunFrames(2);
@@ -256,10 +256,10 @@ TEST_F(AudioManagerTest, TheMotorFollowsTheSpeedOnlyWhileTheRaceRuns) {
   EXPECT_TRUE(motor->isPlaying());
   // In a pause the motor stands.
   CoreData::setGameState(CoreData::GameState::pause);
-  CarBlackBox::speed() = 5;
+  CarBlackBox::setSpeed(5);
   rt().Frame(kFrame);
   EXPECT_FLOAT_EQ(motor->pitch(), 2.5f);
-  CarBlackBox::speed() = 0;
+  CarBlackBox::setSpeed(0);
 }
 
 TEST_F(AudioManagerTest, TheBoostSkipsItsIgnitionAfterTheFirstPass) {
@@ -391,7 +391,7 @@ TEST_F(AudioManagerTest, AnEmptyPlaylistWarnsAtEveryMusicStep) {
 TEST_F(AudioManagerTest, SoundOffSilencesEverySourceAndNewOnesStartMuted) {
   AudioManager* m = Make();
   CoreData::setGameState(CoreData::GameState::gameRuning);
-  CarBlackBox::speed() = 20;
+  CarBlackBox::setSpeed(20);
   AudioManager::PlaySpecialFx(Fx::MotorFx);
   AudioManager::PlayFx(Clip::Part_explosion);
   AudioManager::PlayFx(Clip::UI_LevelEndFinish);
@@ -410,7 +410,7 @@ TEST_F(AudioManagerTest, SoundOffSilencesEverySourceAndNewOnesStartMuted) {
   EXPECT_FLOAT_EQ(Engine::Audio::LastPeak(), 0.f);
   rt().RunFrames(60);
   EXPECT_FLOAT_EQ(Engine::Audio::LastPeak(), 0.f) << "the motor's restarts stay silent too";
-  CarBlackBox::speed() = 0;
+  CarBlackBox::setSpeed(0);
 }
 
 TEST_F(AudioManagerTest, OutsideScreensAndTheBackgroundMuteEverythingUntilTheyEnd) {
