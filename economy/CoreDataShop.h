@@ -26,6 +26,15 @@ class BaseTrophyTask;
 
 class CoreDataShop {
  public:
+  // The Christmas 2016 event's cabin, prices and token rewards.
+  static constexpr int XMAS2016_SNOWMOBILE_CABIN = 632;
+  static constexpr int XMAS2016_TOKENS_BOX_PRICE = 40;
+  static constexpr int XMAS2016_TOKENS_REWARDED_AD = 5;
+  static constexpr int XMAS2016_TOKENS_FREE_TOKENS = 5;
+  static constexpr int XMAS2016_TOKENS_LOOT = 1;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_EASY = 5;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_MEDIUM = 10;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_HARD = 15;
   struct Tuning;  // values the configuration may replace, with their built-in defaults
   struct Live;  // what changes while the game runs
   // Part kinds, stored and exchanged as integers; the values are not in declaration order.
