@@ -201,6 +201,8 @@ int Run(const Options& opt) {
                  opt.input.c_str(), c ? c->line : 0, c ? c->source.c_str() : "", frames);
     status = 3;
   }
+  // The report tells how the run ended, before leaving pauses a running race.
+  const std::string report = opt.report.empty() ? std::string() : BuildReport(frames);
   // Leaving is a quit report: the time service stores its state and flushes.
   rt.SendApplicationQuit();
   if (!opt.screenshot.empty()) {
@@ -213,7 +215,7 @@ int Run(const Options& opt) {
   Engine::Prefs::Save();
   if (!opt.report.empty()) {
     std::string error;
-    if (!WriteReport(opt.report, frames, error)) {
+    if (!WriteReport(opt.report, report, error)) {
       std::fprintf(stderr, "dunehopper: the report could not be written: %s\n", error.c_str());
       if (status == 0) status = 1;
     }

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -176,4 +179,20 @@ std::string Device::SystemLanguage() {
   return "English";
 }
 
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+std::atomic<int> g_sleepTimeout{Device::kSystemSetting};
+}
+void Device::SetSleepTimeout(int timeout) {
+  g_sleepTimeout = timeout;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (timeout == kNeverSleep)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
+}
+int Device::SleepTimeout() { return g_sleepTimeout; }
 }  // namespace Engine

@@ -26,6 +26,13 @@ class Device {
   static std::string SystemLanguage();
   // The same mapping for a locale text such as "pt_BR.UTF-8".
   static std::string LanguageFromLocale(std::string_view locale);
+
+  // The screen-sleep time-out the game asks for: kNeverSleep, kSystemSetting or seconds. A
+  // desktop keeps it for the window: with kNeverSleep the screen saver is held off.
+  static constexpr int kNeverSleep = -1;
+  static constexpr int kSystemSetting = -2;
+  static void SetSleepTimeout(int timeout);
+  static int SleepTimeout();
 };
 
 }  // namespace Engine

@@ -193,7 +193,7 @@ void SequenceInitializer::OnDestroy() { sequence().clear(); }
 
 namespace DH {
 
-void BackgroundLoader::OnEnable() { handler_ = LevelInitial::LevelMapWasInit().Add([this] { OnLevelMapWasInit(); }); }
+void BackgroundLoader::OnEnable() { handler_ = LevelInitial::LevelMapWasInit().Add([this](LevelInitial*) { OnLevelMapWasInit(); }); }
 void BackgroundLoader::OnDisable() { LevelInitial::LevelMapWasInit().Remove(handler_); }
 
 void BackgroundLoader::OnLevelMapWasInit() {

@@ -19,6 +19,7 @@
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
 #include "progression/trophies/ActivityManagers.h"
+#include "ui/util/DH2Utill.h"
 #include "services/AudioManager.h"
 #include "support/GameFixture.h"
 #include "sync/CoreDataSync.h"
@@ -353,24 +354,36 @@ TEST_F(BootTest, FadeInWithoutACoverLastsTheFadeTime) {
 }
 
 TEST_F(BootTest, BackgroundIsDressedFromTheLevelDescriptionAndTheParallaxAlwaysSetUp) {
+  // A planet run on the tutorial level: the level scene's description dresses the background.
+  CoreData::setGameMode(&CoreData::GameModes::Normal());
+  DH2Utill::SetCurrentLevelByMissionId(19);
+  CoreData::MainData::setTotalRaceCount(1);
   Engine::SceneManager::LoadScene("Game");
-  rt().RunFrames(2);
+  auto* parallax = [&]() -> BackgroundParallax* {
+    rt().RunUntil([] { return LevelInitial::WasInit(); }, 10);
+    return rt().FindObjectOfType<BackgroundParallax>();
+  }();
   auto* loader = rt().FindObjectOfType<BackgroundLoader>();
-  auto* parallax = rt().FindObjectOfType<BackgroundParallax>();
   ASSERT_NE(loader, nullptr);
   ASSERT_NE(parallax, nullptr);
-  EXPECT_EQ(parallax->timesInstanced(), 1) << "no description: sprites stay, the parallax is still set up";
+  ASSERT_TRUE(LevelInitial::WasInit());
+  EXPECT_EQ(parallax->timesInstanced(), 1);
+  ASSERT_TRUE(CoreDataShop::LevelConfig());
+  EXPECT_EQ(loader->skySlicedSprite->spriteId(), CoreDataShop::LevelConfig()->IdSkySlicedSprite);
   const int skyBefore = loader->skySlicedSprite->spriteId();
+  CoreDataShop::LevelConfig() = nullptr;
+  LevelInitial::LevelMapWasInit().Raise(nullptr);
+  EXPECT_EQ(loader->skySlicedSprite->spriteId(), skyBefore) << "no description: sprites stay";
+  EXPECT_EQ(parallax->timesInstanced(), 2) << "the parallax is still set up";
   auto config = std::make_shared<LevelConfigurations>();
   config->BgSpriteCollectionData = Content::UiSprites();
   config->IdSkySlicedSprite = 9;
   config->IdMd3Sprite = 10;
   CoreDataShop::LevelConfig() = config;
-  LevelInitial::LevelMapWasInit().Raise();
+  LevelInitial::LevelMapWasInit().Raise(nullptr);
   EXPECT_EQ(loader->skySlicedSprite->spriteId(), 9);
   EXPECT_EQ(loader->md3Sprite->spriteId(), 10);
-  EXPECT_NE(skyBefore, 9);
-  EXPECT_EQ(parallax->timesInstanced(), 2);
+  EXPECT_EQ(parallax->timesInstanced(), 3);
   CoreDataShop::LevelConfig() = nullptr;
 }
 
