@@ -16,6 +16,7 @@
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/time/NTP.h"
 #include "menu/SplashDevMenu.h"
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/inbox.h"
@@ -25,13 +26,15 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "platform/services.h"
 
 namespace DH::App {
 
 std::string Usage() {
   return "usage: dunehopper [--headless] [--frames N] [--data-dir DIR] [--screenshot PATH]\n"
          "                  [--content-dir DIR] [--ntp-server HOST] [--config-server URL]\n"
-         "                  [--input FILE] [--report FILE] [--log-debug] [--help] [--version]\n"
+         "                  [--input FILE] [--report FILE] [--log-debug] [--local-player]\n"
+         "                  [--help] [--version]\n"
          "  --headless         run without a window (the default when no display is available)\n"
          "  --frames N         run N frames, then stop (headless default 900)\n"
          "  --data-dir DIR     where the stored settings and the device identifier live\n"
@@ -41,7 +44,8 @@ std::string Usage() {
          "  --config-server URL  the static server that holds the configuration file\n"
          "  --input FILE       play the script FILE, one command a line, and stop when it ends\n"
          "  --report FILE      write the end-of-run report (JSON) to FILE\n"
-         "  --log-debug        write the developer's debug lines too\n";
+         "  --log-debug        write the developer's debug lines too\n"
+         "  --local-player     the games service signs in a local player (key pair in the data folder)\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -64,6 +68,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.headless = true;
     } else if (a == "--log-debug") {
       o.logDebug = true;
+    } else if (a == "--local-player") {
+      o.localPlayer = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -162,7 +168,11 @@ int Session::Start() {
   // The device identifier is the one kept in this data folder (read again, not one remembered
   // from an earlier run of this process).
   Engine::Device::SetIdentifierFolder("");
+  if (opt.localPlayer) Engine::GamesService::UseLocalPlayer({});
   Engine::Prefs::Open(Engine::Prefs::DefaultPath());
+  // Ended by the system (SIGTERM) or Ctrl+C, the game quits as when its window is closed: the
+  // quit report and the final save still happen.
+  Engine::Input::QuitOnTerminationSignals();
 
   if (!headless) s.renderer = Engine::Renderer::CreateWindow();
   s.windowed = static_cast<bool>(s.renderer);
@@ -171,6 +181,10 @@ int Session::Start() {
   Engine::SceneRenderer::Install();
   // Scripted touches and keys go through the same input step as the window's.
   if (s.windowed || s.script) Engine::Input::InstallFrameHook();
+
+  // A window run is heard; a headless one mixes by the frame clock into the null output.
+  if (s.windowed) Engine::Audio::Open(Engine::AudioBackend::Sdl);
+  Engine::ExternalLinks::SetUseSystemBrowser(s.windowed);
 
   // A headless run follows the frame clock, and results of other threads (web, network time,
   // screenshots) come at the frame after their work started, so the same run gives the same
@@ -208,8 +222,8 @@ bool Session::Step() {
   }
   ++s.frames;
   if (s.script) s.script->AfterFrame();
+  if (Engine::Input::quitRequested()) return false;
   if (s.windowed) {
-    if (Engine::Input::quitRequested()) return false;
     int fps = Engine::Time::targetFrameRate();
     auto budget = std::chrono::duration<float>(1.f / (fps > 0 ? fps : 60));
     auto spent = clock::now() - s.last;
@@ -230,7 +244,7 @@ int Session::Finish() {
   if (s.script && s.script->failed()) {
     std::fprintf(stderr, "dunehopper: %s:%s\n", opt.input.c_str(), s.script->message().c_str());
     status = 3;
-  } else if (s.script && !s.script->finished() && !(s.windowed && Engine::Input::quitRequested())) {
+  } else if (s.script && !s.script->finished() && !Engine::Input::quitRequested()) {
     const ScriptCommand* c = s.script->current();
     std::fprintf(stderr, "dunehopper: %s: script line %d (%s): not finished when the run ended at frame %lld\n",
                  opt.input.c_str(), c ? c->line : 0, c ? c->source.c_str() : "", s.frames);
@@ -247,6 +261,7 @@ int Session::Finish() {
     Engine::Inbox::Drain();  // the frames have ended: the writer's outcome is taken here
     if (!written) Engine::Log::Error("dunehopper : the screenshot could not be written to " + opt.screenshot);
   }
+  Engine::Audio::Close();
   Engine::Prefs::Save();
   if (!opt.report.empty()) {
     std::string error;
@@ -259,7 +274,15 @@ int Session::Finish() {
   std::fflush(stderr);
   std::printf("scene: %s\n", scene ? scene->name().c_str() : "none");
   std::fflush(stdout);
-  Engine::Prefs::Close();
+  const std::string settingsPath = Engine::Prefs::Path().empty() ? Engine::Prefs::DefaultPath() : Engine::Prefs::Path();
+  // Closing saves what is still unsaved once more: its result is the final word.
+  if (!Engine::Prefs::Close()) {
+    // The game's state since the last successful save is lost: say so, and end with a status
+    // that a launcher or a script sees.
+    std::fprintf(stderr, "dunehopper: the settings could not be saved to %s; the last saved state is kept\n",
+                 settingsPath.c_str());
+    if (status == 0) status = 4;
+  }
   Engine::Inbox::SetLockstep(false);
   Engine::Renderer::SetCurrent(nullptr);
   return status;

@@ -787,13 +787,14 @@ void Runtime::StopRunning(Component* c) {
 }
 
 template <class F>
-void Runtime::ForEachRunning(const char* what, F&& callback) {
+void Runtime::ForEachRunning(const char* what, unsigned char skipFlag, F&& callback) {
   // The enabled ones as the pass begins: one enabled during the pass waits for the next. A
   // component destroyed during the pass is marked destroying first and freed only at the end of
   // the frame, so the flags are all there is to read.
   const std::vector<Component*> order = impl_->running;
   for (size_t i = 0; i < order.size(); ++i) {
     Component* c = order[i];
+    if (c->noStep_ & skipFlag) continue;
     if (!c->enabledCalled_ || !c->started_ || c->destroying_) continue;
     GameObject* go = c->gameObject_;
     if (!go->activeInHierarchy_ || go->destroying_) continue;
@@ -825,16 +826,16 @@ void Runtime::Frame(float unscaledDelta) {
     I.accumulator -= I.fixedDelta;
     I.inFixed = true;
     I.fixedTime += I.fixedDelta;
-    ForEachRunning("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    ForEachRunning("FixedUpdate", Component::kNoFixedUpdate, [](Component* c) { c->FixedUpdate(); });
     RunHooks(FramePhase::AfterFixedUpdate);
     StepRoutines(WaitKind::FixedUpdate);
     I.inFixed = false;
   }
 
   RunStarts();
-  ForEachRunning("Update", [](Component* c) { c->Update(); });
+  ForEachRunning("Update", Component::kNoUpdate, [](Component* c) { c->Update(); });
   StepRoutines(WaitKind::NextFrame);
-  ForEachRunning("LateUpdate", [](Component* c) { c->LateUpdate(); });
+  ForEachRunning("LateUpdate", Component::kNoLateUpdate, [](Component* c) { c->LateUpdate(); });
   StepRoutines(WaitKind::EndOfFrame);
   RunHooks(FramePhase::EndOfFrame);
   RunHooks(FramePhase::Draw);

@@ -64,6 +64,7 @@ class SplashBase : public Engine::Component {
   void OnDisable() override;
 
  private:
+  Engine::SubscriptionSet screenFit_;
   void UnsubscribeCloseEnd();
   void InvokeOnClose();
   bool pausing_ = false;
