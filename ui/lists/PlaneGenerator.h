@@ -142,7 +142,7 @@ class PlaneGenerator : public Engine::Component {
     auto pre = std::make_unique<PreGenerationInfo>();
     pre->visibleAreaLength = area ? area->VisibleAreaLength() : 0.0f;
     PreGenerationInfo* info = pre.get();
-    data_ = Engine::Ref(pre.get());
+    data_ = pre.get();
     preInfo_ = std::move(pre);
     preGenerationComplate_ = true;
     preGenerationInitialize();
@@ -152,12 +152,13 @@ class PlaneGenerator : public Engine::Component {
     scrollManager_ = std::make_unique<ScrollManager<T>>();
     scrollManager_->initialize(area, planes_.get(), [this] { return enterAndExitLines; }, info->numberOfPlanes,
                                info->visibleAreaLength, info->scrollPosition, info->setter);
-    data_ = Engine::Ref(scrollManager_.get());
+    data_ = scrollManager_.get();
     postGenerationInitialize();
     postGenerationComplate_ = true;
   }
 
-  Engine::Ref<GenerationData> data_;
+  // One of the two records below, both owned here: not a scene object.
+  GenerationData* data_ = nullptr;
   std::unique_ptr<PreGenerationInfo> preInfo_;
   std::unique_ptr<Pool<T>> planes_;
   std::unique_ptr<ScrollManager<T>> scrollManager_;
