@@ -31,7 +31,7 @@ constexpr CodeName kCodes[] = {
 
 using Sheet = std::unordered_map<std::string, std::string>;
 
-struct State {
+struct LocaleState {
   std::map<LanguageCode, Sheet> sheets;
   std::set<LanguageCode> missingSheets;  // looked for and not found (asked once)
   LanguageCode current = LanguageCode::N;
@@ -40,8 +40,8 @@ struct State {
   std::set<std::string, std::less<>> warned;
 };
 
-State& S() {
-  static State s;
+LocaleState& LocaleData() {
+  static LocaleState s;
   return s;
 }
 
@@ -65,7 +65,7 @@ std::optional<Sheet> ParseSheet(const std::string& text, std::string* error) {
 
 // The sheet of a language, loaded from the content folder on first use.
 const Sheet* FindSheet(LanguageCode code) {
-  State& s = S();
+  LocaleState& s = LocaleData();
   auto it = s.sheets.find(code);
   if (it != s.sheets.end()) return &it->second;
   if (code == LanguageCode::N || s.missingSheets.count(code)) return nullptr;
@@ -85,7 +85,7 @@ const Sheet* FindSheet(LanguageCode code) {
 }
 
 const std::string* Lookup(std::string_view key) {
-  State& s = S();
+  LocaleState& s = LocaleData();
   for (LanguageCode code : {s.current, Localization::kFallbackLanguage}) {
     if (const Sheet* sheet = FindSheet(code)) {
       auto it = sheet->find(std::string(key));
@@ -98,9 +98,9 @@ const std::string* Lookup(std::string_view key) {
 void Notify(LanguageCode code) {
   // Handlers may register or remove handlers while we call them: work on a copy and skip the
   // ones removed meanwhile.
-  auto handlers = S().handlers;
+  auto handlers = LocaleData().handlers;
   for (auto& [id, fn] : handlers) {
-    if (S().handlers.count(id) && fn) fn(code);
+    if (LocaleData().handlers.count(id) && fn) fn(code);
   }
   // Every scene component with a ChangedLanguage operation, active ones only, as the engine's
   // broadcast reaches them. Collected first: a listener may create or destroy objects.
@@ -156,7 +156,7 @@ bool Switch(LanguageCode code) {
                (ToString(code)[0] ? ToString(code) : std::to_string(static_cast<int>(code)).c_str()));
     return false;
   }
-  S().current = code;
+  LocaleData().current = code;
   Notify(code);
   return true;
 }
@@ -169,8 +169,8 @@ bool Localization::SetLanguage(LanguageCode code) {
   return true;
 }
 
-LanguageCode Localization::CurrentLanguage() { return S().current; }
-bool Localization::IsLoaded() { return S().current != LanguageCode::N; }
+LanguageCode Localization::CurrentLanguage() { return LocaleData().current; }
+bool Localization::IsLoaded() { return LocaleData().current != LanguageCode::N; }
 
 void Localization::EnsureLoaded() {
   if (IsLoaded()) return;
@@ -192,7 +192,7 @@ void Localization::EnsureLoaded() {
 std::string Localization::Get(std::string_view key) {
   EnsureLoaded();
   if (const std::string* text = Lookup(key)) return *text;
-  State& s = S();
+  LocaleState& s = LocaleData();
   if (s.warned.find(key) == s.warned.end()) {
     s.warned.emplace(key);
     Log::Warning("Localization.Get : no text for the key \"" + std::string(key) + "\" in " +
@@ -207,18 +207,18 @@ bool Localization::HasKey(std::string_view key) {
 }
 
 int Localization::AddHandler(Handler handler) {
-  State& s = S();
+  LocaleState& s = LocaleData();
   int id = ++s.lastHandlerId;
   s.handlers[id] = handler;
   if (IsLoaded() && handler) handler(s.current);
   return id;
 }
 
-void Localization::RemoveHandler(int id) { S().handlers.erase(id); }
+void Localization::RemoveHandler(int id) { LocaleData().handlers.erase(id); }
 
 std::vector<LanguageCode> Localization::AvailableLanguages() {
   std::set<LanguageCode> found;
-  for (auto& [code, sheet] : S().sheets) found.insert(code);
+  for (auto& [code, sheet] : LocaleData().sheets) found.insert(code);
   for (const std::string& name : Resources::ListFolder(kSheetFolder)) {
     if (auto code = ParseLanguageCode(name); code && *code != LanguageCode::N) found.insert(*code);
   }
@@ -233,11 +233,11 @@ bool Localization::LoadSheet(LanguageCode code, const std::string& jsonText) {
                (sheet ? "no language" : error));
     return false;
   }
-  S().sheets[code] = std::move(*sheet);
-  S().missingSheets.erase(code);
+  LocaleData().sheets[code] = std::move(*sheet);
+  LocaleData().missingSheets.erase(code);
   return true;
 }
 
-void Localization::ResetForTests() { S() = State{}; }
+void Localization::ResetForTests() { LocaleData() = LocaleState{}; }
 
 }  // namespace Engine

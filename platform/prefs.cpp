@@ -297,14 +297,14 @@ class Store {
   }
 };
 
-Store& S() {
+Store& PrefsData() {
   static Store store;
   return store;
 }
 
 template <class T>
 const T* Find(std::string_view key) {
-  const auto& values = S().values;
+  const auto& values = PrefsData().values;
   auto it = values.find(key);
   return it == values.end() ? nullptr : std::get_if<T>(&it->second);
 }
@@ -315,13 +315,13 @@ std::string Prefs::DefaultPath() { return Paths::DataFile(kFileName); }
 
 bool Prefs::Open(const std::string& path) {
   Close();
-  return S().OpenFile(path);
+  return PrefsData().OpenFile(path);
 }
 
 void Prefs::OpenInMemory() { Close(); }
 
 bool Prefs::Close() {
-  Store& s = S();
+  Store& s = PrefsData();
   const bool saved = s.Save();
   s.CloseFile();
   s.values.clear();
@@ -332,33 +332,33 @@ bool Prefs::Close() {
   return saved;
 }
 
-bool Prefs::IsOpen() { return S().IsFile(); }
-std::string Prefs::Path() { return S().IsFile() ? S().path : std::string(); }
+bool Prefs::IsOpen() { return PrefsData().IsFile(); }
+std::string Prefs::Path() { return PrefsData().IsFile() ? PrefsData().path : std::string(); }
 
-void Prefs::SetInt(std::string_view key, std::int32_t value) { S().Set(key, value); }
+void Prefs::SetInt(std::string_view key, std::int32_t value) { PrefsData().Set(key, value); }
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
   const auto* v = Find<std::int32_t>(key);
   return v ? *v : defaultValue;
 }
-void Prefs::SetFloat(std::string_view key, float value) { S().Set(key, value); }
+void Prefs::SetFloat(std::string_view key, float value) { PrefsData().Set(key, value); }
 float Prefs::GetFloat(std::string_view key, float defaultValue) {
   const auto* v = Find<float>(key);
   return v ? *v : defaultValue;
 }
-void Prefs::SetString(std::string_view key, std::string_view value) { S().Set(key, std::string(value)); }
+void Prefs::SetString(std::string_view key, std::string_view value) { PrefsData().Set(key, std::string(value)); }
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
   const auto* v = Find<std::string>(key);
   return v ? *v : std::string(defaultValue);
 }
-bool Prefs::HasKey(std::string_view key) { return S().values.find(key) != S().values.end(); }
+bool Prefs::HasKey(std::string_view key) { return PrefsData().values.find(key) != PrefsData().values.end(); }
 PrefsType Prefs::TypeOf(std::string_view key) {
-  auto it = S().values.find(key);
-  return it == S().values.end() ? PrefsType::None : TypeOfValue(it->second);
+  auto it = PrefsData().values.find(key);
+  return it == PrefsData().values.end() ? PrefsType::None : TypeOfValue(it->second);
 }
-void Prefs::DeleteKey(std::string_view key) { S().Delete(key); }
-void Prefs::DeleteAll() { S().DeleteEverything(); }
-bool Prefs::Save() { return S().Save(); }
-bool Prefs::HasUnsavedChanges() { return S().clearAll || !S().pending.empty(); }
-void Prefs::SetSaveHookForTests(std::function<bool()> hook) { S().saveHook = std::move(hook); }
+void Prefs::DeleteKey(std::string_view key) { PrefsData().Delete(key); }
+void Prefs::DeleteAll() { PrefsData().DeleteEverything(); }
+bool Prefs::Save() { return PrefsData().Save(); }
+bool Prefs::HasUnsavedChanges() { return PrefsData().clearAll || !PrefsData().pending.empty(); }
+void Prefs::SetSaveHookForTests(std::function<bool()> hook) { PrefsData().saveHook = std::move(hook); }
 
 }  // namespace Engine

@@ -20,7 +20,7 @@
 namespace SyncServer {
 namespace {
 
-std::int64_t nowMs() {
+std::int64_t nowMillis() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
@@ -191,7 +191,7 @@ class PostgresStorage final : public Storage {
 
  private:
   CommitResult apply(pqxx::connection& c, const WriteSet& w) {
-    const std::int64_t now = nowMs();
+    const std::int64_t now = nowMillis();
     pqxx::work tx(c);
     if (w.salt) {
       if (tx.exec_prepared("salt", w.salt->userId, w.salt->saltKey, w.salt->expiresAt).affected_rows() == 0)

@@ -27,7 +27,7 @@ using Engine::Prefs;
 using Engine::PrefsArray;
 
 namespace {
-std::string Str(int v) { return std::to_string(v); }
+std::string IntText(int v) { return std::to_string(v); }
 std::string F(float v) { return Engine::Invariant::FormatFloat(v); }
 std::string B(bool v) { return Engine::Invariant::FormatBool(v); }
 
@@ -40,37 +40,37 @@ void WriteLevel(int id, const LevelData& d) {
   }
   if (std::find(ids->begin(), ids->end(), id) == ids->end()) ids->push_back(id);
   PrefsArray::SetIntArray(P::AllLevels, *ids);
-  CoreDataProtection::WriteCheckData(P::AllLevels, Str(static_cast<int>(ids->size())));
+  CoreDataProtection::WriteCheckData(P::AllLevels, IntText(static_cast<int>(ids->size())));
 
   const std::vector<std::string> e = {
-      "1=" + Str(d.LevelId),
+      "1=" + IntText(d.LevelId),
       "3=" + F(d.RecordMileage),
       "4=" + F(d.RecordFlightTime),
-      "6=" + Str(d.UserLevel),
+      "6=" + IntText(d.UserLevel),
       "2=" + B(d.Purchased),
       "5=" + F(d.MaxLenght),
-      "7=" + Str(d.CountOfTry),
+      "7=" + IntText(d.CountOfTry),
       "8=" + B(d.WasComplete),
-      "10=" + Str(d.TotalRaceStarts),
-      "11=" + Str(d.TotalDeathsByGazoline),
-      "12=" + Str(d.TotalDeathsByPilotDown),
-      "13=" + Str(d.TotalPartsWereBrake),
-      "14=" + Str(d.TotalFinishLevelCount),
-      "15=" + Str(d.TotalCoinsCollected),
-      "16=" + Str(d.TotalJerrycansCollected),
+      "10=" + IntText(d.TotalRaceStarts),
+      "11=" + IntText(d.TotalDeathsByGazoline),
+      "12=" + IntText(d.TotalDeathsByPilotDown),
+      "13=" + IntText(d.TotalPartsWereBrake),
+      "14=" + IntText(d.TotalFinishLevelCount),
+      "15=" + IntText(d.TotalCoinsCollected),
+      "16=" + IntText(d.TotalJerrycansCollected),
       "17=" + F(d.TotalFlyTime),
       "18=" + F(d.TotalDistanceTravelled),
-      "19=" + Str(d.TotalDeliveredSkullFrame),
+      "19=" + IntText(d.TotalDeliveredSkullFrame),
       "20=" + B(d.UnlockedByUserLevel),
   };
-  const std::string key = P::LevelPrefix + Str(id);
+  const std::string key = P::LevelPrefix + IntText(id);
   PrefsArray::SetStringArray(key, e);
   CoreDataProtection::WriteCheckData(key, e[0] + e[1] + e[2] + e[4] + e[7]);
 
   std::vector<std::string> points;
   if (d.RecordTimePoint)
     for (double t : *d.RecordTimePoint) points.push_back(Engine::Invariant::FormatDouble(t));
-  PrefsArray::SetStringArray(P::RecordTimePointsPrefix + Str(id), points);
+  PrefsArray::SetStringArray(P::RecordTimePointsPrefix + IntText(id), points);
 }
 
 std::string Joined(const std::vector<int>& ids) { return ProfileText::JoinDigits(ids); }
@@ -99,9 +99,9 @@ void CoreDataSaver::SaveLevelByID(int levelID) {
 
 // --- parts, sound, equipment -------------------------------------------------------------------
 void CoreDataSaver::SavePart(int type, int count) {
-  const std::string key = P::PartPrefix + Str(type);
+  const std::string key = P::PartPrefix + IntText(type);
   Prefs::SetInt(key, count);
-  CoreDataProtection::WriteCheckData(key, Str(count));
+  CoreDataProtection::WriteCheckData(key, IntText(count));
 }
 
 void CoreDataSaver::SaveProperty(int typeOfObject) {
@@ -109,17 +109,17 @@ void CoreDataSaver::SaveProperty(int typeOfObject) {
   auto it = GamePartData::PartsLevels().find(type);
   if (it == GamePartData::PartsLevels().end()) {
     std::string name = CoreDataShop::PartTypeName(type);
-    if (name.empty()) name = Str(typeOfObject);
+    if (name.empty()) name = IntText(typeOfObject);
     Engine::Log::Error("CoreDataSaver.SaveProperty : Can't save property about " + name +
                        " because PartsLevels haven't info about this part.");
     return;
   }
-  const std::string key = P::PropPartPrefix + Str(typeOfObject);
+  const std::string key = P::PropPartPrefix + IntText(typeOfObject);
   Prefs::SetInt(key, it->second);
-  CoreDataProtection::WriteCheckData(key, Str(it->second));
+  CoreDataProtection::WriteCheckData(key, IntText(it->second));
 }
 
-void CoreDataSaver::SaveIsPartNew(int type, bool isNew) { Prefs::SetInt(P::IsPartViewedPrefix + Str(type), isNew ? 0 : 1); }
+void CoreDataSaver::SaveIsPartNew(int type, bool isNew) { Prefs::SetInt(P::IsPartViewedPrefix + IntText(type), isNew ? 0 : 1); }
 
 void CoreDataSaver::SaveSoundEffectState() { Prefs::SetInt(P::SoundEffect, CoreDataOptions::soundEffectActive() ? 1 : 0); }
 void CoreDataSaver::SaveSoundMusicState() { Prefs::SetInt(P::SoundMusic, CoreDataOptions::soundMusicActive() ? 1 : 0); }
@@ -132,12 +132,12 @@ void CoreDataSaver::SavePurchasedEquipment() {
 void CoreDataSaver::SaveUseEquipment() {
   std::vector<std::string> entries;
   for (const auto& [pack, id] : CoreDataShop::ActiveEquipmentPack())
-    entries.push_back(Str(static_cast<int>(pack)) + ":" + Str(id));
+    entries.push_back(IntText(static_cast<int>(pack)) + ":" + IntText(id));
   PrefsArray::SetStringArray(P::UseEquipment, entries);
 }
 
 void CoreDataSaver::SaveIsEquipmentNew(int equipmentId, bool isNew) {
-  Prefs::SetInt(P::IsEquipmentViewedPrefix + Str(equipmentId), isNew ? 0 : 1);
+  Prefs::SetInt(P::IsEquipmentViewedPrefix + IntText(equipmentId), isNew ? 0 : 1);
 }
 
 // --- construction grid and challenges ------------------------------------------------------------
@@ -183,15 +183,15 @@ void CoreDataSaver::SetLootsByEventName(const std::string& eventName, const std:
 }
 
 void CoreDataSaver::SetTrophyData(const TrophyData& trData) {
-  const std::string key = P::TrophyPrefix + Str(trData.ID);
-  const std::string entry = "1=" + Str(static_cast<int>(trData.State()));
+  const std::string key = P::TrophyPrefix + IntText(trData.ID);
+  const std::string entry = "1=" + IntText(static_cast<int>(trData.State()));
   PrefsArray::SetStringArray(key, {entry});
   CoreDataProtection::WriteCheckData(key, entry);
 }
 
 void CoreDataSaver::SetTrophyTaskData(const BaseTrophyTask& trTskData) {
-  const std::string key = P::TrophyTaskPrefix + Str(static_cast<int>(trTskData.ID));
-  const std::string entry = "1=" + Str(static_cast<int>(trTskData.State));
+  const std::string key = P::TrophyTaskPrefix + IntText(static_cast<int>(trTskData.ID));
+  const std::string entry = "1=" + IntText(static_cast<int>(trTskData.State));
   PrefsArray::SetStringArray(key, {entry});
   CoreDataProtection::WriteCheckData(key, entry);
 }

@@ -3,6 +3,7 @@
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/LevelConfigurations.h"
 #include "core/state/CoreData.h"
+#include "economy/CoreDataShop.h"
 #include "gameplay/level/LevelConfig.h"
 
 namespace DH {

@@ -1,6 +1,7 @@
 #include "gameplay/level/LevelParam.h"
 
 #include "core/state/CoreData.h"
+#include "gameplay/level/LevelData.h"
 #include "gameplay/modes/GameMode.h"
 
 namespace DH {

@@ -2,6 +2,7 @@
 // The base of every game mode: a strategy object that the race flow asks what to do.
 #include "core/context/GameContext.h"
 #include "core/state/CoreData.h"
+#include "economy/CoreDataShop.h"
 #include "progression/modes/ChallengeData.h"
 
 namespace DH {

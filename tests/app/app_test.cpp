@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestPrograms.h"
 #include "platform/prefs.h"
 
 namespace {

@@ -20,7 +20,7 @@ using PT = CoreDataShop::PartType;
 
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr float kPartsStep = 0.02f;
 
 // A kind that counts what reaches it and spends one unit each physics step.
 class Probe : public PartSpecialPhysics {
@@ -49,7 +49,7 @@ class PartKinds : public Testing::GameTest {
     Level().setEnergy(100);
   }
   static LevelParam& Level() { return CoreData::CurrentLevel(); }
-  void Run(int frames) { rt().RunFrames(frames, kStep); }
+  void Run(int frames) { rt().RunFrames(frames, kPartsStep); }
   static Part* Make(PT type, Engine::Vector3 at = {}) {
     Engine::Template t = RoverPartTemplates::Make(type);
     EXPECT_TRUE(static_cast<bool>(t)) << CoreDataShop::PartTypeName(type);
@@ -290,12 +290,12 @@ TEST_F(PartKinds, AWheelAboveItsTopSpeedGetsNoPushButStillSpendsAndReports) {
   wheel->CachedRigidbody2D->SetAngularVelocity(-(maxRpm + 400));
   Run(3);
   EXPECT_FLOAT_EQ(wheel->wheelSpring->motor().motorSpeed, 0);  // never pushed
-  EXPECT_NEAR(wheel->SpendFuelTimer, 3 * kStep, 1e-5f);       // but spending
+  EXPECT_NEAR(wheel->SpendFuelTimer, 3 * kPartsStep, 1e-5f);       // but spending
   EXPECT_EQ(reports, 3);
   // Slower than the top speed, each step pushes the present spin by one step of acceleration.
   wheel->CachedRigidbody2D->SetAngularVelocity(-100);
   Run(1);
-  const float push = wheel->partSPrWheel->properties.acceleration * 1000 * kStep;
+  const float push = wheel->partSPrWheel->properties.acceleration * 1000 * kPartsStep;
   EXPECT_NEAR(wheel->wheelSpring->motor().motorSpeed, -100 - push, 5);
   EXPECT_FALSE(wheel->wheelSpring->useMotor());  // off again after the simulated step
 }
