@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "box2d_mirror.h"
 #include "core/context/GameContext.h"
 #include "content/parts/PartContent.h"
 #include "content/scenes/TestTrack.h"
@@ -98,7 +101,7 @@ void LayLongGround() {
   line.reserve(2000);
   for (int k = 0; k < 2000; ++k) {
     const float x = -60.f + k * 0.5f;
-    line.push_back({x, 0.6f * std::sin(x * 0.15f) + 0.3f * std::sin(x * 0.41f) - 1.f});
+    line.push_back({x, 0.6f * std::sin(x * 0.05f) + 0.15f * std::sin(x * 0.21f) - 1.f});
   }
   edges.front()->SetPoints(line);
 }
@@ -133,51 +136,75 @@ void ReportTimes(benchmark::State& state, std::vector<double>& ms) {
   const size_t k = std::min(ms.size() - 1, static_cast<size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1);
   state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
   state.counters["p99_ms"] = ms[k];
-  state.counters["parts"] = static_cast<double>(RoverImpact::AllRoverParts().size());
-  auto& rt = Engine::Runtime::Get();
-  state.counters["bodies"] = static_cast<double>(rt.FindObjectsOfType<Engine::Rigidbody2D>().size());
-  // Welds still holding and how far the cabin got in the last run: the rover drove in one piece.
-  state.counters["welds"] = static_cast<double>(rt.FindObjectsOfType<Engine::FixedJoint2D>().size());
-  if (CarBlackBox::roverRigidbody2D()) state.counters["cabin_x"] = CarBlackBox::roverRigidbody2D()->position().x;
 }
 
-template <class StepFn, class StartFn>
-void TimeSteps(benchmark::State& state, StartFn start, StepFn step) {
+// Times each step apart; starts again every 400 steps, before the rover runs off the chain, and
+// reports how far the cabin got in a whole run on average (the rover drove, in one piece).
+template <class StepFn, class StartFn, class XFn>
+void TimeSteps(benchmark::State& state, StartFn start, StepFn step, XFn cabinX) {
   start();
   std::vector<double> ms;
   ms.reserve(4096);
-  int steps = 0;
+  int steps = 0, runs = 0;
+  double travelled = 0;
+  float startX = cabinX();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     step();
     const auto t1 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    if (++steps == 400) {  // start again before the rover runs off the chain
+    if (++steps == 400) {
       state.PauseTiming();
+      travelled += cabinX() - startX;
+      ++runs;
       start();
+      startX = cabinX();
       steps = 0;
       state.ResumeTiming();
     }
   }
   ReportTimes(state, ms);
-  ResetRace();
+  if (runs > 0) state.counters["run_dx"] = travelled / runs;
+}
+
+float GameCabinX() {
+  auto* cabin = CarBlackBox::roverRigidbody2D().get();
+  return cabin ? cabin->position().x : 0.f;
 }
 
 // One fixed step of the game: part physics, the world step and the frame around it.
 void BM_RoverStep48(benchmark::State& state) {
-  TimeSteps(state, StartDriving48, [] { Engine::Runtime::Get().Frame(kStep); });
+  TimeSteps(state, StartDriving48, [] { Engine::Runtime::Get().Frame(kStep); }, GameCabinX);
+  state.counters["parts"] = static_cast<double>(RoverImpact::AllRoverParts().size());
+  auto& rt = Engine::Runtime::Get();
+  state.counters["bodies"] = static_cast<double>(rt.FindObjectsOfType<Engine::Rigidbody2D>().size());
+  // Welds still holding at the end of the last run.
+  state.counters["welds"] = static_cast<double>(rt.FindObjectsOfType<Engine::FixedJoint2D>().size());
+  ResetRace();
 }
 BENCHMARK(BM_RoverStep48)->Unit(benchmark::kMillisecond);
 
-// The same bodies and joints stepped by the physics world alone: no part physics, no frame.
+// --- the anchor: the same bodies and joints in Box2D alone (box2d_mirror.h) ----------------
+
+using Bench::MirrorWorld;
+using Bench::RawRover;
+using Bench::StepRaw;
+
+std::unique_ptr<RawRover> g_raw;
+
 void StartBox2DOnly48() {
   StartDriving48();
-  Engine::PhysicsWorld2D& w = Engine::Physics2D::world();
-  w.SetContactHandler(nullptr);
-  w.SetJointBreakHandler(nullptr);
+  g_raw = MirrorWorld();
+  ResetRace();  // the game is gone: only the copy steps
 }
+
 void BM_Box2DStep48(benchmark::State& state) {
-  TimeSteps(state, StartBox2DOnly48, [] { Engine::Physics2D::world().Step(kStep); });
+  TimeSteps(state, StartBox2DOnly48, [] { StepRaw(*g_raw); },
+            [] { return g_raw && g_raw->cabin ? g_raw->cabin->GetPosition().x : 0.f; });
+  state.counters["wheels"] = static_cast<double>(g_raw->wheels.size());
+  state.counters["bodies"] = static_cast<double>(g_raw->world->GetBodyCount());
+  state.counters["welds"] = static_cast<double>(g_raw->world->GetJointCount()) - static_cast<double>(g_raw->wheels.size());
+  g_raw.reset();
 }
 BENCHMARK(BM_Box2DStep48)->Unit(benchmark::kMillisecond);
 

@@ -27,6 +27,15 @@ class BaseTrophyTask;
 
 class CoreDataShop {
  public:
+  // The Christmas 2016 event's cabin, prices and token rewards.
+  static constexpr int XMAS2016_SNOWMOBILE_CABIN = 632;
+  static constexpr int XMAS2016_TOKENS_BOX_PRICE = 40;
+  static constexpr int XMAS2016_TOKENS_REWARDED_AD = 5;
+  static constexpr int XMAS2016_TOKENS_FREE_TOKENS = 5;
+  static constexpr int XMAS2016_TOKENS_LOOT = 1;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_EASY = 5;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_MEDIUM = 10;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_HARD = 15;
   struct Tuning;  // values the configuration may replace, with their built-in defaults
   struct Live;  // what changes while the game runs
   // Part kinds, stored and exchanged as integers (core/state/GameKeys.h).
@@ -71,6 +80,12 @@ class CoreDataShop {
   static bool TryPartType(int value, PartType& out);
 
   enum class EquipmentPackType : int { helmet = 0, top_part = 1, bottom_part = 2, cockpit = 3 };
+  // The sprite slots of the pilot figure that an equipment item dresses.
+  enum class EquipmentElementType : int {
+    hero_head = 0, hero_neck = 1, hero_arm = 2, hero_backarm = 3, hero_foot = 4, hero_backfoot = 5,
+    hero_forearm = 6, hero_backforearm = 7, hero_leg = 8, hero_backleg = 9, hero_belly = 10, hero_ass = 11,
+    hero_torso = 12, hero_cockpit = 13, hero_top = 14, hero_bottom = 15
+  };
   // Trophy task ids; stored and exchanged as integers.
   enum class TrophyTask : int {};
 
@@ -130,8 +145,15 @@ class CoreDataShop {
   static std::vector<PartType>& PartsForStarterPack();
   static std::vector<int>& EquipmentsForStarterPack();
   static Engine::Event<int>& NewEquipmentWasPurchased();
-  // Adds an owned item; false (and a warning) for an id the catalogue lacks.
+  // Raised when an item is put on: its pack type and id.
+  static Engine::Event<EquipmentPackType, int>& NewEquipmentIsActive();
+  // Adds an owned item and stores the owned list; false (and a warning) for an id the catalogue
+  // lacks.
   static bool PurchaseEquipment(int equipmentID);
+  // Puts an owned item on in the given pack type's slot, raises NewEquipmentIsActive and stores
+  // the worn items; an item not owned changes nothing, and a slot that has no worn item yet stays
+  // empty (with a warning).
+  static void ActivateEquipmentPack(EquipmentPackType type, int equipmentID);
 
  private:
   static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> BuiltInPurchases();
@@ -157,6 +179,7 @@ struct CoreDataShop::Live {
   std::map<int, std::shared_ptr<TrophyData>> AllTrophies{};
   std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>> AllTrophyTask{};
   Engine::Event<int> NewEquipmentWasPurchased{};
+  Engine::Event<EquipmentPackType, int> NewEquipmentIsActive{};
 };
 
 inline auto CoreDataShop::CountOfCoinsPerTime() -> int& { return DH::Ctx<Tuning>().CountOfCoinsPerTime; }
@@ -175,5 +198,6 @@ inline auto CoreDataShop::SpecialEvents() -> std::vector<std::shared_ptr<Special
 inline auto CoreDataShop::PartsForStarterPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForStarterPack; }
 inline auto CoreDataShop::EquipmentsForStarterPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForStarterPack; }
 inline auto CoreDataShop::NewEquipmentWasPurchased() -> Engine::Event<int>& { return DH::Ctx<Live>().NewEquipmentWasPurchased; }
+inline auto CoreDataShop::NewEquipmentIsActive() -> Engine::Event<EquipmentPackType, int>& { return DH::Ctx<Live>().NewEquipmentIsActive; }
 
 }  // namespace DH

@@ -3,6 +3,8 @@
 #include "core/boot/SceneSwitcher.h"
 #include "core/state/CoreData.h"
 #include "sync/SyncManager.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/pages/PageController.h"
 
 namespace DH {
 
@@ -22,6 +24,13 @@ void MainMenuController::Setup() {
   else
     SceneSwitcher::StartFadeInAnimation();
   SyncManager::SendDataToSrv();
+  // The navigator's state outlives the scene: a player back from a race finds the page and the
+  // back stack as they left them.
+  if (DH2::PageController::CurrentPage() == DH2::Pages::Id::None) DH2::PageController::SetFisrtPage(DH2::Pages::Get(DH2::Pages::Id::MainMenu));
+  DH2::PageController::ReopenPage();
+  ShowOffers();
 }
+
+bool MainMenuController::ShowOffers() { return MessageBox::ShowOffer(); }
 
 }  // namespace DH

@@ -463,26 +463,45 @@ namespace Invariant {
 namespace {
 
 // Writes digits (no leading/trailing zeros) with decimal exponent exp (value = d.ddd x 10^exp)
-// in the general form: fixed unless the exponent is at least maxDigits or below -4.
-std::string RenderGeneral(bool negative, std::string digits, int exp, int maxDigits) {
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  std::string out = negative ? "-" : "";
+// in the general form: fixed unless the exponent is at least maxDigits or below -4. Built in one
+// buffer: the profile writes thousands of numbers per save.
+std::string RenderGeneral(bool negative, const char* digits, int len, int exp, int maxDigits) {
+  while (len > 1 && digits[len - 1] == '0') --len;
+  char out[512];
+  int n = 0;
+  auto put = [&](char c) { out[n++] = c; };
+  auto zeros = [&](int count) {
+    for (int i = 0; i < count; ++i) put('0');
+  };
+  if (negative) put('-');
   const int scale = exp + 1;
-  const int len = static_cast<int>(digits.size());
   if (scale > maxDigits || scale < -3) {
-    out += digits[0];
-    if (len > 1) out += "." + digits.substr(1);
-    out += exp < 0 ? "E-" : "E+";
+    put(digits[0]);
+    if (len > 1) {
+      put('.');
+      for (int i = 1; i < len; ++i) put(digits[i]);
+    }
+    put('E');
+    put(exp < 0 ? '-' : '+');
     const int e = exp < 0 ? -exp : exp;
-    out += (e < 10 ? "0" : "") + std::to_string(e);
+    if (e < 10) put('0');
+    char eb[12];
+    const auto r = std::to_chars(eb, eb + sizeof eb, e);
+    for (const char* c = eb; c < r.ptr; ++c) put(*c);
   } else if (scale <= 0) {
-    out += "0." + std::string(-scale, '0') + digits;
+    put('0');
+    put('.');
+    zeros(-scale);
+    for (int i = 0; i < len; ++i) put(digits[i]);
   } else if (scale >= len) {
-    out += digits + std::string(scale - len, '0');
+    for (int i = 0; i < len; ++i) put(digits[i]);
+    zeros(scale - len);
   } else {
-    out += digits.substr(0, scale) + "." + digits.substr(scale);
+    for (int i = 0; i < scale; ++i) put(digits[i]);
+    put('.');
+    for (int i = scale; i < len; ++i) put(digits[i]);
   }
-  return out;
+  return std::string(out, static_cast<std::size_t>(n));
 }
 
 // Splits to_chars' scientific output ("-1.25e+02") into sign, digits and exponent.
@@ -492,6 +511,26 @@ std::string Format(T value, int precision, int roundTripDigits) {
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
   if (value == 0) return std::signbit(value) ? "-0" : "0";
   char buf[128];
+  if (precision <= 0) {
+    // The shortest form is often the fixed one that to_chars gives by itself: take it as it is
+    // when the general form would be fixed too (at most roundTripDigits before the point, at most
+    // three zeros after it) and every digit of its whole part is significant (below 2^mantissa,
+    // where to_chars' fixed form writes the exact whole part).
+    constexpr T kExactWhole = static_cast<T>(1ull << std::numeric_limits<T>::digits);
+    const std::to_chars_result plain = std::to_chars(buf, buf + sizeof buf, value);
+    const std::string_view text(buf, static_cast<std::size_t>(plain.ptr - buf));
+    if (std::fabs(value) < kExactWhole && text.find('e') == std::string_view::npos) {
+      std::string_view body = text.front() == '-' ? text.substr(1) : text;
+      const std::size_t point = body.find('.');
+      const std::string_view whole = body.substr(0, point);
+      bool fixed = whole.size() <= static_cast<std::size_t>(roundTripDigits);
+      if (whole == "0" && point != std::string_view::npos) {
+        const std::size_t firstDigit = body.find_first_not_of('0', point + 1);
+        fixed = firstDigit != std::string_view::npos && firstDigit - (point + 1) <= 3;
+      }
+      if (fixed) return std::string(text);
+    }
+  }
   std::to_chars_result res = precision > 0
                                  ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
                                                  std::min(precision, 99) - 1)
@@ -500,13 +539,14 @@ std::string Format(T value, int precision, int roundTripDigits) {
   const bool negative = s.front() == '-';
   if (negative) s.remove_prefix(1);
   const size_t e = s.find('e');
-  std::string digits;
+  char digits[128];
+  int len = 0;
   for (char ch : s.substr(0, e))
-    if (ch != '.') digits += ch;
+    if (ch != '.') digits[len++] = ch;
   int exp = 0;
   std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
-  const int maxDigits = precision > 0 ? precision : std::max(static_cast<int>(digits.size()), roundTripDigits);
-  return RenderGeneral(negative, std::move(digits), exp, maxDigits);
+  const int maxDigits = precision > 0 ? precision : std::max(len, roundTripDigits);
+  return RenderGeneral(negative, digits, len, exp, maxDigits);
 }
 
 locale_t CLocale() {

@@ -3,7 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
+#include <atomic>
+#include <cmath>
 #include <map>
+
+#include <nlohmann/json.hpp>
 
 namespace Engine {
 namespace {
@@ -70,7 +75,23 @@ bool Input::GetKeyUp(KeyCode key) { return InputData().up[KeyIndex(key)]; }
 bool Input::multiTouchEnabled() { return InputData().multiTouch; }
 void Input::SetMultiTouchEnabled(bool on) { InputData().multiTouch = on; }
 Vector2 Input::pointerPosition() { return InputData().pointer; }
-bool Input::quitRequested() { return InputData().quit; }
+namespace {
+// Set by the signal handler: lock-free, and nothing else is touched there.
+std::atomic<bool> g_quitSignal{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+extern "C" void OnTerminationSignal(int) { g_quitSignal.store(true, std::memory_order_relaxed); }
+}  // namespace
+
+bool Input::quitRequested() { return InputData().quit || g_quitSignal.load(std::memory_order_relaxed); }
+
+void Input::QuitOnTerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
 
 void Input::Update() {
   InputState& s = InputData();
@@ -276,11 +297,40 @@ void Input::InstallFrameHook() {
 
 void Input::UninstallFrameHook() { InputHook().reset(); }
 
+// ---- gesture settings ---------------------------------------------------------------------------
+GestureSettings& GestureSettings::Defaults() {
+  static GestureSettings s;
+  return s;
+}
+
+float GestureSettings::PixelScale() { return static_cast<float>(Screen::height()) / 720.0f; }
+float GestureSettings::ScaledDragThreshold() const { return dragThreshold * PixelScale(); }
+float GestureSettings::ScaledFlickMinDistance() const { return flickMinDistance * PixelScale(); }
+
+bool GestureSettings::ApplyJson(const std::string& jsonText) {
+  nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
+  if (!j.is_object()) return false;
+  auto take = [&](const char* key, float& field) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return;
+    const float v = it->get<float>();
+    if (v >= 0 && std::isfinite(v)) field = v;
+  };
+  take("dragThreshold", dragThreshold);
+  take("flickMinDistance", flickMinDistance);
+  take("flickMaxTime", flickMaxTime);
+  take("velocityWindow", velocityWindow);
+  return true;
+}
+
 // ---- interface touches --------------------------------------------------------------------------
 struct UITouchState {
   struct Press {
-    Ref<UICollider> collider;
+    Ref<UICollider> collider;  // the collider hit
     Ref<Camera> camera;
+    std::vector<Ref<UICollider>> parents;  // colliders above it that take presses from children
+    Vector2 start;
+    bool clickCancelled = false;
   };
   std::map<int, Press> pressed;
 };
@@ -359,6 +409,13 @@ void UICollider::Deliver(int kind, const TouchInfo& info) {
   else onClick.Raise(info);
 }
 
+namespace {
+bool IsSelfOrBelow(const UICollider* c, const UICollider* maybeChild) {
+  if (!c || !maybeChild) return false;
+  return maybeChild == c || maybeChild->transform().IsChildOf(&c->transform());
+}
+}  // namespace
+
 void UICollider::DispatchTouches() {
   UITouchState& s = TS();
   for (const Touch& t : Input::touches()) {
@@ -369,44 +426,88 @@ void UICollider::DispatchTouches() {
       UICollider* hit = Raycast(t.position, &info);
       if (!hit) continue;
       info.fingerId = t.fingerId;
-      s.pressed[t.fingerId] = {Ref<UICollider>(hit), Ref<Camera>(info.camera)};
+      UITouchState::Press press{Ref<UICollider>(hit), Ref<Camera>(info.camera), {}, t.position, false};
+      for (Transform* p = hit->transform().parent(); p; p = p->parent()) {
+        for (UICollider* c : p->gameObject().GetComponents<UICollider>()) {
+          if (c->registerPressFromChildren && c->isActiveAndEnabled()) press.parents.emplace_back(c);
+        }
+      }
+      s.pressed[t.fingerId] = press;
       ++hit->pressCount_;
+      Ref<UICollider> hitRef(hit);
       hit->Deliver(kDown, info);
+      for (const Ref<UICollider>& parent : press.parents) {
+        if (UICollider* c = parent.get(); c && c->isActiveAndEnabled()) {
+          ++c->pressCount_;
+          c->Deliver(kDown, info);
+        }
+      }
+    } else if (t.phase == TouchPhase::Moved) {
+      auto it = s.pressed.find(t.fingerId);
+      if (it == s.pressed.end() || it->second.clickCancelled) continue;
+      const Vector2 d{t.position.x - it->second.start.x, t.position.y - it->second.start.y};
+      const float limit = GestureSettings::Defaults().ScaledDragThreshold();
+      if (d.x * d.x + d.y * d.y > limit * limit) it->second.clickCancelled = true;
     } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
       auto it = s.pressed.find(t.fingerId);
       if (it == s.pressed.end()) continue;
-      UICollider* c = it->second.collider.get();
-      Camera* pressCamera = it->second.camera.get();
+      UITouchState::Press press = it->second;
       s.pressed.erase(it);
-      if (!c) continue;
-      if (c->pressCount_ > 0) --c->pressCount_;
-      TouchInfo info;
-      info.fingerId = t.fingerId;
-      info.screenPosition = t.position;
-      info.collider = c;
+      UICollider* c = press.collider.get();
+      Camera* pressCamera = press.camera.get();
       TouchInfo over;
       UICollider* now = t.phase == TouchPhase::Ended ? Raycast(t.position, &over) : nullptr;
-      // Where the finger left, through the camera it pressed through.
-      info.camera = now ? over.camera : pressCamera;
-      if (now) {
-        info.worldPosition = over.worldPosition;
-      } else if (pressCamera) {
-        Vector3 w = pressCamera->ScreenToWorldPoint({t.position.x, t.position.y, 0});
-        info.worldPosition = {w.x, w.y, c->WorldZ()};
-      }
-      Ref<UICollider> ref(c);
-      c->Deliver(kUp, info);
-      if (now == c && ref.get() && c->isActiveAndEnabled()) c->Deliver(kClick, info);
+      Ref<UICollider> nowRef(now);
+      auto release = [&](UICollider* target, bool clickWhenOverChildren) {
+        if (!target) return;
+        if (target->pressCount_ > 0) --target->pressCount_;
+        TouchInfo info;
+        info.fingerId = t.fingerId;
+        info.screenPosition = t.position;
+        info.collider = target;
+        // Where the finger left, through the camera it pressed through.
+        info.camera = now ? over.camera : pressCamera;
+        if (now) {
+          info.worldPosition = over.worldPosition;
+        } else if (pressCamera) {
+          Vector3 w = pressCamera->ScreenToWorldPoint({t.position.x, t.position.y, 0});
+          info.worldPosition = {w.x, w.y, target->WorldZ()};
+        }
+        Ref<UICollider> ref(target);
+        target->Deliver(kUp, info);
+        UICollider* lifted = nowRef.get();
+        const bool liftedOver = clickWhenOverChildren ? IsSelfOrBelow(target, lifted) : lifted == target;
+        if (!press.clickCancelled && liftedOver && ref.get() && target->isActiveAndEnabled())
+          target->Deliver(kClick, info);
+      };
+      release(c, false);
+      for (const Ref<UICollider>& parent : press.parents) release(parent.get(), true);
     }
   }
+}
+
+UICollider* UICollider::PressedBy(int fingerId, Camera** camera) {
+  auto it = TS().pressed.find(fingerId);
+  if (it == TS().pressed.end()) return nullptr;
+  if (camera) *camera = it->second.camera.get();
+  return it->second.collider.get();
+}
+
+void UICollider::CancelClick(int fingerId) {
+  auto it = TS().pressed.find(fingerId);
+  if (it != TS().pressed.end()) it->second.clickCancelled = true;
 }
 
 void UICollider::ResetTouches() { TS().pressed.clear(); }
 
 void UICollider::OnDisable() {
   pressCount_ = 0;
+  // A disabled collider gets no up for a press it is in; the colliders above it still do.
   for (auto it = TS().pressed.begin(); it != TS().pressed.end();) {
-    if (it->second.collider.get() == this) it = TS().pressed.erase(it);
+    UITouchState::Press& p = it->second;
+    std::erase_if(p.parents, [this](const Ref<UICollider>& c) { return c.get() == this; });
+    if (p.collider.get() == this) p.collider.reset();
+    if (!p.collider.get() && p.parents.empty()) it = TS().pressed.erase(it);
     else ++it;
   }
 }

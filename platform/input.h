@@ -35,7 +35,10 @@ class Input {
   static bool multiTouchEnabled();
   static void SetMultiTouchEnabled(bool on);  // off: only one touch at a time (the default)
   static Vector2 pointerPosition();     // the last known pointer or touch position
-  static bool quitRequested();          // the window was closed
+  static bool quitRequested();          // the window was closed, or the process asked to end
+  // From now on SIGTERM and SIGINT are quit requests like the window's close (the frame loop
+  // ends after its frame and the game quits the usual way) instead of ending the process.
+  static void QuitOnTerminationSignals();
 
   // ---- the frame loop
   // Turns the events queued since the last frame into this frame's state: touches that ended
@@ -71,6 +74,28 @@ class Input {
   static void UninstallFrameHook();
 };
 
+// Thresholds of the touch gestures. Distances are pixels of a 720-line screen and grow with
+// the screen's height, so a gesture asks the same movement of the finger at every resolution.
+// The process-wide defaults are settings the game may load; each recogniser copies them when it
+// is made and may be tuned on its own.
+struct GestureSettings {
+  float dragThreshold = 12;      // a press that moves this far becomes a drag (and gives no click)
+  float flickMinDistance = 40;   // a flick travels at least this far ...
+  float flickMaxTime = 0.1f;     // ... within this many seconds before the finger lifts
+  float velocityWindow = 0.1f;   // seconds of recent movement that the drag velocity averages
+
+  // The distances in pixels of the current screen.
+  float ScaledDragThreshold() const;
+  float ScaledFlickMinDistance() const;
+  static float PixelScale();     // screen height / 720
+
+  static GestureSettings& Defaults();
+  // {"dragThreshold": 12, "flickMinDistance": 30, "flickMaxTime": 0.2, "velocityWindow": 0.1};
+  // an absent, null, non-numeric or negative value keeps the current one. False when the text is
+  // no JSON object (nothing changes).
+  bool ApplyJson(const std::string& jsonText);
+};
+
 class UICollider;
 
 struct TouchInfo {
@@ -96,8 +121,15 @@ class TouchListener {
 // no part in the test). A screen point hits the front-most box: among the cameras, highest
 // depth first, the first camera under which any box is hit wins, and of its boxes the one with
 // the smallest world z (nearest the viewer); equal z goes to the one made later.
+//
+// A press that moves further than the drag threshold is a drag: it still gets its up, but no
+// click, so dragging a list never taps the card the finger lifts over. A collider with
+// `registerPressFromChildren` also gets the down and up of presses that begin on colliders
+// below it in the hierarchy (a scroll area under its cards), and their click when the finger
+// lifts over it or one of those colliders.
 class UICollider : public Component {
  public:
+  bool registerPressFromChildren = false;
   Vector3 center() const { return center_; }
   void SetCenter(Vector3 c) { center_ = c; }
   Vector3 size() const { return size_; }
@@ -113,6 +145,11 @@ class UICollider : public Component {
 
   // The front-most collider under a screen point, or nullptr; `info` gets the details.
   static UICollider* Raycast(Vector2 screen, TouchInfo* info = nullptr);
+  // The collider a finger went down on (nullptr when none, or once it is up), and the camera
+  // it was hit through.
+  static UICollider* PressedBy(int fingerId, Camera** camera = nullptr);
+  // The press of that finger gives no click when it lifts (a gesture took it over).
+  static void CancelClick(int fingerId);
   // Turns this frame's touches into down, up and click reports (called by the Input hook).
   static void DispatchTouches();
   static void ResetTouches();  // forgets pressed colliders

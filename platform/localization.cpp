@@ -38,6 +38,7 @@ struct LocaleState {
   std::map<int, Localization::Handler> handlers;
   int lastHandlerId = 0;
   std::set<std::string, std::less<>> warned;
+  std::uint64_t revision = 0;
 };
 
 LocaleState& LocaleData() {
@@ -157,6 +158,7 @@ bool Switch(LanguageCode code) {
     return false;
   }
   LocaleData().current = code;
+  ++LocaleData().revision;
   Notify(code);
   return true;
 }
@@ -235,9 +237,17 @@ bool Localization::LoadSheet(LanguageCode code, const std::string& jsonText) {
   }
   LocaleData().sheets[code] = std::move(*sheet);
   LocaleData().missingSheets.erase(code);
+  ++LocaleData().revision;
   return true;
 }
 
-void Localization::ResetForTests() { LocaleData() = LocaleState{}; }
+std::uint64_t Localization::Revision() { return LocaleData().revision; }
+
+void Localization::ResetForTests() {
+  // The revision keeps counting, so texts fetched before the reset are stale after it.
+  const std::uint64_t revision = LocaleData().revision + 1;
+  LocaleData() = LocaleState{};
+  LocaleData().revision = revision;
+}
 
 }  // namespace Engine

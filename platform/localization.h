@@ -9,6 +9,7 @@
 //
 // Switching the language (SetLanguage, or the first load) calls every registered handler and then
 // every scene component that implements ILanguageListener with the new code.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -83,6 +84,9 @@ class Localization {
   // Gives a language its sheet from a JSON text (the sheet-file form), replacing a loaded one;
   // false with an error line when the text is no sheet. Tests and tools use it.
   static bool LoadSheet(LanguageCode code, const std::string& jsonText);
+
+  // Counts language switches and sheet loads: a text fetched at one revision is stale at the next.
+  static std::uint64_t Revision();
 
   // Forgets every sheet, handler, warning and the current language.
   static void ResetForTests();

@@ -80,6 +80,9 @@ struct PhysicsSystem2D {
       world = std::make_unique<PhysicsWorld2D>();
       world->SetContactHandler([this](const ContactEvent2D& e) { HandleContact(e); });
       world->SetJointBreakHandler([this](const JointBreakEvent2D& e) { HandleBreak(e); });
+      world->SetStayFilter([this](const PhysicsCollider2D* a, const PhysicsCollider2D* b, bool trigger) {
+        return HearsStays(a, trigger) || HearsStays(b, trigger);
+      });
       world->SetColliderGoneHandler([](PhysicsCollider2D* c) {
         if (auto* comp = static_cast<Collider2D*>(c->userData())) {
           comp->collider_ = nullptr;
@@ -183,6 +186,24 @@ struct PhysicsSystem2D {
     if (it == listeners.end()) return;
     for (PhysicsListener2D* l : it->second)
       if (!dynamic_cast<const Component*>(l)->IsDestroying()) out.push_back(l);
+  }
+  // Whether a listener of the collider's object or of its body's object hears its stays now.
+  bool ObjectHearsStays(const GameObject& go, bool trigger) const {
+    auto it = listeners.find(&go);
+    if (it == listeners.end()) return false;
+    for (const PhysicsListener2D* l : it->second)
+      if (!dynamic_cast<const Component*>(l)->IsDestroying() && l->ListensToStays(trigger)) return true;
+    return false;
+  }
+  bool HearsStays(const PhysicsCollider2D* c, bool trigger) const {
+    const auto* own = static_cast<const Collider2D*>(c->userData());
+    if (!own || c->destroyed()) return false;
+    const GameObject& go = own->gameObject();
+    if (!go.activeInHierarchy()) return false;
+    if (ObjectHearsStays(go, trigger)) return true;
+    const Rigidbody2D* rb = own->attachedRigidbody();
+    return rb && &rb->gameObject() != &go && rb->gameObject().activeInHierarchy() &&
+           ObjectHearsStays(rb->gameObject(), trigger);
   }
   static std::vector<PhysicsListener2D*> ListenersOf(const Collider2D* own) {
     std::vector<PhysicsListener2D*> out;

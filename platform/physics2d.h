@@ -45,17 +45,30 @@ struct Collision2D {
 };
 
 // What a component implements (besides Component) to hear about its object's physics.
+//
+// The stays of a touching pair are built each physics step only while some listener of either
+// side hears them: one that handles them (the base handlers note that a listener does not; an
+// override does not call them) and whose HearsStays says so.
 class PhysicsListener2D {
  public:
   virtual ~PhysicsListener2D() = default;
   virtual void OnCollisionEnter2D(const Collision2D& collision) {}
-  virtual void OnCollisionStay2D(const Collision2D& collision) {}
+  virtual void OnCollisionStay2D(const Collision2D& collision) { ignoredStays_ |= kCollisionStays; }
   virtual void OnCollisionExit2D(const Collision2D& collision) {}
   virtual void OnTriggerEnter2D(Collider2D* other) {}
-  virtual void OnTriggerStay2D(Collider2D* other) {}
+  virtual void OnTriggerStay2D(Collider2D* other) { ignoredStays_ |= kTriggerStays; }
   virtual void OnTriggerExit2D(Collider2D* other) {}
   // The joint broke under its break force or torque; it is destroyed at the end of the frame.
   virtual void OnJointBreak2D(Joint2D* joint) {}
+  // Whether the listener wants the stays of its contacts now.
+  virtual bool HearsStays() const { return true; }
+  bool ListensToStays(bool trigger) const {
+    return !(ignoredStays_ & (trigger ? kTriggerStays : kCollisionStays)) && HearsStays();
+  }
+
+ private:
+  static constexpr unsigned kCollisionStays = 1, kTriggerStays = 2;
+  unsigned ignoredStays_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1081,6 +1081,7 @@ J* PhysicsWorld2D::MakeJoint(const D& def, JointKind2D kind) {
   w->body_ = def.body;
   w->connected_ = def.connectedBody;
   w->anchor_ = def.anchor;
+  w->enableCollision_ = def.enableCollision;
   b2Body* a = NB(def.body);
   b2Body* b = def.connectedBody ? NB(def.connectedBody) : s_->ground;
   w->connectedAnchor_ = def.autoConfigureConnectedAnchor
@@ -1112,6 +1113,7 @@ PhysicsFixedJoint2D* PhysicsWorld2D::CreateFixedJoint(const FixedJointDef2D& def
   FillBase(jd, a, b, w, def.enableCollision, reinterpret_cast<uintptr_t>(static_cast<PhysicsJoint2D*>(w)));
   jd.referenceAngle = b->GetAngle() - a->GetAngle();
   w->native_ = s_->world.CreateJoint(&jd);
+  w->referenceAngle_ = jd.referenceAngle * kRadToDeg;
   w->frequency_ = def.frequency;
   w->damping_ = def.dampingRatio;
   w->ApplySpring();
@@ -1131,6 +1133,7 @@ PhysicsWheelJoint2D* PhysicsWorld2D::CreateWheelJoint(const WheelJointDef2D& def
   FillBase(jd, a, b, w, def.enableCollision, reinterpret_cast<uintptr_t>(static_cast<PhysicsJoint2D*>(w)));
   float ang = def.suspension.angle * kDegToRad;
   jd.localAxisA = a->GetLocalVector(b2Vec2(std::cos(ang), std::sin(ang)));
+  w->localAxis_ = FromB2(jd.localAxisA);
   jd.enableMotor = def.useMotor;
   jd.motorSpeed = def.motor.motorSpeed * kDegToRad;
   jd.maxMotorTorque = std::max(def.motor.maxMotorTorque, 0.f);
@@ -1252,10 +1255,24 @@ void PhysicsWorld2D::UpdateSprungMasses() {
   }
 }
 
+Vector2 PhysicsJoint2D::reactionForce() const {
+  if (CanBreak()) return reactionForce_;
+  // Not kept by the break test: read from the last step when asked.
+  b2Joint* n = PhysicsInternals2D::J(this);
+  return n && world_ && world_->lastInvDt_ > 0 ? FromB2(n->GetReactionForce(world_->lastInvDt_)) : Vector2{};
+}
+float PhysicsJoint2D::reactionTorque() const {
+  if (CanBreak()) return reactionTorque_;
+  b2Joint* n = PhysicsInternals2D::J(this);
+  return n && world_ && world_->lastInvDt_ > 0 ? n->GetReactionTorque(world_->lastInvDt_) : 0.f;
+}
+
 void PhysicsWorld2D::CheckBreaks(float dt) {
   float inv = 1.f / dt;
+  lastInvDt_ = inv;
   std::vector<PhysicsJoint2D*> breaking;
   for (PhysicsJoint2D* j : joints_) {
+    if (!j->CanBreak()) continue;
     b2Joint* n = PhysicsInternals2D::J(j);
     if (!n) continue;
     j->reactionForce_ = FromB2(n->GetReactionForce(inv));
@@ -1279,6 +1296,8 @@ void PhysicsWorld2D::CheckBreaks(float dt) {
 void PhysicsWorld2D::EmitStays() {
   for (auto& [key, pr] : s_->pairs) {
     if (pr.contacts.empty() || pr.begunStep == steps_) continue;
+    if (stayFilter_ && !stayFilter_(pr.a, pr.b, pr.trigger)) continue;
+    ++stayEvents_;
     PendingEvent2D ev;
     ev.contact.phase = ContactPhase2D::Stay;
     s_->FillPairData(ev.contact, pr);

@@ -260,13 +260,17 @@ class PhysicsJoint2D : public Lifetime {
   PhysicsBody2D* connectedBody() const { return connected_; }
   Vector2 anchor() const { return anchor_; }
   Vector2 connectedAnchor() const { return connectedAnchor_; }
+  bool enableCollision() const { return enableCollision_; }
   float breakForce() const { return breakForce_; }
   void SetBreakForce(float f) { breakForce_ = f; }
   float breakTorque() const { return breakTorque_; }
   void SetBreakTorque(float t) { breakTorque_ = t; }
+  // Whether a force or a torque can break the joint; the break test skips joints that cannot.
+  bool CanBreak() const { return breakForce_ < std::numeric_limits<float>::infinity() ||
+                                 breakTorque_ < std::numeric_limits<float>::infinity(); }
   // Reaction of the last step (what the break test compares).
-  Vector2 reactionForce() const { return reactionForce_; }
-  float reactionTorque() const { return reactionTorque_; }
+  Vector2 reactionForce() const;
+  float reactionTorque() const;
 
  protected:
   friend class PhysicsWorld2D;
@@ -284,6 +288,7 @@ class PhysicsJoint2D : public Lifetime {
   PhysicsBody2D* connected_ = nullptr;
   Vector2 anchor_{};
   Vector2 connectedAnchor_{};
+  bool enableCollision_ = false;
   float breakForce_ = std::numeric_limits<float>::infinity();
   float breakTorque_ = std::numeric_limits<float>::infinity();
   Vector2 reactionForce_{};
@@ -296,6 +301,8 @@ class PhysicsFixedJoint2D : public PhysicsJoint2D {
   void SetFrequency(float hz);
   float dampingRatio() const { return damping_; }
   void SetDampingRatio(float r);
+  // The angle of the connected body relative to the own body that the joint holds, degrees.
+  float referenceAngle() const { return referenceAngle_; }
 
  private:
   friend class PhysicsWorld2D;
@@ -304,6 +311,7 @@ class PhysicsFixedJoint2D : public PhysicsJoint2D {
   void ApplySpring();
   float frequency_ = 0;
   float damping_ = 0;
+  float referenceAngle_ = 0;
 };
 
 class PhysicsWheelJoint2D : public PhysicsJoint2D {
@@ -321,12 +329,15 @@ class PhysicsWheelJoint2D : public PhysicsJoint2D {
   float jointSpeed() const;        // degrees per second
   float jointTranslation() const;  // along the axis
   float jointLinearSpeed() const;
+  // The suspension's axis in the own body's axes, fixed when the joint was made.
+  Vector2 localAxis() const { return localAxis_; }
 
  private:
   friend class PhysicsWorld2D;
   friend struct PhysicsInternals2D;
   PhysicsWheelJoint2D() = default;
   void ApplySpring();
+  Vector2 localAxis_{0, 1};
   JointSuspension2D suspension_;
   bool useMotor_ = false;
   JointMotor2D motor_;
@@ -445,6 +456,13 @@ class PhysicsWorld2D {
   // Called at once when destroying a body takes its colliders and joints with it.
   void SetColliderGoneHandler(std::function<void(PhysicsCollider2D*)> fn) { onColliderGone_ = std::move(fn); }
   void SetJointGoneHandler(std::function<void(PhysicsJoint2D*)> fn) { onJointGone_ = std::move(fn); }
+  // Which touching pairs get a Stay event in a step (pair.a, pair.b, whether it is a trigger
+  // pair); every pair without a filter. Begin and End events always come.
+  void SetStayFilter(std::function<bool(const PhysicsCollider2D*, const PhysicsCollider2D*, bool)> fn) {
+    stayFilter_ = std::move(fn);
+  }
+  // Stay events built since the world was made.
+  int64_t stayEventCount() const { return stayEvents_; }
   // Clears `user` from destroyed objects whose events are still to come, for an owner that is
   // going away itself, so no handler is handed a pointer to it.
   void ForgetUserData(const void* user);
@@ -485,7 +503,10 @@ class PhysicsWorld2D {
   std::function<void(const JointBreakEvent2D&)> onBreak_;
   std::function<void(PhysicsCollider2D*)> onColliderGone_;
   std::function<void(PhysicsJoint2D*)> onJointGone_;
+  std::function<bool(const PhysicsCollider2D*, const PhysicsCollider2D*, bool)> stayFilter_;
   int64_t steps_ = 0;
+  int64_t stayEvents_ = 0;
+  float lastInvDt_ = 0;  // 1 / the last step's length
 };
 
 }  // namespace Engine

@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
 #include <optional>
 #include <variant>
 
@@ -33,54 +37,149 @@ struct OpenError {
   std::string message;
 };
 
+// Every write or delete of a key gives it a new revision, unique for the whole process, so a reader
+// that keeps a parsed copy of a value can tell in O(log n) whether it is still the stored one.
+std::uint64_t NextRevision() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+struct Entry {
+  Value value;
+  std::uint64_t revision = NextRevision();
+  bool dirty = false;  // written since the last save
+  explicit Entry(Value v) : value(std::move(v)) {}
+};
+
 class Store {
  public:
+  // Looked up by text views without making a string; entries stay where they are when the table
+  // grows, so `dirty` may point at them.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view k) const noexcept { return std::hash<std::string_view>{}(k); }
+  };
+  using Values = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+  using Slot = Values::value_type*;
   ~Store() { CloseFile(); }
 
-  std::map<std::string, Value, std::less<>> values;
-  // Changes since the last successful save: a value to write, or nullopt to delete.
-  std::map<std::string, std::optional<Value>, std::less<>> pending;
+  Values values;
+  // Changes since the last successful save: the entries written (each once, in the order first
+  // written) and the keys deleted. An entry is written from where it lives, never copied twice.
+  std::vector<Slot> dirty;
+  std::set<std::string, std::less<>> deleted;
   bool clearAll = false;  // DeleteAll since the last save
+  bool saveRequested = false;
+  // The platform's own values kept in the settings file beside the settings (DeleteAll leaves
+  // them), and those written since the last save.
+  std::map<std::string, std::string, std::less<>> meta;
+  std::map<std::string, std::string, std::less<>> pendingMeta;
   std::string path;       // "" in memory
   bool fallback = false;  // meant to be a file, but none could be used
   std::function<bool()> saveHook;
 
   bool IsFile() const { return db_ != nullptr; }
+  bool HasChanges() const { return clearAll || !dirty.empty() || !deleted.empty() || !pendingMeta.empty(); }
+
+  void MarkDirty(Values::iterator it) {
+    if (!deleted.empty()) {
+      auto d = deleted.find(it->first);
+      if (d != deleted.end()) deleted.erase(d);
+    }
+    if (it->second.dirty) return;
+    it->second.dirty = true;
+    dirty.push_back(&*it);
+  }
 
   void Set(std::string_view key, Value v) {
-    std::string k(key);
-    values.insert_or_assign(k, v);
-    pending.insert_or_assign(std::move(k), std::move(v));
+    auto it = values.find(key);
+    if (it == values.end()) {
+      it = values.emplace(std::string(key), Entry(std::move(v))).first;
+    } else {
+      it->second.value = std::move(v);
+      it->second.revision = NextRevision();
+    }
+    MarkDirty(it);
+  }
+
+  // A text written over a text reuses its buffer.
+  void SetText(std::string_view key, std::string_view text) {
+    auto it = values.find(key);
+    if (it == values.end() || !std::holds_alternative<std::string>(it->second.value)) {
+      Set(key, std::string(text));
+      return;
+    }
+    std::get<std::string>(it->second.value).assign(text);
+    it->second.revision = NextRevision();
+    MarkDirty(it);
+  }
+
+  // Appends to a text in place (amortised by the length of the suffix); a key that holds no
+  // text becomes the suffix.
+  void Append(std::string_view key, std::string_view suffix) {
+    auto it = values.find(key);
+    if (it == values.end() || !std::holds_alternative<std::string>(it->second.value)) {
+      Set(key, std::string(suffix));
+      return;
+    }
+    std::get<std::string>(it->second.value).append(suffix);
+    it->second.revision = NextRevision();
+    MarkDirty(it);
   }
 
   void Delete(std::string_view key) {
     auto it = values.find(key);
-    if (it != values.end()) values.erase(it);
-    if (clearAll) {
-      // After a DeleteAll nothing of the old file survives the save anyway.
-      auto p = pending.find(key);
-      if (p != pending.end()) pending.erase(p);
-      return;
+    if (it != values.end()) {
+      if (it->second.dirty) {
+        // Usually the latest write; searched from the end.
+        auto d = std::find(dirty.rbegin(), dirty.rend(), &*it);
+        if (d != dirty.rend()) dirty.erase(std::next(d).base());
+      }
+      values.erase(it);
     }
-    pending.insert_or_assign(std::string(key), std::nullopt);
+    // After a DeleteAll nothing of the old file survives the save anyway.
+    if (!clearAll) deleted.emplace(key);
   }
 
   void DeleteEverything() {
-    values.clear();
-    pending.clear();
+    ClearValues();
     clearAll = true;
   }
 
+  // Forgets every value and every change (the entries of `dirty` die with them).
+  void ClearValues() {
+    values.clear();
+    dirty.clear();
+    deleted.clear();
+    meta.clear();
+    pendingMeta.clear();
+  }
+
+  void ForgetChanges() {
+    for (auto it : dirty) it->second.dirty = false;
+    dirty.clear();
+    deleted.clear();
+    pendingMeta.clear();
+    clearAll = false;
+  }
+
+  std::vector<std::string> PendingKeys() const {
+    std::vector<std::string> out(deleted.begin(), deleted.end());
+    out.reserve(out.size() + dirty.size());
+    for (auto it : dirty) out.push_back(it->first);
+    return out;
+  }
+
   bool Save() {
-    if (!clearAll && pending.empty()) return true;
+    saveRequested = false;
+    if (!HasChanges()) return true;
     if (!db_) {
       if (fallback) {
         Log::Error("Prefs.Save : no settings file could be opened (\"" + path +
                    "\"); the changes stay in memory only");
         return false;
       }
-      pending.clear();
-      clearAll = false;
+      ForgetChanges();
       return true;
     }
     std::string failure;
@@ -90,8 +189,7 @@ class Store {
                  "); the changes stay in memory");
       return false;
     }
-    pending.clear();
-    clearAll = false;
+    ForgetChanges();
     return true;
   }
 
@@ -174,13 +272,13 @@ class Store {
   std::optional<OpenError> Fail(int rc) {
     OpenError e{rc, ErrorText(rc)};
     CloseFile();
-    values.clear();
+    ClearValues();
     return e;
   }
 
   std::optional<OpenError> TryOpen(const std::string& file) {
     CloseFile();
-    values.clear();
+    ClearValues();
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(rc);
     sqlite3_extended_result_codes(db_, 1);
@@ -190,7 +288,7 @@ class Store {
     if ((rc = QueryText("PRAGMA quick_check", check)) != SQLITE_OK) return Fail(rc);
     if (check != "ok") {
       CloseFile();
-      values.clear();
+      ClearValues();
       return OpenError{SQLITE_CORRUPT, "integrity check: " + check};
     }
     std::string tables;
@@ -198,6 +296,11 @@ class Store {
         SQLITE_OK)
       return Fail(rc);
     if (tables != "0" && (rc = Load()) != SQLITE_OK) return Fail(rc);
+    std::string metaTable;
+    if ((rc = QueryText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'meta'", metaTable)) !=
+        SQLITE_OK)
+      return Fail(rc);
+    if (metaTable != "0" && (rc = LoadMeta()) != SQLITE_OK) return Fail(rc);
     std::string mode;
     if ((rc = QueryText("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return Fail(rc);
     if ((rc = Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return Fail(rc);
@@ -212,6 +315,36 @@ class Store {
     return std::nullopt;
   }
 
+  int LoadMeta() {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM meta", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* k = sqlite3_column_text(st, 0);
+      const unsigned char* v = sqlite3_column_text(st, 1);
+      meta[k ? reinterpret_cast<const char*>(k) : ""] = v ? reinterpret_cast<const char*>(v) : "";
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+
+ public:
+  // A consistent copy of what the file holds (the last save) at `target`; "" on failure.
+  std::string CopyTo(const std::string& target, std::string& failure) {
+    if (!db_) return failure = "no settings file", "";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, target.c_str(), -1, SQLITE_TRANSIENT);
+      rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return failure = ErrorText(rc), "";
+    return target;
+  }
+
+ private:
   int Load() {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &st, nullptr);
@@ -221,17 +354,17 @@ class Store {
       std::string key = k ? reinterpret_cast<const char*>(k) : "";
       switch (static_cast<PrefsType>(sqlite3_column_int(st, 1))) {
         case PrefsType::Int:
-          values.insert_or_assign(key, static_cast<std::int32_t>(sqlite3_column_int(st, 2)));
+          values.insert_or_assign(key, Entry(Value(static_cast<std::int32_t>(sqlite3_column_int(st, 2)))));
           break;
         case PrefsType::Float:
           // SQLite keeps a NaN as NULL.
-          values.insert_or_assign(key, sqlite3_column_type(st, 2) == SQLITE_NULL
-                                           ? std::nanf("")
-                                           : static_cast<float>(sqlite3_column_double(st, 2)));
+          values.insert_or_assign(key, Entry(Value(sqlite3_column_type(st, 2) == SQLITE_NULL
+                                                       ? std::nanf("")
+                                                       : static_cast<float>(sqlite3_column_double(st, 2)))));
           break;
         case PrefsType::String: {
           const char* t = reinterpret_cast<const char*>(sqlite3_column_blob(st, 2));
-          values.insert_or_assign(key, std::string(t ? t : "", sqlite3_column_bytes(st, 2)));
+          values.insert_or_assign(key, Entry(Value(std::string(t ? t : "", sqlite3_column_bytes(st, 2)))));
           break;
         }
         default:
@@ -255,19 +388,36 @@ class Store {
     int rc = Exec("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return failure = ErrorText(rc), false;
     if (clearAll && (rc = Exec("DELETE FROM kv")) != SQLITE_OK) return failure = ErrorText(rc), false;
-    for (const auto& [key, value] : pending) {
-      if (!value) {
-        sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (!Step(remove_, failure)) return false;
-        continue;
+    if (!pendingMeta.empty()) {
+      // Made only when first needed, so a file that is only read is never changed by opening it.
+      if ((rc = Exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID")) != SQLITE_OK)
+        return failure = ErrorText(rc), false;
+      for (const auto& [key, value] : pendingMeta) {
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+          sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+          sqlite3_bind_text(st, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+          rc = sqlite3_step(st);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return failure = ErrorText(rc), false;
       }
+    }
+    for (const std::string& key : deleted) {
+      sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      if (!Step(remove_, failure)) return false;
+    }
+    for (auto it : dirty) {
+      const std::string& key = it->first;
+      const Value& value = it->second.value;
       sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      sqlite3_bind_int(upsert_, 2, static_cast<int>(TypeOfValue(*value)));
-      if (auto* i = std::get_if<std::int32_t>(&*value)) sqlite3_bind_int(upsert_, 3, *i);
-      else if (auto* f = std::get_if<float>(&*value)) sqlite3_bind_double(upsert_, 3, *f);
+      sqlite3_bind_int(upsert_, 2, static_cast<int>(TypeOfValue(value)));
+      if (auto* i = std::get_if<std::int32_t>(&value)) sqlite3_bind_int(upsert_, 3, *i);
+      else if (auto* f = std::get_if<float>(&value)) sqlite3_bind_double(upsert_, 3, *f);
       else {
-        const std::string& s = std::get<std::string>(*value);
-        sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_text(upsert_, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
       }
       if (!Step(upsert_, failure)) return false;
     }
@@ -306,7 +456,7 @@ template <class T>
 const T* Find(std::string_view key) {
   const auto& values = PrefsData().values;
   auto it = values.find(key);
-  return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+  return it == values.end() ? nullptr : std::get_if<T>(&it->second.value);
 }
 
 }  // namespace
@@ -324,9 +474,9 @@ bool Prefs::Close() {
   Store& s = PrefsData();
   const bool saved = s.Save();
   s.CloseFile();
-  s.values.clear();
-  s.pending.clear();
+  s.ClearValues();
   s.clearAll = false;
+  s.saveRequested = false;
   s.path.clear();
   s.fallback = false;
   return saved;
@@ -345,7 +495,7 @@ float Prefs::GetFloat(std::string_view key, float defaultValue) {
   const auto* v = Find<float>(key);
   return v ? *v : defaultValue;
 }
-void Prefs::SetString(std::string_view key, std::string_view value) { PrefsData().Set(key, std::string(value)); }
+void Prefs::SetString(std::string_view key, std::string_view value) { PrefsData().SetText(key, value); }
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
   const auto* v = Find<std::string>(key);
   return v ? *v : std::string(defaultValue);
@@ -353,12 +503,59 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 bool Prefs::HasKey(std::string_view key) { return PrefsData().values.find(key) != PrefsData().values.end(); }
 PrefsType Prefs::TypeOf(std::string_view key) {
   auto it = PrefsData().values.find(key);
-  return it == PrefsData().values.end() ? PrefsType::None : TypeOfValue(it->second);
+  return it == PrefsData().values.end() ? PrefsType::None : TypeOfValue(it->second.value);
 }
 void Prefs::DeleteKey(std::string_view key) { PrefsData().Delete(key); }
 void Prefs::DeleteAll() { PrefsData().DeleteEverything(); }
 bool Prefs::Save() { return PrefsData().Save(); }
-bool Prefs::HasUnsavedChanges() { return PrefsData().clearAll || !PrefsData().pending.empty(); }
+void Prefs::AppendString(std::string_view key, std::string_view suffix) { PrefsData().Append(key, suffix); }
+std::uint64_t Prefs::Revision(std::string_view key) {
+  auto it = PrefsData().values.find(key);
+  return it == PrefsData().values.end() ? 0 : it->second.revision;
+}
+std::vector<std::string> Prefs::Keys(std::string_view prefix) {
+  std::vector<std::string> out;
+  const auto& values = PrefsData().values;
+  for (const auto& [key, entry] : values)
+    if (key.compare(0, prefix.size(), prefix) == 0) out.push_back(key);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+bool Prefs::HasUnsavedChanges() { return PrefsData().HasChanges(); }
+std::optional<std::string> Prefs::GetMeta(std::string_view key) {
+  auto it = PrefsData().meta.find(key);
+  if (it == PrefsData().meta.end()) return std::nullopt;
+  return it->second;
+}
+void Prefs::SetMeta(std::string_view key, std::string_view value) {
+  Store& s = PrefsData();
+  auto it = s.meta.find(key);
+  if (it != s.meta.end() && it->second == value) return;
+  s.meta[std::string(key)] = std::string(value);
+  s.pendingMeta[std::string(key)] = std::string(value);
+}
+std::string Prefs::KeepCopyAside(std::string_view label) {
+  Store& s = PrefsData();
+  if (!s.IsFile()) return "";
+  s.Save();
+  const DateTime now = DateTime::UtcNow();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(), now.Hour(),
+                now.Minute(), now.Second());
+  std::string target = s.path + "." + std::string(label) + "-" + stamp;
+  struct stat st {};
+  for (int n = 2; stat(target.c_str(), &st) == 0; ++n)
+    target = s.path + "." + std::string(label) + "-" + stamp + "-" + std::to_string(n);
+  std::string failure;
+  std::string made = s.CopyTo(target, failure);
+  if (made.empty())
+    Log::Error("Prefs.KeepCopyAside : could not copy the settings to \"" + target + "\" (" + failure + ")");
+  return made;
+}
+void Prefs::RequestSave() { PrefsData().saveRequested = true; }
+bool Prefs::SaveRequested() { return PrefsData().saveRequested; }
+bool Prefs::SaveIfRequested() { return PrefsData().saveRequested ? PrefsData().Save() : true; }
+std::vector<std::string> Prefs::PendingKeys() { return PrefsData().PendingKeys(); }
 void Prefs::SetSaveHookForTests(std::function<bool()> hook) { PrefsData().saveHook = std::move(hook); }
 
 }  // namespace Engine

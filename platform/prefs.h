@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -47,11 +49,36 @@ class Prefs {
   static PrefsType TypeOf(std::string_view key);  // None when missing
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+  // Appends to the text of a key in place, at the cost of the suffix alone; a key that holds no
+  // text is set to the suffix.
+  static void AppendString(std::string_view key, std::string_view suffix);
+  // Changes with every write or delete of the key (0 while it is missing); never repeats within a
+  // process, so a reader may keep a parsed copy of a value as long as its revision holds.
+  static std::uint64_t Revision(std::string_view key);
+  // The keys that begin with `prefix` (all keys for ""), in byte order.
+  static std::vector<std::string> Keys(std::string_view prefix = {});
 
   // Writes all changes since the last successful save in one transaction. True when they are on
   // disk (or there was nothing to write, or the store is in memory by choice).
   static bool Save();
   static bool HasUnsavedChanges();
+  // Asks for a save at the end of the current frame (the engine calls SaveIfRequested there), so
+  // that everything one game action writes in a frame reaches the file in one transaction. Any
+  // Save() before that takes the request with it.
+  static void RequestSave();
+  static bool SaveRequested();
+  // Saves when a save was requested since the last one; true when nothing failed.
+  static bool SaveIfRequested();
+  // The platform's own values kept in the settings file beside the settings, with the settings'
+  // durability (written by the next Save); DeleteAll leaves them, and they are no settings.
+  static std::optional<std::string> GetMeta(std::string_view key);
+  static void SetMeta(std::string_view key, std::string_view value);
+  // Saves, then writes a copy of the settings file beside it ("<file>.<label>-<UTC time>") and
+  // returns its path; "" in memory or when it cannot be written (with an error line).
+  static std::string KeepCopyAside(std::string_view label);
+
+  // The keys the next Save() deletes or writes, in the order it does.
+  static std::vector<std::string> PendingKeys();
 
   // Tests: called inside the save transaction after the writes and before the commit; returning
   // false makes the save fail there (rolled back). An empty function removes the hook.

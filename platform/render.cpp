@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <unordered_map>
 
 #include "platform/inbox.h"
 #include "platform/log.h"
@@ -47,22 +48,22 @@ void CameraView::SetOrthographicSize(float halfHeight) {
 }
 
 Vector2 CameraView::WorldToScreen(Vector2 w) const {
-  float ppu = PixelsPerUnit();
-  return {(w.x - position.x) * ppu + 0.5f * static_cast<float>(pixelWidth),
+  float ppu = PixelsPerUnit(), ppuX = PixelsPerUnitX();
+  return {(w.x - position.x) * ppuX + 0.5f * static_cast<float>(pixelWidth),
           (w.y - position.y) * ppu + 0.5f * static_cast<float>(pixelHeight)};
 }
 
 Vector2 CameraView::ScreenToWorld(Vector2 s) const {
-  float ppu = PixelsPerUnit();
-  if (ppu <= 0) return position;
-  return {(s.x - 0.5f * static_cast<float>(pixelWidth)) / ppu + position.x,
+  float ppu = PixelsPerUnit(), ppuX = PixelsPerUnitX();
+  if (ppu <= 0 || ppuX <= 0) return position;
+  return {(s.x - 0.5f * static_cast<float>(pixelWidth)) / ppuX + position.x,
           (s.y - 0.5f * static_cast<float>(pixelHeight)) / ppu + position.y};
 }
 
 RectF CameraView::WorldRect() const {
-  float ppu = PixelsPerUnit();
-  if (ppu <= 0) return {position.x, position.y, 0, 0};
-  float w = static_cast<float>(pixelWidth) / ppu, h = static_cast<float>(pixelHeight) / ppu;
+  float ppu = PixelsPerUnit(), ppuX = PixelsPerUnitX();
+  if (ppu <= 0 || ppuX <= 0) return {position.x, position.y, 0, 0};
+  float w = static_cast<float>(pixelWidth) / ppuX, h = static_cast<float>(pixelHeight) / ppu;
   return {position.x - w / 2, position.y - h / 2, w, h};
 }
 
@@ -74,6 +75,18 @@ Texture::~Texture() = default;
 std::shared_ptr<Texture> Texture::FromImage(RgbaImage image) {
   return std::make_shared<Texture>(std::move(image));
 }
+
+std::shared_ptr<Texture> Texture::Of(const std::shared_ptr<RenderTexture>& target) {
+  if (!target) return nullptr;
+  if (auto view = target->view_.lock()) return view;
+  auto view = std::make_shared<Texture>(RgbaImage());
+  view->live_ = target;
+  target->view_ = view;
+  return view;
+}
+
+int Texture::width() const { return live_ ? live_->width() : image_.width(); }
+int Texture::height() const { return live_ ? live_->height() : image_.height(); }
 
 RenderTexture::~RenderTexture() = default;
 
@@ -404,6 +417,7 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
 }  // namespace soft
 
 const std::vector<uint32_t>& Texture::Premultiplied() {
+  if (live_) return live_->soft_;  // already premultiplied; no opaque runs: it changes
   if (premultiplied_.empty() && !image_.empty()) {
     const size_t n = static_cast<size_t>(image_.width()) * image_.height();
     premultiplied_.resize(n);
@@ -688,6 +702,8 @@ void Renderer::Execute(const QuadDraw& q) {
     soft::DrawQuad(t, clip_, p, nullptr, 1, none, q.color);
     return;
   }
+  // A target cannot be drawn into itself.
+  if (q.texture->liveTarget() && q.texture->liveTarget() == target_) return;
   int src[4];
   if (!SourceRect(q, src)) return;
   const std::vector<uint32_t>& px = q.texture->Premultiplied();
@@ -794,6 +810,54 @@ bool Renderable::VisibleTo(uint32_t cullingMask) const {
   return (cullingMask >> layer) & 1u;
 }
 
+namespace {
+uint64_t g_passId = 0;       // the camera pass being drawn (0: none)
+uint64_t g_passCount = 0;    // passes drawn so far: every pass has an id of its own
+// Objects that carry a clip mask, so the masks above a renderable are found without looking at
+// every component of every parent.
+std::unordered_map<const GameObject*, std::vector<ClipMask*>>& MaskOwners() {
+  static std::unordered_map<const GameObject*, std::vector<ClipMask*>> owners;
+  return owners;
+}
+bool Overlaps(const RectF& a, const RectF& b) {
+  return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+}  // namespace
+
+const MaterialPtr& Renderable::material() {
+  if (!own_) own_ = std::make_shared<Material>(*shared_);
+  return own_;
+}
+
+std::optional<RectF> Renderable::SceneClip() const {
+  if (passId_ != 0 && passId_ == g_passId) return passClip_;
+  return ClipMask::For(gameObject());
+}
+
+RectF WorldRectOf(const Transform& transform, const Bounds2D& local) {
+  const Affine2D m = WorldMatrix(transform);
+  const Vector2 lo = local.min(), hi = local.max();
+  const Vector2 pts[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
+  float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+  for (const Vector2& p : pts) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+ClipMask::ClipMask() = default;
+ClipMask::~ClipMask() {
+  if (!registered_) return;
+  auto& owners = MaskOwners();
+  auto it = owners.find(registered_);
+  if (it == owners.end()) return;
+  std::erase(it->second, this);
+  if (it->second.empty()) owners.erase(it);
+}
+
 Affine2D WorldMatrix(const Transform& transform) {
   Vector3 p = transform.position();
   Vector3 s = transform.lossyScale();
@@ -801,6 +865,14 @@ Affine2D WorldMatrix(const Transform& transform) {
 }
 
 RectF ClipMask::WorldRect() const {
+  // Asked for by every renderable below the mask: worked out once per camera pass.
+  if (g_passId != 0 && rectPass_ == g_passId) return rect_;
+  rectPass_ = g_passId;
+  rect_ = ComputeWorldRect();
+  return rect_;
+}
+
+RectF ClipMask::ComputeWorldRect() const {
   Affine2D m = WorldMatrix(transform());
   float xs[4], ys[4];
   const Vector2 h{size_.x / 2, size_.y / 2};
@@ -816,13 +888,20 @@ RectF ClipMask::WorldRect() const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+void ClipMask::Awake() {
+  registered_ = &gameObject();
+  MaskOwners()[registered_].push_back(this);
+}
+
 std::optional<RectF> ClipMask::For(const GameObject& object) {
   std::optional<RectF> out;
+  const auto& owners = MaskOwners();
+  if (owners.empty()) return out;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
-    // Walked without copying component lists: this runs for every drawn object each frame.
-    for (const auto& c : t->gameObject().components()) {
-      auto* m = dynamic_cast<ClipMask*>(c.get());
-      if (!m || !m->enabled() || m->IsDestroying()) continue;
+    auto found = owners.find(&t->gameObject());
+    if (found == owners.end()) continue;
+    for (ClipMask* m : found->second) {
+      if (!m->enabled() || m->IsDestroying()) continue;
       RectF r = m->WorldRect();
       if (!out) {
         out = r;
@@ -836,6 +915,7 @@ std::optional<RectF> ClipMask::For(const GameObject& object) {
 
 void Camera::SetZoom(float zoom) {
   if (zoom > 0) zoom_ = zoom;
+  projectedWidth_.reset();  // a zoom keeps the target's aspect again
 }
 void Camera::SetBasePixelsPerUnit(float ppu) {
   if (ppu > 0) basePixelsPerUnit_ = ppu;
@@ -845,6 +925,7 @@ void Camera::SetOrthographicSize(float halfHeight) {
   CameraView v = View();
   v.SetOrthographicSize(halfHeight);
   zoom_ = v.zoom;
+  projectedWidth_.reset();
 }
 
 int Camera::pixelWidth() const {
@@ -867,8 +948,38 @@ CameraView Camera::View() const {
   v.pixelWidth = pixelWidth();
   v.pixelHeight = pixelHeight();
   v.clearColor = clearColor_;
+  if (projectedWidth_ && *projectedWidth_ > 0 && v.PixelsPerUnit() > 0)
+    v.aspectX = static_cast<float>(v.pixelWidth) / (*projectedWidth_ * v.PixelsPerUnit());
   return v;
 }
+
+Camera::Matrix4 Camera::projectionMatrix() const {
+  const RectF r = View().WorldRect();
+  Matrix4 m{};
+  m[0] = r.width > 0 ? 2.f / r.width : 0.f;
+  m[5] = r.height > 0 ? 2.f / r.height : 0.f;
+  const float depth = far_ - near_;
+  m[10] = depth != 0 ? -2.f / depth : 0.f;
+  m[11] = depth != 0 ? -(far_ + near_) / depth : 0.f;
+  m[15] = 1;
+  return m;
+}
+
+bool Camera::SetProjectionMatrix(const Matrix4& m) {
+  if (!std::isfinite(m[0]) || !std::isfinite(m[5]) || m[0] == 0 || m[5] == 0) return false;
+  SetOrthographicSize(1.f / std::fabs(m[5]));  // half of the height 2 / m[5]
+  projectedWidth_ = 2.f / std::fabs(m[0]);
+  if (std::isfinite(m[10]) && m[10] != 0 && std::isfinite(m[11])) {
+    // m10 = -2/(far-near), m11 = -(far+near)/(far-near)
+    const float depth = -2.f / m[10];
+    const float sum = -m[11] * depth;
+    near_ = (sum - depth) / 2;
+    far_ = (sum + depth) / 2;
+  }
+  return true;
+}
+
+void Camera::ResetProjectionMatrix() { projectedWidth_.reset(); }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   Vector2 s = View().WorldToScreen({world.x, world.y});
@@ -886,11 +997,22 @@ void Camera::Render() {
 void Camera::RenderWith(Renderer& renderer) {
   RenderTexturePtr previous = renderer.target();
   if (target_ != previous) renderer.SetTarget(target_);
-  renderer.BeginCamera(View());
+  const CameraView view = View();
+  renderer.BeginCamera(view);
+  const RectF sees = view.WorldRect();
+  const uint64_t pass = g_passId = ++g_passCount;
   for (Renderable* d : Renderables().Live()) {
     if (!d->VisibleTo(cullingMask_)) continue;
+    RectF box;
+    const bool bounded = d->WorldBounds(box);
+    // Out of view: nothing more to work out for it.
+    if (bounded && !Overlaps(box, sees)) continue;
+    d->passClip_ = ClipMask::For(d->gameObject());
+    d->passId_ = pass;
+    if (bounded && d->passClip_ && !Overlaps(box, *d->passClip_)) continue;
     d->Submit(renderer);
   }
+  g_passId = 0;
   renderer.EndCamera();
   if (target_ != previous) renderer.SetTarget(previous);
 }
@@ -916,6 +1038,7 @@ void Camera::SetDefaultPixelSize(int width, int height) {
 namespace {
 struct ScreenState {
   int lastWidth = 0, lastHeight = 0;
+  uint64_t renderer = 0;  // a new renderer is a new screen, not a resized one
   Event<> resized;
 };
 ScreenState& SS() {
@@ -937,7 +1060,9 @@ Event<>& Screen::resized() { return SS().resized; }
 void Screen::Poll() {
   ScreenState& s = SS();
   const int w = width(), h = height();
-  if (s.lastWidth == 0) {
+  const uint64_t id = Renderer::Current() ? Renderer::Current()->id() : 0;
+  if (s.lastWidth == 0 || id != s.renderer) {
+    s.renderer = id;
     s.lastWidth = w;
     s.lastHeight = h;
     return;

@@ -8,6 +8,7 @@
 //
 // Screen points are in pixels from the LOWER-left corner of the target, y up (as touches are).
 // Pixel read-backs are images whose rows run from the top down.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/material.h"
 
 #include "platform/engine.h"
 
@@ -63,11 +65,15 @@ struct CameraView {
   Vector2 position;                // world point at the centre of the view
   float zoom = 1;                  // zoom factor: larger shows less of the world
   float basePixelsPerUnit = 50;    // pixels per world unit at zoom 1
+  // Horizontal pixels per unit over vertical ones: 1, unless a projection matrix gives the view
+  // a width of its own.
+  float aspectX = 1;
   int pixelWidth = 0;              // target size in pixels; 0 takes the target's size
   int pixelHeight = 0;
   std::optional<Color> clearColor; // cleared before the pass when set
 
   float PixelsPerUnit() const { return basePixelsPerUnit * zoom; }
+  float PixelsPerUnitX() const { return PixelsPerUnit() * aspectX; }
   float OrthographicSize() const;                 // half the view height in world units
   void SetOrthographicSize(float halfHeight);     // changes zoom to match
   Vector2 WorldToScreen(Vector2 world) const;     // pixels from the lower-left corner, y up
@@ -76,9 +82,11 @@ struct CameraView {
 };
 
 class Renderer;
+class RenderTexture;
 
 // Pixels kept in memory and uploaded to the renderer on first draw (again after a renderer
-// change). Shared by sprites, glyph caches and the game.
+// change). Shared by sprites, glyph caches and the game. A texture may also be a live view of a
+// render texture: drawing it shows what that target holds at that moment.
 class Texture {
  public:
   explicit Texture(RgbaImage image);
@@ -86,9 +94,13 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
   static std::shared_ptr<Texture> FromImage(RgbaImage image);
-  int width() const { return image_.width(); }
-  int height() const { return image_.height(); }
+  // The live view of a render texture (one per render texture, made on first use).
+  static std::shared_ptr<Texture> Of(const std::shared_ptr<RenderTexture>& target);
+  int width() const;
+  int height() const;
+  // The pixels of an image texture (empty for a live view: read the target back instead).
   const RgbaImage& image() const { return image_; }
+  const std::shared_ptr<RenderTexture>& liveTarget() const { return live_; }
 
   // Per texture row, the longest run of opaque pixels and, inside it, the longest run of one
   // opaque colour: where a quad samples only those, it is copied or filled instead of blended.
@@ -104,6 +116,7 @@ class Texture {
   RgbaImage image_;
   std::vector<uint32_t> premultiplied_;
   std::vector<RowRuns> rows_;
+  std::shared_ptr<RenderTexture> live_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
@@ -118,9 +131,11 @@ class RenderTexture {
 
  private:
   friend class Renderer;
+  friend class Texture;
   RenderTexture() = default;
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> soft_;  // premultiplied ARGB, rows top first
+  std::weak_ptr<Texture> view_;
 };
 using RenderTexturePtr = std::shared_ptr<RenderTexture>;
 
@@ -266,10 +281,23 @@ std::optional<Color> ParseHexColor(const std::string& text);
 
 // ---- scene components ------------------------------------------------------------------------
 
-// Anything a camera draws each frame. `Submit` is called inside the camera's pass.
+// Anything a camera draws each frame. `Submit` is called inside the camera's pass, unless the
+// renderable tells its world box and that box misses the camera's view or the masks above it:
+// then it is skipped without any work (the cards of a long list that are scrolled away).
 class Renderable : public Component {
  public:
   virtual void Submit(Renderer& renderer) = 0;
+  // The material drawn with: shared (the default one until set) or this renderer's own, made as
+  // a copy of the shared one the first time `material()` is asked for.
+  const MaterialPtr& sharedMaterial() const { return own_ ? own_ : shared_; }
+  void SetSharedMaterial(MaterialPtr m) {
+    shared_ = m ? std::move(m) : Material::Default();
+    own_.reset();
+  }
+  const MaterialPtr& material();
+  void SetMaterial(MaterialPtr m) { own_ = std::move(m); }
+  // The world box this renderable draws into, when it can tell; false: always submitted.
+  virtual bool WorldBounds(RectF& out) { return false; }
   // Layer test against a camera's culling mask (bit n for layer n).
   bool VisibleTo(uint32_t cullingMask) const;
   // The enabled renderables on active objects, in the order they are drawn at equal depth.
@@ -278,12 +306,26 @@ class Renderable : public Component {
  protected:
   void EngineEnabled() override;
   void EngineDisabled() override;
+  // The masks above this object (ClipMask::For), looked up once per camera pass.
+  std::optional<RectF> SceneClip() const;
+
+ private:
+  friend class Camera;
+  std::optional<RectF> passClip_;
+  uint64_t passId_ = 0;
+  MaterialPtr shared_ = Material::Default();
+  MaterialPtr own_;
 };
+
+// The world box that a local box covers through a transform (its four corners' extent).
+RectF WorldRectOf(const Transform& transform, const Bounds2D& local);
 
 // Clips every renderable below it in the hierarchy to a box in its own local space (centre and
 // size in local units) — the mask of scrollable areas.
 class ClipMask : public Component {
  public:
+  ClipMask();
+  ~ClipMask() override;
   Vector2 center() const { return center_; }
   void SetCenter(Vector2 c) { center_ = c; }
   Vector2 size() const { return size_; }
@@ -292,7 +334,14 @@ class ClipMask : public Component {
   // The world clip rectangle for an object: the intersection of the enabled masks above it.
   static std::optional<RectF> For(const GameObject& object);
 
+ protected:
+  void Awake() override;
+
  private:
+  RectF ComputeWorldRect() const;
+  const GameObject* registered_ = nullptr;
+  mutable RectF rect_;
+  mutable uint64_t rectPass_ = 0;
   Vector2 center_{0, 0};
   Vector2 size_{1, 1};
 };
@@ -313,6 +362,22 @@ class Camera : public Component {
   void SetOrthographicSize(float halfHeight);
   float depth() const { return depth_; }
   void SetDepth(float depth) { depth_ = depth; }
+  // The clip planes along the view axis (world units in front of the camera).
+  float nearClipPlane() const { return near_; }
+  float farClipPlane() const { return far_; }
+  void SetClipPlanes(float nearPlane, float farPlane) {
+    near_ = nearPlane;
+    far_ = farPlane;
+  }
+  // The orthographic projection, rows first: (2/w, 0, 0, 0), (0, 2/h, 0, 0),
+  // (0, 0, -2/(far-near), -(far+near)/(far-near)), (0, 0, 0, 1) for a view w x h units wide.
+  // Without a matrix of its own the view's width follows the target's aspect.
+  using Matrix4 = std::array<float, 16>;
+  Matrix4 projectionMatrix() const;
+  // A matrix of this form sets the view's height (2 / m[5]) and width (2 / m[0]); a matrix with
+  // a zero or non-finite scale is refused.
+  bool SetProjectionMatrix(const Matrix4& m);
+  void ResetProjectionMatrix();
   uint32_t cullingMask() const { return cullingMask_; }
   void SetCullingMask(uint32_t mask) { cullingMask_ = mask; }
   // Cleared to this colour before drawing when set; otherwise it draws over what is there.
@@ -347,6 +412,8 @@ class Camera : public Component {
   float zoom_ = 1;
   float basePixelsPerUnit_ = 50;
   float depth_ = 0;
+  float near_ = 0.3f, far_ = 1000.f;
+  std::optional<float> projectedWidth_;  // world units across, from a projection matrix
   uint32_t cullingMask_ = 0xFFFFFFFFu;
   std::optional<Color> clearColor_;
   RenderTexturePtr target_;

@@ -503,7 +503,43 @@ void SpriteCollection::Draw(Renderer& renderer, int id, const Affine2D& world, c
     PushQuad(renderer, tex, src, world, x0 + cx0 * W, y0 + cy0 * H, x0 + cx1 * W, y0 + cy1 * H, o);
     return;
   }
+  if (o.arc) {
+    SpriteDrawOptions::ArcCache local;
+    SpriteDrawOptions::ArcCache& cache = o.arcCache ? *o.arcCache : local;
+    if (cache.source != tex.get() || !(cache.arc.x == o.arc->x && cache.arc.y == o.arc->y) || !cache.masked) {
+      cache.source = tex.get();
+      cache.arc = *o.arc;
+      cache.masked = MaskToArc(*tex, o.arc->x, o.arc->y);
+    }
+    if (!cache.masked) return;
+    tex = cache.masked;
+  }
   PushQuad(renderer, tex, {0, 0, tw, th}, world, x0, y0, x0 + W, y0 + H, o);
+}
+
+TexturePtr MaskToArc(const Texture& source, float beginDegrees, float lengthDegrees) {
+  const RgbaImage& src = source.image();
+  if (src.empty()) return nullptr;
+  RgbaImage out = src;
+  if (lengthDegrees >= 360) return Texture::FromImage(std::move(out));
+  const float begin = std::fmod(std::fmod(beginDegrees, 360.0f) + 360.0f, 360.0f);
+  const float cx = src.width() / 2.0f, cy = src.height() / 2.0f;
+  for (int y = 0; y < src.height(); ++y) {
+    for (int x = 0; x < src.width(); ++x) {
+      // Degrees clockwise from straight up (image rows run down).
+      const float dx = x + 0.5f - cx, dy = cy - (y + 0.5f);
+      float a = std::atan2(dx, dy) * 180.0f / 3.14159265f;
+      if (a < 0) a += 360;
+      float from = a - begin;
+      if (from < 0) from += 360;
+      if (!(lengthDegrees > 0) || from >= lengthDegrees) {
+        Rgba8 p = out.At(x, y);
+        p.a = 0;
+        out.Set(x, y, p);
+      }
+    }
+  }
+  return Texture::FromImage(std::move(out));
 }
 
 // ---- component ---------------------------------------------------------------------------------
@@ -545,6 +581,13 @@ Bounds2D SpriteRenderer::GetBounds() const {
   return collection_->GetBounds(spriteId_, options_);
 }
 
+bool SpriteRenderer::WorldBounds(RectF& out) {
+  // A missing sprite draws its placeholder: never skipped.
+  if (!collection_ || !collection_->IsValidSpriteId(spriteId_)) return false;
+  out = WorldRectOf(transform(), GetBounds());
+  return true;
+}
+
 Vector2 SpriteRenderer::WorldSize() const {
   Bounds2D b = GetBounds();
   Vector3 s = transform().lossyScale();
@@ -555,10 +598,63 @@ void SpriteRenderer::Submit(Renderer& renderer) {
   if (!collection_) return;
   SpriteDrawOptions o = options_;
   o.z = transform().position().z + zOffset_;
-  if (auto m = ClipMask::For(gameObject())) {
+  // A circle-bar material shows the arc its angles give.
+  if (const MaterialPtr& m = sharedMaterial(); m && m->HasShader("Custom/CircleBar")) {
+    o.arc = Vector2{m->GetFloat("_AngleBegin"), m->GetFloat("_AngleLength")};
+    o.arcCache = &arcCache_;
+  }
+  if (auto m = SceneClip()) {
     o.mask = o.mask ? Intersect(*o.mask, *m) : *m;
   }
   collection_->Draw(renderer, spriteId_, WorldMatrix(transform()), o);
+}
+
+// ---- textures drawn as sprites ------------------------------------------------------------------
+Bounds2D TextureRenderer::GetBounds() const {
+  Vector2 sz = size_;
+  if ((sz.x <= 0 || sz.y <= 0) && texture_) {
+    sz = {static_cast<float>(texture_->width()) / 50.0f, static_cast<float>(texture_->height()) / 50.0f};
+  }
+  const Vector2 pivot = AnchorPivot(anchor_);
+  return {{(0.5f - pivot.x) * sz.x, (0.5f - pivot.y) * sz.y}, sz};
+}
+
+bool TextureRenderer::WorldBounds(RectF& out) {
+  if (!texture_) return false;
+  out = WorldRectOf(transform(), GetBounds());
+  return true;
+}
+
+void TextureRenderer::Submit(Renderer& renderer) {
+  if (!texture_ || color_.a <= 0) return;
+  const float tw = static_cast<float>(texture_->width()), th = static_cast<float>(texture_->height());
+  if (tw <= 0 || th <= 0) return;
+  const Bounds2D b = GetBounds();
+  const Vector2 lo = b.min(), hi = b.max();
+  const Affine2D m = WorldMatrix(transform());
+  SpriteDrawOptions o;
+  o.color = color_;
+  o.z = transform().position().z + zOffset_;
+  o.mask = SceneClip();
+  // The offset wraps: the picture is cut where its edge comes round, into at most four pieces.
+  auto frac = [](float v) { return v - std::floor(v); };
+  const Vector2 offset = GetTextureOffset();
+  const float ox = frac(offset.x), oy = frac(offset.y);
+  const float xs[3] = {0, 1 - ox, 1};  // quad fractions where the texture restarts
+  const float ys[3] = {0, 1 - oy, 1};
+  for (int i = 0; i < 2; ++i) {
+    if (xs[i + 1] <= xs[i]) continue;
+    for (int k = 0; k < 2; ++k) {
+      if (ys[k + 1] <= ys[k]) continue;
+      // Texture u of this piece's left edge, v (from the bottom) of its lower edge.
+      const float u0 = i == 0 ? ox : 0, v0 = k == 0 ? oy : 0;
+      const float du = xs[i + 1] - xs[i], dv = ys[k + 1] - ys[k];
+      RectF src{u0 * tw, (1 - v0 - dv) * th, du * tw, dv * th};
+      const float x0 = lo.x + (hi.x - lo.x) * xs[i], x1 = lo.x + (hi.x - lo.x) * xs[i + 1];
+      const float y0 = lo.y + (hi.y - lo.y) * ys[k], y1 = lo.y + (hi.y - lo.y) * ys[k + 1];
+      PushQuad(renderer, texture_, src, m, x0, y0, x1, y1, o);
+    }
+  }
 }
 
 }  // namespace Engine

@@ -56,7 +56,19 @@ struct SpriteDrawOptions {
   RectF clipRect{0, 0, 1, 1};              // clipped: the part shown, in 0..1 from lower-left
   std::optional<RectF> mask;               // a world rectangle outside which nothing shows
   float z = 0;                             // draw order (larger is further back)
+  // Only the arc that starts at arc.x degrees (0 = straight up, clockwise) and spans arc.y
+  // degrees shows (simple sprites); the masked picture is kept in `arcCache` when given.
+  std::optional<Vector2> arc;
+  struct ArcCache {
+    const Texture* source = nullptr;
+    Vector2 arc{-1, -1};
+    TexturePtr masked;
+  };
+  ArcCache* arcCache = nullptr;
 };
+
+// A copy of `source` with everything outside the arc transparent (see SpriteDrawOptions::arc).
+TexturePtr MaskToArc(const Texture& source, float beginDegrees, float lengthDegrees);
 
 class SpriteCollection {
  public:
@@ -166,11 +178,47 @@ class SpriteRenderer : public Renderable, public IColorTarget {
   const SpriteDrawOptions& options() const { return options_; }
 
   void Submit(Renderer& renderer) override;
+  bool WorldBounds(RectF& out) override;
 
  private:
   SpriteCollectionPtr collection_;
   int spriteId_ = -1;
   SpriteDrawOptions options_;
+  float zOffset_ = 0;
+  SpriteDrawOptions::ArcCache arcCache_;
+};
+
+// A texture drawn as a sprite: an image, or the live view of a render texture (a camera that
+// draws into a render texture shows up on this quad the same frame, since off-screen cameras
+// draw first). The texture offset scrolls the picture with wrap-around, as a material's main
+// texture offset does, in fractions of the texture.
+class TextureRenderer : public Renderable, public IColorTarget, public ITextureOffsetTarget {
+ public:
+  const TexturePtr& texture() const { return texture_; }
+  void SetTexture(TexturePtr t) { texture_ = std::move(t); }
+  void SetRenderTexture(const RenderTexturePtr& target) { texture_ = Texture::Of(target); }
+  // World size of the quad; zero takes the texture's pixels at 50 per unit.
+  Vector2 size() const { return size_; }
+  void SetSize(Vector2 worldSize) { size_ = worldSize; }
+  Anchor anchor() const { return anchor_; }
+  void SetAnchor(Anchor a) { anchor_ = a; }
+  Color GetColor() const override { return color_; }
+  void SetColor(Color c) override { color_ = c; }
+  // The offset of its material (its own material is made when it is set).
+  Vector2 GetTextureOffset() const override { return sharedMaterial()->mainTextureOffset; }
+  void SetTextureOffset(Vector2 offset) override { material()->mainTextureOffset = offset; }
+  float zOffset() const { return zOffset_; }
+  void SetZOffset(float dz) { zOffset_ = dz; }
+
+  Bounds2D GetBounds() const;
+  void Submit(Renderer& renderer) override;
+  bool WorldBounds(RectF& out) override;
+
+ private:
+  TexturePtr texture_;
+  Vector2 size_{0, 0};
+  Anchor anchor_ = Anchor::MiddleCenter;
+  Color color_;
   float zOffset_ = 0;
 };
 

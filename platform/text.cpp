@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include "platform/localization.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -438,10 +440,50 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
 }
 
 // ---- component ---------------------------------------------------------------------------------
+namespace {
+std::function<std::string(std::string_view)>& KeyResolver() {
+  static std::function<std::string(std::string_view)> resolver;
+  return resolver;
+}
+}  // namespace
+
+void TextMesh::SetKeyResolver(std::function<std::string(std::string_view)> resolver) {
+  KeyResolver() = std::move(resolver);
+}
+
+void TextMesh::RefreshKey() const {
+  if (key_.empty()) return;
+  const std::uint64_t revision = Localization::Revision();
+  if (keyRevision_ == revision && revision != 0) return;
+  std::string t = KeyResolver() ? KeyResolver()(key_) : Localization::Get(key_);
+  keyRevision_ = Localization::Revision();  // a first fetch may have loaded the language
+  if (t != text_) {
+    text_ = std::move(t);
+    dirty_ = true;
+  }
+}
+
+const std::string& TextMesh::text() const {
+  RefreshKey();
+  return text_;
+}
+
 void TextMesh::SetText(std::string text) {
+  key_.clear();
   if (text == text_) return;
   text_ = std::move(text);
   dirty_ = true;
+}
+
+void TextMesh::SetTextKey(std::string key) {
+  if (key.empty()) {
+    SetText("");
+    return;
+  }
+  if (key == key_) return;
+  key_ = std::move(key);
+  keyRevision_ = 0;
+  RefreshKey();
 }
 
 void TextMesh::SetFont(FontPtr font) {
@@ -491,6 +533,7 @@ Font* TextMesh::UsedFont() const {
 }
 
 void TextMesh::Commit() {
+  RefreshKey();
   Font* f = UsedFont();
   layout_ = f ? LayoutText(*f, text_, settings_) : TextLayout{};
   dirty_ = false;
@@ -504,8 +547,46 @@ Bounds2D TextMesh::GetEstimatedMeshBoundsForString(const std::string& text) cons
 Bounds2D TextMesh::GetMeshBounds() { return layout().bounds; }
 
 const TextLayout& TextMesh::layout() {
+  RefreshKey();
   if (dirty_) Commit();
   return layout_;
+}
+
+bool TextMesh::WorldBounds(RectF& out) {
+  Font* f = UsedFont();
+  if (!f) return false;
+  RefreshKey();
+  Bounds2D b;
+  if (!dirty_) {
+    b = layout_.bounds;
+  } else {
+    // Not laid out yet: a box no glyph can leave (every character at most one line height
+    // wide, every break a line), so a text scrolled out of view is never laid out.
+    size_t lines = 1, longest = 0, run = 0;
+    for (char ch : text_) {
+      if (ch == '\n') {
+        ++lines;
+        run = 0;
+        continue;
+      }
+      if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) longest = std::max(longest, ++run);
+    }
+    float w = static_cast<float>(longest) * f->lineSkip();
+    if (settings_.formatting && settings_.wordWrapWidth > 0 && w > settings_.wordWrapWidth) {
+      lines += static_cast<size_t>(w / settings_.wordWrapWidth) + 1;
+      w = settings_.wordWrapWidth;
+    }
+    const float ppu = f->pixelsPerUnit();
+    const float h = (static_cast<float>(lines) * (f->lineSkip() + settings_.lineSpacing * ppu)) / ppu * std::fabs(settings_.scale.y);
+    const float wu = w / ppu * std::fabs(settings_.scale.x);
+    const Vector2 p = AnchorPivot(settings_.anchor);
+    b.center = {-p.x * wu + wu / 2, -p.y * h + h / 2};
+    b.size = {wu, h};
+  }
+  // Icons and descenders may reach a little past the laid-out box.
+  b.size = {b.size.x * 1.1f + 0.1f, b.size.y * 1.1f + 0.1f};
+  out = WorldRectOf(transform(), b);
+  return true;
 }
 
 void TextMesh::Submit(Renderer& renderer) {
@@ -513,7 +594,7 @@ void TextMesh::Submit(Renderer& renderer) {
   if (!f) return;
   const TextLayout& l = layout();
   std::optional<RectF> mask = mask_;
-  if (auto m = ClipMask::For(gameObject())) mask = mask ? Intersect(*mask, *m) : *m;
+  if (auto m = SceneClip()) mask = mask ? Intersect(*mask, *m) : *m;
   DrawText(renderer, *f, l, settings_, WorldMatrix(transform()), transform().position().z + zOffset_, mask);
 }
 

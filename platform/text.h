@@ -6,6 +6,7 @@
 // (gold circle), crystal (cyan diamond) and spin (wheel) icons instead of font glyphs.
 // Rendered lines are cached as textures per pixel size.
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -129,8 +130,17 @@ std::string StripColorCodes(std::string_view text);
 // (drawing commits a pending change by itself). Its z (draw order) is the object's world z.
 class TextMesh : public Renderable, public IColorTarget {
  public:
-  const std::string& text() const { return text_; }
+  // The text shown (the current language's text of the key, when the text comes from a key).
+  const std::string& text() const;
+  // Sets a plain text; a key set before is dropped.
   void SetText(std::string text);
+  // Shows the text of a localization key and follows every later language switch, also while
+  // the mesh is inactive (it fetches again when it is next laid out or read).
+  void SetTextKey(std::string key);
+  const std::string& textKey() const { return key_; }
+  // How keys become texts (the game adds its font markers); the localization's own text when
+  // none is set.
+  static void SetKeyResolver(std::function<std::string(std::string_view)> resolver);
   const FontPtr& font() const { return font_; }  // the default font when none was set
   void SetFont(FontPtr font);
   Anchor anchor() const { return settings_.anchor; }
@@ -159,7 +169,10 @@ class TextMesh : public Renderable, public IColorTarget {
 
   // Rebuilds the layout now from the current settings.
   void Commit();
-  bool needsCommit() const { return dirty_; }
+  bool needsCommit() const {
+    RefreshKey();
+    return dirty_;
+  }
   // The bounds `text` would have with this mesh's settings (local units, scale and anchor
   // applied), without changing the mesh.
   Bounds2D GetEstimatedMeshBoundsForString(const std::string& text) const;
@@ -169,17 +182,21 @@ class TextMesh : public Renderable, public IColorTarget {
   const TextSettings& settings() const { return settings_; }
 
   void Submit(Renderer& renderer) override;
+  bool WorldBounds(RectF& out) override;
 
  private:
   Font* UsedFont() const;
-  std::string text_;
+  void RefreshKey() const;
+  mutable std::string text_;
+  std::string key_;
+  mutable std::uint64_t keyRevision_ = 0;
   mutable FontPtr font_;
   TextSettings settings_;
   float scaleZ_ = 1;
   float zOffset_ = 0;
   std::optional<RectF> mask_;
   TextLayout layout_;
-  bool dirty_ = true;
+  mutable bool dirty_ = true;
 };
 
 }  // namespace Engine

@@ -7,7 +7,7 @@ PKGS=(g++ cmake make pkg-config git libgtest-dev libgmock-dev libbenchmark-dev
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libpugixml-dev libstb-dev libcpp-httplib-dev
   fonts-dejavu-core xvfb xauth
-  libboost-dev libpqxx-dev postgresql postgresql-common lld)
+  libboost-dev libpqxx-dev zlib1g-dev postgresql postgresql-common lld)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -99,6 +99,85 @@ Json profileOf(const Form& f, int maxDepth) {
   return doc;
 }
 
+// What an upload needs to know of its document before it is stored as sent: that the text is
+// one JSON object within the nesting limit, whose player it names and which sync id its device
+// holds. Read without building the document, which most uploads never need.
+struct ProfileFacts {
+  std::string userId;
+  bool hasUser = false;
+  std::uint64_t lastSyncId = 0;
+};
+
+class ProfileSax {
+ public:
+  using J = nlohmann::json;
+  explicit ProfileSax(int maxDepth) : maxDepth_(maxDepth) {}
+  ProfileFacts facts;
+  bool tooDeep = false, notObject = false;
+
+  bool null() { return scalar(); }
+  bool boolean(bool) { return scalar(); }
+  bool number_integer(J::number_integer_t v) {
+    if (atTop("service_lastSyncId")) facts.lastSyncId = v < 0 ? 0 : static_cast<std::uint64_t>(v);
+    return scalar();
+  }
+  bool number_unsigned(J::number_unsigned_t v) {
+    if (atTop("service_lastSyncId")) facts.lastSyncId = v;
+    return scalar();
+  }
+  bool number_float(J::number_float_t, const J::string_t&) { return scalar(); }
+  bool string(J::string_t& v) {
+    if (atTop("service_GCUserID")) {
+      facts.userId = v;
+      facts.hasUser = true;
+    } else if (atTop("service_lastSyncId")) {
+      std::uint64_t id = 0;
+      if (ParseUInt64(v, id)) facts.lastSyncId = id;
+    }
+    return scalar();
+  }
+  bool binary(J::binary_t&) { return scalar(); }
+  bool start_object(std::size_t) { return open(); }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) {
+    if (depth_ == 0) notObject = true;
+    return !notObject && open();
+  }
+  bool end_array() { return close(); }
+  bool key(J::string_t& k) {
+    if (depth_ == 1) topKey_ = k;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+ private:
+  bool atTop(const char* k) const { return depth_ == 1 && topKey_ == k; }
+  bool scalar() {
+    if (depth_ == 0) notObject = true;
+    return !notObject;
+  }
+  bool open() {
+    if (++depth_ > maxDepth_) tooDeep = true;
+    return !tooDeep;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  int maxDepth_;
+  int depth_ = 0;
+  std::string topKey_;
+};
+
+ProfileFacts inspectProfile(const std::string& text, int maxDepth) {
+  ProfileSax sax(maxDepth);
+  const bool ok = nlohmann::json::sax_parse(text, &sax);
+  if (sax.tooDeep) throw ApiError{400, "\"profile\" is nested too deeply"};
+  if (sax.notObject) throw ApiError{400, "\"profile\" is no JSON object"};
+  if (!ok) throw ApiError{400, "\"profile\" is no JSON"};
+  return sax.facts;
+}
+
 // The sync id the document says its device holds; 0 when it says nothing readable.
 std::uint64_t baseIdOf(const Json& doc) {
   auto it = doc.find("service_lastSyncId");
@@ -348,9 +427,8 @@ HttpResponse Api::profileCheck(const Form& f) {
   const std::string userId = userIdOf(f);
   if (auto limited = limitDevice(deviceId)) return *limited;
 
-  const auto device = storage_.ReadDevice(deviceId, false);
+  const auto [device, account] = storage_.ReadProfile(deviceId, userId, false);
   checkDeviceSecret(device, f);
-  const auto account = storage_.ReadAccount(userId, false);
   // An upload may simply replace the account's profile only when nobody has one yet, or when
   // this device holds exactly the stored version; anything else is combined by a merge.
   const bool current = account && device && device->userId == userId && device->baseVersion == account->version &&
@@ -362,19 +440,17 @@ HttpResponse Api::profileSync(const Form& f) {
   const std::string deviceId = deviceIdOf(f);
   if (auto limited = limitDevice(deviceId)) return *limited;
   const std::string& profileText = need(f, "profile");
-  Json doc = profileOf(f, settings_.maxJsonDepth);
-  auto who = doc.find("service_GCUserID");
-  if (who == doc.end() || !who->is_string() || !validUserId(who->get<std::string>()))
+  const ProfileFacts facts = inspectProfile(profileText, settings_.maxJsonDepth);
+  if (!facts.hasUser || !validUserId(facts.userId))
     throw ApiError{400, "the profile names no player (\"service_GCUserID\")"};
-  const std::string userId = who->get<std::string>();
-  const std::uint64_t baseId = baseIdOf(doc);
+  const std::string& userId = facts.userId;
+  const std::uint64_t baseId = facts.lastSyncId;
 
   std::lock_guard<std::mutex> turn(accountLock(userId));
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
     backOff(attempt);
-    const auto device = storage_.ReadDevice(deviceId, true);
+    const auto [device, account] = storage_.ReadProfile(deviceId, userId, false);
     checkDeviceSecret(device, f);
-    const auto account = storage_.ReadAccount(userId, false);
     const std::int64_t now = nowMs();
     const std::string syncData = IsoTimeUtc(now / 1000);
 
@@ -414,23 +490,26 @@ HttpResponse Api::profileSync(const Form& f) {
       } else {
         // The device is behind: its progress is combined into the account's profile, and it keeps
         // the sync id it had, so its next check asks for a merge and it receives the whole.
-        const auto full = storage_.ReadAccount(userId, true);
-        if (!full || full->version != account->version) continue;
+        const auto [withBase, full] = storage_.ReadProfile(deviceId, userId, true);
+        if (!full || full->version != account->version || !withBase || withBase->rev != device->rev) continue;
         Json base;
         bool haveBase = false;
-        if (device->baseVersion == baseId && !device->baseDoc.empty()) {
+        if (withBase->baseVersion == baseId && !withBase->baseDoc.empty()) {
           try {
-            base = Json::parse(device->baseDoc);
+            base = Json::parse(withBase->baseDoc);
             haveBase = base.is_object();
           } catch (const std::exception&) {
           }
         }
+        const Json doc = Json::parse(profileText);
         Json merged = MergeProfiles(parseStored(full->doc, "profile"), doc, haveBase ? &base : nullptr);
         stampIdentity(merged, userId, deviceId, aw.newVersion, syncData);
         aw.doc = merged.dump();
-        dw.row.baseVersion = baseId;
+        // A sync id the server never gave (one ahead of the account) would one day name a real
+        // version and pass this device as current; it is answered with 0 instead.
+        replyId = baseId <= account->version ? baseId : 0;
+        dw.row.baseVersion = replyId;
         dw.row.baseDoc = profileText;
-        replyId = baseId;
       }
     } else {
       throw ApiError{409, "this device is not linked to the account; the profile must be merged first"};
@@ -465,9 +544,8 @@ HttpResponse Api::profileMerge(const Form& f) {
   std::lock_guard<std::mutex> turn(accountLock(userId));
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
     backOff(attempt);
-    const auto device = storage_.ReadDevice(deviceId, true);
+    const auto [device, account] = storage_.ReadProfile(deviceId, userId, true);
     checkDeviceSecret(device, f);
-    const auto account = storage_.ReadAccount(userId, true);
     const std::int64_t now = nowMs();
     const std::string syncData = IsoTimeUtc(now / 1000);
 

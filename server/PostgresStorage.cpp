@@ -1,6 +1,7 @@
 // PostgreSQL storage for several server processes sharing one database.
 //
-// Each write is one transaction on a connection of the pool. Rows are replaced only by
+// Each write is one transaction on a connection of the pool, made by the database function
+// dh_commit in a single round trip. Rows are replaced only by
 // conditional statements ("... WHERE version = the version read"), so of two processes that
 // computed a new profile from the same version exactly one succeeds and the other reads again;
 // the row lock PostgreSQL takes for the update makes the second wait and then find the changed
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "server/Compress.h"
 #include "server/Log.h"
 #include "server/Schema.h"
 #include "server/Storage.h"
@@ -43,11 +45,15 @@ BoardEntry readEntry(const pqxx::row& r) {
 }
 
 void prepareAll(pqxx::connection& c) {
-  c.prepare("device", "SELECT rev, secret_hash, user_id, base_version FROM devices WHERE device_id = $1");
-  c.prepare("device_doc",
-            "SELECT rev, secret_hash, user_id, base_version, base_doc FROM devices WHERE device_id = $1");
-  c.prepare("account", "SELECT version, sync_data FROM accounts WHERE user_id = $1");
-  c.prepare("account_doc", "SELECT version, sync_data, doc FROM accounts WHERE user_id = $1");
+  c.prepare("profile",
+            "SELECT d.rev, d.secret_hash, d.user_id, d.base_version, a.version, a.sync_data FROM (SELECT 1) one"
+            " LEFT JOIN devices d ON d.device_id = $1 LEFT JOIN accounts a ON a.user_id = $2");
+  c.prepare("profile_docs",
+            "SELECT d.rev, d.secret_hash, d.user_id, d.base_version, a.version, a.sync_data, d.base_doc, a.doc"
+            " FROM (SELECT 1) one LEFT JOIN devices d ON d.device_id = $1 LEFT JOIN accounts a ON a.user_id = $2");
+  c.prepare("commit",
+            "SELECT dh_commit($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19,"
+            " $20, $21, $22, $23, $24, $25, $26, $27, $28, $29)");
   c.prepare("top", std::string(kEntrySelect) +
                        "WHERE board = $1 AND period = $2 ORDER BY sort_key DESC, at ASC, player ASC LIMIT $3");
   c.prepare("entry", std::string(kEntrySelect) + "WHERE board = $1 AND period = $2 AND player = $3");
@@ -60,27 +66,6 @@ void prepareAll(pqxx::connection& c) {
   c.prepare("worse", std::string(kEntrySelect) +
                          "WHERE board = $1 AND period = $2 AND (sort_key < $3 OR (sort_key = $3 AND (at > $4 OR"
                          " (at = $4 AND player > $5)))) ORDER BY sort_key DESC, at ASC, player ASC LIMIT 1");
-  c.prepare("salt",
-            "INSERT INTO used_salts (user_id, salt_key, expires_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING");
-  c.prepare("device_insert",
-            "INSERT INTO devices (device_id, rev, secret_hash, user_id, base_version, base_doc, updated_at)"
-            " VALUES ($1, 1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING");
-  c.prepare("device_update",
-            "UPDATE devices SET rev = $1, secret_hash = $2, user_id = $3, base_version = $4, base_doc = $5,"
-            " updated_at = $6 WHERE device_id = $7 AND rev = $8");
-  c.prepare("account_insert",
-            "INSERT INTO accounts (user_id, version, doc, sync_data, updated_at) VALUES ($1, $2, $3, $4, $5)"
-            " ON CONFLICT DO NOTHING");
-  c.prepare("account_update",
-            "UPDATE accounts SET version = $1, doc = $2, sync_data = $3, updated_at = $4 WHERE user_id = $5"
-            " AND version = $6");
-  c.prepare("board",
-            "INSERT INTO board_results (board, period, player, name, sort_key, result, result_time, result_mileage,"
-            " rover, skin, at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) ON CONFLICT (board, period,"
-            " player) DO UPDATE SET name = excluded.name, sort_key = excluded.sort_key, result = excluded.result,"
-            " result_time = excluded.result_time, result_mileage = excluded.result_mileage, rover = excluded.rover,"
-            " skin = excluded.skin, at = excluded.at WHERE excluded.sort_key > board_results.sort_key");
-  c.prepare("event", "INSERT INTO events (kind, user_id, name, at) VALUES ($1, $2, $3, $4)");
   c.prepare("purge", "DELETE FROM used_salts WHERE expires_at < $1");
 }
 
@@ -96,31 +81,29 @@ class PostgresStorage final : public Storage {
   const char* Kind() const override { return "postgresql"; }
   bool ReadsBlock() const override { return true; }
 
-  std::optional<DeviceRow> ReadDevice(const std::string& deviceId, bool withDoc) override {
-    return withConn<std::optional<DeviceRow>>([&](pqxx::connection& c) -> std::optional<DeviceRow> {
+  ProfileRows ReadProfile(const std::string& deviceId, const std::string& userId, bool withDocs) override {
+    return withConn<ProfileRows>([&](pqxx::connection& c) {
       pqxx::nontransaction tx(c);
-      pqxx::result r = tx.exec_prepared(withDoc ? "device_doc" : "device", deviceId);
-      if (r.empty()) return std::nullopt;
-      DeviceRow row;
-      row.rev = r[0][0].as<std::uint64_t>();
-      row.secretHash = r[0][1].as<std::string>();
-      row.userId = r[0][2].as<std::string>();
-      row.baseVersion = r[0][3].as<std::uint64_t>();
-      if (withDoc) row.baseDoc = r[0][4].as<std::string>();
-      return row;
-    });
-  }
-
-  std::optional<AccountRow> ReadAccount(const std::string& userId, bool withDoc) override {
-    return withConn<std::optional<AccountRow>>([&](pqxx::connection& c) -> std::optional<AccountRow> {
-      pqxx::nontransaction tx(c);
-      pqxx::result r = tx.exec_prepared(withDoc ? "account_doc" : "account", userId);
-      if (r.empty()) return std::nullopt;
-      AccountRow row;
-      row.version = r[0][0].as<std::uint64_t>();
-      row.syncData = r[0][1].as<std::string>();
-      if (withDoc) row.doc = r[0][2].as<std::string>();
-      return row;
+      pqxx::result r = tx.exec_prepared(withDocs ? "profile_docs" : "profile", deviceId, userId);
+      ProfileRows out;
+      const pqxx::row row = r[0];
+      if (!row[0].is_null()) {
+        DeviceRow d;
+        d.rev = row[0].as<std::uint64_t>();
+        d.secretHash = row[1].as<std::string>();
+        d.userId = row[2].as<std::string>();
+        d.baseVersion = row[3].as<std::uint64_t>();
+        if (withDocs) d.baseDoc = UnpackDoc(pqxx::binarystring(row[6]).str());
+        out.device = std::move(d);
+      }
+      if (!row[4].is_null()) {
+        AccountRow a;
+        a.version = row[4].as<std::uint64_t>();
+        a.syncData = row[5].as<std::string>();
+        if (withDocs) a.doc = UnpackDoc(pqxx::binarystring(row[7]).str());
+        out.account = std::move(a);
+      }
+      return out;
     });
   }
 
@@ -163,7 +146,14 @@ class PostgresStorage final : public Storage {
 
   CommitResult Commit(const WriteSet& w) override {
     try {
-      return withConn<CommitResult>([&](pqxx::connection& c) { return apply(c, w); });
+      const std::string packedAccount = w.account ? PackDoc(w.account->doc) : std::string();
+      const pqxx::binarystring accountDoc(packedAccount);
+      // An upload that becomes both the account's profile and the device's base is packed once.
+      const pqxx::binarystring baseDoc(!w.device ? std::string()
+                                       : (w.account && w.device->row.baseDoc == w.account->doc)
+                                           ? packedAccount
+                                           : PackDoc(w.device->row.baseDoc));
+      return withConn<CommitResult>([&](pqxx::connection& c) { return apply(c, w, accountDoc, baseDoc); });
     } catch (const pqxx::transaction_rollback&) {
       // A serialization failure or a deadlock broken by the database: read again and retry.
       return CommitResult::Conflict;
@@ -190,41 +180,34 @@ class PostgresStorage final : public Storage {
   }
 
  private:
-  CommitResult apply(pqxx::connection& c, const WriteSet& w) {
+  CommitResult apply(pqxx::connection& c, const WriteSet& w, const pqxx::binarystring& accountDoc,
+                     const pqxx::binarystring& baseDoc) {
+    static const std::string none;
     const std::int64_t now = nowMillis();
-    pqxx::work tx(c);
-    if (w.salt) {
-      if (tx.exec_prepared("salt", w.salt->userId, w.salt->saltKey, w.salt->expiresAt).affected_rows() == 0)
-        return CommitResult::SaltReused;  // the transaction rolls back as it goes out of scope
+    const SaltClaim salt = w.salt.value_or(SaltClaim{});
+    const DeviceWrite device = w.device.value_or(DeviceWrite{});
+    const AccountWrite account = w.account.value_or(AccountWrite{});
+    const BoardWrite board = w.board.value_or(BoardWrite{});
+    const EventWrite event = w.event.value_or(EventWrite{});
+    const BoardEntry& e = board.entry;
+    // Autocommit: the statement is its own transaction, committed (and flushed) before it answers.
+    pqxx::nontransaction tx(c);
+    const int outcome =
+        tx.exec_prepared("commit", now, salt.userId, salt.saltKey, salt.expiresAt, device.deviceId,
+                         device.expectRev ? static_cast<std::int64_t>(*device.expectRev) : std::int64_t(-1),
+                         device.row.secretHash, device.row.userId, static_cast<std::int64_t>(device.row.baseVersion),
+                         baseDoc, account.userId,
+                         account.expectVersion ? static_cast<std::int64_t>(*account.expectVersion) : std::int64_t(-1),
+                         static_cast<std::int64_t>(account.newVersion), accountDoc, account.syncData, board.board,
+                         board.period, e.player, e.name, e.sortKey, e.result, e.resultTime, e.resultMileage, e.rover,
+                         e.skin, e.at, event.kind, event.userId, event.name)[0][0]
+            .as<int>();
+    switch (outcome) {
+      case 0: return CommitResult::Ok;
+      case 1: return CommitResult::Conflict;
+      case 2: return CommitResult::SaltReused;
     }
-    if (w.device) {
-      const DeviceWrite& d = *w.device;
-      pqxx::result r =
-          d.expectRev
-              ? tx.exec_prepared("device_update", static_cast<std::int64_t>(*d.expectRev + 1), d.row.secretHash,
-                                 d.row.userId, static_cast<std::int64_t>(d.row.baseVersion), d.row.baseDoc, now,
-                                 d.deviceId, static_cast<std::int64_t>(*d.expectRev))
-              : tx.exec_prepared("device_insert", d.deviceId, d.row.secretHash, d.row.userId,
-                                 static_cast<std::int64_t>(d.row.baseVersion), d.row.baseDoc, now);
-      if (r.affected_rows() == 0) return CommitResult::Conflict;
-    }
-    if (w.account) {
-      const AccountWrite& a = *w.account;
-      pqxx::result r = a.expectVersion
-                           ? tx.exec_prepared("account_update", static_cast<std::int64_t>(a.newVersion), a.doc,
-                                              a.syncData, now, a.userId, static_cast<std::int64_t>(*a.expectVersion))
-                           : tx.exec_prepared("account_insert", a.userId, static_cast<std::int64_t>(a.newVersion),
-                                              a.doc, a.syncData, now);
-      if (r.affected_rows() == 0) return CommitResult::Conflict;
-    }
-    if (w.board) {
-      const BoardEntry& e = w.board->entry;
-      tx.exec_prepared("board", w.board->board, w.board->period, e.player, e.name, e.sortKey, e.result, e.resultTime,
-                       e.resultMileage, e.rover, e.skin, e.at);
-    }
-    if (w.event) tx.exec_prepared("event", w.event->kind, w.event->userId, w.event->name, w.event->at);
-    tx.commit();
-    return CommitResult::Ok;
+    return CommitResult::Failed;
   }
 
   void migrate(pqxx::connection& c) {

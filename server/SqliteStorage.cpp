@@ -15,6 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/Compress.h"
 #include "server/Log.h"
 #include "server/Schema.h"
 #include "server/Storage.h"
@@ -92,7 +93,17 @@ struct Binder {
     sqlite3_bind_double(st, i++, v);
     return *this;
   }
+  Binder& blob(const std::string& v) {
+    sqlite3_bind_blob(st, i++, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    return *this;
+  }
 };
+
+std::string blobOf(sqlite3_stmt* st, int col) {
+  const void* p = sqlite3_column_blob(st, col);
+  return p ? std::string(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, col)))
+           : std::string();
+}
 
 std::string text(sqlite3_stmt* st, int col) {
   const unsigned char* p = sqlite3_column_text(st, col);
@@ -147,40 +158,42 @@ class SqliteStorage final : public Storage {
   const char* Kind() const override { return "sqlite"; }
   bool ReadsBlock() const override { return false; }
 
-  std::optional<DeviceRow> ReadDevice(const std::string& deviceId, bool withDoc) override {
+  ProfileRows ReadProfile(const std::string& deviceId, const std::string& userId, bool withDocs) override {
     auto c = reader();
-    sqlite3_stmt* st = withDoc ? c->Stmt("SELECT rev, secret_hash, user_id, base_version, base_doc FROM devices"
-                                         " WHERE device_id = ?")
-                               : c->Stmt("SELECT rev, secret_hash, user_id, base_version FROM devices"
-                                         " WHERE device_id = ?");
+    ProfileRows out;
+    sqlite3_stmt* st = withDocs ? c->Stmt("SELECT rev, secret_hash, user_id, base_version, base_doc FROM devices"
+                                          " WHERE device_id = ?")
+                                : c->Stmt("SELECT rev, secret_hash, user_id, base_version FROM devices"
+                                          " WHERE device_id = ?");
     Binder{st}(deviceId);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) throw std::runtime_error(c->Error());
-    DeviceRow row;
-    row.rev = static_cast<std::uint64_t>(sqlite3_column_int64(st, 0));
-    row.secretHash = text(st, 1);
-    row.userId = text(st, 2);
-    row.baseVersion = static_cast<std::uint64_t>(sqlite3_column_int64(st, 3));
-    if (withDoc) row.baseDoc = text(st, 4);
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      DeviceRow row;
+      row.rev = static_cast<std::uint64_t>(sqlite3_column_int64(st, 0));
+      row.secretHash = text(st, 1);
+      row.userId = text(st, 2);
+      row.baseVersion = static_cast<std::uint64_t>(sqlite3_column_int64(st, 3));
+      if (withDocs) row.baseDoc = UnpackDoc(blobOf(st, 4));
+      out.device = std::move(row);
+    } else if (rc != SQLITE_DONE) {
+      throw std::runtime_error(c->Error());
+    }
     sqlite3_reset(st);
-    return row;
-  }
-
-  std::optional<AccountRow> ReadAccount(const std::string& userId, bool withDoc) override {
-    auto c = reader();
-    sqlite3_stmt* st = withDoc ? c->Stmt("SELECT version, sync_data, doc FROM accounts WHERE user_id = ?")
-                               : c->Stmt("SELECT version, sync_data FROM accounts WHERE user_id = ?");
+    st = withDocs ? c->Stmt("SELECT version, sync_data, doc FROM accounts WHERE user_id = ?")
+                  : c->Stmt("SELECT version, sync_data FROM accounts WHERE user_id = ?");
     Binder{st}(userId);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) throw std::runtime_error(c->Error());
-    AccountRow row;
-    row.version = static_cast<std::uint64_t>(sqlite3_column_int64(st, 0));
-    row.syncData = text(st, 1);
-    if (withDoc) row.doc = text(st, 2);
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      AccountRow row;
+      row.version = static_cast<std::uint64_t>(sqlite3_column_int64(st, 0));
+      row.syncData = text(st, 1);
+      if (withDocs) row.doc = UnpackDoc(blobOf(st, 2));
+      out.account = std::move(row);
+    } else if (rc != SQLITE_DONE) {
+      throw std::runtime_error(c->Error());
+    }
     sqlite3_reset(st);
-    return row;
+    return out;
   }
 
   std::vector<BoardEntry> ReadTop(const std::string& board, std::int64_t period, int count) override {
@@ -257,6 +270,12 @@ class SqliteStorage final : public Storage {
 
   CommitResult Commit(const WriteSet& writes) override {
     Pending p(&writes);
+    // Deflated here, on the caller's thread: the writer thread only writes.
+    if (writes.account) p.accountDoc = PackDoc(writes.account->doc);
+    if (writes.device)
+      p.baseDoc = (writes.account && writes.device->row.baseDoc == writes.account->doc)
+                      ? p.accountDoc
+                      : PackDoc(writes.device->row.baseDoc);
     {
       std::lock_guard<std::mutex> lock(queueMutex_);
       if (stop_) return CommitResult::Failed;
@@ -286,6 +305,7 @@ class SqliteStorage final : public Storage {
   struct Pending {
     explicit Pending(const WriteSet* w) : writes(w) {}
     const WriteSet* writes;
+    std::string accountDoc, baseDoc;  // the packed documents of the write
     std::int64_t purgeBefore = 0;
     std::mutex mutex;
     std::condition_variable changed;
@@ -347,7 +367,8 @@ class SqliteStorage final : public Storage {
     }
   }
 
-  CommitResult apply(Conn& c, const WriteSet& w) {
+  CommitResult apply(Conn& c, const Pending& p) {
+    const WriteSet& w = *p.writes;
     const std::int64_t now = nowMs();
     if (w.salt) {
       sqlite3_stmt* st = c.Stmt(
@@ -363,12 +384,12 @@ class SqliteStorage final : public Storage {
         st = c.Stmt(
             "INSERT INTO devices (device_id, rev, secret_hash, user_id, base_version, base_doc, updated_at)"
             " VALUES (?, 1, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
-        Binder{st}(d.deviceId)(d.row.secretHash)(d.row.userId)(d.row.baseVersion)(d.row.baseDoc)(now);
+        Binder{st}(d.deviceId)(d.row.secretHash)(d.row.userId)(d.row.baseVersion).blob(p.baseDoc)(now);
       } else {
         st = c.Stmt(
             "UPDATE devices SET rev = ?, secret_hash = ?, user_id = ?, base_version = ?, base_doc = ?, updated_at = ?"
             " WHERE device_id = ? AND rev = ?");
-        Binder{st}(*d.expectRev + 1)(d.row.secretHash)(d.row.userId)(d.row.baseVersion)(d.row.baseDoc)(now)(
+        Binder{st}(*d.expectRev + 1)(d.row.secretHash)(d.row.userId)(d.row.baseVersion).blob(p.baseDoc)(now)(
             d.deviceId)(*d.expectRev);
       }
       run(c, st);
@@ -381,11 +402,11 @@ class SqliteStorage final : public Storage {
         st = c.Stmt(
             "INSERT INTO accounts (user_id, version, doc, sync_data, updated_at) VALUES (?, ?, ?, ?, ?)"
             " ON CONFLICT DO NOTHING");
-        Binder{st}(a.userId)(a.newVersion)(a.doc)(a.syncData)(now);
+        Binder{st}(a.userId)(a.newVersion).blob(p.accountDoc)(a.syncData)(now);
       } else {
         st = c.Stmt(
             "UPDATE accounts SET version = ?, doc = ?, sync_data = ?, updated_at = ? WHERE user_id = ? AND version = ?");
-        Binder{st}(a.newVersion)(a.doc)(a.syncData)(now)(a.userId)(*a.expectVersion);
+        Binder{st}(a.newVersion).blob(p.accountDoc)(a.syncData)(now)(a.userId)(*a.expectVersion);
       }
       run(c, st);
       if (c.Changes() == 0) return CommitResult::Conflict;
@@ -432,7 +453,7 @@ class SqliteStorage final : public Storage {
           c.Exec("SAVEPOINT w");
           try {
             if (batch[i]->writes) {
-              results[i] = apply(c, *batch[i]->writes);
+              results[i] = apply(c, *batch[i]);
             } else {
               sqlite3_stmt* st = c.Stmt("DELETE FROM used_salts WHERE expires_at < ?");
               Binder{st}(batch[i]->purgeBefore);

@@ -94,8 +94,13 @@ class Storage {
   // True when reads wait on the network (then the server keeps them off its I/O threads).
   virtual bool ReadsBlock() const = 0;
 
-  virtual std::optional<DeviceRow> ReadDevice(const std::string& deviceId, bool withDoc) = 0;
-  virtual std::optional<AccountRow> ReadAccount(const std::string& userId, bool withDoc) = 0;
+  // The device's row and the account's row, read together (one round trip where that matters);
+  // the documents only when asked for.
+  struct ProfileRows {
+    std::optional<DeviceRow> device;
+    std::optional<AccountRow> account;
+  };
+  virtual ProfileRows ReadProfile(const std::string& deviceId, const std::string& userId, bool withDocs) = 0;
   virtual std::vector<BoardEntry> ReadTop(const std::string& board, std::int64_t period, int count) = 0;
   // The player's entry with its rank, and its neighbours one place better and one place worse.
   struct Around {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -25,22 +26,30 @@ int b64Value(char c) {
 }  // namespace
 
 bool UrlDecode(std::string_view in, std::string& out, bool plusIsSpace) {
-  out.clear();
-  out.reserve(in.size());
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const char c = in[i];
-    if (c == '%') {
-      if (i + 2 >= in.size()) return false;
-      const int hi = hexValue(in[i + 1]), lo = hexValue(in[i + 2]);
-      if (hi < 0 || lo < 0) return false;
-      out.push_back(static_cast<char>(hi * 16 + lo));
-      i += 2;
-    } else if (c == '+' && plusIsSpace) {
-      out.push_back(' ');
-    } else {
-      out.push_back(c);
+  out.resize(in.size());
+  char* o = out.data();
+  const char* p = in.data();
+  const char* const end = p + in.size();
+  while (p < end) {
+    // Runs of plain characters are copied whole.
+    const char* q = p;
+    while (q < end && *q != '%' && !(plusIsSpace && *q == '+')) ++q;
+    std::memcpy(o, p, static_cast<std::size_t>(q - p));
+    o += q - p;
+    p = q;
+    if (p == end) break;
+    if (*p == '+') {
+      *o++ = ' ';
+      ++p;
+      continue;
     }
+    if (end - p < 3) return false;
+    const int hi = hexValue(p[1]), lo = hexValue(p[2]);
+    if (hi < 0 || lo < 0) return false;
+    *o++ = static_cast<char>(hi * 16 + lo);
+    p += 3;
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include <malloc.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +105,11 @@ int main(int argc, char** argv) {
     }
   }
   Log::SetLevel(o.level);
+  // Many threads pass request buffers and documents of tens of kilobytes around. Memory they free
+  // stays with the process instead of going back to the system at every turn, which would cost
+  // page faults and TLB flushes on every core (measured: more than twice the write throughput).
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
   if (o.workers == 0) o.workers = std::max(1u, std::thread::hardware_concurrency());
 
   try {

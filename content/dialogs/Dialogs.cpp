@@ -85,9 +85,9 @@ YesNoMessageBox* BuildYesNoMessageBox() {
   box->messageText = Text("MessageText", ct, "", {0, 0.6f, 0.2f}, 0.9f, 650);
   auto* messageConf = box->messageText->gameObject().AddComponent<TextMeshConfigurator>();
   (void)messageConf;
-  box->btnYes = MakeButton<UI::SimpleBtn>("BtnYes", ct, "btn_green", {-3.2f, -2.6f, 0.1f}, TextPresets::Get(TextPresets::YES));
-  box->btnNo = MakeButton<UI::SimpleBtn>("BtnNo", ct, "btn_red", {3.2f, -2.6f, 0.1f}, TextPresets::Get(TextPresets::NO));
-  box->btnOk = MakeButton<UI::SimpleBtn>("BtnOk", ct, "btn_yellow", {0, -2.6f, 0.1f}, TextPresets::Get(TextPresets::OK));
+  box->btnYes = MakeKeyButton<UI::SimpleBtn>("BtnYes", ct, "btn_green", {-3.2f, -2.6f, 0.1f}, TextPresets::YES);
+  box->btnNo = MakeKeyButton<UI::SimpleBtn>("BtnNo", ct, "btn_red", {3.2f, -2.6f, 0.1f}, TextPresets::NO);
+  box->btnOk = MakeKeyButton<UI::SimpleBtn>("BtnOk", ct, "btn_yellow", {0, -2.6f, 0.1f}, TextPresets::OK);
   box->btnYesText = box->btnYes->btnTextMesh();
   box->btnNoText = box->btnNo->btnTextMesh();
   box->btnOkText = box->btnOk->btnTextMesh();
@@ -104,7 +104,7 @@ SplashCoinsShop* BuildCoinsShop() {
   Backdrop(shop, &root->transform());
   GameObject* content = Content(&root->transform(), panel, "header");
   Transform* ct = &content->transform();
-  Text("HeaderText", ct, TextPresets::Get(TextPresets::GET_FREE_CRYSTALS), {0, panel.y / 100.f - 0.95f, 0.2f}, 1.0f);
+  MakeKeyText("HeaderText", ct, TextPresets::GET_FREE_CRYSTALS, {0, panel.y / 100.f - 0.95f, 0.2f}, 1.0f);
   shop->messageText = Text("NeedCrystalsNote", ct, "", {0, 0, 0.2f}, 0.9f, 800);
   shop->btn_x = CloseButton(ct, panel);
   AddOpenCloseAnimation(root, content);
@@ -122,7 +122,7 @@ SplashBase* BuildUpdateScreen() {
   screen->fadeSlicedSprite = fade;
   fade->gameObject().AddComponent<UICollider>();  // swallows taps, closes nothing
   screen->menuCollider = fade->gameObject().GetComponent<UICollider>();
-  Text("UpdatingText", &root->transform(), TextPresets::Get(TextPresets::UPDATING), {0, 0, 0.2f}, 1.2f);
+  MakeKeyText("UpdatingText", &root->transform(), TextPresets::UPDATING, {0, 0, 0.2f}, 1.2f);
   return screen;
 }
 

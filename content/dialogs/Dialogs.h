@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/text.h"
 #include "ui/dialogs/SplashController.h"
 
 namespace DH::Content {
@@ -20,6 +21,14 @@ Engine::GameObject* MakeDialogRoot(const std::string& name, bool active);
 template <class T>
 T* MakeButton(const std::string& name, Engine::Transform* parent, const char* spriteName, Engine::Vector3 localPosition,
               const std::string& label);
+// The same with the label shown by localization key (it follows language switches).
+template <class T>
+T* MakeKeyButton(const std::string& name, Engine::Transform* parent, const char* spriteName,
+                 Engine::Vector3 localPosition, const std::string& labelKey) {
+  T* btn = MakeButton<T>(name, parent, spriteName, localPosition, "");
+  if (btn && btn->btnTextMeshInspector) btn->btnTextMeshInspector->SetTextKey(labelKey);
+  return btn;
+}
 // Adds the standard zoom open and close animation under `content` to the dialog root.
 void AddOpenCloseAnimation(Engine::GameObject* root, Engine::GameObject* content);
 

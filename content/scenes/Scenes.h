@@ -16,6 +16,8 @@ class Transform;
 namespace DH::Content {
 
 void RegisterScenes();
+// The main menu scene "MenuNew": camera, dialogs, scene cover, set-up queue, the menu's pages.
+void BuildMenuScene();
 // The interface sprite table (placeholder art drawn from shapes).
 std::shared_ptr<Engine::SpriteCollection> UiSprites();
 
@@ -27,5 +29,8 @@ Engine::SpriteRenderer* MakeSprite(const std::string& name, Engine::Transform* p
 // A centred text mesh on a new object, word-wrapped at `wrapPixels` when given.
 Engine::TextMesh* MakeText(const std::string& name, Engine::Transform* parent, const std::string& text,
                            Engine::Vector3 pos, float scale, float wrapPixels = 0);
+// The same, showing the text of a localization key: it follows every later language switch.
+Engine::TextMesh* MakeKeyText(const std::string& name, Engine::Transform* parent, const std::string& key,
+                              Engine::Vector3 pos, float scale, float wrapPixels = 0);
 
 }  // namespace DH::Content

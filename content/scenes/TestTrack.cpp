@@ -25,13 +25,16 @@ void TestTrack::Build() {
     const float t = static_cast<float>(k) / kHillSegments;
     line.push_back({kHillStartX + t * (kHillEndX - kHillStartX), kHillTopY * 0.5f * (1 - std::cos(t * 3.14159265f))});
   }
+  for (float x = kBumpsStartX; x <= kBumpsEndX; x += kBumpLength / 8) {
+    const float phase = (x - kBumpsStartX) / kBumpLength * 2 * 3.14159265f;
+    line.push_back({x, kHillTopY + kBumpHeight * 0.5f * (1 - std::cos(phase))});
+  }
   line.push_back({kEndX, kHillTopY});
   edge->SetPoints(line);
   edge->SetFriction(0.9f);
 
   GameObject* rig = CreateGameObject("Race");
   rig->AddComponent<CarController>();
-  rig->AddComponent<CarBlackBox>();
   PartContent::FillCatalogue();
   PartManager* parts = PartContent::CreatePartManager(&rig->transform());
   auto* model = CreateGameObject("RoverDataModel", &rig->transform())->AddComponent<RoverDataModel>();

@@ -5,8 +5,12 @@
 #include <locale>
 
 #include "core/boot/SceneSwitcher.h"
+#include "core/context/GameContext.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataLoader.h"
+#include "ui/text/TextPresets.h"
+#include "ui/dialogs/MessageBox.h"
+#include "core/profile/CoreDataProtection.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/MainThreadQueue.h"
@@ -17,6 +21,7 @@
 #include "menu/SplashDevMenu.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/services.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
@@ -45,6 +50,8 @@ void GameLoaderController::Awake() {
       Engine::Log::Error("unknown error");
     }
   }
+  if (auto* games = gameCenter.get(); games && Engine::GamesService::mode() == Engine::GamesService::Mode::LocalPlayer)
+    games->Init();
   DHDebug::StartLogWriter();
   LogDebug("GameLoaderController.Awake : logger on, crash reporting initialised");
   MainThreadQueue::Init();
@@ -115,6 +122,13 @@ void GameSystemInitializer::OnEnable() {
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+// Launch routing done for the stored notification ids, until the game next goes to the background.
+struct LaunchRouting {
+  bool specialEventMenuLoaded = false;
+};
+}  // namespace
+
 void GameLoader::OnEnable() {
   CoreDataConfigLoader::InstallLoaderHooks();
   CoreDataLoader::LoadContentFromAsset();
@@ -124,6 +138,9 @@ void GameLoader::OnEnable() {
   std::locale::global(std::locale::classic());
   CoreDataLoader::LoadAllData();
   LogDebug("GameLoader.OnEnable : content and profile loaded");
+  // A profile kept aside because nothing of it checked on this device: the player hears of it.
+  if (!CoreDataProtection::TakeKeptAsideNotice().empty())
+    MessageBox::setMessage(TextPresets::Get(TextPresets::Progress_kept_aside));
   CoreDataConfigLoader::LoadParametrs();
   initNotificationAction();
   activeHandler_ = GlobalTimeCounter::OnApplicationActive().Add([this](int s) { onApplicationActive(s); });
@@ -160,7 +177,13 @@ void GameLoader::initNotificationAction() {
       return;
     }
     if (id.find("GameSpecialEvent") != std::string::npos) {
-      Engine::SceneManager::LoadScene("MenuNew");
+      // The ids stay stored for the menu, and the menu's own loader routes again when it starts:
+      // the menu is loaded once per launch, not once per loader.
+      bool& routed = Ctx<LaunchRouting>().specialEventMenuLoaded;
+      if (!routed) {
+        routed = true;
+        Engine::SceneManager::LoadScene("MenuNew");
+      }
       return;
     }
   }
@@ -169,6 +192,7 @@ void GameLoader::initNotificationAction() {
 void GameLoader::onApplicationActive(int state) {
   if (state == 0) {
     alreadyLoaded = false;
+    Ctx<LaunchRouting>().specialEventMenuLoaded = false;
     NotificationManager::ClearReceivedLocalNotifications();
     NotificationManager::UpdateLocalNotifications();
     return;

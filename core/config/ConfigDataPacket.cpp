@@ -304,18 +304,18 @@ void read(const json& v, P::AdvertisingConfigData& o, const At& at) {
   field(v, "ad_before_hours", o.ad_before_hours, at);
   field(v, "ad_timer", o.ad_timer, at);
   field(v, "ad_warmup", o.ad_warmup, at);
-  field(v, "ad_supersonic_enabled", o.ad_supersonic_enabled, at);
-  field(v, "ad_supersonic_interstitial_enabled", o.ad_supersonic_interstitial_enabled, at);
-  field(v, "ad_supersonic_rewarded_enabled", o.ad_supersonic_rewarded_enabled, at);
-  field(v, "ad_applovin_enabled", o.ad_applovin_enabled, at);
-  field(v, "ad_applovin_interstitial_enabled", o.ad_applovin_interstitial_enabled, at);
-  field(v, "ad_applovin_rewarded_enabled", o.ad_applovin_rewarded_enabled, at);
-  field(v, "ad_engineads_enabled", o.ad_engineads_enabled, at);
-  field(v, "ad_engineads_interstitial_enabled", o.ad_engineads_interstitial_enabled, at);
-  field(v, "ad_engineads_rewarded_enabled", o.ad_engineads_rewarded_enabled, at);
-  field(v, "ad_mediate_applovin_ratio", o.ad_mediate_applovin_ratio, at);
-  field(v, "ad_mediate_engineads_ratio", o.ad_mediate_engineads_ratio, at);
-  field(v, "ad_mediate_supersonic_ratio", o.ad_mediate_supersonic_ratio, at);
+  field(v, "ad_net3_enabled", o.ad_net3_enabled, at);
+  field(v, "ad_net3_interstitial_enabled", o.ad_net3_interstitial_enabled, at);
+  field(v, "ad_net3_rewarded_enabled", o.ad_net3_rewarded_enabled, at);
+  field(v, "ad_net1_enabled", o.ad_net1_enabled, at);
+  field(v, "ad_net1_interstitial_enabled", o.ad_net1_interstitial_enabled, at);
+  field(v, "ad_net1_rewarded_enabled", o.ad_net1_rewarded_enabled, at);
+  field(v, "ad_net2_enabled", o.ad_net2_enabled, at);
+  field(v, "ad_net2_interstitial_enabled", o.ad_net2_interstitial_enabled, at);
+  field(v, "ad_net2_rewarded_enabled", o.ad_net2_rewarded_enabled, at);
+  field(v, "ad_mediate_net1_ratio", o.ad_mediate_net1_ratio, at);
+  field(v, "ad_mediate_net2_ratio", o.ad_mediate_net2_ratio, at);
+  field(v, "ad_mediate_net3_ratio", o.ad_mediate_net3_ratio, at);
   field(v, "ad_offer_when", o.ad_offer_when, at);
 }
 void read(const json& v, P::IngameCoeffConfigData& o, const At& at) {
@@ -340,7 +340,7 @@ void read(const json& v, P::IngameParamConfigData& o, const At& at) {
   field(v, "tournament_enable_android", o.tournament_enable_android, at);
   field(v, "sync_enabled_ios", o.sync_enabled_ios, at);
   field(v, "tournament_enable_ios", o.tournament_enable_ios, at);
-  field(v, "everyplay_enabled", o.everyplay_enabled, at);
+  field(v, "video_recording_enabled", o.video_recording_enabled, at);
   field(v, "noads_text_enabled", o.noads_text_enabled, at);
   field(v, "lottery_enabled", o.lottery_enabled, at);
 }

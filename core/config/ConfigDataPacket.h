@@ -109,24 +109,24 @@ class ConfigDataPacket {
     int id = 0;
     std::optional<CurrencyConfigItem> currencyPrice;
   };
-  // Network key words: 1 "applovin", 2 "engineads" (the engine maker's own network), 3 "supersonic".
+  // Network key words: "net1", "net2" and "net3", by the networks' numbers.
   struct AdvertisingConfigData {
     std::optional<int> ad_before_starts;
     std::optional<int> ad_before_hours;
     std::optional<int> ad_timer;
     std::optional<int> ad_warmup;
-    std::optional<bool> ad_supersonic_enabled;
-    std::optional<bool> ad_supersonic_interstitial_enabled;
-    std::optional<bool> ad_supersonic_rewarded_enabled;
-    std::optional<bool> ad_applovin_enabled;
-    std::optional<bool> ad_applovin_interstitial_enabled;
-    std::optional<bool> ad_applovin_rewarded_enabled;
-    std::optional<bool> ad_engineads_enabled;
-    std::optional<bool> ad_engineads_interstitial_enabled;
-    std::optional<bool> ad_engineads_rewarded_enabled;
-    std::optional<int> ad_mediate_applovin_ratio;
-    std::optional<int> ad_mediate_engineads_ratio;
-    std::optional<int> ad_mediate_supersonic_ratio;
+    std::optional<bool> ad_net3_enabled;
+    std::optional<bool> ad_net3_interstitial_enabled;
+    std::optional<bool> ad_net3_rewarded_enabled;
+    std::optional<bool> ad_net1_enabled;
+    std::optional<bool> ad_net1_interstitial_enabled;
+    std::optional<bool> ad_net1_rewarded_enabled;
+    std::optional<bool> ad_net2_enabled;
+    std::optional<bool> ad_net2_interstitial_enabled;
+    std::optional<bool> ad_net2_rewarded_enabled;
+    std::optional<int> ad_mediate_net1_ratio;
+    std::optional<int> ad_mediate_net2_ratio;
+    std::optional<int> ad_mediate_net3_ratio;
     std::optional<int> ad_offer_when;
   };
   struct IngameCoeffConfigData {
@@ -149,7 +149,7 @@ class ConfigDataPacket {
     std::optional<bool> tournament_enable_android;
     std::optional<bool> sync_enabled_ios;
     std::optional<bool> tournament_enable_ios;
-    std::optional<bool> everyplay_enabled;  // read, never applied: recording is off in this edition
+    std::optional<bool> video_recording_enabled;  // read, never applied: recording is off in this edition
     std::optional<bool> noads_text_enabled;
     std::optional<bool> lottery_enabled;
   };

@@ -365,25 +365,25 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
     for (const auto& [type, item] : offers) CoreDataShop::Purchases().at(type)->GameCurrency = (*item)->ToCurrencyItem();
     if (m.mostPopularIAP) CoreDataShop::MostPopularCointPack() = static_cast<PT>(*m.mostPopularIAP + 35);
   }
-  // Advertising; networks by number: 1 applovin, 2 the engine maker's, 3 supersonic.
+  // Advertising; the networks by their numbers 1 to 3.
   {
     const auto& a = p.Advertising;
     keep(CoreDataSocial::AdBeforeStartsIteration(), a.ad_before_starts);
     keep(CoreDataSocial::AdBeforeHours(), a.ad_before_hours);
     keep(CoreDataSocial::AdTimer(), a.ad_timer);
     keep(CoreDataSocial::AdWarmup(), a.ad_warmup);
-    keep(CoreDataSocial::AdNetworkEnabled()[1], a.ad_applovin_enabled);
-    keep(CoreDataSocial::AdNetworkEnabled()[2], a.ad_engineads_enabled);
-    keep(CoreDataSocial::AdNetworkEnabled()[3], a.ad_supersonic_enabled);
-    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[1], a.ad_applovin_interstitial_enabled);
-    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[2], a.ad_engineads_interstitial_enabled);
-    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[3], a.ad_supersonic_interstitial_enabled);
-    keep(CoreDataSocial::AdNetworkRewardedEnabled()[1], a.ad_applovin_rewarded_enabled);
-    keep(CoreDataSocial::AdNetworkRewardedEnabled()[2], a.ad_engineads_rewarded_enabled);
-    keep(CoreDataSocial::AdNetworkRewardedEnabled()[3], a.ad_supersonic_rewarded_enabled);
-    keep(CoreDataSocial::AdNetworkWeight()[1], a.ad_mediate_applovin_ratio);
-    keep(CoreDataSocial::AdNetworkWeight()[2], a.ad_mediate_engineads_ratio);
-    keep(CoreDataSocial::AdNetworkWeight()[3], a.ad_mediate_supersonic_ratio);
+    keep(CoreDataSocial::AdNetworkEnabled()[1], a.ad_net1_enabled);
+    keep(CoreDataSocial::AdNetworkEnabled()[2], a.ad_net2_enabled);
+    keep(CoreDataSocial::AdNetworkEnabled()[3], a.ad_net3_enabled);
+    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[1], a.ad_net1_interstitial_enabled);
+    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[2], a.ad_net2_interstitial_enabled);
+    keep(CoreDataSocial::AdNetworkInterstitialEnabled()[3], a.ad_net3_interstitial_enabled);
+    keep(CoreDataSocial::AdNetworkRewardedEnabled()[1], a.ad_net1_rewarded_enabled);
+    keep(CoreDataSocial::AdNetworkRewardedEnabled()[2], a.ad_net2_rewarded_enabled);
+    keep(CoreDataSocial::AdNetworkRewardedEnabled()[3], a.ad_net3_rewarded_enabled);
+    keep(CoreDataSocial::AdNetworkWeight()[1], a.ad_mediate_net1_ratio);
+    keep(CoreDataSocial::AdNetworkWeight()[2], a.ad_mediate_net2_ratio);
+    keep(CoreDataSocial::AdNetworkWeight()[3], a.ad_mediate_net3_ratio);
     keep(CoreDataSocial::AdOfferWhen(), a.ad_offer_when);
   }
   // In-game coefficients, in this order.
@@ -407,7 +407,7 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
   {
     const auto& s = p.IngameParam;
     if (s.lottery_enabled) CoreDataOptions::setLotteryEnabled(*s.lottery_enabled);
-    CoreDataOptions::everyplayRecordingFlag() = false;
+    CoreDataOptions::setVideoRecordingFlag(false);
     if (s.noads_text_enabled) CoreDataOptions::setNoADSTextEnabled(*s.noads_text_enabled);
     if (s.sync_enabled_android) SyncManager::setIsSyncEnabled(*s.sync_enabled_android);
     keep(GameModeTournament::IsEnable(), s.tournament_enable_android);

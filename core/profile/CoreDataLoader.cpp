@@ -252,6 +252,9 @@ void CoreDataLoader::LoadAllData() {
   }
   CoreData::InstallDataTicks();
   Prefs::SetString(P::GameVersion, PROFILE_VERSION);
+  // Before any check can reset a value: a profile none of whose integrity data belongs to this
+  // device is copied aside whole first.
+  CoreDataProtection::KeepAsideWhenNothingChecks();
 
   if (!paramFromPrefsLoaded()) LoadParamFromPrefs();
   if (!BuildNumberWasLoaded()) BuildNumberWasLoaded() = true;
@@ -263,7 +266,7 @@ void CoreDataLoader::LoadAllData() {
   if (!partsLoaded()) Guarded("loadUserParts", [] { loadUserParts(); }, partsLoaded());
   if (!loadSoundEffectStateLoaded()) Guarded("LoadSoundEffectState", [] { LoadSoundEffectState(); }, loadSoundEffectStateLoaded());
   if (!loadSoundMusicStateLoaded()) Guarded("LoadSoundMusicState", [] { LoadSoundMusicState(); }, loadSoundMusicStateLoaded());
-  if (!everyplayStateLoaded()) everyplayStateLoaded() = true;
+  if (!videoRecordingStateLoaded()) videoRecordingStateLoaded() = true;
   if (!equipmentLoaded()) Guarded("LoadEquipment", [] { LoadEquipment(); }, equipmentLoaded());
   if (!countOfRaceLoaded()) {
     using MD = CoreData::MainData;
@@ -300,7 +303,7 @@ void CoreDataLoader::LoadAllData() {
 
 void CoreDataLoader::ClearAllLoadedPointer() {
   paramFromPrefsLoaded() = levelsLoad() = coinsLoaded() = partsLoaded() = false;
-  loadSoundEffectStateLoaded() = loadSoundMusicStateLoaded() = everyplayStateLoaded() = equipmentLoaded() = false;
+  loadSoundEffectStateLoaded() = loadSoundMusicStateLoaded() = videoRecordingStateLoaded() = equipmentLoaded() = false;
   countOfRaceLoaded() = seqLocationFinishLoaded() = seqiAPLoaded() = constructionZoneLoaded() = false;
   moonMissionLoaded() = completedEventsLoaded() = gameStopwatchLoaded() = constructedRoverHashesLoaded() = false;
 }
@@ -316,12 +319,11 @@ void CoreDataLoader::loadAllLevelsFromPrefs() {
   std::string failure;
   auto ids = PrefsArray::TryGetIntArray(P::AllLevels, &failure);
   if (!ids) {
-    // The id list itself does not read: no record can be found, and the list is kept for repair
-    // by the next level save.
+    // The id list itself does not read: the records are found by their keys instead (each still
+    // under its own integrity data), and the next level save rebuilds the list from them.
     Error(where + failure);
-    return;
-  }
-  if (!CoreDataProtection::CheckData(P::AllLevels, Str(static_cast<int>(ids->size())))) {
+    ids = ProfileText::LevelIdsInStore();
+  } else if (!CoreDataProtection::CheckData(P::AllLevels, Str(static_cast<int>(ids->size())))) {
     ids->clear();
     Prefs::DeleteKey(P::AllLevels);
   }
@@ -382,9 +384,13 @@ void CoreDataLoader::loadAllLevelsFromPrefs() {
 // --- coins, parts, sound ---------------------------------------------------------------------
 void CoreDataLoader::loadCoins() {
   if (Prefs::HasKey(P::Coins)) {
-    const int coins = ProfileText::ReadInt(P::Coins, coinsStartingBalance(), "CoreDataLoader.loadCoins");
-    CurrencyManager::SetMoney(coins, CurrencyType::COINS);
-    Prefs::DeleteKey(P::Coins);
+    if (Prefs::TypeOf(P::Coins) != Engine::PrefsType::Int) {
+      // Not a balance: the player's real one stays, and the text is left where it is.
+      Error("CoreDataLoader.loadCoins : the key (Coins) does not hold an integer; the balance is kept");
+    } else {
+      CurrencyManager::SetMoney(Prefs::GetInt(P::Coins, 0), CurrencyType::COINS);
+      Prefs::DeleteKey(P::Coins);
+    }
   }
   coinsLoaded() = true;
 }

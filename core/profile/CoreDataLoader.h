@@ -26,7 +26,7 @@ class CoreDataLoader {
     bool AllAssetWasLoaded = false;
     bool paramFromPrefsLoaded = false, BuildNumberWasLoaded = false, levelsLoad = false, coinsLoaded = false,
          partsLoaded = false, loadSoundEffectStateLoaded = false, loadSoundMusicStateLoaded = false,
-         everyplayStateLoaded = false, equipmentLoaded = false, countOfRaceLoaded = false,
+         videoRecordingStateLoaded = false, equipmentLoaded = false, countOfRaceLoaded = false,
          seqLocationFinishLoaded = false, seqiAPLoaded = false, constructionZoneLoaded = false,
          moonMissionLoaded = false, xmas2016MissionLoaded = false, tournamentLoaded = false,
          completedEventsLoaded = false, gameStopwatchLoaded = false, constructedRoverHashesLoaded = false;
@@ -49,7 +49,7 @@ class CoreDataLoader {
   static bool& partsLoaded() { return State().partsLoaded; }
   static bool& loadSoundEffectStateLoaded() { return State().loadSoundEffectStateLoaded; }
   static bool& loadSoundMusicStateLoaded() { return State().loadSoundMusicStateLoaded; }
-  static bool& everyplayStateLoaded() { return State().everyplayStateLoaded; }
+  static bool& videoRecordingStateLoaded() { return State().videoRecordingStateLoaded; }
   static bool& equipmentLoaded() { return State().equipmentLoaded; }
   static bool& countOfRaceLoaded() { return State().countOfRaceLoaded; }
   static bool& seqLocationFinishLoaded() { return State().seqLocationFinishLoaded; }

@@ -1,5 +1,11 @@
 #include "core/profile/CoreDataProtection.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "core/context/GameContext.h"
 #include "core/profile/CryptStream.h"
 #include "core/profile/TextUnits.h"
 #include "platform/log.h"
@@ -9,14 +15,37 @@
 namespace DH {
 
 namespace {
+// The device's half of every companion name, masked once per device identifier.
+struct ProtectionCache {
+  std::string device;
+  std::string maskedDevice;
+};
+
 std::string Mask(const std::string& text) { return CryptUtils::CryptDecriptString(text, CoreDataProtection::DEFAULT_XOR_KEY); }
 
-// 32-bit FNV-1a over the UTF-16 units (low byte first): the same on every run and device.
-std::int32_t TextHash(const std::string& text) {
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// 32-bit FNV-1a over the UTF-16 units (low byte first) of the masked text: the same on every run
+// and device. The masked text's units are the text's own units XORed with the mask, so they are
+// hashed straight from the pieces of the text, without joining them, writing the masked text out
+// and reading it back.
+std::int32_t MaskedTextHash(std::initializer_list<std::string_view> pieces) {
+  const auto k = static_cast<char16_t>(CoreDataProtection::DEFAULT_XOR_KEY & 0xffff);
   std::uint32_t h = 2166136261u;
-  for (char16_t u : TextUnits::ToUtf16(text)) {
+  auto add = [&h, k](char16_t unit) {
+    const char16_t u = static_cast<char16_t>(unit ^ k);
     h = (h ^ static_cast<std::uint32_t>(u & 0xff)) * 16777619u;
     h = (h ^ static_cast<std::uint32_t>(u >> 8)) * 16777619u;
+  };
+  if (std::all_of(pieces.begin(), pieces.end(), IsAscii)) {
+    for (std::string_view p : pieces)
+      for (char c : p) add(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  } else {
+    std::string text;
+    for (std::string_view p : pieces) text += p;
+    for (char16_t u : TextUnits::ToUtf16(text)) add(u);
   }
   return static_cast<std::int32_t>(h);
 }
@@ -52,16 +81,67 @@ bool CheckIntegrityOfSave(const std::string& key, const std::string& data) {
 }
 }  // namespace
 
+namespace {
+std::string CompanionKeyFor(const std::string& prefsLineName, const std::string& device) {
+  // ASCII masks unit by unit, so the two halves may be masked apart; the device's half is kept.
+  if (IsAscii(prefsLineName) && IsAscii(device)) {
+    auto& cache = Ctx<ProtectionCache>();
+    if (cache.device != device) {
+      cache.device = device;
+      cache.maskedDevice = Mask(device);
+    }
+    std::string key = Mask(prefsLineName);
+    key += cache.maskedDevice;
+    return key;
+  }
+  return Mask(prefsLineName + device);
+}
+}  // namespace
+
 std::string CoreDataProtection::CompanionKey(const std::string& prefsLineName) {
-  return Mask(prefsLineName + CoreDataSync::service_DeviceID());
+  return CompanionKeyFor(prefsLineName, CoreDataSync::service_DeviceID());
 }
 
 std::int32_t CoreDataProtection::CalculateHash(const std::string& prefsLineName, const std::string& data) {
-  return TextHash(Mask(prefsLineName + data + CoreDataSync::service_DeviceID()));
+  return MaskedTextHash({prefsLineName, data, CoreDataSync::service_DeviceID()});
 }
 
+namespace {
+struct KeptAside {
+  std::string notice;
+};
+
+bool IsProtectedKey(std::string_view key) {
+  for (std::string_view exact : {"AllLevels", "PurchasedEquipment", "MoonChallengeLevelsStatus", "TrophiesNotShowedYet"})
+    if (key == exact) return true;
+  for (std::string_view prefix : {"Level_", "Part_", "PropPart_", "Trophy_", "TrophyTask_", "Currency_"})
+    if (key.size() > prefix.size() && key.substr(0, prefix.size()) == prefix) return true;
+  return false;
+}
+}  // namespace
+
+std::string CoreDataProtection::KeepAsideWhenNothingChecks() {
+  if (!ProtectionIsOn()) return "";
+  int protectedValues = 0;
+  for (const std::string& key : Engine::Prefs::Keys()) {
+    if (!IsProtectedKey(key)) continue;
+    if (Engine::Prefs::HasKey(CompanionKey(key))) return "";  // something belongs to this device
+    ++protectedValues;
+  }
+  if (protectedValues < MIN_PROTECTED_VALUES_TO_KEEP) return "";
+  const std::string path = Engine::Prefs::KeepCopyAside("kept");
+  Engine::Log::Error("CoreDataProtection.KeepAsideWhenNothingChecks : none of the " + std::to_string(protectedValues) +
+                     " protected values carries integrity data of this device; " +
+                     (path.empty() ? std::string("no copy could be kept") : "the profile was kept aside in " + path));
+  Ctx<KeptAside>().notice = path.empty() ? std::string("-") : path;
+  return path;
+}
+
+std::string CoreDataProtection::TakeKeptAsideNotice() { return std::exchange(Ctx<KeptAside>().notice, std::string()); }
+
 void CoreDataProtection::WriteCheckData(const std::string& prefsLineName, const std::string& data) {
-  Engine::Prefs::SetInt(CompanionKey(prefsLineName), CalculateHash(prefsLineName, data));
+  const std::string device = CoreDataSync::service_DeviceID();
+  Engine::Prefs::SetInt(CompanionKeyFor(prefsLineName, device), MaskedTextHash({prefsLineName, data, device}));
 }
 
 bool CoreDataProtection::CheckData(const std::string& prefsLineName, const std::string& data) {

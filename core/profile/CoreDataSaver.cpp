@@ -1,7 +1,10 @@
 #include "core/profile/CoreDataSaver.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 
+#include "core/context/GameContext.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/profile/PrefsPresets.h"
@@ -18,6 +21,7 @@
 #include "platform/prefs_array.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "progression/trophies/TrophyData.h"
+#include "sync/CoreDataSync.h"
 #include "vehicle/parts/GamePartData.h"
 
 namespace DH {
@@ -31,46 +35,132 @@ std::string IntText(int v) { return std::to_string(v); }
 std::string F(float v) { return Engine::Invariant::FormatFloat(v); }
 std::string B(bool v) { return Engine::Invariant::FormatBool(v); }
 
-void WriteLevel(int id, const LevelData& d) {
+// The level-id list as parsed from the store, kept while its revision holds, so that saving a
+// level costs the same whatever the number of levels.
+struct LevelListCache {
+  std::uint64_t revision = 0;  // of "AllLevels" when parsed; 0: missing
+  bool parsed = false;
+  bool readable = true;
+  std::vector<int> ids;
+  std::unordered_set<int> present;
+  // The list's integrity data as last written here: for this count, under this companion key,
+  // which has kept this revision since. Saving a level already listed then writes it again only
+  // when something else changed it.
+  std::string companionDevice, companion;  // the list's companion key for that device
+  std::size_t checkedCount = 0;
+  std::string checkedCompanion;
+  std::uint64_t checkedRevision = 0;
+};
+
+LevelListCache& LevelList() {
+  LevelListCache& c = Ctx<LevelListCache>();
+  const std::uint64_t revision = Prefs::Revision(P::AllLevels);
+  if (c.parsed && c.revision == revision) return c;
+  c = LevelListCache{};
+  c.parsed = true;
+  c.revision = revision;
+  if (revision == 0) return c;
   std::string failure;
-  auto ids = PrefsArray::TryGetIntArray(P::AllLevels, &failure);
+  auto ids = Prefs::TypeOf(P::AllLevels) == Engine::PrefsType::String ? PrefsArray::TryGetIntArray(P::AllLevels, &failure)
+                                                                       : std::nullopt;
   if (!ids) {
+    if (failure.empty()) failure = "the key (AllLevels) does not hold a text";
     Engine::Log::Error("CoreDataSaver.SaveLevel : " + failure);
-    ids.emplace();
+    c.readable = false;
+    return c;
   }
-  if (std::find(ids->begin(), ids->end(), id) == ids->end()) ids->push_back(id);
-  PrefsArray::SetIntArray(P::AllLevels, *ids);
-  CoreDataProtection::WriteCheckData(P::AllLevels, IntText(static_cast<int>(ids->size())));
+  c.ids = std::move(*ids);
+  c.present.insert(c.ids.begin(), c.ids.end());
+  return c;
+}
 
-  const std::vector<std::string> e = {
-      "1=" + IntText(d.LevelId),
-      "3=" + F(d.RecordMileage),
-      "4=" + F(d.RecordFlightTime),
-      "6=" + IntText(d.UserLevel),
-      "2=" + B(d.Purchased),
-      "5=" + F(d.MaxLenght),
-      "7=" + IntText(d.CountOfTry),
-      "8=" + B(d.WasComplete),
-      "10=" + IntText(d.TotalRaceStarts),
-      "11=" + IntText(d.TotalDeathsByGazoline),
-      "12=" + IntText(d.TotalDeathsByPilotDown),
-      "13=" + IntText(d.TotalPartsWereBrake),
-      "14=" + IntText(d.TotalFinishLevelCount),
-      "15=" + IntText(d.TotalCoinsCollected),
-      "16=" + IntText(d.TotalJerrycansCollected),
-      "17=" + F(d.TotalFlyTime),
-      "18=" + F(d.TotalDistanceTravelled),
-      "19=" + IntText(d.TotalDeliveredSkullFrame),
-      "20=" + B(d.UnlockedByUserLevel),
+void WriteLevelList(int id) {
+  LevelListCache& c = LevelList();
+  if (!c.readable) {
+    // A list that does not read is rebuilt from every level record in the store, so no level
+    // drops out of it because of the damage.
+    c.ids = ProfileText::LevelIdsInStore();
+    c.present = std::unordered_set<int>(c.ids.begin(), c.ids.end());
+    if (!c.present.count(id)) c.ids.push_back(id), c.present.insert(id);
+    PrefsArray::SetIntArray(P::AllLevels, c.ids);
+    c.readable = true;
+    Engine::Log::Warning("CoreDataSaver.SaveLevel : the level list was rebuilt from " + IntText(static_cast<int>(c.ids.size())) +
+                         " level records");
+    c.revision = Prefs::Revision(P::AllLevels);
+  } else if (!c.present.count(id)) {
+    // Appending writes the new id alone instead of the whole list again.
+    Prefs::AppendString(P::AllLevels, c.ids.empty() ? IntText(id) : "|" + IntText(id));
+    c.ids.push_back(id);
+    c.present.insert(id);
+    c.revision = Prefs::Revision(P::AllLevels);
+  }
+  const std::string device = CoreDataSync::service_DeviceID();
+  if (c.companionDevice != device) {
+    c.companionDevice = device;
+    c.companion = CoreDataProtection::CompanionKey(P::AllLevels);
+  }
+  const std::string& companion = c.companion;
+  if (c.checkedCount == c.ids.size() && c.checkedCompanion == companion && c.checkedRevision != 0 &&
+      Prefs::Revision(companion) == c.checkedRevision)
+    return;
+  CoreDataProtection::WriteCheckData(P::AllLevels, IntText(static_cast<int>(c.ids.size())));
+  c.checkedCount = c.ids.size();
+  c.checkedCompanion = companion;
+  c.checkedRevision = Prefs::Revision(companion);
+}
+
+void WriteLevel(int id, const LevelData& d) {
+  WriteLevelList(id);
+
+  // The record as the text array of its 19 entries (code "=" value, one a line), written in one
+  // text; its integrity text is the entries 0, 1, 2, 4 and 7 joined.
+  std::string text, check;
+  text.reserve(256);
+  int entry = 0;
+  auto add = [&](const char* code, const std::string& value) {
+    if (entry) text += '\n';
+    const std::size_t start = text.size();
+    text += code;
+    text += '=';
+    text += value;
+    if (entry == 0 || entry == 1 || entry == 2 || entry == 4 || entry == 7) check.append(text, start);
+    ++entry;
   };
+  add("1", IntText(d.LevelId));
+  add("3", F(d.RecordMileage));
+  add("4", F(d.RecordFlightTime));
+  add("6", IntText(d.UserLevel));
+  add("2", B(d.Purchased));
+  add("5", F(d.MaxLenght));
+  add("7", IntText(d.CountOfTry));
+  add("8", B(d.WasComplete));
+  add("10", IntText(d.TotalRaceStarts));
+  add("11", IntText(d.TotalDeathsByGazoline));
+  add("12", IntText(d.TotalDeathsByPilotDown));
+  add("13", IntText(d.TotalPartsWereBrake));
+  add("14", IntText(d.TotalFinishLevelCount));
+  add("15", IntText(d.TotalCoinsCollected));
+  add("16", IntText(d.TotalJerrycansCollected));
+  add("17", F(d.TotalFlyTime));
+  add("18", F(d.TotalDistanceTravelled));
+  add("19", IntText(d.TotalDeliveredSkullFrame));
+  add("20", B(d.UnlockedByUserLevel));
   const std::string key = P::LevelPrefix + IntText(id);
-  PrefsArray::SetStringArray(key, e);
-  CoreDataProtection::WriteCheckData(key, e[0] + e[1] + e[2] + e[4] + e[7]);
+  Prefs::SetString(key, text);
+  CoreDataProtection::WriteCheckData(key, check);
 
-  std::vector<std::string> points;
-  if (d.RecordTimePoint)
-    for (double t : *d.RecordTimePoint) points.push_back(Engine::Invariant::FormatDouble(t));
-  PrefsArray::SetStringArray(P::RecordTimePointsPrefix + IntText(id), points);
+  // The time points as a text array of doubles; none deletes the key.
+  const std::string pointsKey = P::RecordTimePointsPrefix + IntText(id);
+  if (!d.RecordTimePoint || d.RecordTimePoint->empty()) {
+    Prefs::DeleteKey(pointsKey);
+    return;
+  }
+  std::string points;
+  for (double t : *d.RecordTimePoint) {
+    if (!points.empty()) points += '\n';
+    points += Engine::Invariant::FormatDouble(t);
+  }
+  Prefs::SetString(pointsKey, points);
 }
 
 std::string Joined(const std::vector<int>& ids) { return ProfileText::JoinDigits(ids); }

@@ -14,5 +14,8 @@ std::optional<float> ConvertStringToFloat(std::string_view text);
 int ReadInt(const std::string& key, int defaultValue, const std::string& where);
 // The decimal texts joined with nothing between them.
 std::string JoinDigits(const std::vector<int>& values);
+// The ids of every level record in the store ("Level_" followed by the id in decimal), ascending:
+// what the level-id list names when it is whole.
+std::vector<int> LevelIdsInStore();
 
 }  // namespace DH::ProfileText

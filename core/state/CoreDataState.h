@@ -63,8 +63,8 @@ struct CoreDataOptions::Live {
   bool soundMusicActive = false;
   bool soundEffectActive = false;
   bool lockTimeScaleByAD = false;
-  bool everyplayRecordingFlag = false;
-  bool lotteryEnabled = false;  // the lottery's own switch, until the lottery keeps it
+  bool videoRecordingFlag = false;
+  Engine::Event<> videoRecordingFlagWasChanged;
 };
 
 // The games-service ids and the advertising values; the ids are built in, the advertising

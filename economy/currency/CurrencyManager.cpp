@@ -29,7 +29,20 @@ int ReadBalance(DH::CurrencyType type, int def) {
 }  // namespace
 
 Currency::Currency(DH::CurrencyType type) : type_(type) {
-  balance_ = ReadBalance(type, type == DH::CurrencyType::COINS ? CoreDataLoader::coinsStartingBalance() : 0);
+  // The stored balance, the default when there is none, 0 when it fails its check (the key goes);
+  // then set like any change, so a balance that fell back (absent, negative) is stored again with
+  // fresh integrity data.
+  const std::string key = KeyOf(type);
+  const int def = type == DH::CurrencyType::COINS ? CoreDataLoader::coinsStartingBalance() : 0;
+  int requested = Engine::Prefs::HasKey(key) ? Engine::Prefs::GetInt(key, def) : def;
+  if (!CoreDataProtection::CheckData(key, std::to_string(requested))) {
+    Engine::Prefs::DeleteKey(key);
+    requested = 0;
+  }
+  if (requested == balance_) return;
+  balance_ = std::max(requested, 0);
+  Engine::Prefs::SetInt(key, balance_);
+  CoreDataProtection::WriteCheckData(key, std::to_string(balance_));
 }
 
 void Currency::SetBalance(int value) {

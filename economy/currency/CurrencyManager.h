@@ -22,10 +22,22 @@ class Currency {
   int Balance() const { return balance_; }
   void SetBalance(int value);  // clamped at 0, stored, raises onBalanceChange when it changes
   Engine::Event<> onBalanceChange;
+  // Whether the currency is shown (not stored: every process starts with all enabled); writing a
+  // different value raises onEnableChanged.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool value) {
+    if (value == enabled_) return;
+    enabled_ = value;
+    onEnableChanged.Raise();
+  }
+  void EnableCurrency() { SetEnabled(true); }
+  void DisableCurrency() { SetEnabled(false); }
+  Engine::Event<> onEnableChanged;
 
  private:
   DH::CurrencyType type_;
   int balance_ = 0;
+  bool enabled_ = true;
 };
 
 class CurrencyManager {
@@ -47,6 +59,9 @@ class CurrencyManager {
   // covers the price; otherwise opens the money box (when the scene has one) with all of these.
   static void TryBuy(const CurrencyItem& item, REASON_OF_CHANGE reason, std::any sender, Callback onBuy,
                      Callback onDiscard);
+  // Empties the registry: each currency is made and loaded from stored settings again on its
+  // next use.
+  static void ClearAllCurrency() { Table().clear(); }
 
  private:
   static std::map<DH::CurrencyType, std::unique_ptr<Currency>>& Table();

@@ -3,6 +3,7 @@
 // properties are replaced by each applied configuration (new objects, never edits of the old ones).
 #include <string>
 
+#include "core/profile/SerializableDictionary.h"
 #include "economy/CoreDataShop.h"
 #include "economy/CurrencyItem.h"
 
@@ -19,6 +20,8 @@ class EquipmentData {
   CurrencyItem CurrencyPrice;
   // The heaviest rover a cockpit item carries (the part registry reads it for the worn cockpit).
   float MassLimit = 0;
+  // The sprite id the item puts on each slot of the pilot figure.
+  SerDictEquptypeInt Parts;
 };
 
 }  // namespace DH::DataItem

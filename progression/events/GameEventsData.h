@@ -1,6 +1,9 @@
 #pragma once
 // The day-of-month game event in force, which can double rewards or discount prices.
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/context/GameContext.h"
 
@@ -10,8 +13,13 @@ class GameEvent {
  public:
   enum class EventTarget : int { None = 0, Ad = 1, Upgrade = 8 };
   enum class EventType : int { None = 0, DoubleCount = 1, Discount25 = 2 };
+  GameEvent() = default;
+  GameEvent(int day, EventType type, EventTarget target) : dayActivated(day), CurrentEventTarget(target), CurrentEventType(type) {}
+  // The day of the month the event starts on.
+  int dayActivated = 31;
   EventTarget CurrentEventTarget = EventTarget::None;
   EventType CurrentEventType = EventType::None;
+  int DayActivated() const { return dayActivated; }
 };
 
 class GameEventsData {
@@ -19,6 +27,15 @@ class GameEventsData {
   struct Live;  // what changes while the game runs
   static bool& SomeGameEventIsActive();
   static std::shared_ptr<GameEvent>& ActiveGameEvent();
+
+  // The schedule by day of month (the last entry only closes the month); built in: one
+  // placeholder on day 31 that is never active.
+  static std::vector<std::shared_ptr<GameEvent>>& AllGameEvents();
+  // The notification text key of each event day; empty in this edition.
+  static std::map<int, std::string>& AllGameEventNotifications();
+  // The coming typed events after the one of today's schedule slot, count + 1 of them
+  // (wrapping round the schedule); empty when the schedule has no typed entry.
+  static std::vector<std::shared_ptr<GameEvent>> GetNextGameEvents(int count);
 };
 
 struct GameEventsData::Live {

@@ -1,5 +1,7 @@
 #pragma once
-// Experience and player level: the XP step of each level and the reward for reaching it.
+// Experience and player level: the XP step of each level and the reward for reaching it, and
+// the player's experience points, which every gain of XP in the game adds through AddExperience.
+#include <string>
 #include <vector>
 
 #include "core/context/GameContext.h"
@@ -7,11 +9,51 @@
 
 namespace DH {
 
+// An amount of experience points.
+struct ExperienceItem {
+  int Value = 0;
+  ExperienceItem() = default;
+  explicit ExperienceItem(int value) : Value(value) {}
+  bool operator==(const ExperienceItem& o) const { return Value == o.Value; }
+  // "250XP".
+  std::string ToString() const { return std::to_string(Value) + "XP"; }
+};
+
 class ExperienceManager {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
+  struct Live;    // what changes while the game runs
+  static constexpr int NOT_INITIALIZED = -1;
   static constexpr int MIN_LEVEL = 1;
   static constexpr int MAX_LEVEL = 35;
+
+  // Why XP was gained; callers pass the member's name as the reason text.
+  enum class REASON_OF_CHANGE : int {
+    daily_challenge = 0,
+    challenge = 1,
+    planet = 2,
+    item_id = 3,
+    upgrade = 4,
+    trophy = 5,
+    tournament = 6,
+    add_part = 7,
+    dev = 8,
+  };
+  static const char* ReasonName(REASON_OF_CHANGE reason);
+
+  // The player's XP ("Experience", 0 when absent), loaded on first use. Setting a negative value
+  // or the value it already has does nothing; any other value is kept and stored.
+  static int Experience();
+  static void setExperience(int value);
+  // The player level ("Level", 1 when absent); the level table moves it as XP is gained.
+  static int Level();
+  // All XP ever gained ("ExperienceTotal", 0 when absent), read from stored settings each time;
+  // it is stored only when the new value is larger, so it never goes down.
+  static int ExperienceTotal();
+  static void setExperienceTotal(int value);
+  // The only way the game gains XP: adds the item's value to the player's XP and to the total.
+  // The reason text is carried for the record only.
+  static void AddExperience(const ExperienceItem& item, const std::string& reason);
 
   // Replaces the level table (entry n is the XP step of level n).
   static void setLevelsDestinations(const std::vector<int>& table) { levelsDestinations_() = table; }
@@ -32,6 +74,10 @@ class ExperienceManager {
  private:
   static std::vector<int>& levelsDestinations_();
   static std::vector<CurrencyItem>& rewardForLevel_();
+};
+
+struct ExperienceManager::Live {
+  int experience = NOT_INITIALIZED;  // the player's XP, loaded from "Experience" on first use
 };
 
 struct ExperienceManager::Tuning {

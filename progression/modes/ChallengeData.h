@@ -30,7 +30,8 @@ class ChallengeData {
   // The level number of today's daily challenge.
   static int GetNextRandomDailyChallenge();
 
-  // Clamped to at least 0; a change is stored under name + "Attempts", flushed and announced.
+  // Clamped to at least 0; a change is stored under name + "Attempts", saved at the end of the
+  // frame (with whatever else the frame wrote) and announced.
   int Attempts() const { return attempts_; }
   void setAttempts(int value);
   // Stored under name + "MaxAttempts", default 3.
@@ -50,8 +51,14 @@ class ChallengeData {
   // Attempts bought today; a changed value is stored through the profile saver.
   static int TodayLiveBoughtCount() { return todayLiveBoughtCount_(); }
   static void setTodayLiveBoughtCount(int value);
+  // The price of the next purchase of attempts.
+  static int DailyLivePrice() { return LIFE_BUY_COUNT() * LIFE_PRICE() + LIFE_PRICEADD() * todayLiveBoughtCount_(); }
   // Tries per moon level.
   static std::vector<int>& TotalCountOfTry();
+
+  // Plans the notification "<name>Attempts" for the moment the last recharging attempt is back
+  // (the alarms "<name>Attempts1" to "<name>Attempts<max>"), or cancels it when none recharges.
+  void UpdateNotifiaction();
 
   // Coins per completed level of tier t (from 1); missing tiers get t x 100 first.
   int GetRewardOfTier(int tierNumber);

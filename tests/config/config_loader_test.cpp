@@ -182,7 +182,7 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   EXPECT_EQ(earth.AwardForFirstComplete, CurrencyItem(500, CurrencyType::COINS));
   EXPECT_EQ(earth.AwardForComplete, CurrencyItem(100, CurrencyType::COINS));
   EXPECT_EQ(earth.ExcludeParts, (std::vector<PT>{PT::jet, PT::turbine}));
-  EXPECT_FLOAT_EQ(earth.GravityForce, -9.81f);
+  EXPECT_FLOAT_EQ(earth.GravityForce, 9.81f);
   EXPECT_EQ(earth.LevelPositionInMenu, 1);
 
   using MiniGame::LotteryPoolData;
@@ -206,7 +206,7 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   EXPECT_EQ(CoreDataShop::MostPopularCointPack(), PurchaseType::CRYSTAL_BAG);
   EXPECT_EQ(CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_MOUNTAIN)->GameCurrency.Money, 4400);
 
-  // Networks by number: 1 applovin, 2 the engine maker's, 3 supersonic.
+  // The networks by their numbers 1 to 3.
   EXPECT_EQ(CoreDataSocial::AdNetworkEnabled(), (std::array<bool, 4>{false, true, false, true}));
   EXPECT_EQ(CoreDataSocial::AdNetworkRewardedEnabled(), (std::array<bool, 4>{false, false, true, true}));
   EXPECT_EQ(CoreDataSocial::AdNetworkWeight(), (std::array<int, 4>{0, 3, 2, 1}));
@@ -222,7 +222,7 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   EXPECT_FLOAT_EQ(ChallengeData::CHALLANGE_XP_COEF(), 12.5f);
 
   EXPECT_TRUE(CoreDataOptions::lotteryEnabled());
-  EXPECT_FALSE(CoreDataOptions::everyplayRecordingFlag()) << "recording stays off whatever the file says";
+  EXPECT_FALSE(CoreDataOptions::videoRecordingFlag()) << "recording stays off whatever the file says";
   EXPECT_TRUE(CoreDataOptions::noADSTextEnabled());
   EXPECT_TRUE(SyncManager::IsSyncEnabled());
   EXPECT_EQ(Engine::Prefs::GetInt("isSyncEnabled", -1), 1);
@@ -581,7 +581,7 @@ TEST_F(ConfigTest, AbsentOrNullValuesKeepWhatIsInForce) {
   EXPECT_EQ(CoreDataShop::AllParts().at(PT::wheel_base).AllPartsPropertiesInfo, properties)
       << "a part without properties keeps its list";
   const auto& earth = *CoreDataShop::AllLevelsInfo().at(Level::LevelName::Earth);
-  EXPECT_FLOAT_EQ(earth.GravityForce, -9.81f);
+  EXPECT_FLOAT_EQ(earth.GravityForce, 9.81f);
   EXPECT_EQ(earth.LevelPositionInMenu, 1);
 }
 

@@ -12,10 +12,14 @@
 #include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
+#include "platform/input.h"
 #include "platform/log.h"
+#include "platform/render.h"
+#include "platform/sprites.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
 #include "progression/trophies/ActivityManagers.h"
+#include "ui/util/DH2Utill.h"
 #include "services/AudioManager.h"
 #include "support/GameFixture.h"
 #include "sync/CoreDataSync.h"
@@ -54,6 +58,12 @@ class BootTest : public Testing::GameTest {
     EXPECT_NE(c, nullptr);
     return c;
   }
+  // Holds the boot screen back, so that the boot scene and its controller stay after the signal.
+  void KeepTheBootScene() {
+    auto* screen = rt().FindObjectOfType<Loader>();
+    ASSERT_NE(screen, nullptr);
+    screen->SetEnabled(false);
+  }
   static constexpr float kFrame = 1.f / 60.f;
 };
 
@@ -61,37 +71,39 @@ class BootTest : public Testing::GameTest {
 
 TEST_F(BootTest, SignalAtFrameTwoWhenTheConfigurationEndedFirst) {
   FakeConfig config;
-  GameLoaderController* c = Boot();  // frame 1: scene built, configuration requested
+  GameLoaderController* c = Boot();  // the scene's frame 0: built, configuration requested
+  const auto frame0 = Engine::Time::frameCount();
   EXPECT_EQ(config.requests, 1);
+  KeepTheBootScene();
   FakeConfig::Complete(false);
-  int at = -1;
-  c->AllComponentsWasLoaded.Add([&] { at = static_cast<int>(Engine::Time::frameCount()); });
-  rt().RunUntil([&] { return at >= 0; }, 10, kFrame);
-  const int first = at;
-  EXPECT_LE(first, 3);
+  std::vector<std::uint64_t> at;
+  auto sub = c->AllComponentsWasLoaded.Subscribe([&] { at.push_back(Engine::Time::frameCount()); });
+  rt().RunUntil([&] { return !at.empty(); }, 10, kFrame);
+  ASSERT_EQ(at.size(), 1u);
+  EXPECT_EQ(at[0], frame0 + 2) << "the services step is frame 1, the signal frame 2";
   EXPECT_TRUE(GameLoaderController::AllComponentsWasLoadedState());
-  // Not again 10 seconds later; by then the boot screen has gone on to the next scene.
-  rt().RunFrames(5);
+  // Not again when the ten seconds have run out.
+  rt().RunFrames(11 * 60);
+  EXPECT_EQ(at.size(), 1u);
   EXPECT_EQ(c->signalCount(), 1);
 }
 
 TEST_F(BootTest, SignalWhenTheConfigurationEndsWithinTenSeconds) {
   FakeConfig config;
   GameLoaderController* c = Boot();
+  KeepTheBootScene();
+  int signals = 0;
+  auto sub = c->AllComponentsWasLoaded.Subscribe([&] { ++signals; });
   rt().RunFrames(3);
-  EXPECT_EQ(c->signalCount(), 0);
+  EXPECT_EQ(signals, 0);
   rt().RunFrames(180);  // three seconds after the services
-  EXPECT_EQ(c->signalCount(), 0);
+  EXPECT_EQ(signals, 0);
   FakeConfig::Complete(true);
+  EXPECT_EQ(signals, 1);
+  // Not again at ten seconds, nor after.
+  rt().RunFrames(10 * 60);
+  EXPECT_EQ(signals, 1);
   EXPECT_EQ(c->signalCount(), 1);
-  Engine::Ref<GameLoaderController> ref(c);
-  rt().RunFrames(30);
-  if (ref) {
-    rt().RunFrames(600);
-    if (ref) {
-      EXPECT_EQ(ref->signalCount(), 1);
-    }
-  }
 }
 
 TEST_F(BootTest, SignalTenSecondsAfterTheServicesWhenTheConfigurationNeverEnds) {
@@ -239,7 +251,9 @@ TEST_F(BootTest, OneTimeMigrationOfTheSyncId) {
 // ---------------------------------------------------------------------------------------------
 TEST_F(BootTest, SetUpQueueRunsByPriorityOnceAndReportsAFailingStep) {
   std::vector<std::string> ran;
-  using P = SequenceInitializer::Priority;
+  // The queue belongs to the second-generation menu's namespace.
+  using Queue = DH2::SequenceInitializer;
+  using P = Queue::Priority;
   SequenceInitializer::AddInitialization(P::last, "L", [&] { ran.push_back("last"); });
   SequenceInitializer::AddInitialization(P::first, "F", [&] {
     ran.push_back("first");
@@ -281,29 +295,95 @@ TEST_F(BootTest, SwitchToSceneLoadsByNameBehindTheCover) {
   ASSERT_NE(host, nullptr);
   SceneSwitcher::SwitchToScene(SceneSwitcher::Scene::Game, host);
   EXPECT_TRUE(SceneSwitcher::CrossFadeActive());
-  EXPECT_TRUE(Engine::FindGameObject("FadeBoxCollider")) << "touches are swallowed during the change";
   ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == "Game"; }, 60));
 }
 
+// While the cover is up (a scene change, the quick cover) a touch reaches nothing behind it.
+TEST_F(BootTest, TouchesAreSwallowedWhileTheCoverIsUp) {
+  FakeConfig config;
+  Engine::Input::Reset();
+  Engine::UICollider::ResetTouches();
+  Engine::Input::InstallFrameHook();
+  Engine::SceneManager::LoadScene("MenuNew");
+  rt().RunFrames(60);  // the menu fades its cover away
+  ASSERT_FALSE(SceneSwitcher::CrossFadeActive());
+  auto* camera = rt().FindObjectOfType<Engine::Camera>();
+  ASSERT_NE(camera, nullptr);
+  auto* target = Engine::CreateGameObject("Target")->AddComponent<Engine::UICollider>();
+  target->SetSize({4, 4, 0.1f});
+  int clicks = 0;
+  auto sub = target->onClick.Subscribe([&](const Engine::TouchInfo&) { ++clicks; });
+  auto tap = [&] {
+    const Engine::Vector3 s = camera->WorldToScreenPoint(target->transform().position());
+    Engine::Input::Tap({s.x, s.y});
+    rt().RunFrames(3);
+  };
+  tap();
+  EXPECT_EQ(clicks, 1) << "no cover: the touch arrives";
+  SceneSwitcher::TurnOnCrossFadeElement();
+  tap();
+  EXPECT_EQ(clicks, 1) << "the quick cover swallows it";
+  SceneSwitcher::TurnOffCrossFadeElement();
+  tap();
+  EXPECT_EQ(clicks, 2);
+  auto* host = rt().FindObjectOfType<SceneSwitcher>();
+  SceneSwitcher::SwitchToScene(SceneSwitcher::Scene::Game, host);
+  tap();
+  EXPECT_EQ(clicks, 2) << "the change of scene swallows it";
+  Engine::Input::UninstallFrameHook();
+  Engine::Input::Reset();
+}
+
+// A scene without a cover sprite still fades in for the whole fade time: sound effects stay
+// silent until the other elements have faded.
+TEST_F(BootTest, FadeInWithoutACoverLastsTheFadeTime) {
+  rt().BeginBuild();  // as a scene is built: the references are set before the switcher wakes
+  auto* go = Engine::CreateGameObject("Switcher");
+  auto* sw = go->AddComponent<SceneSwitcher>();
+  auto* vignette = Engine::CreateGameObject("Vignette", &go->transform())->AddComponent<Engine::SpriteRenderer>();
+  sw->fadeVinetteSceneSlicedSprite = Engine::Ref(vignette);
+  rt().EndBuild();
+  rt().Frame(kFrame);
+  SceneSwitcher::StartFadeInAnimation();
+  EXPECT_TRUE(SceneSwitcher::CrossFadeActive());
+  rt().RunFrames(18);  // 0.3 s
+  EXPECT_TRUE(SceneSwitcher::CrossFadeActive());
+  rt().RunFrames(6);   // past 0.35 s
+  EXPECT_FALSE(SceneSwitcher::CrossFadeActive());
+  EXPECT_FALSE(vignette->gameObject().activeSelf()) << "the elements are hidden at the end";
+}
+
 TEST_F(BootTest, BackgroundIsDressedFromTheLevelDescriptionAndTheParallaxAlwaysSetUp) {
+  // A planet run on the tutorial level: the level scene's description dresses the background.
+  CoreData::setGameMode(&CoreData::GameModes::Normal());
+  DH2Utill::SetCurrentLevelByMissionId(19);
+  CoreData::MainData::setTotalRaceCount(1);
   Engine::SceneManager::LoadScene("Game");
-  rt().RunFrames(2);
+  auto* parallax = [&]() -> BackgroundParallax* {
+    rt().RunUntil([] { return LevelInitial::WasInit(); }, 10);
+    return rt().FindObjectOfType<BackgroundParallax>();
+  }();
   auto* loader = rt().FindObjectOfType<BackgroundLoader>();
-  auto* parallax = rt().FindObjectOfType<BackgroundParallax>();
   ASSERT_NE(loader, nullptr);
   ASSERT_NE(parallax, nullptr);
-  EXPECT_EQ(parallax->timesInstanced(), 1) << "no description: sprites stay, the parallax is still set up";
+  ASSERT_TRUE(LevelInitial::WasInit());
+  EXPECT_EQ(parallax->timesInstanced(), 1);
+  ASSERT_TRUE(CoreDataShop::LevelConfig());
+  EXPECT_EQ(loader->skySlicedSprite->spriteId(), CoreDataShop::LevelConfig()->IdSkySlicedSprite);
   const int skyBefore = loader->skySlicedSprite->spriteId();
+  CoreDataShop::LevelConfig() = nullptr;
+  LevelInitial::LevelMapWasInit().Raise(nullptr);
+  EXPECT_EQ(loader->skySlicedSprite->spriteId(), skyBefore) << "no description: sprites stay";
+  EXPECT_EQ(parallax->timesInstanced(), 2) << "the parallax is still set up";
   auto config = std::make_shared<LevelConfigurations>();
   config->BgSpriteCollectionData = Content::UiSprites();
   config->IdSkySlicedSprite = 9;
   config->IdMd3Sprite = 10;
   CoreDataShop::LevelConfig() = config;
-  LevelInitial::LevelMapWasInit().Raise();
+  LevelInitial::LevelMapWasInit().Raise(nullptr);
   EXPECT_EQ(loader->skySlicedSprite->spriteId(), 9);
   EXPECT_EQ(loader->md3Sprite->spriteId(), 10);
-  EXPECT_NE(skyBefore, 9);
-  EXPECT_EQ(parallax->timesInstanced(), 2);
+  EXPECT_EQ(parallax->timesInstanced(), 3);
   CoreDataShop::LevelConfig() = nullptr;
 }
 
@@ -318,4 +398,28 @@ TEST_F(BootTest, TheAlarmRelayComesWithTheTimeServiceAndEndsTheStarterPack) {
   clock->AdvanceSeconds(2);
   rt().RunFrames(3);
   EXPECT_EQ(Engine::Prefs::GetInt("StarterPackComplete", 0), 1);
+}
+
+// A stored seasonal-event notification opens the menu once per launch, though the ids stay
+// stored and the menu's own loader routes again when it starts.
+TEST_F(BootTest, ASeasonalEventNotificationOpensTheMenuOnce) {
+  FakeConfig config;
+  int menuLoads = 0;
+  auto sub = Engine::SceneManager::sceneLoaded().Subscribe([&](Engine::Scene* scene, Engine::LoadSceneMode) {
+    if (scene && scene->name() == "MenuNew") ++menuLoads;
+  });
+  CoreData::setGameState(CoreData::GameState::mainMenu);
+  Engine::PrefsArray::SetStringArray("NotificationIds", {"GameSpecialEvent_Xmas2016"});
+  Engine::SceneManager::LoadScene("MenuNew");
+  rt().RunFrames(30);
+  EXPECT_EQ(menuLoads, 2) << "the menu, then the one reload the notification asks for";
+  EXPECT_EQ(Engine::PrefsArray::GetStringArray("NotificationIds"), std::vector<std::string>{"GameSpecialEvent_Xmas2016"});
+
+  // Back from the background with a new launch from such a notification: once more, once.
+  GlobalTimeCounter::OnApplicationActive().Raise(0);
+  Engine::PrefsArray::SetStringArray("NotificationIds", {"GameSpecialEvent_Halloween2016"});
+  GlobalTimeCounter::OnApplicationActive().Raise(1);
+  rt().RunFrames(30);
+  EXPECT_EQ(menuLoads, 3);
+  EXPECT_EQ(ActiveScene(), "MenuNew");
 }

@@ -387,3 +387,97 @@ TEST_F(Physics2DComponents, TwoIdenticalRunsAreBitIdentical) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
 }
+
+namespace {
+
+// Hears the first contact only.
+class EnterOnly : public Component, public PhysicsListener2D {
+ public:
+  int enters = 0;
+  void OnCollisionEnter2D(const Collision2D&) override { ++enters; }
+};
+
+// Hears stays while it says so.
+class Switchable : public Component, public PhysicsListener2D {
+ public:
+  bool on = true;
+  int stays = 0;
+  void OnCollisionStay2D(const Collision2D&) override { ++stays; }
+  bool HearsStays() const override { return on; }
+};
+
+}  // namespace
+
+TEST_F(Physics2DComponents, StaysAreBuiltEachStepOnlyWhileSomeListenerHearsThem) {
+  PhysicsWorld2D& w = Physics2D::world();
+  GameObject* ground = Ground();
+  GameObject* box = Box("box", {0, 0.5f, 0});  // resting on the ground from the start
+  Run(5);
+  const int64_t unheard = w.stayEventCount();
+  EXPECT_EQ(unheard, 0) << "nobody listens to the pair at all";
+
+  // A listener of first contacts only: it is handed at most one stay, and then none are built.
+  auto* enter = ground->AddComponent<EnterOnly>();
+  Run(20);
+  EXPECT_LE(w.stayEventCount() - unheard, 1);
+  const int64_t afterEnterOnly = w.stayEventCount();
+  Run(20);
+  EXPECT_EQ(w.stayEventCount(), afterEnterOnly);
+  (void)enter;
+
+  // A stay listener on the box: a stay every step, each one delivered.
+  auto* stays = box->AddComponent<Switchable>();
+  Run(20);
+  EXPECT_EQ(stays->stays, 20);
+  EXPECT_EQ(w.stayEventCount() - afterEnterOnly, 20);
+  // Switched off, it is no longer handed stays and none are built; on again, they come back.
+  stays->on = false;
+  Run(20);
+  EXPECT_EQ(stays->stays, 20);
+  EXPECT_EQ(w.stayEventCount() - afterEnterOnly, 20);
+  stays->on = true;
+  Run(5);
+  EXPECT_EQ(stays->stays, 25);
+  // A listener on the body's object hears the stays of a collider on a child object.
+  stays->on = false;
+  GameObject* child = CreateGameObject("child", &box->transform());
+  child->transform().SetLocalPosition({3, -0.02f, 0});
+  child->AddComponent<BoxCollider2D>();
+  auto* childProbe = child->AddComponent<EnterOnly>();
+  box->GetComponent<Rigidbody2D>()->WakeUp();  // a body at rest would not notice its new shape
+  Run(30);  // settles on both boxes
+  ASSERT_EQ(childProbe->enters, 1);
+  // The child's first-contact listener was handed the one stay that showed it ignores them,
+  // and every listener of the pair hears a stay that is built.
+  EXPECT_EQ(stays->stays, 26);
+  stays->on = true;
+  Run(5);
+  EXPECT_EQ(stays->stays, 26 + 10) << "two touching colliders of the body, each step";
+  // Destroyed, the listener is gone from the pair.
+  Destroy(stays);
+  Run(2);
+  const int64_t afterDestroy = w.stayEventCount();
+  Run(10);
+  EXPECT_EQ(w.stayEventCount(), afterDestroy);
+}
+
+TEST_F(Physics2DComponents, JointsThatCannotBreakAreLeftOutOfTheBreakTestButTellTheirReaction) {
+  GameObject* anchor = CreateGameObject("anchor");
+  anchor->transform().SetPosition({0, 10, 0});
+  anchor->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
+  GameObject* load = Box("load", {0, 9, 0});
+  load->GetComponent<Rigidbody2D>()->SetMass(10);
+  auto* joint = load->AddComponent<FixedJoint2D>();
+  joint->SetConnectedBody(anchor->GetComponent<Rigidbody2D>());
+  Run(30);
+  ASSERT_TRUE(joint->joint());
+  EXPECT_FALSE(joint->joint()->CanBreak());
+  EXPECT_NEAR(joint->reactionForce().Magnitude(), 98.1f, 2) << "read from the last step when asked";
+  EXPECT_FALSE(joint->broken());
+  // Given a break force below its load, it is tested again and breaks (and is gone).
+  joint->SetBreakForce(50);
+  EXPECT_TRUE(joint->joint()->CanBreak());
+  Ref<FixedJoint2D> handle(joint);
+  Run(2);
+  EXPECT_TRUE(handle.dead());
+}

@@ -141,6 +141,39 @@ TEST_F(PrefsStore, WritesAreVisibleAtOnceAndOnlySaveReachesTheFile) {
   EXPECT_FALSE(Prefs::HasKey("D"));
 }
 
+// Appending reaches the file like any write, before and after a save; revisions change with
+// every write and delete and never repeat; keys are listed by prefix.
+TEST_F(PrefsStore, AppendRevisionsAndKeysByPrefix) {
+  ASSERT_TRUE(Prefs::Open(path_));
+  EXPECT_EQ(Prefs::Revision("L"), 0u);
+  Prefs::AppendString("L", "1");
+  const auto r1 = Prefs::Revision("L");
+  EXPECT_NE(r1, 0u);
+  Prefs::AppendString("L", "|2");
+  const auto r2 = Prefs::Revision("L");
+  EXPECT_NE(r2, r1);
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::AppendString("L", "|3");  // after a save: the whole value is written again
+  Prefs::SetInt("N", 4);
+  Prefs::AppendString("N", "x");    // a key that holds no text becomes the suffix
+  Prefs::SetString("L_a", "");
+  Prefs::SetString("Lb", "");
+  ASSERT_TRUE(Prefs::Save());
+  Reopen();
+  EXPECT_EQ(Prefs::GetString("L"), "1|2|3");
+  EXPECT_EQ(Prefs::GetString("N"), "x");
+  EXPECT_EQ(Prefs::Keys("L"), (std::vector<std::string>{"L", "L_a", "Lb"}));
+  EXPECT_EQ(Prefs::Keys("L_"), (std::vector<std::string>{"L_a"}));
+  EXPECT_EQ(Prefs::Keys("Z"), std::vector<std::string>{});
+  const auto loaded = Prefs::Revision("L");
+  EXPECT_NE(loaded, 0u);
+  EXPECT_NE(loaded, r2);
+  Prefs::SetString("L", "1|2|3");  // the same text again is still a new revision
+  EXPECT_NE(Prefs::Revision("L"), loaded);
+  Prefs::DeleteKey("L");
+  EXPECT_EQ(Prefs::Revision("L"), 0u);
+}
+
 TEST_F(PrefsStore, KilledProcessKeepsTheLastSaveWhole) {
   struct Case {
     const char* name;

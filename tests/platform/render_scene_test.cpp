@@ -248,3 +248,110 @@ TEST_F(RenderSceneTest, AResizedScreenIsAnnouncedOnceBeforeTheFrameUpdates) {
   EXPECT_EQ(announced, 2);
   Input::UninstallFrameHook();
 }
+
+TEST_F(RenderSceneTest, WhatLiesOutsideTheViewOrItsMaskIsNotDrawn) {
+  // A list of 40 boxes, 1 unit apart, under a mask two units wide: only what the mask and the
+  // view can show is drawn.
+  GameObject* list = CreateGameObject("list");
+  auto* mask = list->AddComponent<ClipMask>();
+  mask->SetSize({2, 2});
+  GameObject* content = CreateGameObject("content", &list->transform());
+  std::vector<SpriteRenderer*> boxes;
+  for (int i = 0; i < 40; ++i) {
+    SpriteRenderer* s = Sprite(i % 3, {static_cast<float>(i), 0, 0});
+    s->transform().SetParent(&content->transform());
+    boxes.push_back(s);
+  }
+  auto* label = CreateGameObject("far label")->AddComponent<TextMesh>();
+  label->transform().SetPosition({100, 0, 0});  // far outside the view
+  label->SetText("far away");
+  Frame();
+  // Boxes 0, 1 and 2 reach into the mask (box 2 spans 1.5 .. 2.5, the mask -1 .. 1: not it).
+  EXPECT_EQ(renderer->stats().drawsLastFrame, 0);  // the stats are the previous frame's
+  RgbaImage img = Frame();
+  EXPECT_EQ(renderer->stats().drawsLastFrame, 2);
+  // Scrolled by 10: boxes 9, 10 and 11 now overlap the mask.
+  content->transform().SetLocalPosition({-10, 0, 0});
+  Frame();
+  img = Frame();
+  EXPECT_EQ(renderer->stats().drawsLastFrame, 3);
+  EXPECT_TRUE(NearColour(img.At(160, 90), {0, 255, 0}));  // box 10 (green) at the centre
+  EXPECT_TRUE(NearColour(img.At(160 + 60, 90), {0, 0, 0}));  // beyond the mask: nothing
+  // Removing the mask shows what the view can hold: boxes 7 .. 13 (the view is 6.4 wide).
+  Destroy(mask);
+  Frame();
+  Frame();
+  EXPECT_EQ(renderer->stats().drawsLastFrame, 7);
+}
+
+TEST_F(RenderSceneTest, ARenderTextureIsDrawnAsASpriteTheSameFrame) {
+  // An off-screen camera far away sees a red box; a quad on screen shows what it sees.
+  RenderTexturePtr rt = renderer->CreateRenderTexture(100, 100);
+  GameObject* offCam = CreateGameObject("Off Camera");
+  offCam->transform().SetPosition({50, 0, 0});
+  auto* off = offCam->AddComponent<Camera>();
+  off->SetTargetTexture(rt);
+  off->SetClearColor(Color{0, 0, 1, 1});
+  off->SetCullingMask(1u << 5);
+  SpriteRenderer* red = Sprite(0, {50, 0, 0});
+  red->gameObject().SetLayer(5);
+  camera->SetCullingMask(~(1u << 5));
+  GameObject* screenQuad = CreateGameObject("picture");
+  screenQuad->transform().SetPosition({-1, 0, 0});
+  auto* picture = screenQuad->AddComponent<TextureRenderer>();
+  picture->SetRenderTexture(rt);
+  picture->SetSize({2, 2});
+  RgbaImage img = Frame();
+  // The quad spans screen x 60..160; its middle shows the red box, its edges the blue clear.
+  EXPECT_TRUE(NearColour(img.At(110, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(64, 90), {0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(200, 90), {0, 0, 0}));  // outside the quad
+
+  // The box moves in the off-screen view: the picture follows in the same frame.
+  red->transform().SetPosition({50.8f, 0, 0});
+  img = Frame();
+  EXPECT_TRUE(NearColour(img.At(110, 90), {0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(150, 90), {255, 0, 0}));
+}
+
+TEST_F(RenderSceneTest, ATextureOffsetScrollsThePictureRoundItsEdges) {
+  RgbaImage halves(20, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) halves.Set(x, y, x < 10 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 255, 255});
+  auto* pic = CreateGameObject("belt")->AddComponent<TextureRenderer>();
+  pic->SetTexture(Texture::FromImage(std::move(halves)));
+  pic->SetSize({4, 2});  // screen x 60..260
+  RgbaImage img = Frame();
+  EXPECT_TRUE(NearColour(img.At(100, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(220, 90), {0, 0, 255}));
+  pic->SetTextureOffset({0.5f, 0});
+  img = Frame();
+  EXPECT_TRUE(NearColour(img.At(100, 90), {0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(220, 90), {255, 0, 0}));
+  pic->SetTextureOffset({1.25f, 0});  // a quarter: red, blue, red
+  img = Frame();
+  EXPECT_TRUE(NearColour(img.At(70, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(160, 90), {0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(250, 90), {255, 0, 0}));
+}
+
+TEST_F(RenderSceneTest, AMaskThatMovesOrGrowsClipsWhereItIsNow) {
+  GameObject* list = CreateGameObject("list");
+  auto* mask = list->AddComponent<ClipMask>();
+  mask->SetSize({1, 1});
+  SpriteRenderer* box = Sprite(0, {0, 0, 0});
+  box->transform().SetParent(&list->transform());
+  box->SetScale({4, 1, 1});  // 4 units wide, masked to 1
+  RgbaImage img = Frame();
+  EXPECT_TRUE(NearColour(img.At(160, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(160 + 40, 90), {0, 0, 0}));
+  // Grown, then moved: each frame clips to the mask as it is then.
+  mask->SetSize({3, 1});
+  img = Frame();
+  EXPECT_TRUE(NearColour(img.At(160 + 40, 90), {255, 0, 0}));
+  list->transform().SetPosition({1, 0, 0});
+  box->transform().SetPosition({0, 0, 0});
+  img = Frame();
+  EXPECT_TRUE(NearColour(img.At(160 - 40, 90), {0, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(160 + 40, 90), {255, 0, 0}));
+}

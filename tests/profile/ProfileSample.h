@@ -28,6 +28,15 @@ inline const std::vector<int>& LevelIds() {
   static const std::vector<int> ids = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 1000, 8000, 9000};
   return ids;
 }
+// The sample's levels, followed by further ids up to `count` levels in all (a player far into
+// the game, or a large synchronised profile).
+inline const std::vector<int>& LevelIdsFor(std::size_t count) {
+  static std::map<std::size_t, std::vector<int>> made;
+  auto [it, fresh] = made.try_emplace(count, LevelIds());
+  if (fresh)
+    for (int next = 20000; it->second.size() < count; ++next) it->second.push_back(next);
+  return it->second;
+}
 inline std::vector<CoreDataShop::PartType> Kinds() {
   std::vector<CoreDataShop::PartType> v;
   for (auto t : CoreDataShop::AllPartTypes())
@@ -88,7 +97,7 @@ inline CoreData::CarConstructor::Zone SampleDesign() {
 }
 
 // Fills every area in memory and writes it through the savers, as the owners do during play.
-inline void FillAndSaveFullProfile() {
+inline void FillAndSaveFullProfile(std::size_t levelCount = 0) {
   using PT = CoreDataShop::PartType;
   InstallContent();
   Engine::Prefs::SetString("GVer", "1.40");
@@ -102,7 +111,7 @@ inline void FillAndSaveFullProfile() {
   CoreData::MainData::setSeqiAP(2);
   CoreData::MainData::setMoneyiAP(899);
   // Levels
-  for (int id : LevelIds()) {
+  for (int id : LevelIdsFor(levelCount)) {
     LevelData d(id, id % 2 == 0, id % 3 == 0);
     d.RecordMileage = 100.5f + static_cast<float>(id);
     d.RecordFlightTime = 8.25f + static_cast<float>(id) / 8.0f;
@@ -121,7 +130,7 @@ inline void FillAndSaveFullProfile() {
     d.TotalDistanceTravelled = 0.1f * static_cast<float>(id);
     d.TotalDeliveredSkullFrame = id % 5;
     if (id != 7) *d.RecordTimePoint = {1.5, 2.25, 3.0 + id / 1000.0};
-    CoreData::AllLevel()[id] = d;
+    CoreData::AllLevel().insert_or_assign(id, std::move(d));
     CoreDataSaver::SaveLevelByID(id);
   }
   // Currency, parts, options

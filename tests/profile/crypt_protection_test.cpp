@@ -5,6 +5,9 @@
 #include "core/profile/CoreDataProtection.h"
 #include "core/profile/CryptStream.h"
 #include "core/profile/SerializableDictionary.h"
+#include "core/profile/TextUnits.h"
+#include "economy/data/PartData.h"
+#include "sync/CoreDataSync.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -137,9 +140,54 @@ TEST(SerializableDictionaryTest, ListsRoundTripAndMismatchedCountsFail) {
               "serializable.");
   }
   EXPECT_TRUE(bad.empty());
+
+  // The equipment record's slot map: element type to sprite id, stored as the same two lists.
+  using E = CoreDataShop::EquipmentElementType;
+  DataItem::EquipmentData helmet;
+  helmet.Parts[E::hero_head] = 301;
+  helmet.Parts[E::hero_neck] = 302;
+  helmet.Parts.OnBeforeSerialize();
+  SerDictEquptypeInt loaded;
+  loaded.keys = helmet.Parts.keys;
+  loaded.values = helmet.Parts.values;
+  loaded.OnAfterDeserialize();
+  EXPECT_EQ(loaded.at(E::hero_head), 301);
+  EXPECT_EQ(loaded.at(E::hero_neck), 302);
+  EXPECT_EQ(loaded.size(), 2u);
 }
 
 class ProtectionTest : public Testing::GameTest {};
+
+// The masking and the hash keep their values on every path they take (plain ASCII or any text,
+// joined or in pieces), so stores written by earlier builds still check.
+TEST_F(ProtectionTest, MaskAndHashAreTheUnitByUnitDefinitions) {
+  auto maskByUnits = [](const std::string& text, std::uint64_t key) {
+    std::u16string units = TextUnits::ToUtf16(text);
+    for (char16_t& u : units) u = static_cast<char16_t>(u ^ (key & 0xffff));
+    return TextUnits::FromUtf16(units);
+  };
+  auto fnvOfUnits = [](const std::string& text) {
+    std::uint32_t h = 2166136261u;
+    for (char16_t u : TextUnits::ToUtf16(text)) {
+      h = (h ^ static_cast<std::uint32_t>(u & 0xff)) * 16777619u;
+      h = (h ^ static_cast<std::uint32_t>(u >> 8)) * 16777619u;
+    }
+    return static_cast<std::int32_t>(h);
+  };
+  const std::string device = CoreDataSync::service_DeviceID();
+  const std::string texts[] = {"", "AllLevels", "Level_20123", "1=193=120.54=8.252=True8=True", "x\x7f",
+                               "D\xC3\xBCne \xF0\x9F\x9A\x80", "\xFF broken \xC3"};
+  for (std::uint64_t key : {CoreDataProtection::DEFAULT_XOR_KEY, std::uint64_t{0x0041}, std::uint64_t{0xD801}}) {
+    for (const auto& t : texts) EXPECT_EQ(CryptUtils::CryptDecriptString(t, key), maskByUnits(t, key)) << t;
+  }
+  for (const auto& key : texts)
+    for (const auto& data : texts) {
+      const auto d = CoreDataProtection::DEFAULT_XOR_KEY;
+      EXPECT_EQ(CoreDataProtection::CompanionKey(key), maskByUnits(key + device, d)) << key;
+      EXPECT_EQ(CoreDataProtection::CalculateHash(key, data), fnvOfUnits(maskByUnits(key + data + device, d)))
+          << key << " / " << data;
+    }
+}
 
 TEST_F(ProtectionTest, FreshStorePassesOnceThenEveryCheckIsReal) {
   Prefs::SetInt("Part_30", 3);

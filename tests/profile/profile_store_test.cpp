@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <functional>
 
+#include "core/boot/Boot.h"
+#include "core/config/CoreDataConfigLoader.h"
+#include "economy/currency/CurrencyManager.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/text/TextPresets.h"
 #include "core/profile/CoreDataProtection.h"
+#include "core/time/GlobalTimeCounter.h"
 #include "gameplay/level/LevelParam.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -18,6 +27,7 @@ using Engine::LogLevel;
 using Engine::Prefs;
 using Engine::PrefsArray;
 namespace PS = ProfileSample;
+namespace fs = std::filesystem;
 
 // A real settings file in a temporary folder, reopened as a new process would.
 class ProfileFileTest : public Testing::GameTest {
@@ -97,9 +107,7 @@ void ReplaceInZone(const std::string& from, const std::string& to) {
 }
 
 TEST_F(ProfileFileTest, EachCorruptedValueFallsBackAloneWithAnErrorLine) {
-  auto eraseLevels = [](std::map<std::string, std::string>& m) {
-    for (auto it = m.begin(); it != m.end();) it = it->first.rfind("level/", 0) == 0 ? m.erase(it) : std::next(it);
-  };
+
   const std::vector<Corruption> rows = {
       {"part count with a wrong integrity hash",
        [] { Prefs::SetInt(CoreDataProtection::CompanionKey("Part_31"), Prefs::GetInt(CoreDataProtection::CompanionKey("Part_31")) + 1); },
@@ -112,7 +120,7 @@ TEST_F(ProfileFileTest, EachCorruptedValueFallsBackAloneWithAnErrorLine) {
        [](auto& m) { m.erase("level/19"); }, "CoreDataLoader.loadAllLevelsFromPrefs : level 19"},
       {"level record that fails its integrity data", [] { ReplaceEntry("Level_3", 1, "3=9999"); },
        [](auto& m) { m.erase("level/3"); }, "realtimeHash"},
-      {"level id list with a bad number", [] { Prefs::SetString("AllLevels", "1|2|x"); }, eraseLevels,
+      {"level id list with a bad number", [] { Prefs::SetString("AllLevels", "1|2|x"); }, [](auto&) {},
        "CoreDataLoader.loadAllLevelsFromPrefs : "},
       {"level time points that are not numbers", [] { PrefsArray::SetStringArray("RecordTimePoints_5", {"1.5", "abc"}); },
        [](auto& m) { m["level/5"] = m["level/5"].substr(0, m["level/5"].find('[')) + "[]"; }, "level 5 time points"},
@@ -223,6 +231,146 @@ TEST_F(ProfileFileTest, ADroppedLevelRecordAndItsNeighboursSurviveTheNextSave) {
   EXPECT_EQ(PrefsArray::GetIntArray("AllLevels"), PS::LevelIds());
 }
 
+// A damaged device identifier file changes nothing: the copy kept in the settings file gives
+// the same identifier, so every integrity check of the profile still passes.
+TEST_F(ProfileFileTest, ADamagedDeviceIdentifierFileLosesNothing) {
+  const auto before = SaveFullAndReopen();
+  ASSERT_TRUE(Prefs::Close());
+  std::ofstream(dir_ + "/device_id", std::ios::binary | std::ios::trunc) << "\x01\x02 not an identifier";
+  Reopen();
+  Engine::Log::Capture cap;
+  CoreDataLoader::LoadAllData();
+  EXPECT_FALSE(cap.Contains(LogLevel::Error, "CoreDataProtection"));
+  EXPECT_EQ(PS::Snapshot(), before);
+}
+
+// A profile none of whose integrity data belongs to this device (its identifier file lost, or a
+// store from another device) is copied aside whole before the checks reset it, and the player
+// is told.
+TEST_F(ProfileFileTest, AProfileNothingOfWhichChecksIsKeptAsideAndThePlayerTold) {
+  SaveFullAndReopen();
+  ASSERT_TRUE(Prefs::Close());
+  fs::remove(dir_ + "/device_id");
+  Reopen();
+  CoreDataConfigLoader::requestStarter() = [] { return false; };
+  Engine::Log::Capture cap;
+  Engine::CreateGameObject("GameLoader")->AddComponent<GameLoader>();  // loads the profile
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataProtection.KeepAsideWhenNothingChecks : none of the "));
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "the profile was kept aside in " + dir_ + "/settings.db.kept-"));
+  ASSERT_TRUE(MessageBox::waitingMessage().has_value());
+  EXPECT_EQ(*MessageBox::waitingMessage(), TextPresets::Get(TextPresets::Progress_kept_aside));
+  EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::COINS).Balance(), 0) << "reset in the store in use";
+  std::string kept;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    if (entry.path().filename().string().rfind("settings.db.kept-", 0) == 0) kept = entry.path().string();
+  ASSERT_FALSE(kept.empty());
+  // The copy holds the profile as it was.
+  ASSERT_TRUE(Prefs::Close());
+  ASSERT_TRUE(Prefs::Open(kept));
+  EXPECT_EQ(Prefs::GetInt("Currency_COINS", -1), 1234);
+  EXPECT_TRUE(Prefs::HasKey("Level_19"));
+  EXPECT_TRUE(Prefs::HasKey("Part_30"));
+  ASSERT_TRUE(Prefs::Close());
+  // Once the profile belongs to this device again, nothing more is kept aside.
+  ASSERT_TRUE(Prefs::Open(dir_ + "/settings.db"));
+  CoreDataSaver::SavePart(30, 2);
+  EXPECT_TRUE(CoreDataProtection::KeepAsideWhenNothingChecks().empty());
+}
+
+// A level-id list that does not read loses no level: the loader finds the records by their keys,
+// and the next level save writes the list again from every record in the store.
+TEST_F(ProfileFileTest, ADamagedLevelListIsRebuiltFromEveryLevelRecord) {
+  SaveFullAndReopen();
+  Prefs::SetString("AllLevels", "1|2|x");
+  {
+    Engine::Log::Capture cap;
+    CoreDataLoader::LoadAllData();
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataLoader.loadAllLevelsFromPrefs : "));
+  }
+  for (int id : PS::LevelIds()) EXPECT_TRUE(CoreData::AllLevel().count(id)) << id;
+  CoreData::AllLevel().emplace(77, LevelData(77, true, false));
+  CoreDataSaver::SaveLevelByID(77);
+  std::vector<int> expected = PS::LevelIds();  // the records found, by id, then the level saved
+  expected.push_back(77);
+  EXPECT_EQ(PrefsArray::GetIntArray("AllLevels"), expected);
+  // The rebuilt list carries its integrity data: the next start reads every level.
+  Reopen();
+  Engine::Log::Capture cap;
+  CoreDataLoader::LoadAllData();
+  EXPECT_FALSE(cap.Contains(LogLevel::Error, "AllLevels"));
+  EXPECT_FALSE(cap.Contains(LogLevel::Error, "loadAllLevelsFromPrefs"));
+  for (int id : expected) EXPECT_TRUE(CoreData::AllLevel().count(id)) << id;
+}
+
+// One game action reaches the file in one transaction: a setter that asks for a save mid-way
+// (the challenge lives, the free spins) never commits half of what the action writes.
+namespace {
+struct ActionInUpdate : Engine::Component {
+  std::function<void()> action;
+  void Update() override {
+    if (action) std::exchange(action, nullptr)();
+  }
+};
+}  // namespace
+
+TEST_F(ProfileFileTest, OneGameActionIsOneTransaction) {
+  std::vector<std::vector<std::string>> commits;  // the keys of each transaction
+  Prefs::SetSaveHookForTests([&] {
+    commits.push_back(Prefs::PendingKeys());
+    return true;
+  });
+  auto wrote = [&](std::size_t i, std::initializer_list<const char*> keys) {
+    ASSERT_GT(commits.size(), i);
+    for (const char* k : keys)
+      EXPECT_NE(std::find(commits[i].begin(), commits[i].end(), k), commits[i].end()) << k << " in commit " << i;
+  };
+
+  // A frame: a purchase that spends coins, restores a life and grants spins.
+  auto* host = Engine::CreateGameObject("action")->AddComponent<ActionInUpdate>();
+  host->action = [] {
+    Prefs::SetInt("Currency_CRYSTALS", 5);
+    CoreData::GameModes::Moon().challengeData.setAttempts(2);
+    CoreData::setSpinsAvailable(3);
+    Prefs::SetInt("Currency_COINS", 40);
+  };
+  rt().Frame(1.f / 60.f);
+  ASSERT_EQ(commits.size(), 1u);
+  wrote(0, {"Currency_CRYSTALS", "MoonAttempts", "SpinsRemains", "Currency_COINS"});
+  EXPECT_FALSE(Prefs::HasUnsavedChanges());
+  rt().Frame(1.f / 60.f);
+  EXPECT_EQ(commits.size(), 1u) << "a frame that asks nothing saves nothing";
+
+  // The profile load writes values back (lives among them) and commits nothing by itself.
+  commits.clear();
+  PS::ResetProfileState();
+  PS::FillAndSaveFullProfile();
+  EXPECT_TRUE(commits.empty());
+  ASSERT_TRUE(Prefs::Save());
+  ASSERT_EQ(commits.size(), 1u) << "a full profile save is one transaction";
+  wrote(0, {"AllLevels", "Level_19", "MoonAttempts", "Part_30", "ConstructionZone", "ConstructedRovers"});
+  Reopen();
+  commits.clear();
+  CoreDataLoader::LoadAllData();
+  EXPECT_TRUE(commits.empty());
+
+  // Going to the background is one transaction, with what its listeners write.
+  GlobalTimeCounter::InitGlobalTimeCounter(Engine::Template{"GlobalTimeCounter", [] {
+                                                               auto* go = Engine::CreateGameObject("GlobalTimeCounter");
+                                                               go->AddComponent<GlobalTimeCounter>();
+                                                               return go;
+                                                             }});
+  rt().Frame(1.f / 60.f);
+  commits.clear();
+  auto sub = GlobalTimeCounter::OnApplicationActive().Subscribe([](int state) {
+    if (state == 0) CoreData::GameModes::Moon().challengeData.setAttempts(1), Prefs::SetInt("NotificationIds", 0);
+  });
+  rt().SendApplicationPause(true);
+  ASSERT_EQ(commits.size(), 1u);
+  wrote(0, {"AllAlarms", "currentTimeState", "MoonAttempts", "NotificationIds", "Globaltime.ApplicationUptime",
+            "GameStopwatch"});
+  Prefs::SetSaveHookForTests({});
+}
+
 // --- version stamp, level records --------------------------------------------------------------
 class ProfileStoreTest : public Testing::GameTest {
  protected:
@@ -302,6 +450,19 @@ TEST_F(ProfileStoreTest, SavingAppendsToTheIdListAndKeepsTheFirstOfTwins) {
   EXPECT_FALSE(Prefs::HasKey("RecordTimePoints_19"));
   CoreDataSaver::SaveLevelByID(55);  // no record: nothing written
   EXPECT_EQ(Prefs::GetString("AllLevels"), "3|19|7");
+
+  // The saver follows whatever else writes the list: a new text, a deleted key, a damaged one.
+  Prefs::SetString("AllLevels", "4");
+  CoreData::AllLevel()[8] = LevelData(8, false, false);
+  CoreDataSaver::SaveLevelByID(8);
+  EXPECT_EQ(Prefs::GetString("AllLevels"), "4|8");
+  Prefs::DeleteKey("AllLevels");
+  CoreDataSaver::SaveLevelByID(8);
+  EXPECT_EQ(Prefs::GetString("AllLevels"), "8");
+  Prefs::SetInt("AllLevels", 5);
+  CoreDataSaver::SaveLevelByID(7);
+  EXPECT_EQ(Prefs::GetString("AllLevels"), "7|8|19") << "rebuilt from the records in the store";
+  EXPECT_EQ(Prefs::GetInt(CoreDataProtection::CompanionKey("AllLevels")), CoreDataProtection::CalculateHash("AllLevels", "3"));
 
   // The integrity text of a record is its entries 0, 1, 2, 4 and 7 joined.
   CoreData::AllLevel()[19].RecordMileage = 120.5f;

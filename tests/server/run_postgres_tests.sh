@@ -12,6 +12,11 @@ if ! command -v pg_virtualenv >/dev/null 2>&1; then
 fi
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
+# Run as root, pg_virtualenv makes its cluster in the system's own configuration, under one fixed
+# name, so two runs on one machine collide; its private-folder mode (what it does for other users)
+# with a port of this run's own keeps runs apart.
+export NONROOT=1
+export PGPORT=$(( 40000 + $$ % 20000 ))
 # The marker tells a cluster that would not start apart from cases that failed.
 pg_virtualenv -i --no-sync -- bash -c 'echo "postgresql ready"; exec "$0" --gtest_filter="$1"' "$tests" "$filter" \
   2>&1 | tee "$log"

@@ -60,6 +60,17 @@ TEST(ServerCommandLine, RefusesWhatItCannotServeWithTheReason) {
   EXPECT_EQ(RunServer("--help").status, 0);
 }
 
+TEST(ServerCommandLine, StartsWithTheSampleSettings) {
+  TempDir dir;
+  ServerProcess::Options o{"sqlite:" + (dir.path() / "s.db").string(), std::string(DH_SOURCE_DIR) + "/content/server/settings.json", "", 2};
+  ServerProcess server(o, dir.path() / "log");
+  ASSERT_GT(server.port(), 0) << server.Log();
+  Client c(server.port());
+  EXPECT_EQ(c.Get("/v2/coupon?id=WELCOME500").json["status"], 0);
+  EXPECT_EQ(c.Get("/v2/coupon?id=LAUNCH2017").json["status"], 1);
+  EXPECT_FALSE(c.Post("/v2/android/ticker_json", {{"country", "English"}, {"locale", "en"}}).Text("ticker").empty());
+}
+
 TEST(ServerCommandLine, OpensItsOwnDatabaseAgainAndRefusesANewerOne) {
   TempDir dir;
   const fs::path file = dir.path() / "s.db";

@@ -114,6 +114,14 @@ TEST_P(ServerSync, CheckAsksForMergeUnlessTheDeviceHoldsTheStoredVersion) {
     EXPECT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.Text("status"), k.status) << k.device << " " << k.user << " " << k.lastSyncId;
   }
+  // An upload naming a sync id the server never gave is kept, and the device told to start over.
+  Json ahead = SimpleProfile("p-1", "dev-1", id + 50);
+  ahead["acc_totalCountOfRace"] = 3;
+  Reply kept = Sync(c, "dev-1", ahead, secret);
+  ASSERT_EQ(kept.status, 200) << kept.body;
+  EXPECT_EQ(kept.json["last_sync_id"], 0);
+  EXPECT_EQ(Check(c, "dev-1", "p-1", id + 50, secret).Text("status"), "merge");
+  EXPECT_EQ(Check(c, "dev-1", "p-1", 0, secret).Text("status"), "merge");
   // An upload for an account the device is not linked to is refused once that account exists.
   Reply other = Sync(c, "dev-3", SimpleProfile("p-1", "dev-3"));
   EXPECT_EQ(other.status, 409) << other.body;

@@ -108,7 +108,9 @@ TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
   auto* cpObject = Engine::CreateGameObject("checkpoint");
   cpObject->transform().SetPosition({40, 0, 0});
   auto* cp = cpObject->AddComponent<CheckPoint>();
-  cp->checkpointSettings.gizmoCenter = {0, 3, 0};
+  auto* restart = Engine::CreateGameObject("restart", &cpObject->transform());
+  restart->transform().SetLocalPosition({0, 3, 0});
+  cp->checkpointSettings.gizmoCenter = Engine::Ref(restart);
   CheckPoint::OnCheckpointCompleted().Raise(cp);
   EXPECT_EQ(CheckPoint::LastTakenCheckpoint().get(), cp);
   EXPECT_TRUE(RoverImpact::CheckPointsSavedcarPartsArray()[2][3]);
@@ -121,7 +123,7 @@ TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
   ASSERT_FALSE(On(At(1, 3)));
 
   CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
-  EXPECT_EQ(cp->countOfTry, 1);
+  EXPECT_EQ(cp->countOfTry, 2) << "a checkpoint starts at 1 and counts every rebuild";
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::returnToGame);
   EXPECT_NE(At(2, 3), oldBattery.get());
   for (Part* p : {At(2, 4), At(2, 3), At(1, 3)}) EXPECT_TRUE(On(p));
@@ -134,4 +136,52 @@ TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
   EXPECT_GT(cabin.x, 40);
   rt().RunFrames(2, kStep);
   EXPECT_TRUE(oldBattery.dead());
+}
+
+TEST_F(Builder, TheCheckpointSnapshotHoldsTheRunSoFar) {
+  model->PlaceFirstRover();
+  Build();
+  LevelParam& run = CoreData::CurrentLevel();
+  run.setEnergy(7.5f);
+  run.setMileage(120.5f);
+  run.turboIsActivated = true;
+  run.setRealTimePoint(std::make_shared<std::vector<double>>(std::vector<double>{0.0, 9.5, 17.25}));
+  run.setRecordMileage(300);
+  run.setProgress(40);
+  run.setTotalDistanceTravelled(131);
+  auto* cp = Engine::CreateGameObject("checkpoint")->AddComponent<CheckPoint>();
+  CheckPoint::OnCheckpointCompleted().Raise(cp);
+  const CheckpointSettings& s = cp->checkpointSettings;
+  EXPECT_EQ(s.levelParam, &run);
+  EXPECT_FLOAT_EQ(s.energy, 7.5f);
+  EXPECT_FLOAT_EQ(s.energyLimit, run.energyLimit());
+  EXPECT_FLOAT_EQ(s.energyRealLimit, run.energyRealLimit());
+  EXPECT_FLOAT_EQ(s.mileage, 120.5f) << "a continue would restart the run's distance";
+  EXPECT_TRUE(s.turboIsActivated);
+  EXPECT_FALSE(s.anyPartWasBroken);
+  EXPECT_TRUE(s.cabinRoofIsAlive);
+  EXPECT_EQ(s.lastTimePointIndex, 2);
+  EXPECT_FLOAT_EQ(s.recordMileage, 300);
+  EXPECT_FLOAT_EQ(s.progress, 40);
+  EXPECT_FLOAT_EQ(s.totalDistanceTravelled, 131);
+  // A run without time points yet keeps the index before the first.
+  run.setRealTimePoint(nullptr);
+  CheckPoint::OnCheckpointCompleted().Raise(cp);
+  EXPECT_EQ(cp->checkpointSettings.lastTimePointIndex, -1);
+}
+
+TEST_F(Builder, AContinueDuringAnAdvertisementLeavesTheLockedTimeScaleAlone) {
+  model->PlaceFirstRover();
+  Build();
+  auto* cp = Engine::CreateGameObject("checkpoint")->AddComponent<CheckPoint>();
+  CheckPoint::OnCheckpointCompleted().Raise(cp);
+  // An advertisement stops the game and locks the time scale while it shows.
+  CoreDataOptions::setGameTimeScale(0);
+  CoreDataOptions::setLockTimeScaleByAD(true);
+  CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
+  EXPECT_FLOAT_EQ(CoreDataOptions::GameTimeScale(), 0) << "the game ran on under the advertisement";
+  EXPECT_TRUE(On(At(2, 4))) << "the rover is rebuilt all the same";
+  CoreDataOptions::setLockTimeScaleByAD(false);
+  CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
+  EXPECT_FLOAT_EQ(CoreDataOptions::GameTimeScale(), 1);
 }

@@ -56,6 +56,8 @@ class ConnectorTest : public GameTest {
 TEST_F(ConnectorTest, AJointJoinsTwoPartsWithTheirForces) {
   Part* a = MakePart(bodyA, all);
   Part* b = MakePart(bodyB, all);
+  EXPECT_FLOAT_EQ(Connector::JointStiffness(), 0) << "welds are rigid unless the scene's builder says otherwise";
+  Connector::JointStiffness() = 40;  // a scene's builder that asks for a spring
   a->Connector().ConnectPart(*a, *b);
   ASSERT_EQ(joints.size(), 1u);
   EXPECT_FLOAT_EQ(joints[0]->settings.breakForce, 4000);  // (20 + 20) x 100
@@ -152,7 +154,7 @@ TEST_F(PhysicsConnectorTest, ConnectMakesAFixedJointThatTheRulesSee) {
   auto* joint = a->gameObject().GetComponent<Engine::FixedJoint2D>();
   ASSERT_TRUE(joint);
   EXPECT_FLOAT_EQ(joint->breakForce(), 4000);
-  EXPECT_FLOAT_EQ(joint->frequency(), 40);
+  EXPECT_FLOAT_EQ(joint->frequency(), 0);  // rigid
   EXPECT_FLOAT_EQ(joint->dampingRatio(), 1);
   EXPECT_TRUE(joint->autoConfigureConnectedAnchor());
   EXPECT_EQ(joint->connectedBody(), b->gameObject().GetComponent<Engine::Rigidbody2D>());

@@ -8,6 +8,7 @@
 #include "gameplay/controller/GameController.h"
 #include "gameplay/modes/GameMode.h"
 #include "core/profile/CoreDataLoader.h"
+#include "core/profile/CoreDataSaver.h"
 #include "platform/prefs.h"
 #include "vehicle/model/RoverDesignCheck.h"
 #include "VehicleFixture.h"
@@ -244,6 +245,31 @@ TEST_F(DesignCheckTest, TheSceneSetUpFillsTheGridOnTheFirstFrame) {
   EXPECT_EQ(m->GetCabinPosition(), (Engine::Vector2{2, 4}));
 }
 
+TEST_F(DesignCheckTest, AStoredDesignWithMorePartsThanOwnedIsKeptWhole) {
+  CoreData::setGameMode(&CoreData::GameModes::Normal());
+  CoreDataLoader::loadUserParts();
+  GamePartData::UserParts()[PT::wheel_base] = 2;  // the design below uses three
+  Zone z = EmptyWithCabin();
+  for (int j : {1, 4, 7}) z[1][j] = Info(PT::wheel_base, 0);
+  z[2][3] = Info(PT::box_base, 0);
+  CoreData::CarConstructor::ConstructionZone() = z;
+  CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
+  CoreDataSaver::SaveConstructionZone();
+
+  RoverDataModel* m = MakeModel(false);
+  rt().RunFrames(1);  // the planet mode lays the stored design
+  for (int j : {1, 4, 7}) EXPECT_EQ(At(m, 1, j), PT::wheel_base) << "column " << j;
+  EXPECT_EQ(At(m, 2, 3), PT::box_base);
+  EXPECT_EQ(m->GetCountOfUsedPart(PT::wheel_base), 3);
+  EXPECT_FLOAT_EQ(m->RoverMass(), 3 * 0.8f + 1.0f);
+  // Nothing of it is lost in what is kept and stored.
+  for (int j : {1, 4, 7}) EXPECT_EQ(CoreData::CarConstructor::ConstructionZone()[1][j]->ObjectType, PT::wheel_base);
+  CoreDataSaver::SaveConstructionZone();
+  RestartGame();  // the next start reads the stored design
+  CoreDataLoader::LoadConstructionZone();
+  for (int j : {1, 4, 7}) EXPECT_EQ(CoreData::CarConstructor::ConstructionZone()[1][j]->ObjectType, PT::wheel_base);
+}
+
 TEST_F(DesignCheckTest, AnyDesignTextLandsInsideTheGrid) {
   CoreData::setGameMode(&CoreData::GameModes::Normal());
   PartContent::FillCatalogue();
@@ -264,7 +290,12 @@ TEST_F(DesignCheckTest, AnyDesignTextLandsInsideTheGrid) {
     m->ApplyDesign(z, true);
     m->RebuildChildSlots();
     ExpectSound(m);
-    for (auto& [type, n] : m->usedParts) EXPECT_LE(n, GamePartData::GetCountOfPart(type));
+    // Every part that stands on the grid is counted as used, and nothing else.
+    std::map<PT, int> standing;
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 10; ++j)
+        if (PT t = At(m, i, j); t != PT::None && t != PT::Locked && t != PT::cabin) ++standing[t];
+    for (auto& [type, n] : m->usedParts) EXPECT_EQ(n, standing[type]) << CoreDataShop::PartTypeName(type);
     Engine::Destroy(&m->gameObject());
     rt().RunFrames(1);
     if (HasFatalFailure()) return;

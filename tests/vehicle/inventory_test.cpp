@@ -7,6 +7,7 @@
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "platform/prefs.h"
+#include "progression/experience/ExperienceManager.h"
 
 namespace DH::Testing {
 namespace {
@@ -15,7 +16,6 @@ class InventoryTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    GamePartData::AddExperience() = [this](int amount, const std::string& reason) { xp.push_back({amount, reason}); };
     GamePartData::UserPartsChanged().Add([this](PT t) { changed.push_back(t); });
     GamePartData::UserPartsUpgraded().Add([this](PT t) { upgraded.push_back(t); });
   }
@@ -32,20 +32,36 @@ class InventoryTest : public GameTest {
   static CurrencyItem Coins(int n) { return CurrencyItem(n, CurrencyType::COINS); }
   static CurrencyItem Crystals(int n) { return CurrencyItem(n, CurrencyType::CRYSTALS); }
 
-  std::vector<std::pair<int, std::string>> xp;
+  // The XP gained since the last call, as the experience keeper counts it.
+  int Gained() {
+    const int total = ExperienceManager::ExperienceTotal();
+    EXPECT_EQ(ExperienceManager::Experience() - xpSeen, total - totalSeen) << "XP and the total grow together";
+    const int gained = total - totalSeen;
+    totalSeen = total;
+    xpSeen = ExperienceManager::Experience();
+    return gained;
+  }
+
+  int totalSeen = 0, xpSeen = 0;
   std::vector<PT> changed, upgraded;
 };
 
 TEST_F(InventoryTest, CountsStopAtTheCatalogueCap) {
   Record(PT::box_base, {Coins(300), Crystals(4), Coins(500)});
   GamePartData::UserParts()[PT::box_base] = 0;
-  for (int k = 0; k < 4; ++k) GamePartData::AddNewPart(PT::box_base);
+  GamePartData::AddNewPart(PT::box_base);
+  EXPECT_EQ(Gained(), 15);  // 300 coins x 0.05
+  GamePartData::AddNewPart(PT::box_base);
+  EXPECT_EQ(Gained(), 25);  // 4 crystals x 125 x 0.05
+  GamePartData::AddNewPart(PT::box_base);
+  EXPECT_EQ(Gained(), 25);  // 500 coins
+  GamePartData::AddNewPart(PT::box_base);
+  EXPECT_EQ(Gained(), 0);  // the fourth call granted nothing
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 3);
-  EXPECT_EQ(changed.size(), 3u);  // the fourth call raised nothing
-  ASSERT_EQ(xp.size(), 3u);       // ... and granted nothing
-  EXPECT_EQ(xp[0], std::make_pair(15, std::string("add_part box_base")));  // 300 coins x 0.05
-  EXPECT_EQ(xp[1].first, 25);                                             // 4 crystals x 125 x 0.05
+  EXPECT_EQ(changed.size(), 3u);  // ... and raised nothing
   EXPECT_EQ(Engine::Prefs::GetInt("Part_25", -1), 3);
+  EXPECT_EQ(Engine::Prefs::GetInt("Experience", -1), 65);  // the experience is stored
+  EXPECT_EQ(Engine::Prefs::GetInt("ExperienceTotal", -1), 65);
 
   // A stored count above the cap reads as the cap.
   GamePartData::UserParts()[PT::box_base] = 5;
@@ -71,20 +87,19 @@ TEST_F(InventoryTest, PricesOfCopiesAndUpgrades) {
   GamePartData::PartsLevels()[PT::wheel_base] = 0;
   EXPECT_EQ(GamePartData::CostOfUpgrade(PT::wheel_base), Coins(200));
   GamePartData::UpgradePart(PT::wheel_base);
+  EXPECT_EQ(Gained(), 10);  // 200 coins x 0.05
   EXPECT_EQ(GamePartData::CostOfUpgrade(PT::wheel_base), Crystals(3));
   GamePartData::UpgradePart(PT::wheel_base);
+  EXPECT_EQ(Gained(), 18);  // 3 x 125 x 0.05 = 18.75, truncated
   EXPECT_EQ(GamePartData::GetPartLevel(PT::wheel_base), 2);
   EXPECT_EQ(GamePartData::GetPartMaxLvlUpdate(PT::wheel_base), 2);
-  ASSERT_EQ(xp.size(), 2u);
-  EXPECT_EQ(xp[0], std::make_pair(10, std::string("upgrade wheel_base")));
-  EXPECT_EQ(xp[1].first, 18);  // 3 x 125 x 0.05 = 18.75, truncated
 
   // At the top level: the event still comes, nothing else changes, the next step costs 0 coins.
   upgraded.clear();
   GamePartData::UpgradePart(PT::wheel_base);
   EXPECT_EQ(GamePartData::GetPartLevel(PT::wheel_base), 2);
   EXPECT_EQ(upgraded.size(), 1u);
-  EXPECT_EQ(xp.size(), 2u);
+  EXPECT_EQ(Gained(), 0);
   EXPECT_EQ(GamePartData::CostOfUpgrade(PT::wheel_base), Coins(0));
   EXPECT_EQ(GamePartData::CountOfUpgradeParts(), 2);
 }
@@ -94,7 +109,7 @@ TEST_F(InventoryTest, FreeLevelsAreGrantedOnReading) {
   GamePartData::PartsLevels()[PT::battery_base] = 0;
   EXPECT_EQ(GamePartData::GetPartLevel(PT::battery_base), 2);
   EXPECT_EQ(upgraded.size(), 2u);
-  EXPECT_TRUE(xp.empty());
+  EXPECT_EQ(Gained(), 0);  // free levels grant no experience
   EXPECT_FALSE(Engine::Prefs::HasKey("PropPart_29"));  // reading stores nothing
 
   Engine::Log::Capture cap;

@@ -1,6 +1,8 @@
 // The one quarter-turn rule, property lines and the special-property records.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "gameplay/modes/GameMode.h"
 #include "vehicle/model/PartSlot.h"
 #include "vehicle/parts/PartSpecialProperties.h"
@@ -155,6 +157,41 @@ TEST_F(SpecialPropertiesTest, UpgradesAndBuffs) {
   EXPECT_EQ(buff->ToString(), "BuffSpecialProperties (PartCategories: [Wheel]BuffEffect: 3)");
   EXPECT_EQ(wheel->ToString(), "WheelSpecialProperties (MaxRPM: 260 Acceleration: 10Consumption: 0.8MaxTorque: 90)");
   EXPECT_EQ(tank->ToString(), "TankSpecialProperties (Capacity: 170)");
+}
+
+TEST_F(SpecialPropertiesTest, IntegerBuffsAddTheirExactShareTruncated) {
+  auto* go = Engine::CreateGameObject("parts");
+  auto* tank = go->AddComponent<PartSPrTank>();
+  auto* gyro = go->AddComponent<PartSPrGyro>();
+  int checked = 0;
+  for (int b = 1; b <= 100; ++b) {
+    for (int value : {1, 7, 10, 20, 25, 50, 60, 100, 150, 155, 200, 250, 300, 1000, 2500}) {
+      const int want = value + b * value / 100;  // integer arithmetic truncates toward zero
+      tank->properties = PartSPrTank::TankSpecialProperties(value);
+      tank->BuffForSpecialProperties(static_cast<float>(b));
+      gyro->properties = {value, value};
+      gyro->BuffForSpecialProperties(static_cast<float>(b));
+      ASSERT_EQ(tank->Properties().Capacity(), want) << b << " % of " << value;
+      ASSERT_EQ(gyro->Properties().Max(), want) << b << " % of " << value;
+      ASSERT_EQ(gyro->Properties().Power(), want) << b << " % of " << value;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 1500);
+  // Fractions of a per cent and negative buffs truncate toward zero too.
+  tank->properties = PartSPrTank::TankSpecialProperties(100);
+  tank->BuffForSpecialProperties(12.5f);
+  EXPECT_EQ(tank->Properties().Capacity(), 112);
+  tank->properties = PartSPrTank::TankSpecialProperties(155);
+  tank->BuffForSpecialProperties(-10);
+  EXPECT_EQ(tank->Properties().Capacity(), 140);  // -15.5 truncates to -15
+  // A buff that would leave the int's range holds at its bound.
+  tank->properties = PartSPrTank::TankSpecialProperties(2000000000);
+  tank->BuffForSpecialProperties(50);
+  EXPECT_EQ(tank->Properties().Capacity(), std::numeric_limits<int>::max());
+  tank->properties = PartSPrTank::TankSpecialProperties(100);
+  tank->BuffForSpecialProperties(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(tank->Properties().Capacity(), 100);
 }
 
 class BuiltPartTest : public VehicleTest {};

@@ -82,7 +82,7 @@ TEST_F(StarterRover, IsBuiltFromTheCabinOutwardsIntoJointedBodies) {
     const float a = j->attachedRigidbody()->GetComponent<Part>()->properties.breakForce;
     const float b = j->connectedBody()->GetComponent<Part>()->properties.breakForce;
     EXPECT_FLOAT_EQ(j->breakForce(), (a + b) * 100);
-    EXPECT_FLOAT_EQ(j->frequency(), 40);
+    EXPECT_FLOAT_EQ(j->frequency(), 0);  // rigid: a spring at the fixed step shakes the rover apart
     EXPECT_FLOAT_EQ(j->dampingRatio(), 1);
   }
   for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_TRUE(On(p));

@@ -119,10 +119,11 @@ TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
   model->PlaceFirstRover();
   // Long arms of boxes on both sides: the landing wrenches their welds.
   for (int j : {0, 1, 2, 7, 8, 9}) Place(2, j, PT::box_base);
-  RoverBuilder::Instance()->gridOrigin.y += 30;  // 30 units above the ground
+  RoverBuilder::Instance()->gridOrigin.y += 60;  // 60 units above the ground
   Build();
-  // Thrown down as well, so the landing is hard enough to tear welds.
-  for (auto* rb : rt().FindObjectsOfType<Engine::Rigidbody2D>()) rb->SetVelocity({0, -60});
+  // Thrown down as well, so the landing is hard enough to tear welds by their force and to
+  // destroy parts by the impact.
+  for (auto* rb : rt().FindObjectsOfType<Engine::Rigidbody2D>()) rb->SetVelocity({0, -90});
   int jointEnds = 0, partsBroken = 0, brokenActions = 0;
   Connector::JointWasBroken().Add([&](Part*) { ++jointEnds; });
   Connector::PartWasBroken().Add([&](Part*) { ++partsBroken; });

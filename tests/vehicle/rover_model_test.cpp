@@ -2,9 +2,13 @@
 // in use and their mass, clearing, the centre of mass and the cabin search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gameplay/controller/GameController.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/physics2d.h"
+#include "vehicle/builder/RoverPartTemplates.h"
+#include "vehicle/physics/PartSPhWheel.h"
 #include "VehicleFixture.h"
 
 namespace DH::Testing {
@@ -21,7 +25,7 @@ TEST_F(RoverModelTest, ClearingLeavesOnlyTheDefaultCabinAndGivesEverythingBack) 
   EXPECT_GT(m->RoverMass(), 0);
   CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
 
-  GameController::clearConstructorZone();
+  GameController::ClearConstructorZone().Raise();
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 10; ++j) {
       PT want = PT::None;
@@ -257,6 +261,48 @@ TEST_F(RoverModelTest, CentreOfMass) {
   float boxMass = pm->GetPartPref(PT::box_base)->GetComponent<Engine::Rigidbody2D>()->mass();
   EXPECT_NEAR(pair->UpdateCenterOfMass(w, h).x, boxMass * w / (boxMass + wheelMass), 1e-4);
   EXPECT_EQ(MakeModel(false)->UpdateCenterOfMass(w, h), Engine::Vector3{});
+}
+
+TEST_F(RoverModelTest, OnlyPartsWithTheWheelPhysicsCountAllTheirBodiesInTheCentreOfMass) {
+  const float w = Part::PartSize, h = Part::PartSize;
+  const Part* boxT = pm->GetPartPref(PT::box_base);
+  const auto* boxBody = boxT->GetComponent<Engine::Rigidbody2D>();
+  std::vector<PT> wheels;
+  for (const PartKindData& k : PartContent::Kinds()) {
+    if (k.type == PT::cabin) continue;
+    SCOPED_TRACE(CoreDataShop::PartTypeName(k.type));
+    // What the part carries when it drives.
+    Engine::GameObject* driving = Engine::Instantiate(CarElement::RoverPartTemplates::Make(k.type));
+    ASSERT_TRUE(driving);
+    const bool wheel = driving->GetComponent<CarElement::PartSPhWheel>() != nullptr;
+    Engine::Destroy(driving);
+    if (wheel) wheels.push_back(k.type);
+
+    const Part* templ = pm->GetPartPref(k.type);
+    ASSERT_TRUE(templ);
+    std::vector<Engine::Rigidbody2D*> bodies;
+    if (wheel) {
+      bodies = templ->gameObject().GetComponentsInChildren<Engine::Rigidbody2D>(true);
+    } else {
+      bodies.push_back(templ->GetComponent<Engine::Rigidbody2D>());
+    }
+    float mass = boxBody->mass(), sumX = boxBody->mass() * (w + boxBody->centerOfMass().x);
+    for (const auto* b : bodies) {
+      mass += b->mass();
+      sumX += b->mass() * b->centerOfMass().x;
+    }
+    auto* m = MakeModel(false);
+    Put(m, 0, 0, k.type);
+    Put(m, 0, 1, PT::box_base);
+    EXPECT_NEAR(m->UpdateCenterOfMass(w, h).x, sumX / mass, 1e-4);
+    Engine::Destroy(&m->gameObject());
+  }
+  rt().RunFrames(1);
+  // The ordinary wheels; big-foot wheels, tracks and generators drive by physics of their own.
+  EXPECT_FALSE(wheels.empty());
+  for (PT t : {PT::wheel_bigfoot_front, PT::wheel_bigfoot_back, PT::wheel_track_snowmobile, PT::wheel_carbon_generator})
+    EXPECT_EQ(std::count(wheels.begin(), wheels.end(), t), 0) << CoreDataShop::PartTypeName(t);
+  EXPECT_EQ(std::count(wheels.begin(), wheels.end(), PT::wheel_base), 1);
 }
 
 TEST_F(RoverModelTest, CabinSearchFollowsMeetingConnectors) {

@@ -26,7 +26,8 @@ void CounterText::SetWithAnimation(int value) {
       OnValueChanged.Raise(value);
     } else if (d < countOfAnimationIteration) {
       Pulse();
-    } else if (Engine::GameObject* flight = MakeFlight("+" + TextFormatter::FormatNumber(d), {0, -1, 0})) {
+    } else if (Engine::GameObject* flight = flightText ? MakeFlight("+" + TextFormatter::FormatNumber(d), {0, -1, 0})
+                                                        : nullptr) {
       Engine::Ref<Engine::GameObject> ref(flight);
       Engine::DOLocalMove(flight->transform(), {0, 0.6f, 0}, 0.8f)
           ->SetRelative()
@@ -36,6 +37,9 @@ void CounterText::SetWithAnimation(int value) {
             self->Pulse();
             self->DropFlight(ref.get());
           });
+    } else {
+      // Without a flying delta the number still counts up.
+      Pulse();
     }
     oldValue_ = value;
   } else if (value < oldValue_) {

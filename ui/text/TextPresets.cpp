@@ -1,5 +1,7 @@
 #include "ui/text/TextPresets.h"
 
+#include "platform/text.h"
+
 #include "ui/text/TextFormatter.h"
 
 const std::map<int, std::string>& TextPresets::PartPropertiesName() {
@@ -59,6 +61,8 @@ void TextPresets::EnsureRegistered() {
   if (addedEvent()) return;
   addedEvent() = true;
   handlerId_() = Engine::Localization::AddHandler([](Engine::LanguageCode code) { OnLanguageChanged(code); });
+  // Texts that meshes show by key are fetched the one way texts are fetched.
+  Engine::TextMesh::SetKeyResolver([](std::string_view key) { return Get(key); });
 }
 
 void TextPresets::OnLanguageChanged(Engine::LanguageCode code) {

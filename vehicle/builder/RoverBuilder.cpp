@@ -220,7 +220,7 @@ void RoverBuilder::buildCarFromCheckpoint() {
     return;
   }
   RoverImpact::ClearRoverParts();
-  Engine::Time::SetTimeScale(0);
+  CoreDataOptions::setGameTimeScale(0);
   Part* lastDestroyed = nullptr;
   for (int i = 0; i < constrZoneHeight; ++i) {
     for (int j = 0; j < constrZoneWidth; ++j) {
@@ -251,7 +251,7 @@ void RoverBuilder::buildCarFromCheckpoint() {
       roverImpact->AddRoverPart(i, j, part);
     }
   }
-  Engine::Time::SetTimeScale(1);
+  CoreDataOptions::setGameTimeScale(1);
   OnRoverIsBuilding().Raise();
   connectingRoverParts(cabinPositionI, cabinPositionJ, 1, false);
   OnRoverIsBuilded().Raise();
@@ -268,7 +268,7 @@ void RoverBuilder::buildCarFromCheckpoint() {
     }
   }
   CoreData::setGameState(CoreData::GameState::returnToGame);
-  Engine::Time::SetTimeScale(1);
+  CoreDataOptions::setGameTimeScale(1);
 }
 
 }  // namespace DH::CarElement

@@ -16,7 +16,8 @@ class RoverBuilder : public Engine::Component {
   static constexpr int constrZoneHeight = 5;
   static constexpr int constrZoneWidth = 10;
 
-  float JointStiffness = 40;
+  // Spring frequency of every weld between parts; 0 makes them rigid (see Connector).
+  float JointStiffness = 0;
   Engine::Transform* carContainerTr = nullptr;
   RoverImpact* roverImpact = nullptr;
   PartManager* partManager = nullptr;

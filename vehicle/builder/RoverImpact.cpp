@@ -202,11 +202,14 @@ void RoverImpact::CheckPointSaveParts(CheckPoint* checkPoint) {
     s.energy = run.energy();
     s.energyLimit = run.energyLimit();
     s.energyRealLimit = run.energyRealLimit();
+    s.mileage = run.mileage();
+    s.turboIsActivated = run.turboIsActivated;
     s.anyPartWasBroken = run.anyPartWasBroken;
     s.cabinRoofIsAlive = ::RoofJoint::EnableRoofJoint();
+    s.lastTimePointIndex = static_cast<int>(run.RealTimePoint()->size()) - 1;
     s.recordMileage = run.recordMileage();
-    // Mileage, turbo, time points, progress and distance belong to the race telemetry, which
-    // keeps them in its own snapshot.
+    s.progress = run.progress();
+    s.totalDistanceTravelled = run.totalDistanceTravelled();
   }
   checkPointSavedcountOfActivePart() = countOfActivePart();
 }

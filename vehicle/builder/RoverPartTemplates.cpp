@@ -3,7 +3,9 @@
 #include <string>
 
 #include "content/parts/PartContent.h"
+#include "gameplay/car/CarBlackBox.h"
 #include "platform/physics2d.h"
+#include "platform/sprites.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/physics/PartPhysics.h"
 #include "vehicle/physics/PartSPhKinds.h"
@@ -22,6 +24,19 @@ constexpr Vector2 kCabinPivot{0.64f, 0.65f};
 // Wheels hang this far below where the picture puts them, so a compressed suspension never
 // brings a wheel against the part above it.
 constexpr float kWheelDrop = 0.6f;
+// Lamps of a generator's charge.
+constexpr int kChargeLamps = 4;
+
+// The drive physics a kind's driving copy carries.
+enum class Drive { None, Wheel, BigfootWheel, Track, Generator };
+Drive DriveOf(const PartKindData& k) {
+  if (k.type == PT::cabin || k.specialKind == "cabin") return Drive::None;
+  if (k.type == PT::wheel_track_snowmobile) return Drive::Track;
+  if (k.specialKind == "generator") return Drive::Generator;
+  if (k.specialKind != "wheel") return Drive::None;
+  if (k.type == PT::wheel_bigfoot_front || k.type == PT::wheel_bigfoot_back) return Drive::BigfootWheel;
+  return Drive::Wheel;
+}
 
 Transform* ChildNamed(GameObject& go, const std::string& name) { return go.transform().Find(name); }
 
@@ -95,7 +110,8 @@ void EquipWheel(Part& part, const PartKindData& k) {
   wheelObject->transform().SetPosition(root(part).TransformPoint(rest));
   bg->SetLocalPosition({rest.x, rest.y, bg->localPosition().z});
   WheelJoint2D* joint = HangWheel(part, wheelObject, k.mass * 0.5f, kCell * 0.45f);
-  if (k.specialKind == "generator") {
+  const Drive drive = DriveOf(k);
+  if (drive == Drive::Generator) {
     auto* record = go.GetComponent<PartSPrGenerator>();
     if (record) {
       record->wheelTransform = &wheelObject->transform();
@@ -106,6 +122,17 @@ void EquipWheel(Part& part, const PartKindData& k) {
     s->dynamoTransform = &wheelObject->transform();
     s->dynamoBgTransform = bg;
     s->dynamoSpring = joint;
+    // The charge lamps: a row on the housing above the wheel, lit from the left while the dynamo
+    // charges.
+    auto sprites = PartContent::Sprites();
+    const int lamp = sprites ? sprites->GetSpriteIdByName("charge_lamp") : -1;
+    const Vector3 housing = rest + Vector3{0, kWheelDrop, 0};
+    for (int i = 0; i < kChargeLamps; ++i) {
+      GameObject* light = CreateGameObject("ChargeLamp_" + std::to_string(i), &part.transform());
+      light->transform().SetLocalPosition(housing + Vector3{0.42f * (static_cast<float>(i) - 1.5f), 0.85f, -0.05f});
+      if (sprites && lamp >= 0) light->AddComponent<SpriteRenderer>()->SetSprite(sprites, lamp);
+      s->levelsOfRechargeTransform.push_back(light);
+    }
     return;
   }
   auto* record = go.GetComponent<PartSPrWheel>();
@@ -113,7 +140,7 @@ void EquipWheel(Part& part, const PartKindData& k) {
     record->wheelTransform = &wheelObject->transform();
     record->bgTransform = bg;
   }
-  if (k.type == PT::wheel_bigfoot_front || k.type == PT::wheel_bigfoot_back) {
+  if (drive == Drive::BigfootWheel) {
     auto* s = AddSpecial<PartSPhBigfootWheel>(part);
     s->partSPrWheel = record;
     s->wheelTransform = &wheelObject->transform();
@@ -165,15 +192,23 @@ void EquipCabin(Part& part) {
     Vector3 p = child->localPosition();
     child->SetLocalPosition({p.x - kCabinPivot.x, p.y - kCabinPivot.y, p.z});
   }
+  // The roof lies along the top of the cabin's own shape, never beyond it: a roof that reached
+  // into the cells above would press on the parts there, which are not welded to the cabin,
+  // and hold the whole grid under stress.
+  constexpr float kRoofThickness = 0.4f;
+  float roofTop = 2 * kCell * 0.96f - kCabinPivot.y;
+  if (auto* shape = go.GetComponent<BoxCollider2D>()) roofTop = shape->offset().y + shape->size().y * 0.5f;
   GameObject* roof = CreateGameObject("Roof", &part.transform());
   roof->SetLayer(LayerPresets::BODY);
   auto* roofBox = roof->AddComponent<BoxCollider2D>();
-  roofBox->SetSize({kCell, 0.4f});
-  roofBox->SetOffset({kCell / 2 - kCabinPivot.x, 1.5f * kCell - kCabinPivot.y});
+  roofBox->SetSize({kCell, kRoofThickness});
+  roofBox->SetOffset({kCell / 2 - kCabinPivot.x, roofTop - kRoofThickness * 0.5f});
   roof->AddComponent<::RoofJoint>();
   auto* record = go.GetComponent<PartSPrCabin>();
   if (record) record->_roofJoint = roof->GetComponent<::RoofJoint>();
   AddSpecial<PartSPhCabin>(part)->partSPrCabin = record;
+  // The race's telemetry rides on the cabin.
+  go.AddComponent<CarBlackBox>();
 }
 
 }  // namespace
@@ -198,11 +233,12 @@ void RoverPartTemplates::Equip(Part& part, const PartKindData& k) {
     c.SetTag(TagPresets::BrokenObject);
   }
   const std::string& kind = k.specialKind;
+  const Drive drive = DriveOf(k);
   if (k.type == PT::cabin || kind == "cabin") {
     EquipCabin(part);
-  } else if (k.type == PT::wheel_track_snowmobile) {
+  } else if (drive == Drive::Track) {
     EquipTrack(part, k);
-  } else if (kind == "wheel" || kind == "generator") {
+  } else if (drive != Drive::None) {
     EquipWheel(part, k);
   } else if (kind == "tank") {
     AddSpecial<PartSPhTank>(part)->partSPrTank = go.GetComponent<PartSPrTank>();
@@ -219,6 +255,11 @@ void RoverPartTemplates::Equip(Part& part, const PartKindData& k) {
   } else {
     AddSpecial<PartSPhBox>(part)->partSPrBox = go.GetComponent<PartSPrBox>();
   }
+}
+
+bool RoverPartTemplates::CarriesWheelPhysics(PT type) {
+  const PartKindData* k = PartContent::Find(type);
+  return k && DriveOf(*k) == Drive::Wheel;
 }
 
 Template RoverPartTemplates::Make(PT type) {

@@ -16,6 +16,9 @@ struct RoverPartTemplates {
   static Engine::Template Make(CoreDataShop::PartType type);
   // Adds the physics to a freshly built part object of the kind.
   static void Equip(Part& part, const PartKindData& kind);
+  // Whether the kind's part carries the ordinary wheel physics (PartSPhWheel); big-foot wheels,
+  // tracks and generators carry physics of their own.
+  static bool CarriesWheelPhysics(CoreDataShop::PartType type);
 };
 
 }  // namespace DH::CarElement

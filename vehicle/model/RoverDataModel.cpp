@@ -11,8 +11,9 @@
 #include "platform/physics2d.h"
 #include "vehicle/parts/PartSpecialProperties.h"
 #include "vehicle/model/RoverDesignCheck.h"
-#include "vehicle/parts/GamePartData.h"
+#include "vehicle/builder/RoverPartTemplates.h"
 #include "vehicle/parts/PartManager.h"
+#include "vehicle/physics/PartSPhWheel.h"
 
 namespace DH {
 
@@ -382,8 +383,10 @@ Engine::Vector3 RoverDataModel::UpdateCenterOfMass(float width, float height) co
       if (!s || !s->HoldsPart()) continue;
       const Part* templ = partManager ? partManager->GetPartPref(s->CurrentPartType()) : nullptr;
       if (!templ) continue;
-      // A wheel counts every body it carries (wheel, housing); any other part its own body.
-      bool wheel = templ->GetComponent<PartSPrWheel>() || templ->GetComponent<PartSPrGenerator>();
+      // A wheel (a part that carries the wheel physics) counts every body of its template:
+      // wheel, housing, hidden debris. Any other part counts the template's own body.
+      const bool wheel = templ->GetComponent<CarElement::PartSPhWheel>() ||
+                         CarElement::RoverPartTemplates::CarriesWheelPhysics(s->CurrentPartType());
       std::vector<Engine::Rigidbody2D*> bodies;
       if (wheel) {
         bodies = templ->gameObject().GetComponentsInChildren<Engine::Rigidbody2D>(true);
@@ -407,9 +410,10 @@ Engine::Vector3 RoverDataModel::UpdateCenterOfMass(float width, float height) co
 void RoverDataModel::ApplyDesign(const CoreData::CarConstructor::Zone& zone, bool countParts) {
   CoreData::CarConstructor::Zone design = zone;
   RoverDesignCheck::ShapeLookup shapes = [this](PT t) { return MatrixOffsets(t); };
-  RoverDesignCheck::CountLookup counts;
-  if (countParts) counts = [](PT t) { return GamePartData::GetCountOfPart(t); };
-  RoverDesignCheck::Sanitize(design, shapes, counts);
+  // Only what cannot lie on the grid is taken out. A design may hold more parts of a kind than
+  // the inventory does (parts given back, a server profile): each is laid and counted as used,
+  // and the stored design keeps them.
+  RoverDesignCheck::Sanitize(design, shapes);
   CreateAllCells();
   for (int i = 0; i < constrZoneHeight; ++i)
     for (int j = 0; j < constrZoneWidth; ++j) {

@@ -55,7 +55,10 @@ class Connector {
   using JointFactory = std::function<std::shared_ptr<FixedJointHandle>(Part& owner, const FixedJointSettings&)>;
   static std::shared_ptr<FixedJointHandle> MakePhysicsJoint(Part& owner, const FixedJointSettings& settings);
   static JointFactory& MakeFixedJoint();
-  // Spring frequency of the joints between parts; the rover builder sets its own value.
+  // Spring frequency of the joints between parts; the rover builder sets its own value. 0 is a
+  // rigid weld: an angular spring near the rate of the fixed step (40 Hz at 0.02 s) swings the
+  // parts on their welds further every second and locks stress into a grid of welds until they
+  // break at rest, while a rigid weld holds the parts' shape and still breaks by its force.
   static float& JointStiffness();
 
   static Engine::Event<Part*>& PartWasBroken();
@@ -89,7 +92,7 @@ class Connector {
 
 struct Connector::Tuning {
   JointFactory MakeFixedJoint = &Connector::MakePhysicsJoint;
-  float JointStiffness = 40;
+  float JointStiffness = 0;
 };
 
 struct Connector::Live {

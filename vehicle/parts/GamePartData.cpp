@@ -5,6 +5,7 @@
 #include "economy/shop/PurchaseInfo.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "progression/experience/ExperienceManager.h"
 
 namespace DH {
 
@@ -15,8 +16,10 @@ int CapOf(PT type) {
   const CoreDataShop::PartData* data = CoreDataShop::FindPart(type);
   return data ? data->CountOfParts() : 0;
 }
-void GrantExperience(int amount, const std::string& reason) {
-  if (GamePartData::AddExperience()) GamePartData::AddExperience()(amount, reason);
+// Experience for a part: the reason is the member name of the gain, a blank and the kind's name.
+void GrantExperience(int amount, ExperienceManager::REASON_OF_CHANGE why, PT type) {
+  ExperienceManager::AddExperience(ExperienceItem(amount),
+                                   std::string(ExperienceManager::ReasonName(why)) + " " + CoreDataShop::PartTypeName(type));
 }
 }  // namespace
 
@@ -33,7 +36,7 @@ void GamePartData::AddNewPart(PT type) {
   if (!CoreDataShop::GetCurrencyPriceOfPart(type, false)) return;
   int count = ++UserParts()[type];
   if (const CoreDataShop::PartData* data = CoreDataShop::FindPart(type))
-    GrantExperience(data->GetExperienceByAddPart(count - 1), "add_part " + CoreDataShop::PartTypeName(type));
+    GrantExperience(data->GetExperienceByAddPart(count - 1), ExperienceManager::REASON_OF_CHANGE::add_part, type);
   UserPartsChanged().Raise(type);
   CoreDataSaver::SavePart(static_cast<int>(type), count);
 }
@@ -64,7 +67,7 @@ void GamePartData::UpgradePart(PT type) {
     int level = ++it->second;
     if (price.Money != AUTO_UPGRADE_COST)
       if (const CoreDataShop::PartData* data = CoreDataShop::FindPart(type))
-        GrantExperience(data->GetExperienceByUpgradePart(level - 1), "upgrade " + CoreDataShop::PartTypeName(type));
+        GrantExperience(data->GetExperienceByUpgradePart(level - 1), ExperienceManager::REASON_OF_CHANGE::upgrade, type);
   }
   UserPartsUpgraded().Raise(type);
 }

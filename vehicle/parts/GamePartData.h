@@ -31,9 +31,6 @@ class GamePartData {
   static Engine::Event<>& UserPartsWasLoaded();
   static Engine::Event<>& StarterPackContentProvided();
 
-  // Where part experience goes: (amount, reason text). The experience keeper sets it.
-  static std::function<void(int amount, const std::string& reason)>& AddExperience();
-
   static int GetCountOfPart(CoreDataShop::PartType type);
   static void AddNewPart(CoreDataShop::PartType type);
   static int GetPartLevel(CoreDataShop::PartType type);
@@ -66,7 +63,6 @@ struct GamePartData::Live {
   Engine::Event<CoreDataShop::PartType> UserPartsUpgraded{};
   Engine::Event<> UserPartsWasLoaded{};
   Engine::Event<> StarterPackContentProvided{};
-  std::function<void(int amount, const std::string& reason)> AddExperience{};
   std::function<void()> StarterPackDialogProvide{};
   std::function<void()> StarterPackDialogResetSubWin{};
   std::function<void(int splashNames)> PackDialogResetSubWin{};
@@ -84,7 +80,6 @@ inline auto GamePartData::UserPartsChanged() -> Engine::Event<CoreDataShop::Part
 inline auto GamePartData::UserPartsUpgraded() -> Engine::Event<CoreDataShop::PartType>& { return DH::Ctx<Live>().UserPartsUpgraded; }
 inline auto GamePartData::UserPartsWasLoaded() -> Engine::Event<>& { return DH::Ctx<Live>().UserPartsWasLoaded; }
 inline auto GamePartData::StarterPackContentProvided() -> Engine::Event<>& { return DH::Ctx<Live>().StarterPackContentProvided; }
-inline auto GamePartData::AddExperience() -> std::function<void(int amount, const std::string& reason)>& { return DH::Ctx<Live>().AddExperience; }
 inline auto GamePartData::StarterPackDialogProvide() -> std::function<void()>& { return DH::Ctx<Live>().StarterPackDialogProvide; }
 inline auto GamePartData::StarterPackDialogResetSubWin() -> std::function<void()>& { return DH::Ctx<Live>().StarterPackDialogResetSubWin; }
 inline auto GamePartData::PackDialogResetSubWin() -> std::function<void(int splashNames)>& { return DH::Ctx<Live>().PackDialogResetSubWin; }

@@ -1,5 +1,8 @@
 #include "vehicle/parts/PartSpecialProperties.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/datetime.h"
 
 namespace DH {
@@ -7,8 +10,16 @@ namespace DH {
 namespace {
 std::string F(float v) { return Engine::Invariant::FormatFloat(v); }
 std::string I(int v) { return std::to_string(v); }
-// The share b × 0.01 of an integer value, truncated toward zero.
-int IntShare(float b, int value) { return static_cast<int>(b * 0.01f * static_cast<float>(value)); }
+// An integer value raised by its share b × 0.01, the share truncated toward zero. Worked out in
+// double precision as b × value / 100, so an exact percentage stays exact (10 % of 100 is 10,
+// where single precision gives 9.9999...); a result beyond the int's range is held at its bounds.
+int WithShare(float b, int value) {
+  const double raised = value + std::trunc(static_cast<double>(b) * static_cast<double>(value) / 100.0);
+  if (std::isnan(raised)) return value;
+  if (raised >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (raised <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(raised);
+}
 }  // namespace
 
 const char* ToString(CoreDataShop::PartCategory category) {
@@ -61,7 +72,7 @@ std::string PartSPrTank::TankSpecialProperties::ToString() const {
 }
 void PartSPrTank::UpgradeSpecialProperties(int partLevel) { properties.capacity += upgradeCoeff.capacity * partLevel; }
 void PartSPrTank::BuffForSpecialProperties(float buffCoeff) {
-  properties.capacity += IntShare(buffCoeff, properties.capacity);
+  properties.capacity = WithShare(buffCoeff, properties.capacity);
 }
 
 // --- turbo ---
@@ -85,8 +96,8 @@ void PartSPrGyro::UpgradeSpecialProperties(int partLevel) {
   properties.power += upgradeCoeff.power * partLevel;
 }
 void PartSPrGyro::BuffForSpecialProperties(float buffCoeff) {
-  properties.max += IntShare(buffCoeff, properties.max);
-  properties.power += IntShare(buffCoeff, properties.power);
+  properties.max = WithShare(buffCoeff, properties.max);
+  properties.power = WithShare(buffCoeff, properties.power);
 }
 
 // --- spoiler ---

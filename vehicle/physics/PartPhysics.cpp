@@ -77,6 +77,11 @@ void PartPhysics::OnCollisionEnter2D(const Collision2D& collision) {
   if (m >= health) part->OnPartDestroy.Raise(Part::DestroyReason::Collision);
 }
 
+bool PartPhysics::HearsStays() const {
+  const PartSpecialPhysics* s = special();
+  return part && s && s->PartIsEnable();
+}
+
 void PartPhysics::OnCollisionStay2D(const Collision2D& collision) {
   PartSpecialPhysics* s = special();
   if (part && s && s->PartIsEnable()) CarBlackBox::UpdateCollision(collision, part->id);

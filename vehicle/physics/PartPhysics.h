@@ -55,6 +55,8 @@ class PartPhysics : public Engine::Component, public Engine::PhysicsListener2D {
   void OnCollisionStay2D(const Engine::Collision2D& collision) override;
   void OnCollisionExit2D(const Engine::Collision2D& collision) override;
   void OnJointBreak2D(Engine::Joint2D* joint) override;
+  // Only a switched-on part reports its contacts every step.
+  bool HearsStays() const override;
 
  protected:
   void Awake() override;

@@ -264,6 +264,9 @@ void Wheel::OnCollisionEnter2D(const Engine::Collision2D& c) {
   AudioManager::PlayHitFx(AudioManager::ClipNameID::Part_wheelgroundHit, c.relativeVelocity.Magnitude());
 }
 
+bool Wheel::HearsStays() const { return PartOn(part); }
+bool WheelBackground::HearsStays() const { return PartOn(part); }
+
 void Wheel::OnCollisionStay2D(const Engine::Collision2D& c) {
   if (!Listening(c)) return;
   CarBlackBox::UpdateCollision(c, part->id);

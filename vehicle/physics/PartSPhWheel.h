@@ -167,6 +167,8 @@ class Wheel : public Engine::Component, public Engine::PhysicsListener2D {
   void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
   void OnCollisionStay2D(const Engine::Collision2D& collision) override;
   void OnCollisionExit2D(const Engine::Collision2D& collision) override;
+  // A switched-off wheel reports nothing.
+  bool HearsStays() const override;
 
  private:
   bool Listening(const Engine::Collision2D& collision) const;
@@ -180,6 +182,7 @@ class WheelBackground : public Engine::Component, public Engine::PhysicsListener
   void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
   void OnCollisionStay2D(const Engine::Collision2D& collision) override;
   void OnCollisionExit2D(const Engine::Collision2D& collision) override;
+  bool HearsStays() const override;
 };
 
 class TrackRoller : public Engine::Component {

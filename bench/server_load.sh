@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Load runs of the sync server on 127.0.0.1, bounded in time: "profile_check" and durable
+# "profile_sync" on SQLite, then on PostgreSQL in a throw-away cluster (pg_virtualenv) with
+# fsync on, so every answered write is on disk. Prints the machine's load before each run, since
+# figures measured while others compile come out low.
+#   bench/server_load.sh [BUILD_DIR] [SECONDS] [CONNECTIONS]
+set -uo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$here/build}" && pwd)"
+seconds="${2:-10}"
+connections="${3:-64}"
+server="$build/dunehopper_server"
+load="$build/dunehopper_server_load"
+# The figures are asked for a server on 8 cores: with enough cores the server (and PostgreSQL)
+# keep to cores 0-7 and the load tool to the others, so the tool does not eat the server's share.
+# DH_SERVER_CPUS and DH_LOAD_CPUS choose others; an empty DH_SERVER_CPUS pins nothing.
+cores=${DH_CORES:-$(nproc)}
+export DH_CORES=$cores
+if [ -z "${DH_SERVER_CPUS+x}" ]; then
+  if [ "$cores" -ge 12 ]; then DH_SERVER_CPUS=0-7; DH_LOAD_CPUS="8-$((cores - 1))"; else DH_SERVER_CPUS=""; fi
+fi
+server_pin=(); load_pin=(); workers=()
+if [ -n "$DH_SERVER_CPUS" ]; then
+  server_pin=(taskset -c "$DH_SERVER_CPUS")
+  load_pin=(taskset -c "${DH_LOAD_CPUS:-$DH_SERVER_CPUS}")
+  workers=(--workers "$(taskset -c "$DH_SERVER_CPUS" nproc)")
+fi
+export DH_SERVER_CPUS DH_LOAD_CPUS
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+echo '{"rate_limits": {"per_address": {"per_second": 0}, "per_device": {"per_second": 0}}}' > "$work/settings.json"
+
+# run_server DB: starts the server, sets $pid and $port.
+run_server() {
+  "${server_pin[@]}" "$server" --listen 127.0.0.1:0 --db "$1" --settings "$work/settings.json" \
+    --log-level warning "${workers[@]}" > "$work/out" 2> "$work/err" &
+  pid=$!
+  for _ in $(seq 100); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
+  port=$(sed -n 's/.*127.0.0.1:\([0-9]*\).*/\1/p' "$work/out")
+  [ -n "$port" ] || { cat "$work/err"; exit 1; }
+}
+
+runs() {
+  echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg) on $cores cores; server on cpus ${DH_SERVER_CPUS:-all}, load tool on ${DH_LOAD_CPUS:-all}"
+  "${load_pin[@]}" "$load" --port "$port" --mode check --connections "$connections" --seconds "$seconds" --devices 2000
+  echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  "${load_pin[@]}" "$load" --port "$port" --mode sync --connections "$connections" --seconds "$seconds"
+}
+
+if [ "${DH_LOAD_IN_PG:-}" = 1 ]; then
+  echo "== PostgreSQL $(psql -Atc 'show server_version'), fsync $(psql -Atc 'show fsync'), synchronous_commit $(psql -Atc 'show synchronous_commit')"
+  run_server "postgresql:///postgres"
+  runs
+  kill "$pid"; wait "$pid"
+  exit 0
+fi
+
+echo "== SQLite (WAL, synchronous=FULL)"
+run_server "sqlite:$work/load.db"
+runs
+kill "$pid"; wait "$pid"
+
+if command -v pg_virtualenv >/dev/null 2>&1; then
+  # Private-folder mode and a port of its own, so it never collides with another run (see
+  # tests/server/run_postgres_tests.sh).
+  DH_LOAD_IN_PG=1 NONROOT=1 PGPORT=$(( 40000 + $$ % 20000 )) "${server_pin[@]}" pg_virtualenv -o fsync=on -o synchronous_commit=on -o max_connections=300 \
+    -- bash "$here/bench/server_load.sh" "$build" "$seconds" "$connections" 2>&1 | sed -n '/== PostgreSQL/,$p'
+else
+  echo "== PostgreSQL: skipped, pg_virtualenv is not installed"
+fi

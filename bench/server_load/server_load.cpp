@@ -1,0 +1,414 @@
+// dunehopper_server_load: a load tool for the sync server, on 127.0.0.1 only and bounded in time.
+//
+//   dunehopper_server_load --port P --mode check|sync [--connections 64] [--seconds 10]
+//                          [--threads 4] [--devices 1000] [--levels 30]
+//
+// check: prepares --devices devices (one upload each), then every connection sends
+//        "profile_check" requests of those devices, as a game that is current would, and each
+//        answer must be 200 with "sync".
+// sync:  every connection owns one device and uploads its profile again and again from the sync
+//        id of its last answered upload (each a durable write). Afterwards every device is checked:
+//        the server must hold exactly its last answered version, and the versions must have
+//        risen by one per answered upload, so no update was lost and none was invented.
+// Prints the requests a second, the errors and the latency percentiles.
+#include <utility>  // before Asio, whose coroutine header needs std::exchange
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Options {
+  unsigned short port = 0;
+  std::string mode = "check";
+  int connections = 64;
+  double seconds = 10;
+  int threads = 4;
+  int devices = 1000;
+  int levels = 30;
+  std::string runTag = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+};
+
+std::string urlEncode(const std::string& in) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(in.size() * 2);
+  for (unsigned char c : in) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+        c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(digits[c >> 4]);
+      out.push_back(digits[c & 15]);
+    }
+  }
+  return out;
+}
+
+// A profile of a player some way into the game: levels with records, parts, balances.
+std::string makeProfile(const std::string& user, const std::string& device, std::uint64_t lastSyncId, int races,
+                        int levels) {
+  nlohmann::ordered_json doc;
+  doc["service_GVer"] = "1.40";
+  doc["service_GCUserID"] = user;
+  doc["service_GCUserName"] = "Load Player";
+  doc["service_DeviceID"] = device;
+  doc["service_lastSyncData"] = "";
+  doc["service_lastSyncId"] = lastSyncId;
+  doc["repmax_UserLevel"] = 12;
+  doc["acc_UserExperience"] = 340;
+  doc["acc_UserExperienceTotal"] = 15400;
+  doc["acc_TotalGameTime"] = 123456789012ull;
+  doc["acc_totalCountOfRace"] = races;
+  nlohmann::ordered_json all = nlohmann::ordered_json::object();
+  for (int l = 1; l <= levels; ++l) {
+    nlohmann::ordered_json r;
+    r["LevelId"] = l;
+    r["repmax_RecordMileage"] = 812.5 + l;
+    r["repmax_RecordFlightTime"] = 3.25;
+    r["repmax_WasComplete"] = 1;
+    r["repold_MaxLenght"] = 1500.0;
+    r["acc_CountOfTryKey"] = 7;
+    r["unique_RecordTimePoints"] = {1.5, 3.0, 4.75, 6.5, 8.0, 9.25};
+    r["acc_TotalRaceStarts"] = 9;
+    r["acc_TotalCoinsCollected"] = 410;
+    r["acc_TotalDistanceTravelled"] = 5321.5;
+    all[std::to_string(l)] = r;
+  }
+  doc["acc_AllLevels"] = all;
+  nlohmann::ordered_json parts = nlohmann::ordered_json::object();
+  for (int p = 1; p <= 40; ++p) parts[std::to_string(p)] = {{"repmax_count", 2}, {"repmax_level", 1}, {"repmax_isViewed", 1}};
+  doc["acc_PartN"] = parts;
+  doc["Currency"] = {{"acc_COINS", 12000}, {"acc_TOKENS", 5}, {"acc_CRYSTALS", 40}, {"acc_CANDY", 0}, {"acc_TICKET", 2}};
+  doc["set_PurchasedEquipment"] = {1, 4, 9};
+  return doc.dump();
+}
+
+// Latencies in microseconds, up to 1 s; slower ones count in the last bucket.
+struct Histogram {
+  std::vector<std::uint64_t> counts = std::vector<std::uint64_t>(1'000'001, 0);
+  std::uint64_t total = 0;
+  void add(std::int64_t us) {
+    counts[static_cast<std::size_t>(std::clamp<std::int64_t>(us, 0, 1'000'000))]++;
+    ++total;
+  }
+  void merge(const Histogram& o) {
+    for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += o.counts[i];
+    total += o.total;
+  }
+  double percentileMs(double p) const {
+    if (total == 0) return 0;
+    const std::uint64_t want = static_cast<std::uint64_t>(p * static_cast<double>(total - 1)) + 1;
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      seen += counts[i];
+      if (seen >= want) return static_cast<double>(i) / 1000.0;
+    }
+    return 1000.0;
+  }
+};
+
+struct Device {
+  std::string id, user, secret;
+  std::uint64_t firstId = 0, ackedId = 0;
+  int acked = 0;
+};
+
+struct Worker {
+  net::io_context loop{1};
+  Histogram latency;
+  std::uint64_t ok = 0, errors = 0;
+  std::string firstError;
+};
+
+class Conn : public std::enable_shared_from_this<Conn> {
+ public:
+  // next() builds the next request's form body, or returns false to stop; check() judges the answer.
+  using Next = std::function<bool(std::string& path, std::string& body)>;
+  using Check = std::function<bool(const std::string& body)>;
+  Conn(Worker& w, unsigned short port, Clock::time_point end, Next next, Check check)
+      : w_(w), stream_(w.loop), port_(port), end_(end), next_(std::move(next)), check_(std::move(check)) {}
+
+  void Start() {
+    stream_.async_connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_),
+                          [self = shared_from_this()](beast::error_code ec) {
+                            if (ec) return self->fail("connect: " + ec.message());
+                            self->stream_.socket().set_option(tcp::no_delay(true));
+                            self->send();
+                          });
+  }
+
+ private:
+  void send() {
+    std::string path, body;
+    if (Clock::now() >= end_ || !next_(path, body)) return;
+    req_ = {};
+    req_.method(http::verb::post);
+    req_.target(path);
+    req_.version(11);
+    req_.set(http::field::host, "127.0.0.1");
+    req_.set(http::field::content_type, "application/x-www-form-urlencoded");
+    req_.body() = std::move(body);
+    req_.keep_alive(true);
+    req_.prepare_payload();
+    started_ = Clock::now();
+    http::async_write(stream_, req_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->fail("write: " + ec.message());
+      self->res_ = {};
+      http::async_read(self->stream_, self->buffer_, self->res_, [self](beast::error_code ec2, std::size_t) {
+        if (ec2) return self->fail("read: " + ec2.message());
+        self->w_.latency.add(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - self->started_).count());
+        if (self->res_.result_int() == 200 && self->check_(self->res_.body())) {
+          ++self->w_.ok;
+        } else {
+          ++self->w_.errors;
+          if (self->w_.firstError.empty())
+            self->w_.firstError = std::to_string(self->res_.result_int()) + " " + self->res_.body().substr(0, 200);
+        }
+        self->send();
+      });
+    });
+  }
+  void fail(const std::string& why) {
+    ++w_.errors;
+    if (w_.firstError.empty()) w_.firstError = why;
+  }
+
+  Worker& w_;
+  beast::tcp_stream stream_;
+  unsigned short port_;
+  Clock::time_point end_;
+  Next next_;
+  Check check_;
+  beast::flat_buffer buffer_;
+  http::request<http::string_body> req_;
+  http::response<http::string_body> res_;
+  Clock::time_point started_;
+};
+
+struct Totals {
+  std::uint64_t ok = 0, errors = 0;
+  Histogram latency;
+  double seconds = 0;
+  std::string firstError;
+};
+
+// Runs `connections` connections over the workers until `seconds` pass or every connection stops.
+Totals runPhase(const Options& o, int connections, double seconds,
+                const std::function<std::pair<Conn::Next, Conn::Check>(int)>& make) {
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int t = 0; t < std::max(1, o.threads); ++t) workers.push_back(std::make_unique<Worker>());
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+  for (int c = 0; c < connections; ++c) {
+    auto [next, check] = make(c);
+    std::make_shared<Conn>(*workers[c % workers.size()], o.port, end, std::move(next), std::move(check))->Start();
+  }
+  std::vector<std::thread> threads;
+  for (auto& w : workers) threads.emplace_back([&w] { w->loop.run(); });
+  for (auto& t : threads) t.join();
+  Totals total;
+  total.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  for (auto& w : workers) {
+    total.ok += w->ok;
+    total.errors += w->errors;
+    total.latency.merge(w->latency);
+    if (total.firstError.empty()) total.firstError = w->firstError;
+  }
+  return total;
+}
+
+void report(const char* what, const Options& o, int connections, const Totals& t) {
+  std::printf("%s: %d connections, %.1f s, %llu answered, %.0f req/s, %llu errors, latency p50 %.2f ms, p90 %.2f ms, "
+              "p99 %.2f ms, p99.9 %.2f ms\n",
+              what, connections, t.seconds, static_cast<unsigned long long>(t.ok),
+              static_cast<double>(t.ok) / t.seconds, static_cast<unsigned long long>(t.errors), t.latency.percentileMs(0.5),
+              t.latency.percentileMs(0.9), t.latency.percentileMs(0.99), t.latency.percentileMs(0.999));
+  if (!t.firstError.empty()) std::printf("  first error: %s\n", t.firstError.c_str());
+  (void)o;
+}
+
+// The encoded profile of a device in three pieces around its two changing numbers, made once,
+// so the tool spends its time on the server and not on writing documents.
+struct ProfileTemplate {
+  std::string head, middle, tail;
+};
+
+ProfileTemplate makeTemplate(const Device& d, int levels) {
+  const std::string text = makeProfile(d.user, d.id, 222222222222ull, 111111111, levels);
+  const std::size_t races = text.find("111111111"), id = text.find("222222222222");
+  ProfileTemplate t;
+  // The sync id comes before the race count in the document.
+  t.head = "device_id=" + urlEncode(d.id) + "&profile=" + urlEncode(text.substr(0, id));
+  t.middle = urlEncode(text.substr(id + 12, races - id - 12));
+  t.tail = urlEncode(text.substr(races + 9));
+  return t;
+}
+
+std::string syncBody(const Device& d, const ProfileTemplate& t, std::uint64_t lastSyncId, int races) {
+  std::string body = t.head + std::to_string(lastSyncId) + t.middle + std::to_string(races) + t.tail;
+  if (!d.secret.empty()) body += "&device_secret=" + urlEncode(d.secret);
+  return body;
+}
+
+// One upload per device, so the check load has current devices to ask for.
+bool prepareDevices(const Options& o, std::vector<Device>& devices) {
+  std::atomic<int> nextDevice{0};
+  auto t = runPhase(o, std::min(32, o.devices), 600, [&](int) {
+    auto current = std::make_shared<int>(-1);
+    Conn::Next next = [&, current](std::string& path, std::string& body) {
+      *current = nextDevice++;
+      if (*current >= static_cast<int>(devices.size())) return false;
+      path = "/v2/android/profile_sync";
+      body = syncBody(devices[*current], makeTemplate(devices[*current], o.levels), 0, 1);
+      return true;
+    };
+    Conn::Check check = [&, current](const std::string& text) {
+      auto j = nlohmann::json::parse(text, nullptr, false);
+      if (!j.is_object() || !j.contains("last_sync_id") || !j.contains("device_secret")) return false;
+      Device& d = devices[*current];
+      d.secret = j["device_secret"].get<std::string>();
+      d.ackedId = d.firstId = j["last_sync_id"].get<std::uint64_t>();
+      return true;
+    };
+    return std::make_pair(next, check);
+  });
+  if (t.errors) std::printf("preparing devices: %llu errors (%s)\n", static_cast<unsigned long long>(t.errors), t.firstError.c_str());
+  return t.errors == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i], v = argv[i + 1];
+    if (a == "--port") o.port = static_cast<unsigned short>(std::atoi(v.c_str()));
+    else if (a == "--mode") o.mode = v;
+    else if (a == "--connections") o.connections = std::atoi(v.c_str());
+    else if (a == "--seconds") o.seconds = std::min(120.0, std::atof(v.c_str()));
+    else if (a == "--threads") o.threads = std::atoi(v.c_str());
+    else if (a == "--devices") o.devices = std::atoi(v.c_str());
+    else if (a == "--levels") o.levels = std::atoi(v.c_str());
+    else {
+      std::cerr << "unknown argument " << a << "\n";
+      return 2;
+    }
+  }
+  if (o.port == 0 || (o.mode != "check" && o.mode != "sync") || o.connections < 1) {
+    std::cerr << "usage: dunehopper_server_load --port P --mode check|sync [--connections N] [--seconds S]"
+                 " [--threads T] [--devices D] [--levels L]\n";
+    return 2;
+  }
+  std::printf("profile of %zu bytes (%d levels)\n", makeProfile("u", "d", 0, 0, o.levels).size(), o.levels);
+
+  if (o.mode == "check") {
+    std::vector<Device> devices(static_cast<std::size_t>(std::max(1, o.devices)));
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+      devices[i].id = "load-" + o.runTag + "-dev-" + std::to_string(i);
+      devices[i].user = "load-" + o.runTag + "-player-" + std::to_string(i);
+    }
+    if (!prepareDevices(o, devices)) return 1;
+    // The bodies are made once: the load measures the server, not this tool.
+    std::vector<std::string> bodies;
+    for (const Device& d : devices)
+      bodies.push_back("last_sync_id=" + std::to_string(d.ackedId) + "&device_id=" + urlEncode(d.id) + "&user_id=" +
+                       urlEncode(d.user) + "&device_secret=" + urlEncode(d.secret));
+    Totals t = runPhase(o, o.connections, o.seconds, [&](int c) {
+      auto k = std::make_shared<std::size_t>(static_cast<std::size_t>(c));
+      Conn::Next next = [&, k](std::string& path, std::string& body) {
+        path = "/v2/android/profile_check";
+        body = bodies[*k % bodies.size()];
+        *k += static_cast<std::size_t>(o.connections);
+        return true;
+      };
+      Conn::Check check = [](const std::string& text) { return text == "{\"status\":\"sync\"}"; };
+      return std::make_pair(next, check);
+    });
+    report("profile_check", o, o.connections, t);
+    return t.errors == 0 ? 0 : 1;
+  }
+
+  // sync
+  std::vector<Device> devices(static_cast<std::size_t>(o.connections));
+  for (int c = 0; c < o.connections; ++c) {
+    devices[c].id = "sync-" + o.runTag + "-dev-" + std::to_string(c);
+    devices[c].user = "sync-" + o.runTag + "-player-" + std::to_string(c);
+  }
+  std::vector<ProfileTemplate> templates;
+  for (const Device& d : devices) templates.push_back(makeTemplate(d, o.levels));
+  Totals t = runPhase(o, o.connections, o.seconds, [&](int c) {
+    Device* d = &devices[c];
+    const ProfileTemplate* tp = &templates[c];
+    Conn::Next next = [d, tp](std::string& path, std::string& body) {
+      path = "/v2/android/profile_sync";
+      body = syncBody(*d, *tp, d->ackedId, d->acked + 1);
+      return true;
+    };
+    Conn::Check check = [d](const std::string& text) {
+      auto j = nlohmann::json::parse(text, nullptr, false);
+      if (!j.is_object() || !j.contains("last_sync_id")) return false;
+      const auto id = j["last_sync_id"].get<std::uint64_t>();
+      if (d->secret.empty()) {
+        if (!j.contains("device_secret")) return false;
+        d->secret = j["device_secret"].get<std::string>();
+        d->firstId = id;
+      } else if (id != d->ackedId + 1) {
+        return false;  // each upload of a current device makes exactly the next version
+      }
+      d->ackedId = id;
+      ++d->acked;
+      return true;
+    };
+    return std::make_pair(next, check);
+  });
+  report("profile_sync (durable writes)", o, o.connections, t);
+
+  // Every device: the server holds exactly the last answered version.
+  std::uint64_t lost = 0, mismatched = 0;
+  std::vector<std::string> bodies;
+  for (const Device& d : devices) {
+    if (d.acked == 0) continue;
+    if (d.ackedId != d.firstId + static_cast<std::uint64_t>(d.acked) - 1) ++mismatched;
+    bodies.push_back("last_sync_id=" + std::to_string(d.ackedId) + "&device_id=" + urlEncode(d.id) + "&user_id=" +
+                     urlEncode(d.user) + "&device_secret=" + urlEncode(d.secret));
+  }
+  std::atomic<std::size_t> nextBody{0};
+  Totals v = runPhase(o, 8, 120, [&](int) {
+    Conn::Next next = [&](std::string& path, std::string& body) {
+      const std::size_t k = nextBody++;
+      if (k >= bodies.size()) return false;
+      path = "/v2/android/profile_check";
+      body = bodies[k];
+      return true;
+    };
+    Conn::Check check = [](const std::string& text) { return text == "{\"status\":\"sync\"}"; };
+    return std::make_pair(next, check);
+  });
+  lost = v.errors;
+  std::printf("verified %zu devices: %llu lost updates, %llu version gaps\n", bodies.size(),
+              static_cast<unsigned long long>(lost), static_cast<unsigned long long>(mismatched));
+  return (t.errors == 0 && lost == 0 && mismatched == 0) ? 0 : 1;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Card lists as an editor would have made them: the usual card (a panel with an icon and a
+// title, opened and closed as it enters and leaves the visible window) and a horizontal list
+// screen of such cards across the width of the screen, clipped to its viewport, with a scroll
+// indicator under it. The list follows the screen's size.
+#include <functional>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/events.h"
+#include "platform/scroll.h"
+#include "platform/sprites.h"
+#include "platform/text.h"
+#include "ui/lists/Cards.h"
+#include "ui/lists/PlaneGenerator.h"
+#include "ui/pages/PageController.h"
+#include "ui/widgets/Bars.h"
+
+namespace DH::Content {
+
+// The menu's sprite table (ids the framework's bars and page dots use).
+std::shared_ptr<Engine::SpriteCollection> MenuSprites();
+
+// The card's parts, found on its root.
+class StandardCardParts : public Engine::Component {
+ public:
+  int index = -1;
+  Engine::Ref<Engine::SpriteRenderer> panel;
+  Engine::Ref<Engine::SpriteRenderer> icon;
+  Engine::Ref<Engine::TextMesh> title;
+};
+
+// A card: root with the card component and its touch box, a face that opens and closes.
+Engine::GameObject* BuildStandardCard(Engine::Transform* parent);
+Engine::Template StandardCardTemplate();
+
+class CardList : public DH2::PlaneGenerator<DH2::DH2StandartPlane> {
+ public:
+  int cardCount = 0;
+  // The title of card i (its number when not set).
+  std::function<std::string(int)> titleOf;
+  // Where the list was left; kept by the screen for its next visit.
+  float savedScroll = 0;
+  Engine::Ref<Engine::ClipMask> viewport;
+  Engine::Ref<Engine::UICollider> back;
+  Engine::Ref<DH::UI::SlicedScrollBar> scrollBar;
+  float height = 5.6f;
+
+  // The card of index i when it is in the pool (nullptr out of range).
+  DH2::DH2StandartPlane* Card(int i) const;
+  // The viewport and the visible length for the present screen width.
+  void Refit();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void preGenerationInitialize() override;
+  void setContentOfPlane(DH2::DH2StandartPlane* plane, int index) override;
+
+ private:
+  Engine::Subscription resized_;
+};
+
+// A list of `count` cards under `parent` at local y; inactive until its owner shows it.
+CardList* BuildCardList(Engine::Transform* parent, const std::string& name, float y, int count);
+// A list of `count` cards across the middle of a page, shown whenever the page comes in.
+CardList* AddCardListToPage(DH2::Page* page, int count, float y = 1.4f);
+
+}  // namespace DH::Content

@@ -1,0 +1,255 @@
+#include "content/scenes/MenuPages.h"
+
+#include <map>
+#include <vector>
+
+#include "content/dialogs/Dialogs.h"
+#include "content/lists/CardLists.h"
+#include "content/scenes/Scenes.h"
+#include "economy/bars/MoneyBar.h"
+#include "gameplay/camera/CameraConfig.h"
+#include "platform/render.h"
+#include "platform/sprites.h"
+#include "platform/text.h"
+#include "ui/text/CounterText.h"
+#include "ui/text/ShadowTextMesh.h"
+#include "ui/text/TextPresets.h"
+
+namespace DH::Content {
+
+using namespace Engine;
+using DH2::Page;
+using DH2::Pages;
+
+// ---- glue -----------------------------------------------------------------------------------------
+void FitToScreen::Start() {
+  subscriptions_ += Screen::resized().Subscribe([this] {
+    if (fit) fit();
+  });
+  subscriptions_ += CameraConfig::OnCameraZoomFactorChanged().Subscribe([this] {
+    if (fit) fit();
+  });
+  if (fit) fit();
+}
+
+void FitToScreen::OnDestroy() { subscriptions_.clear(); }
+
+void ClickBinding::OnEnable() {
+  UI::BaseButton* b = button.get();
+  if (!b) b = GetComponent<UI::BaseButton>();
+  if (!b) return;
+  click_ = b->OnButtonClick.Subscribe([this](Object*) {
+    if (action) action();
+  });
+}
+
+// ---- pages ----------------------------------------------------------------------------------------
+Color PageColour(const std::string& name) {
+  static const std::map<std::string, uint32_t> colours = {
+      {"MainMenu", 0x1E2A55FF},        {"PlayMenu", 0x183F4AFF},       {"TiersOfChallengesMenu", 0x3B2452FF},
+      {"TournamentsType", 0x4A2B1EFF}, {"TournamentsLauncher", 0x4A3A1EFF}, {"TrophyMenu", 0x4A421EFF},
+      {"Settings", 0x23303AFF},        {"MiniGamesRoulette", 0x1E4A2CFF}, {"XmasEvent", 0x1E3F4AFF},
+      {"XmasCollection", 0x2A1E4AFF},  {"MiniGamesLottery", 0x4A1E3AFF}, {"MiniGamesLotteryCollection", 0x3A1E4AFF},
+      {"PlanetLeaderboard", 0x1E4A44FF},
+  };
+  auto it = colours.find(name);
+  return Color::FromRGBA(it == colours.end() ? 0x202020FF : it->second);
+}
+
+namespace {
+
+SpriteRenderer* MenuSprite(const std::string& name, Transform* parent, int id, Vector3 pos, Color color = {}) {
+  GameObject* go = CreateGameObject(name, parent);
+  go->transform().SetLocalPosition(pos);
+  auto* s = go->AddComponent<SpriteRenderer>();
+  s->SetSprite(MenuSprites(), id);
+  s->SetColor(color);
+  return s;
+}
+
+// A page: its backdrop fills the screen, its header sits at the top, and all but the main menu
+// have a back button in the upper left corner.
+Page* MakePage(Transform* parent, const std::string& name, Vector2 grid, bool withBack) {
+  // Pages start active, each on its own screen of the grid (out of view), so what they hold
+  // sets itself up with the menu; a page that has been left is switched off.
+  GameObject* go = CreateGameObject(name, parent);
+  auto* page = go->AddComponent<Page>();
+  page->pagePosition = grid;
+  Transform* t = &go->transform();
+  SpriteRenderer* backdrop = MenuSprite("Backdrop", t, 100, {0, 0, 8}, PageColour(name));
+  SpriteRenderer* header = MenuSprite("HeaderBack", t, 109, {0, 0, 1});
+  TextMesh* title = MakeKeyText("Header", &header->transform(), "Page_" + name, {0, 0, -0.1f}, 1.0f);
+  (void)title;
+  UI::SimpleBtn* back = nullptr;
+  if (withBack) {
+    back = MakeButton<UI::SimpleBtn>("BtnBack_" + name, t, "btn_round_off", {0, 0, 0.5f}, "<");
+    auto* bind = back->gameObject().AddComponent<ClickBinding>();
+    bind->button = Ref<UI::BaseButton>(back);
+    bind->action = [] { DH2::PageController::GoBackFunc(); };
+  }
+  auto* fit = go->AddComponent<FitToScreen>();
+  Ref<SpriteRenderer> b(backdrop), h(header);
+  Ref<UI::SimpleBtn> bb(back);
+  fit->fit = [b, h, bb] {
+    const float W = CameraConfig::ScreenWidthPerUnits(), H = CameraConfig::ScreenHeightPerUnits();
+    const float ppu = CameraConfig::PixelsPerMeter();
+    if (SpriteRenderer* s = b.get()) s->SetDimensions({W * ppu, H * ppu});
+    // The header keeps to the left, after the back button, clear of the currency bar.
+    if (SpriteRenderer* s = h.get()) {
+      const float width = std::clamp(W / 2 - 4.0f, 3.0f, 8.0f);
+      s->SetDimensions({width * ppu, 64});
+      s->transform().SetLocalPosition({-W / 2 + 2.2f + width / 2, H / 2 - 0.9f, 1});
+    }
+    if (UI::SimpleBtn* s = bb.get()) s->transform().SetLocalPosition({-W / 2 + 1.0f, H / 2 - 0.9f, 0.5f});
+  };
+  return page;
+}
+
+// One bar of the currency bar: back, icon, animated number, optional plus icon, touch area.
+MoneyBar* MakeMoneyBar(Transform* parent, const std::string& name, CurrencyType type, int iconId, Color iconColour,
+                       bool plus) {
+  GameObject* go = CreateGameObject(name, parent);
+  Transform* t = &go->transform();
+  SpriteRenderer* back = MenuSprite("Back", t, 104, {0, 0, 0.2f});
+  back->SetDimensions({220, 56});
+  MenuSprite("Icon", t, iconId, {-1.6f, 0, 0.1f}, iconColour);
+  TextMesh* number = MakeText("Count", t, "0", {0.1f, 0, 0}, 0.6f);
+  auto* shadow = number->gameObject().AddComponent<ShadowTextMesh>();
+  shadow->mainMesh = number;
+  shadow->needToTranslate = false;
+  auto* counter = go->AddComponent<CounterText>();
+  counter->textMesh = shadow;
+  // The delta flies off the number as it counts.
+  counter->flightText = Template{"Flight", [] {
+                                   TextMesh* t = MakeText("Flight", nullptr, "", {0, 0, -0.2f}, 0.5f);
+                                   t->SetColor(Color::FromRGBA(0x8CF28CFF));
+                                   auto* s = t->gameObject().AddComponent<ShadowTextMesh>();
+                                   s->mainMesh = t;
+                                   s->needToTranslate = false;
+                                   return &t->gameObject();
+                                 }};
+  SpriteRenderer* plusIcon = nullptr;
+  if (plus) {
+    plusIcon = MenuSprite("Plus", t, 105, {1.75f, 0, 0.1f});
+    MakeText("PlusText", &plusIcon->transform(), "+", {0, 0.02f, -0.05f}, 0.7f);
+  }
+  auto* item = go->AddComponent<UICollider>();
+  item->SetSize({4.4f, 1.12f, 0.1f});
+  auto* bar = go->AddComponent<MoneyBar>();
+  bar->CurrencyType = type;
+  bar->barUIItem = Ref(item);
+  bar->pluseIconSprite = Ref(plusIcon);
+  bar->currencyCounterText = Ref(counter);
+  bar->textMesh = Ref(shadow);
+  return bar;
+}
+
+DH2::BarController* MakeCurrencyBar(Transform* parent) {
+  GameObject* go = CreateGameObject("CurrencyBar", parent);
+  Transform* t = &go->transform();
+  MoneyBar* coins = MakeMoneyBar(t, "CoinBar", CurrencyType::COINS, 106, {1, 1, 1, 1}, false);
+  MoneyBar* crystals = MakeMoneyBar(t, "CrystalBar", CurrencyType::CRYSTALS, 107, {1, 1, 1, 1}, true);
+  MoneyBar* special = MakeMoneyBar(t, "SpecialBar", CurrencyType::TOKENS, 106, Color::FromRGBA(0xE86A3AFF), true);
+  auto* bar = go->AddComponent<DH2::BarController>();
+  bar->crystalBar = Ref(crystals);
+  bar->specialBar = Ref(special);
+  // Pinned to the upper right corner of the page it is shown on.
+  auto* fit = go->AddComponent<FitToScreen>();
+  Ref<MoneyBar> c(coins), k(crystals), s(special);
+  fit->fit = [c, k, s] {
+    const float W = CameraConfig::ScreenWidthPerUnits(), H = CameraConfig::ScreenHeightPerUnits();
+    const float y = H / 2 - 0.8f;
+    if (MoneyBar* b = k.get()) b->transform().SetLocalPosition({W / 2 - 2.6f, y, -0.5f});
+    if (MoneyBar* b = c.get()) b->transform().SetLocalPosition({W / 2 - 7.4f, y, -0.5f});
+    if (MoneyBar* b = s.get()) b->transform().SetLocalPosition({W / 2 - 12.2f, y, -0.5f});
+  };
+  return bar;
+}
+
+struct PagePlace {
+  const char* name;
+  Vector2 grid;
+  Ref<Page> Pages::*field;
+};
+
+}  // namespace
+
+MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
+  MenuPagesBuilt built;
+  GameObject* root = CreateGameObject("Pages");
+  auto* pages = root->AddComponent<Pages>();
+  const PagePlace places[] = {
+      {"MainMenu", {0, 0}, &Pages::MainMenu},
+      {"PlayMenu", {0, 1}, &Pages::PlayMenu},
+      {"TiersOfChallengesMenu", {1, 1}, &Pages::TiersOfChallengesMenu},
+      {"TournamentsType", {-1, 0}, &Pages::TournamentsType},
+      {"TournamentsLauncher", {-2, 0}, &Pages::TournamentsLauncher},
+      {"TrophyMenu", {1, 0}, &Pages::TrophyMenu},
+      {"Settings", {0, -1}, &Pages::Settings},
+      {"MiniGamesRoulette", {2, 0}, &Pages::MiniGamesRoulette},
+      {"XmasEvent", {-1, 1}, &Pages::XmasEvent},
+      {"XmasCollection", {-1, 2}, &Pages::XmasCollection},
+      {"MiniGamesLottery", {2, 1}, &Pages::Lottery},
+      {"MiniGamesLotteryCollection", {2, 2}, &Pages::LotteryCollection},
+      {"PlanetLeaderboard", {1, -1}, &Pages::PlanetLeaderboard},
+  };
+  for (const PagePlace& p : places) pages->*(p.field) = Ref(MakePage(&root->transform(), p.name, p.grid, std::string(p.name) != "MainMenu"));
+
+  built.bar = MakeCurrencyBar(&root->transform());
+  // The main menu shows the balances; the settings and tournament pages put the bar away.
+  Ref<DH2::BarController> bar(built.bar);
+  if (Page* main = pages->MainMenu.get()) {
+    Ref<Page> self(main);
+    main->OnComeInStart = [self] { DH2::BarController::Show(self.get()); };
+    // The main menu's tiles lead to the other pages.
+    struct Tile {
+      const char* page;
+      const char* sprite;
+    };
+    const Tile tiles[] = {{"PlayMenu", "btn_green"},          {"TrophyMenu", "btn_yellow"},
+                          {"TiersOfChallengesMenu", "btn_red"}, {"TournamentsType", "btn_yellow"},
+                          {"MiniGamesRoulette", "btn_green"},  {"MiniGamesLottery", "btn_red"},
+                          {"PlanetLeaderboard", "btn_green"},  {"Settings", "btn_yellow"}};
+    std::vector<Ref<UI::SimpleBtn>> buttons;
+    for (const Tile& tile : tiles) {
+      UI::SimpleBtn* b = MakeKeyButton<UI::SimpleBtn>(std::string("Tile_") + tile.page, &main->transform(), tile.sprite,
+                                                      {0, 0, 0.5f}, std::string("Page_") + tile.page);
+      if (TextMesh* label = b->btnTextMeshInspector) label->SetScale({0.55f, 0.55f, 1});
+      auto* bind = b->gameObject().AddComponent<ClickBinding>();
+      bind->button = Ref<UI::BaseButton>(b);
+      const std::string target = tile.page;
+      bind->action = [target] { DH2::PageController::MoveToPageFunc(Pages::Get(target)); };
+      buttons.emplace_back(b);
+    }
+    auto* fit = main->gameObject().AddComponent<FitToScreen>();
+    fit->fit = [buttons] {
+      const float W = CameraConfig::ScreenWidthPerUnits(), H = CameraConfig::ScreenHeightPerUnits();
+      // Four columns across the lower part of the screen, two rows.
+      const float dx = std::min(5.6f, (W - 1) / 4), y0 = -H / 2 + 4.2f;
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        UI::SimpleBtn* b = buttons[i].get();
+        if (!b) continue;
+        const float col = static_cast<float>(i % 4) - 1.5f, row = static_cast<float>(i / 4);
+        b->transform().SetLocalPosition({col * dx, y0 - row * 2.0f, 0.5f});
+      }
+    };
+  }
+  auto hideBar = [bar](Page* p) {
+    if (!p) return;
+    p->OnComeInStart = [bar] {
+      if (DH2::BarController* b = bar.get()) b->gameObject().SetActive(false);
+    };
+  };
+  hideBar(pages->Settings.get());
+  hideBar(pages->TournamentsType.get());
+  hideBar(pages->TournamentsLauncher.get());
+
+  GameObject* nav = CreateGameObject("PageController");
+  built.controller = nav->AddComponent<DH2::PageController>();
+  built.controller->mainMenuCameraTransform = Ref(menuCamera);
+  built.controller->easeType = Ease::OutCubic;
+  built.pages = pages;
+  return built;
+}
+
+}  // namespace DH::Content

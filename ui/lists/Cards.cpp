@@ -1,0 +1,74 @@
+#include "ui/lists/Cards.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/time.h"
+#include "ui/anim/DOEAnimation.h"
+
+namespace DH2 {
+
+// ---- the usual card -------------------------------------------------------------------------------
+Engine::UICollider* DH2StandartPlane::Item() const {
+  if (Engine::UICollider* c = item.get()) return c;
+  return GetComponent<Engine::UICollider>();
+}
+
+void DH2StandartPlane::OnEnter() {
+  if (DOE::DOEOpeningClosing* a = openCloseAnimation.get()) a->Open();
+}
+
+void DH2StandartPlane::OnExit() {
+  if (DOE::DOEOpeningClosing* a = openCloseAnimation.get()) a->Close();
+}
+
+void DH2StandartPlane::OnEnable() {
+  Engine::UICollider* c = Item();
+  if (!c) return;
+  subscriptions_ += c->onDown.Subscribe([this](const Engine::TouchInfo&) { onDown.Invoke(); });
+  subscriptions_ += c->onUp.Subscribe([this](const Engine::TouchInfo&) { onUp.Invoke(); });
+  subscriptions_ += c->onClick.Subscribe([this](const Engine::TouchInfo&) { DH::AudioManager::PlayFx(clickType); });
+}
+
+void DH2StandartPlane::OnDisable() { subscriptions_.clear(); }
+
+// ---- card animations ------------------------------------------------------------------------------
+void PlaneAnimation::Awake() {
+  DOE::DOEExecutorComponent::Awake();
+  for (int i = 0; i < OnReadyToBeUnlocked.GetPersistentEventCount(); ++i) {
+    auto* a = dynamic_cast<DOE::DOEAnimation*>(OnReadyToBeUnlocked.GetPersistentTarget(i));
+    if (!a) continue;
+    const float d = a->loopType == Engine::LoopType::Yoyo ? a->duration * 2 : a->duration;
+    periodOfReadyAnimation = std::max(periodOfReadyAnimation, d);
+  }
+}
+
+void PlaneAnimation::ReadySync() {
+  if (readySync_) StopCoroutine(readySync_);
+  const float period = periodOfReadyAnimation;
+  const float wait = period > 0 ? period - static_cast<float>(std::fmod(Engine::Time::time(), period)) : 0.0f;
+  Engine::Ref<PlaneAnimation> self(this);
+  readySync_ = StartCoroutine([](Engine::Ref<PlaneAnimation> me, float seconds) -> Engine::Routine {
+    co_await Engine::WaitForSeconds{seconds};
+    if (PlaneAnimation* p = me.get()) p->Ready();
+  }(self, wait));
+}
+
+void PlaneAnimation::Reset() {
+  OnComplete.Clear();
+  OnReset.Invoke();
+}
+
+// ---- stacked group --------------------------------------------------------------------------------
+void Positioning::Positionin() {
+  Engine::Vector3 at{0, 0, 0};
+  for (const Engine::Ref<Engine::Transform>& ref : transforms) {
+    Engine::Transform* t = ref.get();
+    if (!t || !t->gameObject().activeSelf()) continue;
+    if (Engine::Transform* c = containers.get()) t->SetParent(c, false);
+    t->SetLocalPosition(at);
+    at = {at.x + vectorDisplacement.x, at.y + vectorDisplacement.y, at.z + vectorDisplacement.z};
+  }
+}
+
+}  // namespace DH2

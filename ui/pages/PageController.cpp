@@ -1,0 +1,275 @@
+#include "ui/pages/PageController.h"
+
+#include <cstdio>
+
+#include "gameplay/camera/CameraConfig.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "ui/util/DH2Utill.h"
+
+namespace DH2 {
+
+namespace {
+
+struct PagesLive {
+  Engine::Ref<Pages> instance;
+};
+
+// A grid position as the log lines write it: "(1.0, 0.0)".
+std::string GridText(Engine::Vector2 v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", static_cast<double>(v.x), static_cast<double>(v.y));
+  return buf;
+}
+
+std::string IdText(Pages::Id id) {
+  const char* n = Pages::NameOf(id);
+  return n[0] ? n : std::to_string(static_cast<int>(id));
+}
+
+// Where a grid position is in the world: one screen per cell.
+Engine::Vector2 CellPosition(Engine::Vector2 grid) {
+  return {DH::CameraConfig::ScreenWidthPerUnits() * grid.x, DH::CameraConfig::ScreenHeightPerUnits() * grid.y};
+}
+
+}  // namespace
+
+// ---- the registry -------------------------------------------------------------------------------
+const char* Pages::NameOf(Id id) {
+  switch (id) {
+    case Id::None: return "None";
+    case Id::MainMenu: return "MainMenu";
+    case Id::TiersOfChallengesMenu: return "TiersOfChallengesMenu";
+    case Id::TournamentsType: return "TournamentsType";
+    case Id::TournamentsLauncher: return "TournamentsLauncher";
+    case Id::TrophyMenu: return "TrophyMenu";
+    case Id::Settings: return "Settings";
+    case Id::MiniGamesRoulette: return "MiniGamesRoulette";
+    case Id::XmasEvent: return "XmasEvent";
+    case Id::XmasCollection: return "XmasCollection";
+    case Id::MiniGamesLottery: return "MiniGamesLottery";
+    case Id::MiniGamesLotteryCollection: return "MiniGamesLotteryCollection";
+    case Id::PlanetLeaderboard: return "PlanetLeaderboard";
+  }
+  return "";
+}
+
+Pages* Pages::Instance() { return DH2Utill::GetInstance(DH::Ctx<PagesLive>().instance); }
+
+Page* Pages::Get(Id id) {
+  Pages* p = Instance();
+  if (!p) return nullptr;
+  auto it = p->idToPage.find(id);
+  return it == p->idToPage.end() ? nullptr : it->second.get();
+}
+
+Page* Pages::Get(const std::string& name) {
+  Pages* p = Instance();
+  if (!p) return nullptr;
+  auto it = p->nameToPage.find(name);
+  return it == p->nameToPage.end() ? nullptr : it->second.get();
+}
+
+void Pages::Register(Id id, const Engine::Ref<Page>& page) {
+  Page* p = page.get();
+  if (!p) return;
+  idToPage[id] = page;
+  nameToPage[NameOf(id)] = page;
+  p->PageId = id;
+}
+
+void Pages::OnEnable() {
+  // A second enable registers nothing anew; the first one's entries stay.
+  if (registered_) return;
+  registered_ = true;
+  Register(Id::MainMenu, MainMenu);
+  Register(Id::TiersOfChallengesMenu, TiersOfChallengesMenu);
+  Register(Id::TournamentsType, TournamentsType);
+  Register(Id::TournamentsLauncher, TournamentsLauncher);
+  Register(Id::TrophyMenu, TrophyMenu);
+  Register(Id::Settings, Settings);
+  Register(Id::MiniGamesRoulette, MiniGamesRoulette);
+  Register(Id::XmasEvent, XmasEvent);
+  Register(Id::XmasCollection, XmasCollection);
+  Register(Id::MiniGamesLottery, Lottery);
+  Register(Id::MiniGamesLotteryCollection, LotteryCollection);
+  Register(Id::PlanetLeaderboard, PlanetLeaderboard);
+}
+
+// ---- a page -------------------------------------------------------------------------------------
+void Page::GoBack() { PageController::GoBackFunc(); }
+void Page::MoveToPageByName(const std::string& name) { PageController::MoveToPageFunc(Pages::Get(name)); }
+
+void Page::SetPagePosition() {
+  const Engine::Vector2 at = CellPosition(pagePosition);
+  const float z = transform().localPosition().z;
+  transform().SetLocalPosition({at.x, at.y, z});
+  Engine::Log::Info(std::string("Page.SetPagePosition ") + PAGE_LOG_CODE + "-982f09) : anchor.name : " +
+                    gameObject().name() + ", page : " + GridText(pagePosition));
+}
+
+void Page::OnEnable() {
+  placing_ = PageController::UpdatePosition().Subscribe([this] { SetPagePosition(); });
+  SetPagePosition();
+}
+
+void Page::OnDisable() { placing_.reset(); }
+
+// ---- navigation ---------------------------------------------------------------------------------
+void PageController::Awake() {
+  Live& s = S();
+  s.camera = mainMenuCameraTransform;
+  s.duration = duration;
+  s.ease = easeType;
+  s.curve = easeCurve;
+  s.openAnimation = openAnimation;
+  s.runner = Engine::Ref(this);
+}
+
+void PageController::OnEnable() {
+  S().runner = Engine::Ref(this);
+  // A new zoom or a resized window gives the screens a new size: every page moves to its new
+  // cell, and the camera stays on its page.
+  subscriptions_ += DH::CameraConfig::OnCameraZoomFactorChanged().Subscribe([this] { Refit(); });
+  subscriptions_ += Engine::Screen::resized().Subscribe([this] { Refit(); });
+  UpdatePosition().Raise();
+}
+
+void PageController::OnDisable() {
+  Live& s = S();
+  s.IsComplate = true;
+  // A monitor still waiting is dropped: its end events are not raised.
+  if (s.monitor && s.runner.get() == this) StopCoroutine(s.monitor);
+  s.monitor = {};
+  subscriptions_.clear();
+}
+
+void PageController::Refit() {
+  Live& s = S();
+  UpdatePosition().Raise();
+  Engine::Transform* cam = s.camera.get();
+  Page* current = Pages::Get(s.CurrentPage);
+  if (!cam || !current) return;
+  // The camera goes straight to where its page now is (a slide in progress ends there).
+  if (s.cameraTween) s.cameraTween->Kill();
+  s.cameraTween.reset();
+  const Engine::Vector3 p = current->transform().position();
+  cam->SetPosition({p.x, p.y, cam->position().z});
+}
+
+void PageController::OpenPage(Page* page) {
+  // Off and on again: the page's components run their enable steps and rebuild its content.
+  Engine::Ref<Page> ref(page);
+  page->gameObject().SetActive(false);
+  if (Page* p = ref.get()) p->gameObject().SetActive(true);
+  if (Page* p = ref.get()) Page::Raise(p->OnComeInStart);
+}
+
+Engine::Routine PageController::Monitor(Engine::Ref<Page> previous, Engine::Ref<Page> next, float wait) {
+  co_await Engine::WaitForSeconds{wait};
+  Live& s = S();
+  s.IsComplate = true;
+  s.monitor = {};
+  if (Page* p = previous.get(); p && p != next.get()) {
+    p->gameObject().SetActive(false);
+    Page::Raise(p->OnGoOutEnd);
+  }
+  if (Page* n = next.get()) Page::Raise(n->OnComeInEnd);
+}
+
+void PageController::goToPage(Page* newPage) {
+  Live& s = S();
+  Engine::Ref<Page> previous(Pages::Get(s.CurrentPage));
+  Engine::Ref<Page> next(newPage);
+  s.CurrentPage = newPage->PageId;
+  s.CanShowOffers = newPage->CanShowOffers;
+  OpenPage(newPage);
+  // Going to the page that is already current opens it again; it does not leave itself.
+  if (Page* p = previous.get(); p && p != next.get()) Page::Raise(p->OnGoOutStart);
+  if (PageController* runner = s.runner.get()) {
+    if (s.monitor) runner->StopCoroutine(s.monitor);
+    s.IsComplate = false;
+    s.monitor = runner->StartCoroutine(Monitor(previous, next, s.duration - 0.01f));
+  }
+  Engine::Transform* cam = s.camera.get();
+  Page* target = next.get();
+  if (!cam || !target) return;
+  if (s.cameraTween) s.cameraTween->Kill();
+  const Engine::Vector3 to = target->transform().position();
+  auto tween = Engine::DOMove(*cam, {to.x, to.y, cam->localPosition().z}, s.duration);
+  if (s.ease == Engine::Ease::INTERNAL_Custom) tween->SetEase(s.curve);
+  else tween->SetEase(s.ease);
+  s.cameraTween = tween;
+}
+
+void PageController::MoveToPageFunc(Page* page) {
+  Live& s = S();
+  if (!s.IsComplate || !page) return;
+  // Nothing moves before the navigator is set up in the scene.
+  if (!s.runner) return;
+  Engine::Log::Info(std::string("PageController.MoveToPageFunc (") + Page::PAGE_LOG_CODE +
+                    "-1e9eac) : page.PageId:" + IdText(page->PageId) + ", stack : ");
+  s.stack.push_back(s.CurrentPage);
+  goToPage(page);
+}
+
+void PageController::MoveToPageByIdFunc(Pages::Id id) {
+  if (Page* page = Pages::Get(id)) MoveToPageFunc(page);
+}
+
+void PageController::GoBackFunc() {
+  Live& s = S();
+  if (!s.IsComplate || s.stack.empty() || !s.runner) return;
+  Page* current = Pages::Get(s.CurrentPage);
+  if (!current || current->LockBack) return;
+  const Pages::Id id = s.stack.back();
+  s.stack.pop_back();
+  Page* page = Pages::Get(id);
+  if (!page) return;  // an id without a page is dropped
+  Engine::Log::Info(std::string("PageController.GoBackFunc (") + Page::PAGE_LOG_CODE + "-1e9eac) : stack : ");
+  goToPage(page);
+}
+
+void PageController::SetFisrtPage(Page* page) {
+  if (!page) return;
+  Live& s = S();
+  s.CurrentPage = page->PageId;
+  s.CanShowOffers = page->CanShowOffers;
+  Engine::Log::Info(std::string("PageController.SetFisrtPage  (") + Page::PAGE_LOG_CODE +
+                    "-6f2afe) : page.PageId : " + IdText(page->PageId) + ", stack : ");
+}
+
+void PageController::NextPage(Page* newCurrentPage) {
+  if (!newCurrentPage) return;
+  Live& s = S();
+  s.stack.push_back(s.CurrentPage);
+  s.CurrentPage = newCurrentPage->PageId;
+  s.CanShowOffers = newCurrentPage->CanShowOffers;
+  Engine::Log::Info(std::string("PageController.NextPage (") + Page::PAGE_LOG_CODE +
+                    "-80b53) : newCurrentPage.PageId : " + IdText(newCurrentPage->PageId) + ", stack : ");
+}
+
+void PageController::ReopenPage() {
+  Live& s = S();
+  Page* page = Pages::Get(s.CurrentPage);
+  if (!page) return;
+  if (Engine::Transform* cam = s.camera.get()) {
+    if (s.cameraTween) s.cameraTween->Kill();
+    s.cameraTween.reset();
+    const Engine::Vector2 at = CellPosition(page->pagePosition);
+    cam->SetLocalPosition({at.x, at.y, cam->localPosition().z});
+    Engine::Log::Info(std::string("Page.SetPagePosition ") + Page::PAGE_LOG_CODE + "-982f09) : anchor.name : " +
+                      cam->gameObject().name() + ", page : " + GridText(page->pagePosition));
+  }
+  OpenPage(page);
+}
+
+void PageController::Open() {
+  if (DOE::DOEOpeningClosing* a = S().openAnimation.get()) a->Open();
+}
+
+void PageController::CompleteOpen() {
+  if (DOE::DOEOpeningClosing* a = S().openAnimation.get()) a->CompleteOpen();
+}
+
+}  // namespace DH2
