@@ -11,6 +11,7 @@
 
 #include "core/context/GameContext.h"
 #include "core/state/CoreData.h"
+#include "economy/CoreDataShop.h"
 #include "economy/CurrencyItem.h"
 #include "gameplay/level/Level.h"
 #include "platform/events.h"

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> g_events;
 
 // Records the touch reports its object's collider delivers.
-class Recorder : public Component, public TouchListener {
+class InputRecorder : public Component, public TouchListener {
  public:
   void OnTouchDown(const TouchInfo&) override { g_events.push_back(gameObject().name() + ".down"); }
   void OnTouchUp(const TouchInfo&) override { g_events.push_back(gameObject().name() + ".up"); }
@@ -55,7 +55,7 @@ class RenderInputTest : public ::testing::Test {
     go->transform().SetPosition(pos);
     UICollider* c = go->AddComponent<UICollider>();
     c->SetSize(size);
-    go->AddComponent<Recorder>();
+    go->AddComponent<InputRecorder>();
     return c;
   }
 };

@@ -31,7 +31,7 @@ Engine::Template CardTemplate() {
           }};
 }
 
-struct Host : Engine::Component {};
+struct UtilHost : Engine::Component {};
 
 }  // namespace
 
@@ -220,14 +220,14 @@ TEST_F(UtilTest, PoolWithoutTemplateReportsAndKeepsGoing) {
 }
 
 TEST_F(UtilTest, InstanceCacheSearchesOnlyWhenEmpty) {
-  static Engine::Ref<Host> cache;
+  static Engine::Ref<UtilHost> cache;
   cache.reset();
   EXPECT_EQ(DH2Utill::GetInstance(cache), nullptr);
   Engine::GameObject* go = Engine::CreateGameObject("host");
-  Host* h = go->AddComponent<Host>();
+  UtilHost* h = go->AddComponent<UtilHost>();
   EXPECT_EQ(DH2Utill::GetInstance(cache), h);
   Engine::GameObject* other = Engine::CreateGameObject("other");
-  other->AddComponent<Host>();
+  other->AddComponent<UtilHost>();
   EXPECT_EQ(DH2Utill::GetInstance(cache), h);
   Engine::Destroy(go);
   rt().RunFrames(1);
@@ -237,7 +237,7 @@ TEST_F(UtilTest, InstanceCacheSearchesOnlyWhenEmpty) {
 
 TEST_F(UtilTest, DelayedActionFollowsGameTime) {
   Engine::GameObject* go = Engine::CreateGameObject("host");
-  Host* h = go->AddComponent<Host>();
+  UtilHost* h = go->AddComponent<UtilHost>();
   int runs = 0;
   DH2Utill::WaitAndInvokeAction(h, 0.5f, [&] { ++runs; });
   Engine::Time::SetTimeScale(0);
@@ -349,7 +349,7 @@ TEST_F(UtilTest, RenderTextureReadBackIsOpaqueAndScreenSized) {
 
 TEST_F(UtilTest, EditorEventNames) {
   Engine::GameObject* go = Engine::CreateGameObject("Button");
-  Host* h = go->AddComponent<Host>();
+  UtilHost* h = go->AddComponent<UtilHost>();
   Engine::EditorEvent ev;
   ev.AddBinding(h, "Open", [] {});
   ev.AddBinding(go, "SetActive", [] {});

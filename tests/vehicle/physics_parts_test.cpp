@@ -26,7 +26,7 @@ using PT = CoreDataShop::PartType;
 
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr float kPartsStep = 0.02f;
 
 // A kind that counts what reaches it and spends one unit each physics step.
 class Probe : public PartSpecialPhysics {
@@ -55,7 +55,7 @@ class PartKinds : public Testing::GameTest {
     Level().setEnergy(100);
   }
   static LevelParam& Level() { return CoreData::CurrentLevel(); }
-  void Run(int frames) { rt().RunFrames(frames, kStep); }
+  void Run(int frames) { rt().RunFrames(frames, kPartsStep); }
   static Part* Make(PT type, Engine::Vector3 at = {}) {
     Engine::Template t = RoverPartTemplates::Make(type);
     EXPECT_TRUE(static_cast<bool>(t)) << CoreDataShop::PartTypeName(type);
@@ -237,7 +237,7 @@ struct Dynamo {
   Engine::Rigidbody2D* wheel = nullptr;
   // The torque the last step applied to the dynamo, from the change of its spin.
   float TorqueOf(float before) const {
-    return (wheel->angularVelocity() - before) * (3.14159265f / 180.f) * wheel->inertia() / kStep;
+    return (wheel->angularVelocity() - before) * (3.14159265f / 180.f) * wheel->inertia() / kPartsStep;
   }
   std::vector<bool> Lamps() const {
     std::vector<bool> on;
@@ -423,12 +423,12 @@ TEST_F(PartKinds, AWheelAboveItsTopSpeedGetsNoPushButStillSpendsAndReports) {
   wheel->CachedRigidbody2D->SetAngularVelocity(-(maxRpm + 400));
   Run(3);
   EXPECT_FLOAT_EQ(wheel->wheelSpring->motor().motorSpeed, 0);  // never pushed
-  EXPECT_NEAR(wheel->SpendFuelTimer, 3 * kStep, 1e-5f);       // but spending
+  EXPECT_NEAR(wheel->SpendFuelTimer, 3 * kPartsStep, 1e-5f);       // but spending
   EXPECT_EQ(reports, 3);
   // Slower than the top speed, each step pushes the present spin by one step of acceleration.
   wheel->CachedRigidbody2D->SetAngularVelocity(-100);
   Run(1);
-  const float push = wheel->partSPrWheel->properties.acceleration * 1000 * kStep;
+  const float push = wheel->partSPrWheel->properties.acceleration * 1000 * kPartsStep;
   EXPECT_NEAR(wheel->wheelSpring->motor().motorSpeed, -100 - push, 5);
   EXPECT_FALSE(wheel->wheelSpring->useMotor());  // off again after the simulated step
 }
@@ -465,7 +465,7 @@ TEST_F(PartKinds, TrackIdlersSpinAtTheDrivenSumOverCountLessOneEveryStep) {
   // Held forward, a new walk starts each step: it drives road wheel 0 in that step and wheel k
   // in the k-th step after, switching each on after the step before it.
   CarController::ClickBtnForwardEvent().Raise(true);
-  const float push = track->partSPrWheel->properties.acceleration * 1000 * kStep;
+  const float push = track->partSPrWheel->properties.acceleration * 1000 * kPartsStep;
   const std::vector<std::vector<bool>> onAfterStep{{false, true, false}, {false, true, true}, {false, true, true}};
   for (size_t k = 0; k < onAfterStep.size(); ++k) {
     for (auto* b : driven) b->SetAngularVelocity(-300);
@@ -565,7 +565,7 @@ TEST_F(PartKinds, TheBigFootWheelKeepsItsSpringAndDrivesLikeAWheel) {
   const float energy = Level().energy();
   CarController::ClickBtnForwardEvent().Raise(true);
   const auto props = big->partSPrWheel->properties;
-  const float push = props.acceleration * 1000 * kStep;
+  const float push = props.acceleration * 1000 * kPartsStep;
   for (int k = 0; k < 7; ++k) {
     big->CachedRigidbody2D->SetAngularVelocity(-100);
     Run(1);

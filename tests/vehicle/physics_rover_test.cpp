@@ -22,7 +22,7 @@ using Content::TestTrack;
 
 namespace {
 
-constexpr float kStep = 0.02f;  // one fixed step per frame
+constexpr float kRoverStep = 0.02f;  // one fixed step per frame
 
 class StarterRover : public Testing::GameTest {
  protected:
@@ -41,7 +41,7 @@ class StarterRover : public Testing::GameTest {
     // The race controller ends the run when the energy is gone.
     subs += CoreData::CurrentLevel().energyIsEmpty.Subscribe([] { CoreData::setGameState(CoreData::GameState::fuelEmpty); });
   }
-  void Run(int frames) { rt().RunFrames(frames, kStep); }
+  void Run(int frames) { rt().RunFrames(frames, kRoverStep); }
   void Build() {
     GameController::GameIsRunning().Raise();
     CoreData::setGameState(CoreData::GameState::gameRuning);
@@ -249,17 +249,17 @@ std::vector<float> DriveAndRecord() {
   Testing::ResetGame();
   TestTrack::Register();
   Engine::SceneManager::LoadScene(TestTrack::kSceneName);
-  Engine::Runtime::Get().RunFrames(1, kStep);
+  Engine::Runtime::Get().RunFrames(1, kRoverStep);
   auto* model = Engine::Runtime::Get().FindObjectOfType<RoverDataModel>();
   model->CreateAllCells();
   model->SetCabinPosition();
   model->PlaceFirstRover();
   GameController::GameIsRunning().Raise();
-  Engine::Runtime::Get().RunFrames(30, kStep);
+  Engine::Runtime::Get().RunFrames(30, kRoverStep);
   CarController::ClickBtnForwardEvent().Raise(true);
   std::vector<float> out;
   for (int k = 0; k < 8; ++k) {
-    Engine::Runtime::Get().RunFrames(50, kStep);
+    Engine::Runtime::Get().RunFrames(50, kRoverStep);
     for (auto* rb : Engine::Runtime::Get().FindObjectsOfType<Engine::Rigidbody2D>()) {
       out.push_back(rb->position().x);
       out.push_back(rb->position().y);

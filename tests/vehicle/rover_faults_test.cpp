@@ -25,12 +25,12 @@ using Content::TestTrack;
 
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr float kFaultsStep = 0.02f;
 
 class RoverOnTrack : public Testing::RoverTrackTest {
 };
 
-struct BadDesign {
+struct FaultyDesign {
   const char* name;
   std::function<void(RoverDataModel&)> spoil;
   const char* fault;
@@ -40,7 +40,7 @@ struct BadDesign {
 
 TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
   Engine::SubscriptionSet subs;  // the test's handlers, ended with it
-  const BadDesign cases[] = {
+  const FaultyDesign cases[] = {
       {"unknown kind",
        [](RoverDataModel& m) { m.GetPartSlot(2, 3)->SetType(static_cast<PT>(9999), {}, 0, false); },
        "unknown part type 9999 at (2, 3)"},
@@ -71,7 +71,7 @@ TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
        },
        "no cabin"},
   };
-  for (const BadDesign& c : cases) {
+  for (const FaultyDesign& c : cases) {
     SCOPED_TRACE(c.name);
     Testing::ResetGame();
     SetUp();
@@ -94,13 +94,13 @@ TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
       for (int j = 0; j < RoverBuilder::constrZoneWidth; ++j) EXPECT_EQ(At(i, j), nullptr);
     // The race goes on without a rover, and a continue builds nothing either.
     CoreData::setGameState(CoreData::GameState::gameRuning);
-    rt().RunFrames(10, kStep);
+    rt().RunFrames(10, kFaultsStep);
     auto* cpObject = Engine::CreateGameObject("checkpoint");
     auto* cp = cpObject->AddComponent<CheckPoint>();
     CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
     EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "RoverBuilder.buildCarFromCheckpoint : design refused"));
     EXPECT_TRUE(rt().FindObjectsOfType<Part>().empty());
-    rt().RunFrames(2, kStep);
+    rt().RunFrames(2, kFaultsStep);
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
   const int jointsAtStart = static_cast<int>(rt().FindObjectsOfType<Engine::FixedJoint2D>().size());
   ASSERT_EQ(jointsAtStart, 10);
   for (const Part* p : Engine::Live(RoverImpact::AllRoverParts())) ASSERT_TRUE(On(p));
-  rt().RunFrames(250, kStep);
+  rt().RunFrames(250, kFaultsStep);
 
   EXPECT_GE(jointEnds, 2);
   EXPECT_EQ(jointEnds % 2, 0) << "each broken weld reports both its ends";
@@ -196,11 +196,11 @@ TEST_F(LooseParts, ATrackWithOneDrivenWheelLetsItsIdlersFollowThatWheel) {
   ASSERT_FALSE(track->nonDrivenWheels.empty());
   track->allWheelJoints.resize(1);
   track->SetPartIsEnable(true);
-  rt().RunFrames(1, kStep);
+  rt().RunFrames(1, kFaultsStep);
   track->allWheelJoints[0]->connectedBody()->SetAngularVelocity(-300);
   EXPECT_FLOAT_EQ(track->avgWheelAngularVelocity(), -300);
   CarController::ClickBtnForwardEvent().Raise(true);
-  rt().RunFrames(5, kStep);
+  rt().RunFrames(5, kFaultsStep);
   for (auto* idler : Engine::Live(track->nonDrivenWheels)) {
     EXPECT_TRUE(std::isfinite(idler->angularVelocity()));
     EXPECT_TRUE(std::isfinite(idler->position().x));
@@ -208,7 +208,7 @@ TEST_F(LooseParts, ATrackWithOneDrivenWheelLetsItsIdlersFollowThatWheel) {
   // Without any driven wheel the idlers stand still.
   track->allWheelJoints.clear();
   EXPECT_FLOAT_EQ(track->avgWheelAngularVelocity(), 0);
-  rt().RunFrames(1, kStep);
+  rt().RunFrames(1, kFaultsStep);
   for (auto* idler : Engine::Live(track->nonDrivenWheels)) EXPECT_TRUE(std::isfinite(idler->angularVelocity()));
 }
 
@@ -225,7 +225,7 @@ TEST_F(LooseParts, ADynamoCutOffFromTheRoverChargesNothing) {
     if (!switchedOn) gen->SetPartIsEnable(false);  // as a cut from the cabin does
     for (int k = 0; k < 300; ++k) {
       gen->thisRigidbody->SetAngularVelocity(720);
-      rt().RunFrames(1, kStep);
+      rt().RunFrames(1, kFaultsStep);
     }
     return Level().energy();
   };

@@ -11,7 +11,7 @@ namespace DH::CarElement {
 namespace {
 constexpr int kH = RoverImpact::constrZoneHeight;
 constexpr int kW = RoverImpact::constrZoneWidth;
-bool Inside(int i, int j) { return i >= 0 && i < kH && j >= 0 && j < kW; }
+bool InsideGrid(int i, int j) { return i >= 0 && i < kH && j >= 0 && j < kW; }
 // Offsets (row, column) around the cabin's two cells, and around any other part.
 constexpr int kCabinAround[4][2] = {{0, -1}, {-1, 0}, {-1, 1}, {0, 2}};
 constexpr int kAround[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
@@ -24,13 +24,13 @@ void RoverImpact::OnEnable() {
 }
 
 void RoverImpact::AddRoverPart(int i, int j, Part* roverPart) {
-  if (!Inside(i, j) || !roverPart) return;
+  if (!InsideGrid(i, j) || !roverPart) return;
   carPartsArray[i][j] = Engine::Ref(roverPart);
   addActivePart(roverPart->info.type);
   AllRoverParts().push_back(Engine::Ref(roverPart));
 }
 
-Part* RoverImpact::GetRoverPart(int i, int j) const { return Inside(i, j) ? carPartsArray[i][j].get() : nullptr; }
+Part* RoverImpact::GetRoverPart(int i, int j) const { return InsideGrid(i, j) ? carPartsArray[i][j].get() : nullptr; }
 
 int RoverImpact::GetCountOfActivePart(PartType type) {
   auto it = countOfActivePart().find(type);
@@ -119,7 +119,7 @@ void RoverImpact::findingCabin(int i, int j, int index, bool& found) {
   p->partIndex = index;
   for (const auto& o : kAround) {
     const int ni = i + o[0], nj = j + o[1];
-    if (!Inside(ni, nj)) continue;
+    if (!InsideGrid(ni, nj)) continue;
     Part* q = GetRoverPart(ni, nj);
     if (q && isNearParts(p, q)) findingCabin(ni, nj, index + 1, found);
   }
@@ -142,7 +142,7 @@ void RoverImpact::deactivatingParts(int i, int j) {
   }
   for (int k = 0; k < 4; ++k) {
     const int ni = i + offsets[k][0], nj = j + offsets[k][1];
-    if (!Inside(ni, nj)) continue;
+    if (!InsideGrid(ni, nj)) continue;
     Part* q = GetRoverPart(ni, nj);
     if (q && isNearParts(p, q)) jointBroken(q);
   }
@@ -179,7 +179,7 @@ void RoverImpact::checkSideParts(int i, int j) {
   }
   for (int k = 0; k < 4; ++k) {
     const int ni = i + offsets[k][0], nj = j + offsets[k][1];
-    if (!Inside(ni, nj)) continue;
+    if (!InsideGrid(ni, nj)) continue;
     Part* q = GetRoverPart(ni, nj);
     if (q && isNearSideParts(p, q)) jointBroken(q);
   }

@@ -57,14 +57,14 @@ Engine::Routine WheelMotorStep(Ref<WheelJoint2D> joint, Ref<Rigidbody2D> wheel,
 }
 
 namespace {
-int CachedId(int& cache, const Engine::Component& c) {
+int CachedWheelId(int& cache, const Engine::Component& c) {
   if (cache == -1) cache = static_cast<int>(c.gameObject().InstanceId());
   return cache;
 }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-int PartSPhWheel::instanceID() { return CachedId(instanceIDCache, *this); }
+int PartSPhWheel::instanceID() { return CachedWheelId(instanceIDCache, *this); }
 
 void PartSPhWheel::Awake() {
   PartSpecialPhysics::Awake();
@@ -127,7 +127,7 @@ void PartSPhWheel::LateUpdate() {
 }
 
 // ---------------------------------------------------------------------------------------------
-int PartSPhBigfootWheel::instanceID() { return CachedId(instanceIDCache, *this); }
+int PartSPhBigfootWheel::instanceID() { return CachedWheelId(instanceIDCache, *this); }
 
 void PartSPhBigfootWheel::Awake() {
   PartSpecialPhysics::Awake();
@@ -185,7 +185,7 @@ void PartSPhBigfootWheel::LateUpdate() {
 }
 
 // ---------------------------------------------------------------------------------------------
-int PartSPhTrack::instanceID() { return CachedId(instanceIDCache, *this); }
+int PartSPhTrack::instanceID() { return CachedWheelId(instanceIDCache, *this); }
 
 float PartSPhTrack::avgWheelAngularVelocity() const {
   float sum = 0;
