@@ -428,7 +428,7 @@ TEST_F(LifetimesTest, AServiceIsFoundWhileEnabledWithoutSearchingAndASecondIsRef
   second->SetEnabled(true);
   EXPECT_EQ(rt().Service<Registry>(), second);
   Destroy(&second->gameObject());
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   EXPECT_EQ(rt().Service<Registry>(), nullptr);
   first->gameObject().SetActive(true);
   EXPECT_EQ(rt().Service<Registry>(), first);
