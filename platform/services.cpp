@@ -268,11 +268,10 @@ const std::vector<GamesServiceReport>& GamesService::Reports() { return Games().
 namespace {
 std::mutex g_hostLock;
 std::shared_ptr<ChannelHost>& HostSlot() {
-  static std::shared_ptr<ChannelHost>* h = [] {
-    // Kept, like the slot, for the whole process.
-    new Subscription(Runtime::Get().onReset().Subscribe([] { Channel::SetHost(nullptr); }));
-    return new std::shared_ptr<ChannelHost>();
-  }();
+  // Both kept for the whole process (never destroyed, so a late caller still finds them).
+  static auto* h = new std::shared_ptr<ChannelHost>();
+  static auto* onReset = new Subscription(Runtime::Get().onReset().Subscribe([] { Channel::SetHost(nullptr); }));
+  (void)onReset;
   return *h;
 }
 }  // namespace
@@ -290,10 +289,9 @@ std::shared_ptr<ChannelHost> Channel::Host() {
 // ---------------------------------------------------------------------------------------------
 namespace {
 std::vector<PlannedNotification>& PlannedList() {
-  static auto* v = [] {
-    new Subscription(Runtime::Get().onReset().Subscribe([] { PlannedList().clear(); }));
-    return new std::vector<PlannedNotification>();
-  }();
+  static auto* v = new std::vector<PlannedNotification>();
+  static auto* onReset = new Subscription(Runtime::Get().onReset().Subscribe([] { PlannedList().clear(); }));
+  (void)onReset;
   return *v;
 }
 }  // namespace
@@ -318,10 +316,9 @@ struct LinkState {
   bool systemBrowser = false;
 };
 LinkState& Links() {
-  static LinkState* l = [] {
-    new Subscription(Runtime::Get().onReset().Subscribe([] { Links().opened.clear(); }));
-    return new LinkState();
-  }();
+  static auto* l = new LinkState();
+  static auto* onReset = new Subscription(Runtime::Get().onReset().Subscribe([] { Links().opened.clear(); }));
+  (void)onReset;
   return *l;
 }
 }  // namespace
