@@ -17,6 +17,7 @@ class AudioManager : public PersistentService<AudioManager> {
     Click_base = 50000,
     Click_getpart = 50002,
     Click_putpart = 50003,
+    Click_sold = 50004,
     Part_crash = 50011,
     Part_explosion = 50013,
     Part_otherHitGround = 50019,

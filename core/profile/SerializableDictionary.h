@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "economy/CoreDataShop.h"
+
 namespace DH {
 
 template <typename TKey, typename TValue>
@@ -39,5 +41,7 @@ class SerializableDictionary : public std::unordered_map<TKey, TValue> {
 };
 
 using SerDictIntInt = SerializableDictionary<int, int>;
+// The sprite id an equipment item puts on each slot of the pilot figure.
+using SerDictEquptypeInt = SerializableDictionary<CoreDataShop::EquipmentElementType, int>;
 
 }  // namespace DH
