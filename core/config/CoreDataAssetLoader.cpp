@@ -96,7 +96,8 @@ CurrencyItem priceOf(const json& v, const char* what) {
   const CurrencyItem item(get<int>(v, "count", 0),
                           memberOf<CurrencyType>(required(v, "type"), "currency", ConfigNames::Currency, isCurrency));
   if (item.Money < CurrencyItem::NOT_FOR_SALE)
-    throw BadRecord{std::string("the ") + what + " " + std::to_string(item.Money) + " is negative"};
+    throw BadRecord{std::string(what) + ": the price " + std::to_string(item.Money) +
+                    " is negative (only -1, not for sale, stands below 0)"};
   return item;
 }
 
