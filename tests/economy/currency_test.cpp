@@ -13,17 +13,12 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "services/AudioManager.h"
+#include "economy/CurrencyTestAccess.h"
 #include "support/GameFixture.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/text/TextPresets.h"
 
-namespace DH {
-// Changes a balance behind the game's back, as a memory editor would.
-struct CurrencyTestAccess {
-  static void Poke(Currency& c, int value) { c.balance_ = value; }
-};
-}  // namespace DH
 
 using namespace DH;
 using Reason = CurrencyManager::REASON_OF_CHANGE;
