@@ -144,6 +144,9 @@ int Run(const Options& opt) {
 
   Engine::Paths::SetDataDirOverride(opt.dataDir);
   Engine::Prefs::Open(Engine::Prefs::DefaultPath());
+  // Ended by the system (SIGTERM) or Ctrl+C, the game quits as when its window is closed: the
+  // quit report and the final save still happen.
+  Engine::Input::QuitOnTerminationSignals();
 
   std::unique_ptr<Engine::Renderer> renderer;
   if (!headless) renderer = Engine::Renderer::CreateWindow();
@@ -181,8 +184,8 @@ int Run(const Options& opt) {
     }
     ++frames;
     if (script) script->AfterFrame();
+    if (Engine::Input::quitRequested()) break;
     if (windowed) {
-      if (Engine::Input::quitRequested()) break;
       int fps = Engine::Time::targetFrameRate();
       auto budget = std::chrono::duration<float>(1.f / (fps > 0 ? fps : 60));
       auto spent = clock::now() - last;
@@ -192,12 +195,14 @@ int Run(const Options& opt) {
   if (script && script->failed()) {
     std::fprintf(stderr, "dunehopper: %s:%s\n", opt.input.c_str(), script->message().c_str());
     status = 3;
-  } else if (script && !script->finished() && !(windowed && Engine::Input::quitRequested())) {
+  } else if (script && !script->finished() && !Engine::Input::quitRequested()) {
     const ScriptCommand* c = script->current();
     std::fprintf(stderr, "dunehopper: %s: script line %d (%s): not finished when the run ended at frame %lld\n",
                  opt.input.c_str(), c ? c->line : 0, c ? c->source.c_str() : "", frames);
     status = 3;
   }
+  // The report tells how the run ended, before leaving pauses a running race.
+  const std::string report = opt.report.empty() ? std::string() : BuildReport(frames);
   // Leaving is a quit report: the time service stores its state and flushes.
   rt.SendApplicationQuit();
   if (!opt.screenshot.empty()) {
@@ -210,7 +215,7 @@ int Run(const Options& opt) {
   Engine::Prefs::Save();
   if (!opt.report.empty()) {
     std::string error;
-    if (!WriteReport(opt.report, frames, error)) {
+    if (!WriteReport(opt.report, report, error)) {
       std::fprintf(stderr, "dunehopper: the report could not be written: %s\n", error.c_str());
       if (status == 0) status = 1;
     }
@@ -219,7 +224,15 @@ int Run(const Options& opt) {
   std::fflush(stderr);
   std::printf("scene: %s\n", scene ? scene->name().c_str() : "none");
   std::fflush(stdout);
-  Engine::Prefs::Close();
+  const std::string settingsPath = Engine::Prefs::Path().empty() ? Engine::Prefs::DefaultPath() : Engine::Prefs::Path();
+  // Closing saves what is still unsaved once more: its result is the final word.
+  if (!Engine::Prefs::Close()) {
+    // The game's state since the last successful save is lost: say so, and end with a status
+    // that a launcher or a script sees.
+    std::fprintf(stderr, "dunehopper: the settings could not be saved to %s; the last saved state is kept\n",
+                 settingsPath.c_str());
+    if (status == 0) status = 4;
+  }
   return status;
 }
 

@@ -25,6 +25,8 @@ namespace {
 
 constexpr float kFrameWidth = 1280;
 constexpr float kFrameHeight = 720;
+// How long a tap on a named item waits for whatever covers it to clear (2 s).
+constexpr int kTapCoveredFrames = 120;
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> out;
@@ -188,6 +190,14 @@ std::optional<Engine::Vector2> TouchItemCentre(const std::string& name) {
   return std::nullopt;
 }
 
+// Whether a touch that lands on `front` reaches the item of that name: on it, or on one of its
+// children (an item hears the presses of the colliders below it).
+bool Reaches(const Engine::UICollider* front, const std::string& name) {
+  for (const Engine::Transform* t = front ? &front->gameObject().transform() : nullptr; t; t = t->parent())
+    if (t->gameObject().name() == name) return true;
+  return false;
+}
+
 bool ScriptRunner::ConditionHolds(const ScriptCommand& c) const {
   using K = ScriptCommand::Kind;
   switch (c.kind) {
@@ -234,6 +244,17 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
         if (!p) {
           Fail(c, "no active touch item named " + c.name + " on screen");
           return false;
+        }
+        // A touch lands on the front-most item: while something covers this one (the cover of a
+        // scene fading in, a dialog), the tap waits for it to clear, as a player would.
+        if (const Engine::UICollider* front = Engine::UICollider::Raycast(*p); !Reaches(front, c.name)) {
+          if (framesInCommand_ >= kTapCoveredFrames) {
+            Fail(c, c.name + " stayed covered by " + (front ? front->gameObject().name() : std::string("nothing")) +
+                        " for " + std::to_string(kTapCoveredFrames) + " frames");
+            return false;
+          }
+          done = false;
+          break;
         }
         Engine::Input::Tap(*p);
         break;
@@ -312,13 +333,13 @@ std::string BuildReport(long long frames) {
   return r.dump(2) + "\n";
 }
 
-bool WriteReport(const std::string& path, long long frames, std::string& error) {
+bool WriteReport(const std::string& path, const std::string& report, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     error = "cannot open " + path;
     return false;
   }
-  out << BuildReport(frames);
+  out << report;
   out.close();
   if (!out) {
     error = "cannot write " + path;

@@ -74,6 +74,6 @@ std::optional<Engine::Vector2> TouchItemCentre(const std::string& name);
 // The end-of-run report: scene, state, frames, level, mode, currencies, experience,
 // player_level and levels, as one JSON object.
 std::string BuildReport(long long frames);
-bool WriteReport(const std::string& path, long long frames, std::string& error);
+bool WriteReport(const std::string& path, const std::string& report, std::string& error);
 
 }  // namespace DH::App

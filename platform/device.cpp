@@ -3,17 +3,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/prefs.h"
 
 namespace Engine {
 namespace {
@@ -63,8 +68,18 @@ bool WriteIdentifier(const std::string& path, const std::string& id, std::string
     ::unlink(tmp.c_str());
     return false;
   }
+  // The rename itself reaches the disk with the folder: as durable as a committed save.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   return true;
 }
+
+constexpr const char* kStoreCopyKey = "device_identifier";
 
 }  // namespace
 
@@ -80,20 +95,41 @@ std::string Device::UniqueIdentifier() {
   std::string folder = g_folder.empty() ? Paths::DataDir() : g_folder;
   if (!g_folder.empty()) Paths::MakeDirs(folder);
   const std::string path = folder + "/" + kIdentifierFile;
+  // The identifier has a second copy inside the settings file (written with its saves): a file
+  // that is there but damaged gives way to that copy, so the integrity data of the profile, which
+  // is made with the identifier, still matches. A device without the file is a new device.
+  std::optional<std::string> copy = Prefs::GetMeta(kStoreCopyKey);
+  if (copy && !IsIdentifier(*copy)) copy.reset();
+  bool damaged = false;
   std::ifstream in(path, std::ios::binary);
   if (in) {
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-    if (IsIdentifier(text)) return g_cached = text;
-    Log::Warning("Device.UniqueIdentifier : the device identifier in \"" + path +
-                 "\" is unreadable or malformed; making a new one");
+    if (IsIdentifier(text)) {
+      g_cached = text;
+      Prefs::SetMeta(kStoreCopyKey, g_cached);  // the settings' copy follows the device
+      return g_cached;
+    }
+    damaged = true;
   } else if (access(path.c_str(), F_OK) == 0) {
-    Log::Warning("Device.UniqueIdentifier : cannot read \"" + path + "\"; making a new device identifier");
+    damaged = true;
   }
-  g_cached = NewIdentifier();
   std::string why;
+  if (damaged && copy) {
+    g_cached = *copy;
+    Log::Warning("Device.UniqueIdentifier : the device identifier in \"" + path +
+                 "\" is unreadable or malformed; restored it from the copy in the settings file");
+    if (!WriteIdentifier(path, g_cached, why))
+      Log::Warning("Device.UniqueIdentifier : cannot write \"" + path + "\" (" + why + ")");
+    return g_cached;
+  }
+  if (damaged)
+    Log::Warning("Device.UniqueIdentifier : the device identifier in \"" + path +
+                 "\" is unreadable or malformed, and the settings hold no copy; making a new one");
+  g_cached = NewIdentifier();
+  Prefs::SetMeta(kStoreCopyKey, g_cached);
   if (!WriteIdentifier(path, g_cached, why))
     Log::Warning("Device.UniqueIdentifier : cannot write \"" + path + "\" (" + why +
                  "); the new identifier holds for this run only");
@@ -143,4 +179,20 @@ std::string Device::SystemLanguage() {
   return "English";
 }
 
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+std::atomic<int> g_sleepTimeout{Device::kSystemSetting};
+}
+void Device::SetSleepTimeout(int timeout) {
+  g_sleepTimeout = timeout;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (timeout == kNeverSleep)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
+}
+int Device::SleepTimeout() { return g_sleepTimeout; }
 }  // namespace Engine

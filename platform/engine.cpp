@@ -422,6 +422,7 @@ void Runtime::AwakeAndEnable(Component* c) {
   }
   if (c->enabled_ && go->activeInHierarchy_ && !c->enabledCalled_ && !c->IsDestroying()) {
     c->enabledCalled_ = true;
+    impl_->orderDirty = true;
     Guarded(c, "EngineEnabled", [&] { c->EngineEnabled(); });
     Guarded(c, "OnEnable", [&] { c->OnEnable(); });
     QueueStart(c);
@@ -431,6 +432,7 @@ void Runtime::AwakeAndEnable(Component* c) {
 void Runtime::Disable(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
+  impl_->orderDirty = true;
   Guarded(c, "OnDisable", [&] { c->OnDisable(); });
   // Handlers kept while enabled end here, whatever OnDisable did.
   c->enabledSubscriptions_.clear();
@@ -749,12 +751,15 @@ const std::vector<Component*>& Runtime::RunOrder() {
   if (!I.orderDirty) return I.runOrder;
   I.orderDirty = false;
   I.runOrder.clear();
-  // Only components that have started can run, and a component starts only between the passes
-  // (which makes the order be built again), so the rest (templates, inactive objects) are left
-  // out of every pass.
-  for (auto& go : objects_)
+  // Only components that can run: started ones (a component starts only between the passes,
+  // which makes the order be built again) that are enabled on active objects (enabling or
+  // disabling one rebuilds the order too). Templates, inactive objects and closed dialogs are
+  // left out of every pass.
+  for (auto& go : objects_) {
+    if (!go->activeInHierarchy_) continue;
     for (auto& c : go->components_)
-      if (c->started_) I.runOrder.push_back(c.get());
+      if (c->started_ && c->enabledCalled_) I.runOrder.push_back(c.get());
+  }
   // Stable: equal priorities keep the order of objects and of components on them.
   std::stable_sort(I.runOrder.begin(), I.runOrder.end(),
                    [](const Component* a, const Component* b) { return a->priority_ < b->priority_; });
@@ -762,12 +767,13 @@ const std::vector<Component*>& Runtime::RunOrder() {
 }
 
 template <class F>
-void Runtime::ForEachRunning(const char* what, F&& callback) {
+void Runtime::ForEachRunning(const char* what, unsigned char skipFlag, F&& callback) {
   // Objects and components made during the pass wait for the next pass: the order is only
   // rebuilt between passes, and nothing is freed before the end of the frame.
   const std::vector<Component*>& order = RunOrder();
   for (size_t i = 0; i < order.size(); ++i) {
     Component* c = order[i];
+    if (c->noStep_ & skipFlag) continue;
     if (!c->IsAlive() || c->IsDestroying()) continue;
     GameObject* go = c->gameObject_;
     if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
@@ -799,16 +805,16 @@ void Runtime::Frame(float unscaledDelta) {
     I.accumulator -= I.fixedDelta;
     I.inFixed = true;
     I.fixedTime += I.fixedDelta;
-    ForEachRunning("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    ForEachRunning("FixedUpdate", Component::kNoFixedUpdate, [](Component* c) { c->FixedUpdate(); });
     RunHooks(FramePhase::AfterFixedUpdate);
     StepRoutines(WaitKind::FixedUpdate);
     I.inFixed = false;
   }
 
   RunStarts();
-  ForEachRunning("Update", [](Component* c) { c->Update(); });
+  ForEachRunning("Update", Component::kNoUpdate, [](Component* c) { c->Update(); });
   StepRoutines(WaitKind::NextFrame);
-  ForEachRunning("LateUpdate", [](Component* c) { c->LateUpdate(); });
+  ForEachRunning("LateUpdate", Component::kNoLateUpdate, [](Component* c) { c->LateUpdate(); });
   StepRoutines(WaitKind::EndOfFrame);
   RunHooks(FramePhase::EndOfFrame);
   RunHooks(FramePhase::Draw);

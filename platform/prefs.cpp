@@ -70,12 +70,16 @@ class Store {
   std::set<std::string, std::less<>> deleted;
   bool clearAll = false;  // DeleteAll since the last save
   bool saveRequested = false;
+  // The platform's own values kept in the settings file beside the settings (DeleteAll leaves
+  // them), and those written since the last save.
+  std::map<std::string, std::string, std::less<>> meta;
+  std::map<std::string, std::string, std::less<>> pendingMeta;
   std::string path;       // "" in memory
   bool fallback = false;  // meant to be a file, but none could be used
   std::function<bool()> saveHook;
 
   bool IsFile() const { return db_ != nullptr; }
-  bool HasChanges() const { return clearAll || !dirty.empty() || !deleted.empty(); }
+  bool HasChanges() const { return clearAll || !dirty.empty() || !deleted.empty() || !pendingMeta.empty(); }
 
   void MarkDirty(Values::iterator it) {
     if (!deleted.empty()) {
@@ -147,12 +151,15 @@ class Store {
     values.clear();
     dirty.clear();
     deleted.clear();
+    meta.clear();
+    pendingMeta.clear();
   }
 
   void ForgetChanges() {
     for (auto it : dirty) it->second.dirty = false;
     dirty.clear();
     deleted.clear();
+    pendingMeta.clear();
     clearAll = false;
   }
 
@@ -289,6 +296,11 @@ class Store {
         SQLITE_OK)
       return Fail(rc);
     if (tables != "0" && (rc = Load()) != SQLITE_OK) return Fail(rc);
+    std::string metaTable;
+    if ((rc = QueryText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'meta'", metaTable)) !=
+        SQLITE_OK)
+      return Fail(rc);
+    if (metaTable != "0" && (rc = LoadMeta()) != SQLITE_OK) return Fail(rc);
     std::string mode;
     if ((rc = QueryText("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return Fail(rc);
     if ((rc = Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return Fail(rc);
@@ -303,6 +315,36 @@ class Store {
     return std::nullopt;
   }
 
+  int LoadMeta() {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM meta", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* k = sqlite3_column_text(st, 0);
+      const unsigned char* v = sqlite3_column_text(st, 1);
+      meta[k ? reinterpret_cast<const char*>(k) : ""] = v ? reinterpret_cast<const char*>(v) : "";
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+
+ public:
+  // A consistent copy of what the file holds (the last save) at `target`; "" on failure.
+  std::string CopyTo(const std::string& target, std::string& failure) {
+    if (!db_) return failure = "no settings file", "";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, target.c_str(), -1, SQLITE_TRANSIENT);
+      rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return failure = ErrorText(rc), "";
+    return target;
+  }
+
+ private:
   int Load() {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &st, nullptr);
@@ -346,6 +388,22 @@ class Store {
     int rc = Exec("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return failure = ErrorText(rc), false;
     if (clearAll && (rc = Exec("DELETE FROM kv")) != SQLITE_OK) return failure = ErrorText(rc), false;
+    if (!pendingMeta.empty()) {
+      // Made only when first needed, so a file that is only read is never changed by opening it.
+      if ((rc = Exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID")) != SQLITE_OK)
+        return failure = ErrorText(rc), false;
+      for (const auto& [key, value] : pendingMeta) {
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+          sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+          sqlite3_bind_text(st, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+          rc = sqlite3_step(st);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return failure = ErrorText(rc), false;
+      }
+    }
     for (const std::string& key : deleted) {
       sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
       if (!Step(remove_, failure)) return false;
@@ -464,6 +522,36 @@ std::vector<std::string> Prefs::Keys(std::string_view prefix) {
   return out;
 }
 bool Prefs::HasUnsavedChanges() { return S().HasChanges(); }
+std::optional<std::string> Prefs::GetMeta(std::string_view key) {
+  auto it = S().meta.find(key);
+  if (it == S().meta.end()) return std::nullopt;
+  return it->second;
+}
+void Prefs::SetMeta(std::string_view key, std::string_view value) {
+  Store& s = S();
+  auto it = s.meta.find(key);
+  if (it != s.meta.end() && it->second == value) return;
+  s.meta[std::string(key)] = std::string(value);
+  s.pendingMeta[std::string(key)] = std::string(value);
+}
+std::string Prefs::KeepCopyAside(std::string_view label) {
+  Store& s = S();
+  if (!s.IsFile()) return "";
+  s.Save();
+  const DateTime now = DateTime::UtcNow();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(), now.Hour(),
+                now.Minute(), now.Second());
+  std::string target = s.path + "." + std::string(label) + "-" + stamp;
+  struct stat st {};
+  for (int n = 2; stat(target.c_str(), &st) == 0; ++n)
+    target = s.path + "." + std::string(label) + "-" + stamp + "-" + std::to_string(n);
+  std::string failure;
+  std::string made = s.CopyTo(target, failure);
+  if (made.empty())
+    Log::Error("Prefs.KeepCopyAside : could not copy the settings to \"" + target + "\" (" + failure + ")");
+  return made;
+}
 void Prefs::RequestSave() { S().saveRequested = true; }
 bool Prefs::SaveRequested() { return S().saveRequested; }
 bool Prefs::SaveIfRequested() { return S().saveRequested ? S().Save() : true; }

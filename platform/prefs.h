@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,14 @@ class Prefs {
   static bool SaveRequested();
   // Saves when a save was requested since the last one; true when nothing failed.
   static bool SaveIfRequested();
+  // The platform's own values kept in the settings file beside the settings, with the settings'
+  // durability (written by the next Save); DeleteAll leaves them, and they are no settings.
+  static std::optional<std::string> GetMeta(std::string_view key);
+  static void SetMeta(std::string_view key, std::string_view value);
+  // Saves, then writes a copy of the settings file beside it ("<file>.<label>-<UTC time>") and
+  // returns its path; "" in memory or when it cannot be written (with an error line).
+  static std::string KeepCopyAside(std::string_view label);
+
   // The keys the next Save() deletes or writes, in the order it does.
   static std::vector<std::string> PendingKeys();
 

@@ -48,22 +48,22 @@ void CameraView::SetOrthographicSize(float halfHeight) {
 }
 
 Vector2 CameraView::WorldToScreen(Vector2 w) const {
-  float ppu = PixelsPerUnit();
-  return {(w.x - position.x) * ppu + 0.5f * static_cast<float>(pixelWidth),
+  float ppu = PixelsPerUnit(), ppuX = PixelsPerUnitX();
+  return {(w.x - position.x) * ppuX + 0.5f * static_cast<float>(pixelWidth),
           (w.y - position.y) * ppu + 0.5f * static_cast<float>(pixelHeight)};
 }
 
 Vector2 CameraView::ScreenToWorld(Vector2 s) const {
-  float ppu = PixelsPerUnit();
-  if (ppu <= 0) return position;
-  return {(s.x - 0.5f * static_cast<float>(pixelWidth)) / ppu + position.x,
+  float ppu = PixelsPerUnit(), ppuX = PixelsPerUnitX();
+  if (ppu <= 0 || ppuX <= 0) return position;
+  return {(s.x - 0.5f * static_cast<float>(pixelWidth)) / ppuX + position.x,
           (s.y - 0.5f * static_cast<float>(pixelHeight)) / ppu + position.y};
 }
 
 RectF CameraView::WorldRect() const {
-  float ppu = PixelsPerUnit();
-  if (ppu <= 0) return {position.x, position.y, 0, 0};
-  float w = static_cast<float>(pixelWidth) / ppu, h = static_cast<float>(pixelHeight) / ppu;
+  float ppu = PixelsPerUnit(), ppuX = PixelsPerUnitX();
+  if (ppu <= 0 || ppuX <= 0) return {position.x, position.y, 0, 0};
+  float w = static_cast<float>(pixelWidth) / ppuX, h = static_cast<float>(pixelHeight) / ppu;
   return {position.x - w / 2, position.y - h / 2, w, h};
 }
 
@@ -814,8 +814,8 @@ namespace {
 uint64_t g_passId = 0;       // the camera pass being drawn (0: none)
 // Objects that carry a clip mask, so the masks above a renderable are found without looking at
 // every component of every parent.
-std::unordered_map<const GameObject*, int>& MaskOwners() {
-  static std::unordered_map<const GameObject*, int> owners;
+std::unordered_map<const GameObject*, std::vector<ClipMask*>>& MaskOwners() {
+  static std::unordered_map<const GameObject*, std::vector<ClipMask*>> owners;
   return owners;
 }
 bool Overlaps(const RectF& a, const RectF& b) {
@@ -852,7 +852,9 @@ ClipMask::~ClipMask() {
   if (!registered_) return;
   auto& owners = MaskOwners();
   auto it = owners.find(registered_);
-  if (it != owners.end() && --it->second <= 0) owners.erase(it);
+  if (it == owners.end()) return;
+  std::erase(it->second, this);
+  if (it->second.empty()) owners.erase(it);
 }
 
 Affine2D WorldMatrix(const Transform& transform) {
@@ -862,6 +864,14 @@ Affine2D WorldMatrix(const Transform& transform) {
 }
 
 RectF ClipMask::WorldRect() const {
+  // Asked for by every renderable below the mask: worked out once per camera pass.
+  if (g_passId != 0 && rectPass_ == g_passId) return rect_;
+  rectPass_ = g_passId;
+  rect_ = ComputeWorldRect();
+  return rect_;
+}
+
+RectF ClipMask::ComputeWorldRect() const {
   Affine2D m = WorldMatrix(transform());
   float xs[4], ys[4];
   const Vector2 h{size_.x / 2, size_.y / 2};
@@ -879,7 +889,7 @@ RectF ClipMask::WorldRect() const {
 
 void ClipMask::Awake() {
   registered_ = &gameObject();
-  ++MaskOwners()[registered_];
+  MaskOwners()[registered_].push_back(this);
 }
 
 std::optional<RectF> ClipMask::For(const GameObject& object) {
@@ -887,10 +897,10 @@ std::optional<RectF> ClipMask::For(const GameObject& object) {
   const auto& owners = MaskOwners();
   if (owners.empty()) return out;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
-    if (!owners.count(&t->gameObject())) continue;
-    for (const auto& c : t->gameObject().components()) {
-      auto* m = dynamic_cast<ClipMask*>(c.get());
-      if (!m || !m->enabled() || m->IsDestroying()) continue;
+    auto found = owners.find(&t->gameObject());
+    if (found == owners.end()) continue;
+    for (ClipMask* m : found->second) {
+      if (!m->enabled() || m->IsDestroying()) continue;
       RectF r = m->WorldRect();
       if (!out) {
         out = r;
@@ -904,6 +914,7 @@ std::optional<RectF> ClipMask::For(const GameObject& object) {
 
 void Camera::SetZoom(float zoom) {
   if (zoom > 0) zoom_ = zoom;
+  projectedWidth_.reset();  // a zoom keeps the target's aspect again
 }
 void Camera::SetBasePixelsPerUnit(float ppu) {
   if (ppu > 0) basePixelsPerUnit_ = ppu;
@@ -913,6 +924,7 @@ void Camera::SetOrthographicSize(float halfHeight) {
   CameraView v = View();
   v.SetOrthographicSize(halfHeight);
   zoom_ = v.zoom;
+  projectedWidth_.reset();
 }
 
 int Camera::pixelWidth() const {
@@ -935,8 +947,38 @@ CameraView Camera::View() const {
   v.pixelWidth = pixelWidth();
   v.pixelHeight = pixelHeight();
   v.clearColor = clearColor_;
+  if (projectedWidth_ && *projectedWidth_ > 0 && v.PixelsPerUnit() > 0)
+    v.aspectX = static_cast<float>(v.pixelWidth) / (*projectedWidth_ * v.PixelsPerUnit());
   return v;
 }
+
+Camera::Matrix4 Camera::projectionMatrix() const {
+  const RectF r = View().WorldRect();
+  Matrix4 m{};
+  m[0] = r.width > 0 ? 2.f / r.width : 0.f;
+  m[5] = r.height > 0 ? 2.f / r.height : 0.f;
+  const float depth = far_ - near_;
+  m[10] = depth != 0 ? -2.f / depth : 0.f;
+  m[11] = depth != 0 ? -(far_ + near_) / depth : 0.f;
+  m[15] = 1;
+  return m;
+}
+
+bool Camera::SetProjectionMatrix(const Matrix4& m) {
+  if (!std::isfinite(m[0]) || !std::isfinite(m[5]) || m[0] == 0 || m[5] == 0) return false;
+  SetOrthographicSize(1.f / std::fabs(m[5]));  // half of the height 2 / m[5]
+  projectedWidth_ = 2.f / std::fabs(m[0]);
+  if (std::isfinite(m[10]) && m[10] != 0 && std::isfinite(m[11])) {
+    // m10 = -2/(far-near), m11 = -(far+near)/(far-near)
+    const float depth = -2.f / m[10];
+    const float sum = -m[11] * depth;
+    near_ = (sum - depth) / 2;
+    far_ = (sum + depth) / 2;
+  }
+  return true;
+}
+
+void Camera::ResetProjectionMatrix() { projectedWidth_.reset(); }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   Vector2 s = View().WorldToScreen({world.x, world.y});
@@ -960,13 +1002,13 @@ void Camera::RenderWith(Renderer& renderer) {
   const uint64_t pass = ++g_passId;
   for (Renderable* d : Renderables().Live()) {
     if (!d->VisibleTo(cullingMask_)) continue;
+    RectF box;
+    const bool bounded = d->WorldBounds(box);
+    // Out of view: nothing more to work out for it.
+    if (bounded && !Overlaps(box, sees)) continue;
     d->passClip_ = ClipMask::For(d->gameObject());
     d->passId_ = pass;
-    RectF box;
-    if (d->WorldBounds(box)) {
-      if (!Overlaps(box, sees)) continue;
-      if (d->passClip_ && !Overlaps(box, *d->passClip_)) continue;
-    }
+    if (bounded && d->passClip_ && !Overlaps(box, *d->passClip_)) continue;
     d->Submit(renderer);
   }
   g_passId = 0;
@@ -995,6 +1037,7 @@ void Camera::SetDefaultPixelSize(int width, int height) {
 namespace {
 struct ScreenState {
   int lastWidth = 0, lastHeight = 0;
+  uint64_t renderer = 0;  // a new renderer is a new screen, not a resized one
   Event<> resized;
 };
 ScreenState& SS() {
@@ -1016,7 +1059,9 @@ Event<>& Screen::resized() { return SS().resized; }
 void Screen::Poll() {
   ScreenState& s = SS();
   const int w = width(), h = height();
-  if (s.lastWidth == 0) {
+  const uint64_t id = Renderer::Current() ? Renderer::Current()->id() : 0;
+  if (s.lastWidth == 0 || id != s.renderer) {
+    s.renderer = id;
     s.lastWidth = w;
     s.lastHeight = h;
     return;

@@ -8,6 +8,7 @@
 //
 // Screen points are in pixels from the LOWER-left corner of the target, y up (as touches are).
 // Pixel read-backs are images whose rows run from the top down.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -64,11 +65,15 @@ struct CameraView {
   Vector2 position;                // world point at the centre of the view
   float zoom = 1;                  // zoom factor: larger shows less of the world
   float basePixelsPerUnit = 50;    // pixels per world unit at zoom 1
+  // Horizontal pixels per unit over vertical ones: 1, unless a projection matrix gives the view
+  // a width of its own.
+  float aspectX = 1;
   int pixelWidth = 0;              // target size in pixels; 0 takes the target's size
   int pixelHeight = 0;
   std::optional<Color> clearColor; // cleared before the pass when set
 
   float PixelsPerUnit() const { return basePixelsPerUnit * zoom; }
+  float PixelsPerUnitX() const { return PixelsPerUnit() * aspectX; }
   float OrthographicSize() const;                 // half the view height in world units
   void SetOrthographicSize(float halfHeight);     // changes zoom to match
   Vector2 WorldToScreen(Vector2 world) const;     // pixels from the lower-left corner, y up
@@ -333,7 +338,10 @@ class ClipMask : public Component {
   void Awake() override;
 
  private:
+  RectF ComputeWorldRect() const;
   const GameObject* registered_ = nullptr;
+  mutable RectF rect_;
+  mutable uint64_t rectPass_ = 0;
   Vector2 center_{0, 0};
   Vector2 size_{1, 1};
 };
@@ -354,6 +362,22 @@ class Camera : public Component {
   void SetOrthographicSize(float halfHeight);
   float depth() const { return depth_; }
   void SetDepth(float depth) { depth_ = depth; }
+  // The clip planes along the view axis (world units in front of the camera).
+  float nearClipPlane() const { return near_; }
+  float farClipPlane() const { return far_; }
+  void SetClipPlanes(float nearPlane, float farPlane) {
+    near_ = nearPlane;
+    far_ = farPlane;
+  }
+  // The orthographic projection, rows first: (2/w, 0, 0, 0), (0, 2/h, 0, 0),
+  // (0, 0, -2/(far-near), -(far+near)/(far-near)), (0, 0, 0, 1) for a view w x h units wide.
+  // Without a matrix of its own the view's width follows the target's aspect.
+  using Matrix4 = std::array<float, 16>;
+  Matrix4 projectionMatrix() const;
+  // A matrix of this form sets the view's height (2 / m[5]) and width (2 / m[0]); a matrix with
+  // a zero or non-finite scale is refused.
+  bool SetProjectionMatrix(const Matrix4& m);
+  void ResetProjectionMatrix();
   uint32_t cullingMask() const { return cullingMask_; }
   void SetCullingMask(uint32_t mask) { cullingMask_ = mask; }
   // Cleared to this colour before drawing when set; otherwise it draws over what is there.
@@ -388,6 +412,8 @@ class Camera : public Component {
   float zoom_ = 1;
   float basePixelsPerUnit_ = 50;
   float depth_ = 0;
+  float near_ = 0.3f, far_ = 1000.f;
+  std::optional<float> projectedWidth_;  // world units across, from a projection matrix
   uint32_t cullingMask_ = 0xFFFFFFFFu;
   std::optional<Color> clearColor_;
   RenderTexturePtr target_;

@@ -318,6 +318,15 @@ Web::Settings Web::GetSettings() {
   return s.settings;
 }
 
+std::shared_ptr<WebRequest> Web::Failed(std::string url, std::string error, bool post) {
+  std::shared_ptr<WebRequest> request(new WebRequest());
+  request->url_ = std::move(url);
+  request->method_ = post ? WebRequest::Method::Post : WebRequest::Method::Get;
+  request->done_ = true;
+  request->error_ = error.empty() ? std::string("Request failed") : std::move(error);
+  return request;
+}
+
 std::shared_ptr<WebRequest> Web::Start(std::string url, bool post, std::string body,
                                        std::string contentType, Callback done,
                                        WebRequestOptions options) {

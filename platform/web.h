@@ -63,6 +63,10 @@ class Web {
       std::string url, std::string body, Callback done = {}, WebRequestOptions options = {},
       std::string contentType = "application/x-www-form-urlencoded");
 
+  // A request that is done already with the given error and was never sent: what a caller
+  // reports for a request it gave up before it could finish.
+  static std::shared_ptr<WebRequest> Failed(std::string url, std::string error, bool post = false);
+
   // Hands over at once every transfer that finished and was not handed over yet: marks it done
   // and runs its callback, on the calling thread. Returns how many were handed over. For loops
   // without frames (tools, tests); in the game the inbox does it. A runtime reset shuts the

@@ -18,11 +18,14 @@ class AudioManager : public PersistentService<AudioManager> {
     Click_getpart = 50002,
     Click_putpart = 50003,
     Click_sold = 50004,
+    Loot_checkpoint = 50006,
+    Loot_newrecord = 50009,
     Part_crash = 50011,
     Part_explosion = 50013,
     Part_otherHitGround = 50019,
     Part_smithersHit = 50022,
     Part_wheelgroundHit = 50023,
+    UI_LevelEndFinish = 50025,
   };
   enum class SpecialAudioEffect : int { BoostFx = 0, FlightFx = 1, MotorFx = 2 };
   static void InitAudio(const Engine::Template& t) { Init(t); }
@@ -46,6 +49,17 @@ class AudioManager : public PersistentService<AudioManager> {
   // Boosts and flight sounds wait for sound output; until then they do nothing.
   static void PlaySpecialFx(SpecialAudioEffect) {}
   static void StopSpecialFx(SpecialAudioEffect) {}
+  // The driving sounds (motor, turbo) are on: the race turns them on while it runs.
+  struct ControlFx {
+    bool enabled = false;
+  };
+  static bool controlFxAudioEnabled() { return Ctx<ControlFx>().enabled; }
+  static void StartControlFxAudio() {
+    if (Instance() && !controlFxAudioEnabled()) Ctx<ControlFx>().enabled = true;
+  }
+  static void StopControlFxAudio() {
+    if (Instance() && controlFxAudioEnabled()) Ctx<ControlFx>().enabled = false;
+  }
 
  private:
   static std::map<int, std::int64_t>& startedInFrame_();

@@ -34,6 +34,9 @@ class KesMediationSDK {
     Engine::Event<int> OnAdVideoFinished;
   };
 
+  // True while an advertisement is on screen; never here.
+  static bool GUIActive() { return false; }
+  static bool IsInterstitialActive() { return false; }
   static bool IsRewardedVideoAvalible(KesMediationManager::ADZones placement) {
     const Live& l = Ctx<Live>();
     return l.initialised && l.rewardedVideoReady && placement != KesMediationManager::ADZones::none;

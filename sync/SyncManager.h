@@ -1,5 +1,7 @@
 #pragma once
 // Profile sync with the server and the server data events.
+#include <string>
+
 #include "core/context/GameContext.h"
 #include "core/boot/PersistentService.h"
 
@@ -9,6 +11,10 @@ class SyncManager : public PersistentService<SyncManager> {
  public:
   struct Cache;  // what can be read again
   static void SendDataToSrv() {}
+  // Posts a run to the planet leaderboard when the sync service is up; it is not up until the
+  // server synchronisation exists, so nothing is sent.
+  static void SendPlanetBoardData(const std::string& name, const std::string& id, int planetId, int distance,
+                                  bool useTime, double time, const std::string& rover) {}
   // Whether the profile sync runs; stored as "isSyncEnabled".
   static bool IsSyncEnabled();
   static void setIsSyncEnabled(bool on);

@@ -10,6 +10,14 @@ namespace DH {
 class TournamentData {
  public:
   virtual ~TournamentData() = default;
+  // The tournament's seed; -1 in a new record.
+  int Seed = -1;
+  // The tournament's gravity, derived once from the seed and then cached: 5.5 to 6.4, 8.5 to 9.4
+  // or 11.5 to 12.4, the same on every client for the same seed.
+  float Gravity();
+
+ private:
+  std::optional<float> gravityCache_;
 };
 
 class LeaderboardData {

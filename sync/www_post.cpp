@@ -31,13 +31,20 @@ void WWWPost::Update() {
 }
 
 void WWWPost::OnDisable() {
-  // Taken out of the scene while in flight (its scene ended, or someone switched it off): give
-  // the slot back, or the layer would be one slot short for the rest of the run.
+  // Switched off while in flight: the transfer stops, the slot goes back (or the layer would be
+  // one slot short for the rest of the run), and the request reports once, as aborted, so its
+  // caller is not left waiting for an answer that never comes.
   if (State != PostState::inprogress) return;
+  StopAllCoroutines();  // a component switched off alone would go on waiting otherwise
   if (request_) request_->Abort();
   request_.reset();
   --WWWManager::SessionCounter();
-  State = PostState::active;
+  State = PostState::completed;
+  if (IsDestroying()) return;  // the object goes with its owner: nobody waits any more
+  auto aborted = Engine::Web::Failed(url, "Request aborted", !rawData.empty());
+  Engine::Log::Warning("WWWPOST.waitForRequest : Request ERROR " + aborted->error() + " " + url);
+  RaiseGuarded(WWWResponseWithError, *aborted, specialData);
+  WWWResponse.Clear();
 }
 
 void WWWPost::RaiseGuarded(WWWPostEvent& event, Engine::WebRequest& www, const SpecialData& data) {

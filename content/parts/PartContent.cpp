@@ -435,7 +435,7 @@ RoverDataModel* PartContent::AddVehicleToScene() {
   auto* model = Engine::CreateGameObject("RoverDataModel")->AddComponent<RoverDataModel>();
   model->partManager = pm;
   controller->partManager = pm;
-  controller->roverDataModel = model;
+  controller->roverDataModel = Engine::Ref(model);
   return model;
 }
 

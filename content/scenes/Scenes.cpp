@@ -1,6 +1,9 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/dialogs/Dialogs.h"
+#include "content/dialogs/RaceDialogs.h"
+#include "content/parts/PartContent.h"
+#include "content/scenes/LevelScenes.h"
 #include "content/scenes/MenuPages.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
@@ -9,9 +12,18 @@
 #include "core/time/NTP.h"
 #include "economy/coupons/CouponsManager.h"
 #include "gameplay/camera/CameraConfig.h"
+#include "gameplay/camera/CameraController.h"
+#include "gameplay/camera/GlobalCam.h"
+#include "gameplay/car/CarController.h"
+#include "gameplay/controller/GameController.h"
+#include "gameplay/level/LevelManager.h"
+#include "gameplay/levelend/SplashLevelEnded.h"
+#include "gameplay/modes/GameModeManager.h"
+#include "gameplay/ui/MessageBooble.h"
 #include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/level/LevelInitial.h"
 #include "menu/MainMenuController.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/resources.h"
@@ -24,6 +36,11 @@
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/AnimationPresets.h"
 #include "ui/text/TextPresets.h"
+#include "ui/widgets/Buttons.h"
+#include "vehicle/builder/RoverBuilder.h"
+#include "vehicle/builder/RoverImpact.h"
+#include "vehicle/model/RoverDataModel.h"
+#include "vehicle/parts/PartManager.h"
 
 namespace DH::Content {
 
@@ -113,7 +130,9 @@ SceneSwitcher* MakeSceneSwitcher() {
   bar->SetAnchor(Anchor::MiddleLeft);
   bar->SetDimensions({0, 16});
   bar->gameObject().SetActive(false);
+  // In front of every interface box while the cover is up: touches land on it and go no further.
   GameObject* blocker = CreateGameObject("FadeBoxCollider", t);
+  blocker->AddComponent<Engine::UICollider>();
   auto* sw = root->AddComponent<SceneSwitcher>();
   sw->fadeSceneSlicedSprite = Engine::Ref(cover);
   sw->fadeVinetteSceneSlicedSprite = Engine::Ref(vignette);
@@ -184,10 +203,49 @@ void BuildMainLoader() {
   loader->progressBar = Engine::Ref(bar);
 }
 
+// Puts an object and everything under it on a drawing layer.
+void SetLayerDeep(GameObject* go, int layer) {
+  if (!go) return;
+  go->SetLayer(layer);
+  for (Transform* c : go->transform().children()) SetLayerDeep(&c->gameObject(), layer);
+}
+
+Camera* MakeRaceCamera(const std::string& name, float depth, uint32_t mask, std::optional<Color> clear) {
+  GameObject* go = CreateGameObject(name);
+  go->transform().SetLocalPosition({0, 0, -10});
+  auto* cam = go->AddComponent<Camera>();
+  cam->SetBasePixelsPerUnit(CameraConfig::PixelsPerMeter());
+  cam->SetZoom(CameraConfig::CameraZoomFactor());
+  cam->SetDepth(depth);
+  cam->SetCullingMask(mask);
+  cam->SetClearColor(clear);
+  return cam;
+}
+
+// The race scene: the background, planet and interface cameras, the race controller and the
+// mode component, the level manager that loads the level scene, the rover's model, builder and
+// structure, the build screen and the race screen, and the dialogs.
 void BuildGame() {
-  MakeCamera();
-  MakeDialogRegistry();
-  MakeSceneSwitcher();
+  const uint32_t ui = 1u << kUiLayer, bgLayer = 1u << kBackgroundLayer;
+  Camera* bgCam = MakeRaceCamera("BgCamera", -2, bgLayer, Color::FromRGBA(0x1B2038FF));
+  Camera* planetCam = MakeRaceCamera("PlanetCamera", -1, ~(ui | bgLayer), std::nullopt);
+  planetCam->gameObject().AddComponent<GlobalCam>()->planetCamera = Engine::Ref(planetCam);
+  Camera* uiCam = MakeRaceCamera("Main Camera", 0, ui, std::nullopt);
+  uiCam->gameObject().SetTag("MainCamera");
+  auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
+  cameras->allCam = {Engine::Ref(uiCam), Engine::Ref(planetCam), Engine::Ref(bgCam)};
+
+  auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
+  BuildSceneDialogs(registry);
+  BuildLevelEndedDialog(registry);
+  SceneSwitcher* switcher = MakeSceneSwitcher();
+  for (SplashBase* dialog : Runtime::Get().FindObjectsOfType<SplashBase>(true)) {
+    Transform* t = &dialog->transform();
+    while (t->parent()) t = t->parent();
+    SetLayerDeep(&t->gameObject(), kUiLayer);
+  }
+  SetLayerDeep(&switcher->gameObject(), kUiLayer);
+
   // The level background: sky, sky object and three middle layers, dressed by the level's description.
   GameObject* bg = CreateGameObject("Background");
   bg->transform().SetLocalPosition({0, 0, 20});
@@ -195,20 +253,90 @@ void BuildGame() {
   auto* bgLoader = bg->AddComponent<BackgroundLoader>();
   bgLoader->bgParallax = Engine::Ref(parallax);
   bgLoader->skySlicedSprite = Engine::Ref(MakeSprite("Sky", &bg->transform(), "sky", {0, 0, 5}));
-  bgLoader->skySlicedSprite->SetDimensions({CameraConfig::ScreenWidth(), CameraConfig::ScreenHeight()});
+  bgLoader->skySlicedSprite->SetDimensions({CameraConfig::ScreenWidth() + 40, CameraConfig::ScreenHeight() + 40});
   bgLoader->skyObjectSprite = Engine::Ref(MakeSprite("SkyObject", &bg->transform(), "sun", {8, 4, 4}));
-  bgLoader->md1SlicedSprite = Engine::Ref(MakeSprite("Md1Sliced", &bg->transform(), "dune", {-6, -6, 3}));
-  bgLoader->md1Sprite = Engine::Ref(MakeSprite("Md1", &bg->transform(), "dune", {6, -6.5f, 2.8f}));
-  bgLoader->md2SlicedSprite = Engine::Ref(MakeSprite("Md2Sliced", &bg->transform(), "dune", {-2, -7, 2.5f}));
-  bgLoader->md2Sprite = Engine::Ref(MakeSprite("Md2", &bg->transform(), "dune", {10, -7.2f, 2.3f}));
-  bgLoader->md3SlicedSprite = Engine::Ref(MakeSprite("Md3Sliced", &bg->transform(), "dune", {-10, -7.6f, 2}));
-  bgLoader->md3Sprite = Engine::Ref(MakeSprite("Md3", &bg->transform(), "dune", {3, -7.8f, 1.8f}));
-  GameObject* level = CreateGameObject("LevelInitial");
-  level->AddComponent<LevelInitial>();
+  bgLoader->md3SlicedSprite = Engine::Ref(MakeSprite("Md3Sliced", &bg->transform(), "dune", {-9, -3.6f, 3}));
+  bgLoader->md3Sprite = Engine::Ref(MakeSprite("Md3", &bg->transform(), "dune", {4, -3.2f, 2.9f}));
+  bgLoader->md2SlicedSprite = Engine::Ref(MakeSprite("Md2Sliced", &bg->transform(), "dune", {-3, -4.6f, 2.5f}));
+  bgLoader->md2Sprite = Engine::Ref(MakeSprite("Md2", &bg->transform(), "dune", {9, -4.9f, 2.4f}));
+  bgLoader->md1SlicedSprite = Engine::Ref(MakeSprite("Md1Sliced", &bg->transform(), "dune", {-8, -5.9f, 2}));
+  bgLoader->md1Sprite = Engine::Ref(MakeSprite("Md1", &bg->transform(), "dune", {5, -6.3f, 1.9f}));
+  SetLayerDeep(bg, kBackgroundLayer);
+
+  // The rover: its part templates, the design model, the structure of the built rover, the
+  // builder and the container the parts are built into; the driving controls' notifications.
+  GameObject* race = CreateGameObject("Race");
+  race->AddComponent<CarController>();
+  PartContent::FillCatalogue();
+  PartManager* parts = PartContent::CreatePartManager(&race->transform());
+  auto* model = CreateGameObject("RoverDataModel", &race->transform())->AddComponent<RoverDataModel>();
+  model->partManager = parts;
+  auto* impact = CreateGameObject("RoverImpact", &race->transform())->AddComponent<CarElement::RoverImpact>();
+  GameObject* container = CreateGameObject("CarContainer");
+  auto* builder = CreateGameObject("RoverBuilder", &race->transform())->AddComponent<CarElement::RoverBuilder>();
+  builder->carContainerTr = &container->transform();
+  builder->roverImpact = impact;
+  builder->partManager = parts;
+  builder->roverDataModel = model;
+  // Rigid welds: soft ones are unstable at the fixed step and lock stress into large rovers.
+  builder->JointStiffness = 0;
+
+  // The interface: the build screen and the race screen.
+  GameObject* buildScreen = CreateGameObject("LevelManagerUIElement");
+  auto* play = MakeButton<UI::SimpleBtn>("BtnPlay", &buildScreen->transform(), "btn_green", {9.3f, -5.2f, -1},
+                                         TextPresets::Get("BTN_PLAY"));
+  auto* menu = MakeButton<UI::SimpleBtn>("BtnMainMenu", &buildScreen->transform(), "btn_yellow", {-9.3f, 5.3f, -1},
+                                         TextPresets::Get("BTN_MENU"));
+  auto* constructorMessage = CreateGameObject("ContructorMessageBooble", &buildScreen->transform());
+  auto* constructorBooble = constructorMessage->AddComponent<MessageBooble>();
+  constructorBooble->text = Engine::Ref(MakeText("Text", &constructorMessage->transform(), "", {0, 3.2f, -1}, 0.8f, 900));
+  GameObject* raceScreen = CreateGameObject("UICarControls");
+  auto* pause = MakeButton<UI::SimpleBtn>("BtnPause", &raceScreen->transform(), "btn_round_off", {10.5f, 5.4f, -1},
+                                          TextPresets::Get("BTN_PAUSE"));
+  auto* recordMessage = CreateGameObject("NewRecordMessageBooble", &raceScreen->transform());
+  auto* recordBooble = recordMessage->AddComponent<MessageBooble>();
+  recordBooble->text = Engine::Ref(MakeText("Text", &recordMessage->transform(), "", {0, 3.5f, -1}, 1.0f));
+  auto* critical = MakeSprite("CriticalAltitudeBooble", &raceScreen->transform(), "btn_red", {0, 2, -1});
+  MakeText("Text", &critical->transform(), TextPresets::Get("CRITICAL_ALTITUDE"), {0, 0, -0.05f}, 0.8f);
+  critical->gameObject().SetActive(false);
+  SetLayerDeep(buildScreen, kUiLayer);
+  SetLayerDeep(raceScreen, kUiLayer);
+
+  GameObject* modes = CreateGameObject("GameModeManager");
+  auto* modeManager = modes->AddComponent<GameModeManager>();
+  modeManager->RoverDataModel = Engine::Ref(model);
+  modeManager->NewRecordMessageBooble = Engine::Ref(recordBooble);
+  modeManager->ContructorMessageBooble = Engine::Ref(constructorBooble);
+
+  GameObject* controllerObject = CreateGameObject("GameController");
+  controllerObject->SetLayer(kUiLayer);
+  auto* controller = controllerObject->AddComponent<GameController>();
+  controller->LevelManagerUIElement = Engine::Ref(buildScreen);
+  controller->UICarControls = Engine::Ref(raceScreen);
+  controller->CarContainer = Engine::Ref(container);
+  controller->MainCamera = Engine::Ref(uiCam);
+  controller->BtnPlay = Engine::Ref(play);
+  controller->BtnMainMenu = Engine::Ref(menu);
+  controller->BtnPause = Engine::Ref(pause);
+  controller->criticalAltitudeBooble = Engine::Ref(critical);
+  controller->partManager = parts;
+  controller->roverDataModel = Engine::Ref(model);
+  controller->cameraPlanet = Engine::Ref(planetCam);
+  controller->cameraBG = Engine::Ref(bgCam);
+
+  // Last, so the race scene's objects exist when the level scene is asked for.
+  GameObject* levelManager = CreateGameObject("LevelManager");
+  levelManager->AddComponent<LevelManager>()->bgLoader = Engine::Ref(bgLoader);
+  controller->LevelManager = Engine::Ref(levelManager);
 }
 
-void BuildMenuNew() {
+}  // namespace
+
+void BuildMenuScene() {
   GameObject* camera = MakeCamera();
+  // The menu's zoom for the screen, chosen at the start and again when the window is resized.
+  auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
+  cameras->allCam.push_back(Engine::Ref(camera->GetComponent<Camera>()));
   MakeDialogRegistry();
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
@@ -218,12 +346,11 @@ void BuildMenuNew() {
   BuildMenuPages(&camera->transform());
 }
 
-}  // namespace
-
 void RegisterScenes() {
   SceneManager::Register("MainLoader", static_cast<int>(SceneSwitcher::Scene::MainLoader), BuildMainLoader);
   SceneManager::Register("Game", static_cast<int>(SceneSwitcher::Scene::Game), BuildGame);
-  SceneManager::Register("MenuNew", static_cast<int>(SceneSwitcher::Scene::MenuNew), BuildMenuNew);
+  SceneManager::Register("MenuNew", static_cast<int>(SceneSwitcher::Scene::MenuNew), BuildMenuScene);
+  RegisterLevelScenes();
 }
 
 }  // namespace DH::Content

@@ -35,7 +35,6 @@ void TestTrack::Build() {
 
   GameObject* rig = CreateGameObject("Race");
   rig->AddComponent<CarController>();
-  rig->AddComponent<CarBlackBox>();
   PartContent::FillCatalogue();
   PartManager* parts = PartContent::CreatePartManager(&rig->transform());
   auto* model = CreateGameObject("RoverDataModel", &rig->transform())->AddComponent<RoverDataModel>();

@@ -1,7 +1,8 @@
 #pragma once
 // A test level: flat ground, a hill up to a plateau, a stretch of bumps on the plateau, and the
 // race rig that builds and drives the rover (part registry, rover model, rover structure,
-// builder, driving buttons, telemetry). Long enough for a minute at full speed.
+// builder, driving buttons; the telemetry rides on the built cabin). Long enough for a minute
+// at full speed.
 #include "platform/engine.h"
 
 namespace DH::Content {

@@ -8,6 +8,9 @@
 #include "core/context/GameContext.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataLoader.h"
+#include "ui/text/TextPresets.h"
+#include "ui/dialogs/MessageBox.h"
+#include "core/profile/CoreDataProtection.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/MainThreadQueue.h"
@@ -132,6 +135,9 @@ void GameLoader::OnEnable() {
   std::locale::global(std::locale::classic());
   CoreDataLoader::LoadAllData();
   LogDebug("GameLoader.OnEnable : content and profile loaded");
+  // A profile kept aside because nothing of it checked on this device: the player hears of it.
+  if (!CoreDataProtection::TakeKeptAsideNotice().empty())
+    MessageBox::setMessage(TextPresets::Get(TextPresets::Progress_kept_aside));
   CoreDataConfigLoader::LoadParametrs();
   initNotificationAction();
   activeHandler_ = GlobalTimeCounter::OnApplicationActive().Add([this](int s) { onApplicationActive(s); });

@@ -103,15 +103,17 @@ void SceneSwitcher::StartFadeInAnimation() {
   ShowElements();
   Fade(vignette_().get(), ColorPresets::TRANSPARENT_0_5, timeOfAnumation, nullptr);
   Fade(picture_().get(), ColorPresets::TRANSPARENT, timeOfAnumation, nullptr);
-  if (!cover_()) {
+  auto done = [] {
     HideElements();
     CrossFadeActive() = false;
+  };
+  if (cover_()) {
+    Fade(cover_().get(), ColorPresets::TRANSPARENT, timeOfAnumation, done);
     return;
   }
-  Fade(cover_().get(), ColorPresets::TRANSPARENT, timeOfAnumation, [] {
-    HideElements();
-    CrossFadeActive() = false;
-  });
+  // Without a cover the fade lasts as long all the same: sound effects stay silent and touches
+  // swallowed until the other elements have faded, not from the first frame.
+  Engine::Tweens::Sequence()->AppendInterval(timeOfAnumation)->OnComplete(done);
 }
 
 void SceneSwitcher::TurnOffCrossFadeElement() {
@@ -129,6 +131,10 @@ void SceneSwitcher::TurnOnCrossFadeElement() {
   Fade(cover_().get(), ColorPresets::NORMAL, timeOfAnumation / 4, nullptr);
 }
 
+}  // namespace DH
+
+namespace DH2 {
+
 // ---------------------------------------------------------------------------------------------
 const char* ToString(SequenceInitializer::Priority p) {
   switch (p) {
@@ -143,7 +149,7 @@ struct SequenceInitializer::Live {
   std::vector<Initialization> sequence;
 };
 
-std::vector<SequenceInitializer::Initialization>& SequenceInitializer::sequence() { return Ctx<Live>().sequence; }
+std::vector<SequenceInitializer::Initialization>& SequenceInitializer::sequence() { return DH::Ctx<Live>().sequence; }
 
 void SequenceInitializer::AddInitialization(Priority priority, std::string logMessage, std::function<void()> action) {
   sequence().push_back({priority, std::move(action), std::move(logMessage)});
@@ -179,7 +185,7 @@ void SequenceInitializer::Start() {
 void SequenceInitializer::OnDisable() { sequence().clear(); }
 void SequenceInitializer::OnDestroy() { sequence().clear(); }
 
-}  // namespace DH
+}  // namespace DH2
 
 #include "economy/CoreDataShop.h"
 #include "gameplay/level/BackgroundParallax.h"
@@ -187,7 +193,7 @@ void SequenceInitializer::OnDestroy() { sequence().clear(); }
 
 namespace DH {
 
-void BackgroundLoader::OnEnable() { handler_ = LevelInitial::LevelMapWasInit().Add([this] { OnLevelMapWasInit(); }); }
+void BackgroundLoader::OnEnable() { handler_ = LevelInitial::LevelMapWasInit().Add([this](LevelInitial*) { OnLevelMapWasInit(); }); }
 void BackgroundLoader::OnDisable() { LevelInitial::LevelMapWasInit().Remove(handler_); }
 
 void BackgroundLoader::OnLevelMapWasInit() {

@@ -58,6 +58,12 @@ class SceneSwitcher : public Engine::Component {
   static Engine::Ref<SceneSwitcher>& last_() { return Ctx<Live>().last; }
 };
 
+}  // namespace DH
+
+// The menu's one-time queue of set-up steps: registered while the menu's objects are made, run once
+// on the queue's first frame by priority.
+namespace DH2 {
+
 class SequenceInitializer : public Engine::Component {
  public:
   struct Live;  // the queue
@@ -81,6 +87,10 @@ class SequenceInitializer : public Engine::Component {
 
 const char* ToString(SequenceInitializer::Priority p);
 
+}  // namespace DH2
+
+namespace DH {
+using DH2::SequenceInitializer;
 }  // namespace DH
 
 namespace DH {

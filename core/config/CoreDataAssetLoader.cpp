@@ -12,6 +12,7 @@
 #include "economy/data/PartData.h"
 #include "gameplay/level/LevelInfo.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/resources.h"
 #include "progression/trophies/TrophyData.h"
 
@@ -306,6 +307,16 @@ void CoreDataAssetLoader::loadPlanetConfigAsset() {
             json holder = {{"t", p}};
             info->ExcludeParts.push_back(enumOf(holder, "t", CoreDataShop::PartType::None, ConfigNames::PartType));
           }
+        // The menu card's colours, as "RRGGBBAA" texts.
+        auto colourOf = [&](const char* key, Engine::Color fallback) {
+          const std::string text = get<std::string>(l, key, "");
+          if (text.empty()) return fallback;
+          auto c = Engine::ParseHexColor(text);
+          if (!c) throw BadRecord{};
+          return *c;
+        };
+        info->TextColor = colourOf("textColor", info->TextColor);
+        info->TextOutlineColor = colourOf("textOutlineColor", info->TextOutlineColor);
         CoreDataShop::AllLevelsInfo().emplace(info->LevelName, info);
         return true;
       });

@@ -408,7 +408,7 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
   {
     const auto& s = p.IngameParam;
     if (s.lottery_enabled) CoreDataOptions::setLotteryEnabled(*s.lottery_enabled);
-    CoreDataOptions::videoRecordingFlag() = false;
+    CoreDataOptions::setVideoRecordingFlag(false);
     if (s.noads_text_enabled) CoreDataOptions::setNoADSTextEnabled(*s.noads_text_enabled);
     if (s.sync_enabled_android) SyncManager::setIsSyncEnabled(*s.sync_enabled_android);
     keep(GameModeTournament::IsEnable(), s.tournament_enable_android);

@@ -252,6 +252,9 @@ void CoreDataLoader::LoadAllData() {
   }
   CoreData::InstallDataTicks();
   Prefs::SetString(P::GameVersion, PROFILE_VERSION);
+  // Before any check can reset a value: a profile none of whose integrity data belongs to this
+  // device is copied aside whole first.
+  CoreDataProtection::KeepAsideWhenNothingChecks();
 
   if (!paramFromPrefsLoaded()) LoadParamFromPrefs();
   if (!BuildNumberWasLoaded()) BuildNumberWasLoaded() = true;
@@ -381,9 +384,13 @@ void CoreDataLoader::loadAllLevelsFromPrefs() {
 // --- coins, parts, sound ---------------------------------------------------------------------
 void CoreDataLoader::loadCoins() {
   if (Prefs::HasKey(P::Coins)) {
-    const int coins = ProfileText::ReadInt(P::Coins, coinsStartingBalance(), "CoreDataLoader.loadCoins");
-    CurrencyManager::SetMoney(coins, CurrencyType::COINS);
-    Prefs::DeleteKey(P::Coins);
+    if (Prefs::TypeOf(P::Coins) != Engine::PrefsType::Int) {
+      // Not a balance: the player's real one stays, and the text is left where it is.
+      Error("CoreDataLoader.loadCoins : the key (Coins) does not hold an integer; the balance is kept");
+    } else {
+      CurrencyManager::SetMoney(Prefs::GetInt(P::Coins, 0), CurrencyType::COINS);
+      Prefs::DeleteKey(P::Coins);
+    }
   }
   coinsLoaded() = true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "core/context/GameContext.h"
 #include "core/profile/CryptStream.h"
@@ -104,6 +105,39 @@ std::string CoreDataProtection::CompanionKey(const std::string& prefsLineName) {
 std::int32_t CoreDataProtection::CalculateHash(const std::string& prefsLineName, const std::string& data) {
   return MaskedTextHash({prefsLineName, data, CoreDataSync::service_DeviceID()});
 }
+
+namespace {
+struct KeptAside {
+  std::string notice;
+};
+
+bool IsProtectedKey(std::string_view key) {
+  for (std::string_view exact : {"AllLevels", "PurchasedEquipment", "MoonChallengeLevelsStatus", "TrophiesNotShowedYet"})
+    if (key == exact) return true;
+  for (std::string_view prefix : {"Level_", "Part_", "PropPart_", "Trophy_", "TrophyTask_", "Currency_"})
+    if (key.size() > prefix.size() && key.substr(0, prefix.size()) == prefix) return true;
+  return false;
+}
+}  // namespace
+
+std::string CoreDataProtection::KeepAsideWhenNothingChecks() {
+  if (!ProtectionIsOn()) return "";
+  int protectedValues = 0;
+  for (const std::string& key : Engine::Prefs::Keys()) {
+    if (!IsProtectedKey(key)) continue;
+    if (Engine::Prefs::HasKey(CompanionKey(key))) return "";  // something belongs to this device
+    ++protectedValues;
+  }
+  if (protectedValues < MIN_PROTECTED_VALUES_TO_KEEP) return "";
+  const std::string path = Engine::Prefs::KeepCopyAside("kept");
+  Engine::Log::Error("CoreDataProtection.KeepAsideWhenNothingChecks : none of the " + std::to_string(protectedValues) +
+                     " protected values carries integrity data of this device; " +
+                     (path.empty() ? std::string("no copy could be kept") : "the profile was kept aside in " + path));
+  Ctx<KeptAside>().notice = path.empty() ? std::string("-") : path;
+  return path;
+}
+
+std::string CoreDataProtection::TakeKeptAsideNotice() { return std::exchange(Ctx<KeptAside>().notice, std::string()); }
 
 void CoreDataProtection::WriteCheckData(const std::string& prefsLineName, const std::string& data) {
   const std::string device = CoreDataSync::service_DeviceID();

@@ -29,6 +29,17 @@ class CoreDataProtection {
   static std::int32_t CalculateHash(const std::string& prefsLineName, const std::string& data);
   // The name of the companion key of a protected key on this device.
   static std::string CompanionKey(const std::string& prefsLineName);
+
+  // Before a load: when protection is on and not one of the protected values in the store has
+  // its integrity data under this device (so every check would fail together: another device's
+  // identifier, a store from elsewhere), the settings file is first copied aside whole, with an
+  // error line naming the copy, so nothing is lost by the resets that follow. Returns the copy's
+  // path ("" when nothing was kept aside). The path is also kept for KeptAsideNotice.
+  static std::string KeepAsideWhenNothingChecks();
+  // The path of the copy kept aside in this game, once (then ""): the boot tells the player.
+  static std::string TakeKeptAsideNotice();
+  // Protected values in the store below which no copy is made (a profile barely begun).
+  static constexpr int MIN_PROTECTED_VALUES_TO_KEEP = 3;
 };
 
 }  // namespace DH

@@ -1,5 +1,7 @@
 #include "core/state/CoreData.h"
 
+#include "minigames/lottery/LotteryPoolData.h"
+
 #include "core/context/GameContext.h"
 #include "core/state/CoreDataState.h"
 
@@ -12,6 +14,7 @@
 #include "core/time/NTP.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
+#include "minigames/lottery/LotteryPoolData.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -70,7 +73,12 @@ Engine::Event<>& CoreDataOptions::soundEffectActiveCacheWasChanged() { return Op
 bool& CoreDataOptions::soundMusicActiveCache() { return Options().soundMusicActive; }
 bool& CoreDataOptions::soundEffectActiveCache() { return Options().soundEffectActive; }
 bool& CoreDataOptions::lockTimeScaleByAD() { return Options().lockTimeScaleByAD; }
-bool& CoreDataOptions::videoRecordingFlag() { return Options().videoRecordingFlag; }
+bool CoreDataOptions::videoRecordingFlag() { return Options().videoRecordingFlag; }
+void CoreDataOptions::setVideoRecordingFlag(bool on) {
+  Options().videoRecordingFlag = on;
+  videoRecordingFlagWasChanged().Raise();
+}
+Engine::Event<>& CoreDataOptions::videoRecordingFlagWasChanged() { return Options().videoRecordingFlagWasChanged; }
 
 std::map<Level::LevelName, std::string>& CoreDataSocial::GameCenterLeaderboards() { return SocialTuning().GameCenterLeaderboards; }
 std::map<CoreDataSocial::Achievements, std::string>& CoreDataSocial::GameCenterAchievements() {
@@ -349,6 +357,7 @@ int CoreData::MainData::TotalRaceCount() { return counters().TotalRaceCount; }
 void CoreData::MainData::setTotalRaceCount(int v) { WriteInt("totalCountOfRace", counters().TotalRaceCount, v); }
 Engine::DateTime CoreData::MainData::FirstLaunchDate() { return counters().FirstLaunchDate; }
 void CoreData::MainData::setFirstLaunchDate(Engine::DateTime date) {
+  if (counters().FirstLaunchDate == date) return;
   counters().FirstLaunchDate = date;
   Engine::Prefs::SetString("FirstLaunchDate", date.ToString());
 }
@@ -385,9 +394,9 @@ void CoreDataOptions::setSoundMusicActive(bool on) {
   Engine::Prefs::SetInt("SoundMusic", on ? 1 : 0);
   soundMusicActiveWasChanged().Raise();
 }
-bool CoreDataOptions::lotteryEnabled() { return Options().lotteryEnabled; }
+bool CoreDataOptions::lotteryEnabled() { return MiniGame::LotteryPoolData::LotteryEnabled(); }
 void CoreDataOptions::setLotteryEnabled(bool on) {
-  Options().lotteryEnabled = on;
+  MiniGame::LotteryPoolData::LotteryEnabled() = on;
   lotteryEnabledWasChanged().Raise();
 }
 float CoreDataOptions::GameTimeScale() { return Engine::Time::timeScale(); }

@@ -218,6 +218,7 @@ class CoreDataOptions {
   static void setSoundEffectActive(bool on);
   static bool soundMusicActive() { return soundMusicActiveCache(); }
   static void setSoundMusicActive(bool on);
+  // The lottery's own switch (LotteryPoolData.LotteryEnabled); set raises lotteryEnabledWasChanged.
   static bool lotteryEnabled();
   static void setLotteryEnabled(bool on);
   static bool noADSTextEnabled() { return noADSTextEnabledCache(); }
@@ -231,7 +232,10 @@ class CoreDataOptions {
   static bool VideoRecordingEnabled() { return false; }
   static bool VideoRecordingSupported() { return false; }
   static bool VideoRecordingActive() { return false; }
-  static bool& videoRecordingFlag();
+  // The recording switch (the configuration writes false) and its change event.
+  static bool videoRecordingFlag();
+  static void setVideoRecordingFlag(bool on);
+  static Engine::Event<>& videoRecordingFlagWasChanged();
 };
 
 // Settings of the outside services.

@@ -64,7 +64,7 @@ struct CoreDataOptions::Live {
   bool soundEffectActive = false;
   bool lockTimeScaleByAD = false;
   bool videoRecordingFlag = false;
-  bool lotteryEnabled = false;  // the lottery's own switch, until the lottery keeps it
+  Engine::Event<> videoRecordingFlagWasChanged;
 };
 
 // The games-service ids and the advertising values; the ids are built in, the advertising

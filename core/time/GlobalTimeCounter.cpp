@@ -518,28 +518,31 @@ void GlobalTimeCounter::LateUpdate() {
   deltatime() = static_cast<float>(std::fabs((oldTime() - now).TotalSeconds()));
   oldTime() = now;
 
+  // While away the alarms and timers live in the store and get the time away on return; counting
+  // them here too (a desktop window keeps drawing when it loses focus) would count it twice.
+  // Stopwatches follow game time whatever the focus. The order is alarms, stopwatches, timers.
+  const bool counting = canSave();
+  if (counting) {
+    std::vector<std::string> snapshot;
+    snapshot.reserve(allAlarms().size());
+    for (auto& a : allAlarms()) {
+      a.seconds -= deltatime();
+      snapshot.push_back(a.id);
+    }
+    for (const std::string& id : snapshot) {
+      const Alarm* a = FindAlarm(id);
+      if (!a || a->seconds > 0) continue;
+      DeleteAlarm(id);
+      AlarmActivate().Raise(id);
+      if (id == kNewDayAlarm) CheckNewDay();
+    }
+  }
+
   const float gameDelta = Engine::Time::deltaTime();
   for (auto& [id, s] : allStopwatches()) s += gameDelta;
   for (auto& [id, s] : allRealStopwatches()) s += gameDelta;
 
-  // While away the alarms and timers live in the store and get the time away on return; counting
-  // them here too (a desktop window keeps drawing when it loses focus) would count it twice.
-  if (!canSave()) return;
-
-  std::vector<std::string> snapshot;
-  snapshot.reserve(allAlarms().size());
-  for (auto& a : allAlarms()) {
-    a.seconds -= deltatime();
-    snapshot.push_back(a.id);
-  }
-  for (const std::string& id : snapshot) {
-    const Alarm* a = FindAlarm(id);
-    if (!a || a->seconds > 0) continue;
-    DeleteAlarm(id);
-    AlarmActivate().Raise(id);
-    if (id == kNewDayAlarm) CheckNewDay();
-  }
-
+  if (!counting) return;
   if (deltatime() > 60) Log::Warning("deltatime:" + FloatText(deltatime()));
   std::vector<Timer*> due;
   for (auto it = activeTimers().begin(); it != activeTimers().end();) {

@@ -47,12 +47,9 @@ class ThreadOperationWithRetry {
     }
   }
 
-  // True once the result is published; a caller that sees true also sees the result.
-  bool IsDone() const {
-    const bool done = shared_->isDone.load(std::memory_order_relaxed);
-    Engine::MemoryBarrier();
-    return done;
-  }
+  // True once the result is published; a caller that sees true also sees the result (the flag
+  // is stored with release and read with acquire).
+  bool IsDone() const { return shared_->isDone.load(std::memory_order_acquire); }
   // Only meaningful once IsDone() is true.
   const OperationResult& Result() const { return shared_->result; }
   // How many tries were made; only meaningful once IsDone() is true.
@@ -68,8 +65,7 @@ class ThreadOperationWithRetry {
   static void Publish(Shared& shared, OperationResult result, int tries) {
     shared.result = std::move(result);
     shared.tries = tries;
-    Engine::MemoryBarrier();
-    shared.isDone.store(true, std::memory_order_relaxed);
+    shared.isDone.store(true, std::memory_order_release);
   }
 
   static void Work(const std::shared_ptr<Shared>& shared, Engine::Inbox::Promise& promise, const Function& function,

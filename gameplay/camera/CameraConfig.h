@@ -1,5 +1,7 @@
 #pragma once
-// Screen metrics: the 2D camera's target resolution, 50 pixels per world unit, the zoom factor.
+// Screen metrics: the size of the screen the interface camera draws to, 50 pixels per world unit
+// at zoom 1 (100 pixels per metre), and the zoom factor chosen once per scene, which carries over
+// to the next scene until that scene's camera controller chooses again.
 #include "core/context/GameContext.h"
 #include "platform/events.h"
 #include "platform/math.h"
@@ -16,14 +18,16 @@ class CameraConfig {
   static float ScreenHeight() { return static_cast<float>(Engine::Screen::height()); }
   static float& PixelsPerMeter();
   static float CameraZoomFactor() { return zoom_(); }
+  // Stores the value and announces it, also when it is unchanged.
   static void SetCameraZoomFactor(float z) {
-    if (z == zoom_()) return;
     zoom_() = z;
     OnCameraZoomFactorChanged().Raise();
   }
   static Engine::Event<>& OnCameraZoomFactorChanged();
+  // The visible width and height in world units.
   static float ScreenWidthPerUnits() { return ScreenWidth() / (PixelsPerMeter() * zoom_()); }
   static float ScreenHeightPerUnits() { return ScreenHeight() / (PixelsPerMeter() * zoom_()); }
+  // What edge interface elements add for a device's safe area: nothing on this platform.
   static Engine::Vector3 GetDeviceOffset() { return {0, 0, 0}; }
 
  private:

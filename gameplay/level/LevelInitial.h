@@ -1,6 +1,7 @@
 #pragma once
-// The level's set-up in the race scene: it ends the scene cover once the level is ready.
-#include "core/context/GameContext.h"
+// The level scene's set-up: when the level's objects come alive it publishes the backdrop
+// description, sets the run's critical altitudes and the planet's gravity, and announces that
+// the level map is ready.
 #include "platform/engine.h"
 
 namespace DH {
@@ -9,20 +10,25 @@ class LevelConfig;
 
 class LevelInitial : public Engine::Component {
  public:
-  struct Live;  // what changes while the game runs
-  static Engine::Event<>& LevelMapWasInit();
+  static constexpr float DEFAULT_GRAVITATION = 9.8f;
+  // Raised once per level scene with its initialiser.
+  static Engine::Event<LevelInitial*>& LevelMapWasInit();
+  // The initialiser of the loaded level scene, or none.
+  static LevelInitial* Instance();
+  // True between the end of the set-up and the initialiser's disabling.
+  static bool WasInit();
+
   Engine::Ref<LevelConfig> config;
+  LevelConfig* Config() const { return config.get(); }
+  bool wasInit = false;
 
  protected:
-  // Keeps the level's backdrop record in the catalogue for the background loader.
   void Awake() override;
-  void Start() override;
-};
+  void OnDisable() override;
+  void OnDestroy() override;
 
-struct LevelInitial::Live {
-  Engine::Event<> LevelMapWasInit{};
+ private:
+  void Forget();
 };
-
-inline auto LevelInitial::LevelMapWasInit() -> Engine::Event<>& { return DH::Ctx<Live>().LevelMapWasInit; }
 
 }  // namespace DH

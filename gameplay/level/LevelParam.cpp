@@ -1,28 +1,37 @@
 #include "gameplay/level/LevelParam.h"
 
 #include "core/state/CoreData.h"
+#include "economy/currency/CurrencyManager.h"
 #include "gameplay/modes/GameMode.h"
+#include "progression/modes/GameModeChallenges.h"
 
 namespace DH {
 
 namespace {
-bool InChallengeMode() {
-  auto* mode = CoreData::gameMode();
-  return mode && (mode->Id() == CoreData::GameModeId::Moon || mode->Id() == CoreData::GameModeId::Dailychallenge);
+// The challenge modes (moon challenges, the daily challenge, the developer mode) keep their runs
+// out of the planet records.
+bool InChallengeMode() { return dynamic_cast<GameModeChallenges*>(CoreData::gameMode()) != nullptr; }
+
+LevelData* RecordOf(int id) {
+  auto it = CoreData::AllLevel().find(id);
+  return it == CoreData::AllLevel().end() ? nullptr : &it->second;
 }
 }  // namespace
 
+void LevelParam::setRealTimePoint(std::shared_ptr<std::vector<double>> points) {
+  realTimePoint_ = points ? std::move(points) : std::make_shared<std::vector<double>>();
+  RealTimePointWasChanged.Raise();
+}
+
 void LevelParam::setRecordMileage(float v) {
   recordMileage_ = v;
-  auto it = CoreData::AllLevel().find(levelID_);
-  if (it != CoreData::AllLevel().end() && !InChallengeMode()) it->second.RecordMileage = v;
+  if (LevelData* d = RecordOf(levelID_); d && !InChallengeMode()) d->RecordMileage = v;
 }
 
 void LevelParam::setRecordFlightTime(float v) {
   if (CoreData::gameState() == CoreData::GameState::criticalAltitude) return;
   recordFlightTime_ = v;
-  auto it = CoreData::AllLevel().find(levelID_);
-  if (it != CoreData::AllLevel().end() && !InChallengeMode()) it->second.RecordFlightTime = v;
+  if (LevelData* d = RecordOf(levelID_); d && !InChallengeMode()) d->RecordFlightTime = v;
 }
 
 void LevelParam::setEnergy(float v) {
@@ -34,6 +43,64 @@ void LevelParam::setEnergy(float v) {
     energy_ = v;
   }
   energyWasChanged.Raise();
+}
+
+void LevelParam::setMileage(float v) {
+  mileage_ = v <= 0 ? 0 : v;
+  mileageWasChanged.Raise();
+}
+
+void LevelParam::setMileageVector(float v) {
+  mileageVector_ = v <= 0 ? 0 : v;
+  mileageVectorWasChanged.Raise();
+}
+
+void LevelParam::setMaxLevelLenght(float v) {
+  if (v == maxLevelLenght_) return;
+  maxLevelLenght_ = v <= 0 ? 0 : v;
+  maxLevelLenghtWasChanged.Raise();
+}
+
+void LevelParam::setFlightTime(float v) {
+  if (CoreData::gameState() == CoreData::GameState::criticalAltitude) return;
+  flightTime_ = v <= 0 ? 0 : v;
+  flightTimeWasChanged.Raise();
+}
+
+void LevelParam::addCoin(int addedCoin) {
+  Coin = std::max(Coin + addedCoin, 0);
+  CoinAccum = std::max(CoinAccum + addedCoin, 0);
+  coinWasChanged.Raise();
+  CurrencyManager::AddMoney(addedCoin, CurrencyType::COINS, CurrencyManager::REASON_OF_CHANGE::none);
+}
+
+void LevelParam::addCurrency(const CurrencyItem& item) {
+  if (item.CurrencyType == CurrencyType::COINS) {
+    Coin = std::max(Coin + item.Money, 0);
+    CoinAccum = std::max(CoinAccum + item.Money, 0);
+    coinWasChanged.Raise();
+  }
+  CurrencyManager::AddMoney(item.Money, item.CurrencyType, CurrencyManager::REASON_OF_CHANGE::none);
+}
+
+void LevelParam::addCrystals(int crystals) {
+  CurrencyManager::AddMoney(crystals, CurrencyType::CRYSTALS, CurrencyManager::REASON_OF_CHANGE::none);
+}
+
+void LevelParam::addCandy(int candy) {
+  CurrencyManager::AddMoney(candy, CurrencyType::CANDY, CurrencyManager::REASON_OF_CHANGE::none);
+}
+
+void LevelParam::clearLevel() {
+  turboIsActivated = anyPartWasBroken = alreadyActiveVideo = false;
+  energyLimit_ = energyRealLimit_ = energy_ = 0;
+  flightTime_ = mileage_ = mileageVector_ = altitude_ = 0;
+  Coin = CoinAccum = 0;
+  setProgress(0);
+  countOfBox = countOfRefuel = 0;
+  countOfUsingCheckpoint_ = 0;
+  GamePhoto.reset();
+  realTimePoint_->clear();
 }
 
 }  // namespace DH

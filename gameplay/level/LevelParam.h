@@ -1,62 +1,110 @@
 #pragma once
-// The run in progress: the level's id and records and the live values of the race.
-// The race itself fills the rest; this holds what the start-up and the core state read and write.
+// The run in progress: a copy of the level's record, the live values of the race (energy,
+// distance, flight time, altitude, coins, counters) and the notifications the instruments hear.
+// The current run is CoreData::CurrentLevel(); a launch makes a new one.
 #include <memory>
 #include <vector>
 
+#include "economy/CoreDataShop.h"
+#include "economy/CurrencyItem.h"
 #include "platform/events.h"
+
+namespace Engine {
+class RgbaImage;
+}
 
 namespace DH {
 
+class SpecialEventItem;
+
 class LevelParam {
  public:
-  int levelID() const { return levelID_; }
-  void setLevelID(int id) { levelID_ = id; }
+  // Flags of the run.
+  bool turboIsActivated = false;
+  bool anyPartWasBroken = false;
+  bool alreadyActiveVideo = false;
+  // The level's record time points: the same list object as the record's.
+  std::shared_ptr<std::vector<double>> RecordTimePoint = std::make_shared<std::vector<double>>();
+  std::shared_ptr<SpecialEventItem> SpecialEvent;
+
+  // This run's time points: the level stopwatch when each further 100 m was reached (the
+  // telemetry appends to the list itself).
+  const std::shared_ptr<std::vector<double>>& RealTimePoint() const { return realTimePoint_; }
+  std::vector<double>& RealTimePointList() { return *realTimePoint_; }
+  // Replaces the list (none is an empty one) and raises RealTimePointWasChanged.
+  void setRealTimePoint(std::shared_ptr<std::vector<double>> points);
+  void setRecordTimePoint(std::shared_ptr<std::vector<double>> list) {
+    RecordTimePoint = list ? std::move(list) : std::make_shared<std::vector<double>>();
+  }
+
+  // The picture taken when the race starts, which the level-end dialog offers.
+  std::shared_ptr<Engine::RgbaImage> GamePhoto;
+
+  // --- records (written through to the level's record outside the challenge modes) ---
   float recordMileage() const { return recordMileage_; }
   void setRecordMileage(float v);
   float recordFlightTime() const { return recordFlightTime_; }
+  // Ignored while the state is criticalAltitude.
   void setRecordFlightTime(float v);
   int userLevel() const { return userLevel_; }
   void setUserLevel(int v) {
     userLevel_ = v;
-    userLevelWasChanged.Raise();
+    newUserLevel.Raise();
   }
-  // The rover's energy: the setter keeps it at most energyLimit; at 0 or below it stores 0 and
-  // raises energyIsEmpty; every set raises energyWasChanged.
+  int CountOfUsingCheckpoint() const { return countOfUsingCheckpoint_; }
+  void setCountOfUsingCheckpoint(int v) { countOfUsingCheckpoint_ = v; }
+  const std::vector<CoreDataShop::PartType>& ExcludeParts() const { return excludeParts_; }
+  void setExcludeParts(std::vector<CoreDataShop::PartType> parts) { excludeParts_ = std::move(parts); }
+
+  // --- energy ---
+  float energyLimit() const { return energyLimit_; }
+  void setEnergyLimit(float v) { energyLimit_ = v <= 0 ? 0 : v; }
+  float energyRealLimit() const { return energyRealLimit_; }
+  void setEnergyRealLimit(float v) { energyRealLimit_ = v <= 0 ? 0 : v; }
+  // At most energyLimit; at 0 or below it stores 0 and raises energyIsEmpty; then always
+  // raises energyWasChanged.
   float energy() const { return energy_; }
   void setEnergy(float v);
-  float energyLimit() const { return energyLimit_; }
-  void setEnergyLimit(float v) { energyLimit_ = v < 0 ? 0 : v; }
-  float energyRealLimit() const { return energyRealLimit_; }
-  void setEnergyRealLimit(float v) { energyRealLimit_ = v < 0 ? 0 : v; }
-  bool anyPartWasBroken = false;
-  // A jet was fired in this run.
-  bool turboIsActivated = false;
-  // The farthest distance reached in this run, metres along the track: never below 0, every set
-  // raises mileageWasChanged.
+
+  // --- distance, flight, altitude ---
   float mileage() const { return mileage_; }
-  void setMileage(float v) {
-    mileage_ = v > 0 ? v : 0;
-    mileageWasChanged.Raise();
-  }
-  // Progress of the run in per cent, kept within 0 to 100.
+  void setMileage(float v);
+  float mileageVector() const { return mileageVector_; }
+  void setMileageVector(float v);
+  float maxLevelLenght() const { return maxLevelLenght_; }
+  // An equal value does nothing; any other is stored (0 when 0 or less) and announced.
+  void setMaxLevelLenght(float v);
   float progress() const { return progress_; }
   void setProgress(float v) { progress_ = v < 0 ? 0 : (v > 100 ? 100 : v); }
-  // This run's time points: the level stopwatch when each further 100 m was reached. Replacing
-  // the list raises RealTimePointWasChanged.
-  const std::shared_ptr<std::vector<double>>& RealTimePoint() const { return realTimePoint_; }
-  void setRealTimePoint(std::shared_ptr<std::vector<double>> points) {
-    realTimePoint_ = points ? std::move(points) : std::make_shared<std::vector<double>>();
-    RealTimePointWasChanged.Raise();
+  float flightTime() const { return flightTime_; }
+  // Ignored while the state is criticalAltitude.
+  void setFlightTime(float v);
+  float altitude() const { return altitude_; }
+  void setAltitude(float v) {
+    altitude_ = v;
+    altitudeWasChanged.Raise();
   }
-  // The run's record values that the level record takes when the run is saved.
+
+  // --- coins and counters ---
+  int Coin = 0;       // coins earned in this run
+  int CoinAccum = 0;  // coins since the race began, kept across a continue
+  int countOfBox = 0;
+  int countOfRefuel = 0;
+  // Adds to the run's coins (never below 0), then credits the amount as given to the balance.
+  void addCoin(int addedCoin);
+  void addCurrency(const CurrencyItem& item);
+  void addCrystals(int crystals);
+  void addCandy(int candy);
+  // Back to the start of the same level, without any notification.
+  void clearLevel();
+
 #define DH_RUN_VALUE(type, name, setter) \
   type name() const { return name##_; }  \
   void setter(type v) { name##_ = v; }
+  DH_RUN_VALUE(int, levelID, setLevelID)
   DH_RUN_VALUE(bool, purchased, setPurchased)
   DH_RUN_VALUE(bool, unlockedByUserLevel, setUnlockedByUserLevel)
   DH_RUN_VALUE(bool, missionWasComplete, setMissionWasComplete)
-  DH_RUN_VALUE(float, maxLevelLenght, setMaxLevelLenght)
   DH_RUN_VALUE(int, countOfTry, setCountOfTry)
   DH_RUN_VALUE(int, totalRaceStarts, setTotalRaceStarts)
   DH_RUN_VALUE(int, totalDeathsByGazoline, setTotalDeathsByGazoline)
@@ -69,30 +117,38 @@ class LevelParam {
   DH_RUN_VALUE(float, totalDistanceTravelled, setTotalDistanceTravelled)
   DH_RUN_VALUE(int, totalDeliveredSkullFrame, setTotalDeliveredSkullFrame)
 #undef DH_RUN_VALUE
+  std::string levelName;
 
-  // Coins picked up in this run.
-  int Coin = 0;
-  std::shared_ptr<std::vector<double>> RecordTimePoint = std::make_shared<std::vector<double>>();
-
-  Engine::Event<> userLevelWasChanged;
-  Engine::Event<> energyIsEmpty;
+  // --- notifications ---
+  Engine::Event<> newUserLevel;
   Engine::Event<> energyWasChanged;
+  Engine::Event<> energyIsEmpty;
   Engine::Event<> mileageWasChanged;
+  Engine::Event<> mileageVectorWasChanged;
+  Engine::Event<> maxLevelLenghtWasChanged;
+  Engine::Event<> flightTimeWasChanged;
   Engine::Event<> RealTimePointWasChanged;
+  Engine::Event<> altitudeWasChanged;
+  Engine::Event<> coinWasChanged;
 
  private:
+  std::shared_ptr<std::vector<double>> realTimePoint_ = std::make_shared<std::vector<double>>();
   int levelID_ = 0;
   float recordMileage_ = 0;
   float recordFlightTime_ = 0;
   int userLevel_ = 0;
-  float energy_ = 0;
+  int countOfUsingCheckpoint_ = 0;
+  std::vector<CoreDataShop::PartType> excludeParts_;
   float energyLimit_ = 0;
   float energyRealLimit_ = 0;
+  float energy_ = 0;
   float mileage_ = 0;
-  float progress_ = 0;
-  std::shared_ptr<std::vector<double>> realTimePoint_ = std::make_shared<std::vector<double>>();
-  bool purchased_ = false, unlockedByUserLevel_ = false, missionWasComplete_ = false;
+  float mileageVector_ = 0;
   float maxLevelLenght_ = 0;
+  float progress_ = 0;
+  float flightTime_ = 0;
+  float altitude_ = 0;
+  bool purchased_ = false, unlockedByUserLevel_ = false, missionWasComplete_ = false;
   int countOfTry_ = 0, totalRaceStarts_ = 0, totalDeathsByGazoline_ = 0, totalDeathsByPilotDown_ = 0,
       totalPartsWereBrake_ = 0, totalFinishLevelCount_ = 0, totalCoinsCollected_ = 0, totalJerrycansCollected_ = 0,
       totalDeliveredSkullFrame_ = 0;

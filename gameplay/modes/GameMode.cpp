@@ -1,15 +1,147 @@
 #include "gameplay/modes/GameMode.h"
 
+#include <stdexcept>
+
+#include "core/boot/SceneSwitcher.h"
+#include "core/context/GameContext.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
+#include "gameplay/car/CarBlackBox.h"
+#include "gameplay/level/LevelManager.h"
+#include "gameplay/level/LevelParam.h"
+#include "gameplay/levelend/LevelEndedConfiguration.h"
+#include "gameplay/modes/GameModeManager.h"
+#include "gameplay/ui/MessageBooble.h"
+#include "platform/engine.h"
+#include "services/AudioManager.h"
+#include "services/EveryplaySDK.h"
+#include "ui/text/TextPresets.h"
+#include "vehicle/model/RoverDataModel.h"
+#include "vehicle/parts/Part.h"
+#include "vehicle/parts/PartManager.h"
 
 namespace DH {
 
-std::vector<int> GameModeSpecialEvent::BuiltInLevelIds() {
+namespace {
+struct GameModeLive {
+  Engine::Ref<GameModeManager> instance;
+};
+
+std::vector<int> EventLevelIds() {
   std::vector<int> ids;
   for (int i = 1; i <= 102; ++i) ids.push_back(1000 + i);
   return ids;
 }
+}  // namespace
+
+// --- attempts ------------------------------------------------------------------------------------
+CurrencyItem GameMode::DefaultDataOfGameMode::AttemptsPrice() const {
+  return CurrencyItem(ChallengeData::DailyLivePrice() * ChallengeData::LIFE_BUY_COUNT(), CurrencyType::COINS);
+}
+
+void GameMode::DefaultDataOfGameMode::setAttempts(int value) {
+  if (value == attempts) return;
+  attempts = value < 0 ? 0 : value;
+  livesWasChanged.Raise();
+}
+
+int GameMode::DefaultDataOfGameMode::MaxAttempts() {
+  if (maxAttempts == ERROR) maxAttempts = DEFAULT_MAX_ATTEMPTS;
+  return maxAttempts;
+}
+
+void GameMode::DefaultDataOfGameMode::setMaxAttempts(int value) {
+  if (value < attempts) attempts = value;
+  maxAttempts = value;
+}
+
+// --- the base mode -------------------------------------------------------------------------------
+GameMode::GameMode() : data(std::make_unique<DefaultDataOfGameMode>()) {}
+
+GameModeManager* GameMode::Instance() {
+  auto& cached = Ctx<GameModeLive>().instance;
+  if (!cached) cached = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<GameModeManager>(true));
+  return cached.get();
+}
+
+std::shared_ptr<Engine::AsyncOperation> GameMode::LoadLevel() {
+  CoreData::setGameMode(&CoreData::GameModes::Normal());
+  return LevelManager::LoadLevelScene("Lvl_1");
+}
+
+std::string GameMode::GetLocationName() { return CoreData::CurrentLevel().levelName; }
+
+int GameMode::SetActivePointerOfPage(const std::map<Level::LevelName, int>& nameLevelPerPosition,
+                                     int pagesAreaObjectsPointer) {
+  if (!CoreData::CurrentLevelIsNull()) {
+    auto it = nameLevelPerPosition.find(static_cast<Level::LevelName>(CoreData::CurrentLevel().levelID()));
+    if (it != nameLevelPerPosition.end()) return it->second;
+  }
+  return pagesAreaObjectsPointer + static_cast<int>(CoreData::ActiveSpecialEvents().size());
+}
+
+void GameMode::Restart() {
+  EveryplaySDK::StopRecording();
+  CoreData::CurrentLevel().clearLevel();
+  CarBlackBox::ClearAllStats();
+  SceneSwitcher::SwitchToScene(SceneSwitcher::Scene::Game, Instance());
+}
+
+void GameMode::OnMileageChanged(float& oldRecordMileage) {
+  const float mileage = CoreData::CurrentLevel().mileage();
+  if (mileage > oldRecordMileage && oldRecordMileage != 0) {
+    if (GameModeManager* m = Instance())
+      if (MessageBooble* b = m->NewRecordMessageBooble.get()) b->showBooble(TextPresets::Get(TextPresets::NEW_RECORD), 1.5f);
+    oldRecordMileage = 0;
+    AudioManager::PlayFx(AudioManager::ClipNameID::Loot_newrecord);
+  }
+}
+
+std::shared_ptr<LevelEndedConfiguration> GameMode::SplashLevelEnded_Finish() {
+  return std::make_shared<LevelEndedConfiguration>();
+}
+
+std::shared_ptr<LevelEndedConfiguration> GameMode::SplashLevelEnded_Failure() {
+  return std::make_shared<LevelEndedConfiguration>();
+}
+
+std::string GameMode::GetLevelNameForShareVideo(int levelId) {
+  std::string name = LevelNameText(levelId);
+  return name.empty() ? std::to_string(levelId) : name;
+}
+
+// --- grid procedures -----------------------------------------------------------------------------
+void GameMode::initConstructionZoneByRoverZone(RoverDataModel& model, BuildAreaUIView*) {
+  // The model lays the preloaded design cell by cell: the first cabin cell in visiting order
+  // places the cabin, any other entry (a second cabin included) is stored as it stands.
+  model.FillPreloadedDesign();
+  InitChildPartSlots(model);
+}
+
+void GameMode::InitChildPartSlots(RoverDataModel& model) {
+  const PartManager* parts = model.partManager;
+  for (int i = 0; i < model.constrZoneHeight; ++i)
+    for (int j = 0; j < model.constrZoneWidth; ++j) {
+      PartSlot* slot = model.GetPartSlot(i, j);
+      if (!slot) continue;
+      const CoreDataShop::PartType type = slot->CurrentPartType();
+      if (type == CoreDataShop::PartType::Locked || type == CoreDataShop::PartType::None) continue;
+      slot->allChildSlots.clear();
+      const Part* templ = parts ? parts->GetPartPref(type) : nullptr;
+      const auto* cells = templ ? &templ->PartMatrix : model.MatrixOffsets(type);
+      if (!cells) continue;
+      for (const Part::PartMatrixCell& cell : *cells) {
+        const Part::PartMatrixCell t = cell.GetCellByRotation(slot->GetRotatePosition());
+        // An offset outside the grid is skipped: the build screen never places such a part.
+        const int ci = slot->PosI + t.Yoffset, cj = slot->PosJ + t.Xoffset;
+        if (ci < 0 || ci >= model.constrZoneHeight || cj < 0 || cj >= model.constrZoneWidth) continue;
+        slot->allChildSlots.push_back(model.GetPartSlot(ci, cj));
+      }
+    }
+}
+
+// --- the special-event mode's level states --------------------------------------------------------
+std::vector<int> GameModeSpecialEvent::BuiltInLevelIds() { return EventLevelIds(); }
 
 const std::vector<ChallengeData::ChallengeStatus>& GameModeSpecialEvent::LevelsStatus() {
   if (!levelsStatusHeld_()) CoreDataLoader::ApplyXmasLevels({});
@@ -20,6 +152,35 @@ void GameModeSpecialEvent::setLevelsStatus(std::vector<ChallengeData::ChallengeS
   levelsStatus_() = std::move(states);
   levelsStatusHeld_() = true;
   CoreDataSaver::SaveChallengLevels("Xmas2016_LevelsStatus", levelsStatus_());
+}
+
+std::string LevelNameText(int levelId) {
+  using L = Level::LevelName;
+  switch (static_cast<L>(levelId)) {
+    case L::None: return "None";
+    case L::Earth: return "Earth";
+    case L::Mars: return "Mars";
+    case L::PSO318: return "PSO318";
+    case L::Charon: return "Charon";
+    case L::Cyber931: return "Cyber931";
+    case L::Mercury: return "Mercury";
+    case L::Pandora: return "Pandora";
+    case L::Venus: return "Venus";
+    case L::Moon: return "Moon";
+    case L::Uranus: return "Uranus";
+    case L::Neptune: return "Neptune";
+    case L::Polaris: return "Polaris";
+    case L::Steamcraft: return "Steamcraft";
+    case L::Enceladus: return "Enceladus";
+    case L::Comet: return "Comet";
+    case L::HalloweenPlanet: return "HalloweenPlanet";
+    case L::XmasPlanet: return "XmasPlanet";
+    case L::Tutorial: return "Tutorial";
+    case L::Polygon: return "Polygon";
+    case L::Tournament: return "Tournament";
+    case L::SpecialEvent: return "SpecialEvent";
+  }
+  return "";
 }
 
 }  // namespace DH

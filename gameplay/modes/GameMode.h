@@ -1,47 +1,224 @@
 #pragma once
-// The base of every game mode: a strategy object that the race flow asks what to do.
+// The game mode: one strategy object that the race flow asks instead of testing which kind of
+// play runs (planets, event days, challenges, the daily challenge, the tournament). The base
+// gives every operation a neutral behaviour; the modes override what differs. The mode objects
+// live for the whole process in CoreData::GameModes.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/context/GameContext.h"
 #include "core/state/CoreData.h"
+#include "economy/CurrencyItem.h"
+#include "gameplay/level/Level.h"
+#include "platform/events.h"
 #include "progression/modes/ChallengeData.h"
+
+namespace Engine {
+class AsyncOperation;
+}
 
 namespace DH {
 
 class PartSlot;
 class RoverDataModel;
+class BtnPartSlot;
+class PartDnd;
+class GameModeManager;
+class BuildAreaUIView;
+class LevelEndedConfiguration;
 
 class GameMode {
  public:
-  virtual ~GameMode() = default;
-  virtual CoreData::GameModeId Id() const { return CoreData::GameModeId::None; }
-  // Called each time the mode is made current.
-  virtual void OnEnable() {}
+  // The attempts (lives) of a mode.
+  class IDataOfGameMode {
+   public:
+    virtual ~IDataOfGameMode() = default;
+    virtual int AttemptsBigIcon() const = 0;
+    virtual int AttemptsSmallIcon() const = 0;
+    virtual CurrencyItem AttemptsPrice() const = 0;
+    virtual int Attempts() const = 0;
+    virtual void setAttempts(int value) = 0;
+    virtual Engine::Event<>& LivesWasChanged() = 0;
+    virtual int MaxAttempts() = 0;
+    virtual void setMaxAttempts(int value) = 0;
+    virtual float NextAttemptsIn() const = 0;
+    virtual bool DoesAttemptsExists() const = 0;
+    virtual void OnBuyAttempts() = 0;
+  };
 
-  // The upgrade level a part of the kind is built with.
+  // The attempts of a mode that does not limit them.
+  class DefaultDataOfGameMode : public IDataOfGameMode {
+   public:
+    static constexpr int DEFAULT_MAX_ATTEMPTS = 3;
+    static constexpr int ERROR = -947975;  // a value not yet set
+    int maxAttempts = ERROR;
+    int attempts = 0;
+    Engine::Event<> livesWasChanged;
+
+    int AttemptsBigIcon() const override { return 91; }
+    int AttemptsSmallIcon() const override { return 3; }
+    CurrencyItem AttemptsPrice() const override;
+    int Attempts() const override { return attempts; }
+    // An equal value does nothing; otherwise it is kept at 0 or more and announced.
+    void setAttempts(int value) override;
+    Engine::Event<>& LivesWasChanged() override { return livesWasChanged; }
+    // 3 until set.
+    int MaxAttempts() override;
+    // Lowers the attempts to the new maximum when they exceed it; no event.
+    void setMaxAttempts(int value) override;
+    float NextAttemptsIn() const override { return 0; }
+    bool DoesAttemptsExists() const override { return false; }
+    void OnBuyAttempts() override {}
+  };
+
+  GameMode();
+  virtual ~GameMode() = default;
+  GameMode(const GameMode&) = delete;
+  GameMode& operator=(const GameMode&) = delete;
+
+  // The race scene's mode component, found again when the cached one was destroyed; null in a
+  // scene without one.
+  static GameModeManager* Instance();
+
+  virtual CoreData::GameModeId Id() const { return CoreData::GameModeId::None; }
+  // Whether the runs of this mode are stored as level records.
+  virtual bool Savable() const { return savable; }
+  bool InitPartBtnAnyway() const { return initPartBtnAnyway; }
+  bool CanAppendPartBtn() const { return canAppendPartBtn; }
+
+  // --- flags ---
+  virtual IDataOfGameMode& Data() { return *data; }
+  virtual bool TutorialEnable() const { return false; }
+  virtual bool CanChangeCockpit() const { return true; }
+  virtual bool CanUseUpgradeMenu() const { return true; }
+  virtual bool NeedMinimap() const { return true; }
+  virtual bool SplashLevelEnd_WatchReplayBtn() const { return false; }
+
+  // Each time the mode becomes current.
+  virtual void OnEnable() {}
+  // Starts the additive load of the mode's level scene; throws std::runtime_error with the
+  // reason when it cannot. The base makes the planet mode current and loads "Lvl_1".
+  virtual std::shared_ptr<Engine::AsyncOperation> LoadLevel();
   virtual int GetPartLevel(CoreDataShop::PartType partType) { return 0; }
-  // Fills the rover model's grid when the model starts (the grid and the model's cell handler
-  // are the model's own).
-  virtual void InitConstructionZone(RoverDataModel& model) {}
-  // Called for every changed cell.
+  virtual std::string GetLocationName();
+  virtual int SetActivePointerOfPage(const std::map<Level::LevelName, int>& nameLevelPerPosition,
+                                     int pagesAreaObjectsPointer);
+  virtual void levelCompleteFirstTime(Level::LevelName levelName) {}
+  // The part counts the build screen offers as buttons; none in the base.
+  virtual std::optional<std::map<CoreDataShop::PartType, int>> InitPartBtn() { return std::nullopt; }
+  virtual bool CanDndDrop(BtnPartSlot* slot, PartDnd* dndObject) { return true; }
+  // Called by the rover model for every changed cell.
   virtual void SaveConstructionZone(RoverDataModel& model, PartSlot* slot) {}
-  // Whether runs of this mode are stored as level records.
-  virtual bool Savable() const { return false; }
+  // Fills the rover model's grid on its first frame (the grid and the cell handler are the
+  // model's own).
+  virtual void InitConstructionZone(RoverDataModel& model) {}
+  virtual void ChallengeMissionOnEnable() {}
+  virtual void ChallengeMissionUpdate() {}
+  virtual void ChallengeMissionOnDisable() {}
+  virtual void TryRunGame() {}
+  virtual void TryRestartGame() {}
+  virtual void TryRestartFromCheckPoint() {}
+
+  // --- one hook per game state, called by the race controller before its own part ---
+  virtual void RoverBuilderMenu() {}
+  virtual void CarBuild() {}
+  virtual void StartGame() {}
+  virtual void ReturnToGame() {}
+  virtual void GameRuning() {}
+  virtual void Pause() {}
+  virtual void PilotDown() {}
+  virtual void FuelEmpty() {}
+  virtual void TimeIsOwer() {}
+  virtual void CriticalAltitude() {}
+  // Reloads the race scene for a new try.
+  virtual void Restart();
+  virtual void ToMainMenu() {}
+  virtual void Finish() {}
+
+  // Each change of the run's mileage; shows the new-record message once per race scene.
+  virtual void OnMileageChanged(float& oldRecordMileage);
+  virtual std::shared_ptr<LevelEndedConfiguration> SplashLevelEnded_Finish();
+  virtual std::shared_ptr<LevelEndedConfiguration> SplashLevelEnded_Failure();
+  virtual void SplashLevelEnded_Click() {}
+  virtual void SplashPause_SpecialCloseReaction() {}
+  virtual void OnFinishFlag() {}
+  virtual void OnGetCheckPoint() {}
+  virtual int GetExperienceValueByLevel() { return 0; }
+  virtual void AddExperienceByLevel() {}
+  // The name of the level id's member, or the number as text.
+  virtual std::string GetLevelNameForShareVideo(int levelId);
+
+  // --- the grid procedures shared by the modes ---
+  // Fills the empty cells of the model's grid from the preloaded design; the inventory is not
+  // charged.
+  void initConstructionZoneByRoverZone(RoverDataModel& model, BuildAreaUIView* buildAreaUIView);
+  // Links each multi-cell part to the cells it covers (cells outside the grid are skipped).
+  static void InitChildPartSlots(RoverDataModel& model);
+
+ protected:
+  bool savable = true;
+  std::unique_ptr<IDataOfGameMode> data;
+  bool initPartBtnAnyway = false;
+  bool canAppendPartBtn = true;
 };
 
+// The planet campaign: the garage design, the inventory's parts, the "Lvl_" level scenes.
 class GameModeNormal : public GameMode {
  public:
+  GameModeNormal();
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Normal; }
+  // The planet-mode object; a derived mode does not replace it.
+  static GameModeNormal* Self();
+  // Raised at each finish of a planet level with the level's id.
+  static Engine::Event<Level::LevelName>& FinishLevelAction();
+
+  bool TutorialEnable() const override { return true; }
+  std::shared_ptr<Engine::AsyncOperation> LoadLevel() override;
   int GetPartLevel(CoreDataShop::PartType partType) override;
+  std::string GetLocationName() override;
+  int SetActivePointerOfPage(const std::map<Level::LevelName, int>& nameLevelPerPosition,
+                             int pagesAreaObjectsPointer) override;
+  void levelCompleteFirstTime(Level::LevelName levelName) override;
+  std::optional<std::map<CoreDataShop::PartType, int>> InitPartBtn() override;
   // The player's stored design, or the first rover of a new player.
   void InitConstructionZone(RoverDataModel& model) override;
-  // Copies the cell into CoreData::CarConstructor::ConstructionZone.
+  // Copies the cell into CoreData::CarConstructor::ConstructionZone().
   void SaveConstructionZone(RoverDataModel& model, PartSlot* slot) override;
-  bool Savable() const override { return true; }
+  void ChallengeMissionOnEnable() override;
+  // The checks before a race: forbidden parts, the inventory, an energy part.
+  void TryRunGame() override;
+  void TryRestartGame() override { KeepRecordsOnLeaving(); }
+  void TryRestartFromCheckPoint() override;
+  void StartGame() override;
+  void Restart() override;
+  void ToMainMenu() override;
+  void Finish() override;
+  std::shared_ptr<LevelEndedConfiguration> SplashLevelEnded_Finish() override;
+  std::shared_ptr<LevelEndedConfiguration> SplashLevelEnded_Failure() override;
+  void SplashLevelEnded_Click() override;
+  void SplashPause_SpecialCloseReaction() override { KeepRecordsOnLeaving(); }
+  void OnFinishFlag() override;
+  int GetExperienceValueByLevel() override;
+  void AddExperienceByLevel() override;
+
+  // The neighbour-planets achievement.
+  static void CheckLevelsForAchievements();
+  // The planet-leaderboard entry of a run.
+  void NormalLevelEnd(bool finish);
+
+ private:
+  void KeepRecordsOnLeaving();
 };
 
 class GameModeSpecialEvent : public GameMode {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
-  struct Live;  // what changes while the game runs
+  struct Live;    // what changes while the game runs
+  // The event days' runs are not stored as level records.
+  GameModeSpecialEvent() { savable = false; }
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::SpecialEvent; }
   int GetPartLevel(CoreDataShop::PartType) override { return 5; }
   // The mission's design, without counting parts.
@@ -71,5 +248,8 @@ struct GameModeSpecialEvent::Live {
 inline auto GameModeSpecialEvent::LEVELS_ID() -> std::vector<int>& { return DH::Ctx<Tuning>().LEVELS_ID; }
 inline auto GameModeSpecialEvent::levelsStatus_() -> std::vector<ChallengeData::ChallengeStatus>& { return DH::Ctx<Live>().levelsStatus_; }
 inline auto GameModeSpecialEvent::levelsStatusHeld_() -> bool& { return DH::Ctx<Live>().levelsStatusHeld_; }
+
+// The name of a level id's LevelName member ("Earth"), or empty for a value that is none.
+std::string LevelNameText(int levelId);
 
 }  // namespace DH

@@ -19,7 +19,7 @@ void GameModeNormal::InitConstructionZone(RoverDataModel& model) {
     model.PlaceFirstRover();
     Engine::Prefs::SetInt("FirstRover", 1);
   }
-  model.RebuildChildSlots();
+  InitChildPartSlots(model);
 }
 
 void GameModeNormal::SaveConstructionZone(RoverDataModel&, PartSlot* slot) {

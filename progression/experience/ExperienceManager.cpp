@@ -47,6 +47,8 @@ void ExperienceManager::setExperience(int value) {
   Engine::Prefs::SetInt(P::Experience, value);
 }
 
+int ExperienceManager::Level() { return std::max(MIN_LEVEL, Engine::Prefs::GetInt("Level", MIN_LEVEL)); }
+
 int ExperienceManager::ExperienceTotal() { return Engine::Prefs::GetInt(P::ExperienceTotal, 0); }
 
 void ExperienceManager::setExperienceTotal(int value) {

@@ -45,6 +45,8 @@ class ExperienceManager {
   // or the value it already has does nothing; any other value is kept and stored.
   static int Experience();
   static void setExperience(int value);
+  // The player level ("Level", 1 when absent); the level table moves it as XP is gained.
+  static int Level();
   // All XP ever gained ("ExperienceTotal", 0 when absent), read from stored settings each time;
   // it is stored only when the new value is larger, so it never goes down.
   static int ExperienceTotal();

@@ -51,6 +51,8 @@ class ChallengeData {
   // Attempts bought today; a changed value is stored through the profile saver.
   static int TodayLiveBoughtCount() { return todayLiveBoughtCount_(); }
   static void setTodayLiveBoughtCount(int value);
+  // The price of the next purchase of attempts.
+  static int DailyLivePrice() { return LIFE_BUY_COUNT() * LIFE_PRICE() + LIFE_PRICEADD() * todayLiveBoughtCount_(); }
   // Tries per moon level.
   static std::vector<int>& TotalCountOfTry();
 

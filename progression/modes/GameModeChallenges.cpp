@@ -5,6 +5,7 @@
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/time/GlobalTimeCounter.h"
+#include "gameplay/level/LevelManager.h"
 
 namespace DH {
 
@@ -23,6 +24,12 @@ int GameModeChallenges::GetLevelToUnlockTier(int tierNumber) {
   if (tierNumber >= 1 && tierNumber <= static_cast<int>(levelToUnlockTier_().size())) return levelToUnlockTier_()[tierNumber - 1];
   return levelToUnlockTier_().back();
 }
+
+std::shared_ptr<Engine::AsyncOperation> GameModeChallenges::LoadLevel() {
+  return LevelManager::LoadLevelScene("Day_" + std::to_string(ChallengeId()));
+}
+
+std::shared_ptr<Engine::AsyncOperation> GameModeTournament::LoadLevel() { return LevelManager::LoadLevelScene("Tourney_1"); }
 
 bool GameModeDailyChallenges::TimerIsActive() {
   return GlobalTimeCounter::GetOrCreateTimer("DailyChallengeTimer").IsActive();

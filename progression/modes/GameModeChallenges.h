@@ -13,9 +13,13 @@ class GameModeChallenges : public GameMode {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
   struct Cache;  // what can be read again
+  // Challenge runs are not stored as level records.
+  GameModeChallenges() { savable = false; }
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Moon; }
   int ChallengeId() const { return challengeId_; }
   virtual void SetChallengeId(int levelNumber) { challengeId_ = levelNumber < 0 ? 0 : levelNumber; }
+  // The challenge's level scene "Day_" plus its id.
+  std::shared_ptr<Engine::AsyncOperation> LoadLevel() override;
   // Challenge rovers are built fully upgraded.
   int GetPartLevel(CoreDataShop::PartType) override { return 5; }
   // The mission's design, without counting parts (the same fill as the seasonal event days).
@@ -56,6 +60,8 @@ class GameModeTournament : public GameModeNormal {
   struct Tuning;  // values the configuration may replace, with their built-in defaults
   struct Live;  // what changes while the game runs
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Tournament; }
+  // The tournament's level scene "Tourney_1".
+  std::shared_ptr<Engine::AsyncOperation> LoadLevel() override;
   static bool& IsEnable();
 
   class DataOfTournament {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Automation.h"
+#include "content/scenes/LevelFile.h"
 #include "tests/support/GameRun.h"
 
 namespace DH::Testing {
@@ -130,6 +131,81 @@ TEST_F(ScriptedRun, ARunCappedByFramesBeforeTheScriptEndsSaysWhere) {
   GameRunResult r = Play("wait 10\nwait 500\n", "--frames 50");
   EXPECT_EQ(r.status, 3) << r.out;
   EXPECT_NE(r.out.find("script line 2 (wait 500): not finished when the run ended at frame 50"), std::string::npos)
+      << r.out;
+}
+
+}  // namespace
+}  // namespace DH::Testing
+
+namespace DH::Testing {
+namespace {
+
+TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart) {
+  const std::string shot = (dir / "finish.png").string();
+  GameRunResult r = Play(
+      "wait-scene Game timeout 900\n"
+      "wait-state gameRuning timeout 900\n"
+      "# the pause button and the back key, once the scene has faded in\n"
+      "wait 60\n"
+      "tap BtnPause\n"
+      "wait-state pause timeout 10\n"
+      "press back\n"
+      "wait-state gameRuning timeout 10\n"
+      "hold right\n"
+      "wait-state finish timeout 3000\n"
+      "release right\n"
+      "wait-object SplashLevelEnded timeout 600\n"
+      "wait 60\n"
+      "screenshot " + shot + "\n"
+      "tap 640 600\n"
+      "wait-scene MenuNew timeout 600\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  nlohmann::json rep = Report();
+  ASSERT_TRUE(rep.is_object()) << r.out;
+  EXPECT_EQ(rep["scene"], "MenuNew");
+  EXPECT_EQ(rep["state"], "mainMenu");
+  EXPECT_EQ(rep["level"], 19);
+  EXPECT_EQ(rep["mode"], "Normal");
+  const nlohmann::json& level = rep["levels"]["19"];
+  EXPECT_EQ(level["WasComplete"], true);
+  EXPECT_EQ(level["CountOfTry"], 1);
+  EXPECT_EQ(level["TotalFinishLevelCount"], 1);
+  std::string error;
+  auto tutorial = Content::ReadLevelFile(Content::LevelFilePath("Lvl_19"), error);
+  ASSERT_TRUE(tutorial) << error;
+  EXPECT_FLOAT_EQ(level["RecordMileage"].get<float>(), tutorial->finish);
+  EXPECT_FLOAT_EQ(level["MaxLenght"].get<float>(), tutorial->finish);
+  ASSERT_GE(level["RecordTimePoint"].size(), 2u);
+  EXPECT_GT(rep["currencies"]["COINS"].get<int>(), 0) << "the award";
+  EXPECT_GT(rep["experience"].get<int>(), 0) << "the new distance";
+
+  // The next start is a player who has raced: the menu, with the record read back.
+  GameRunResult again = Play("wait-scene MenuNew timeout 900\nwait 5\n");
+  ASSERT_EQ(again.status, 0) << again.out;
+  nlohmann::json rep2 = Report();
+  EXPECT_EQ(rep2["levels"]["19"], level);
+  EXPECT_EQ(rep2["currencies"], rep["currencies"]);
+  EXPECT_EQ(rep2["experience"], rep["experience"]);
+}
+
+TEST_F(ScriptedRun, ATapOnACoveredItemWaitsUntilTheCoverClears) {
+  // The race starts by itself while the scene still fades in; its cover swallows touches, so the
+  // tap has to wait for it instead of being lost.
+  GameRunResult r = Play(
+      "wait-scene Game timeout 900\n"
+      "wait-state gameRuning timeout 900\n"
+      "tap BtnPause\n"
+      "wait-state pause timeout 5\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Report()["state"], "pause");
+}
+
+TEST_F(ScriptedRun, ATapOnAnItemThatIsNotThereEndsTheRun) {
+  GameRunResult r = Play("wait-scene MainLoader timeout 10\ntap BtnNowhere\nwait 100\n");
+  EXPECT_EQ(r.status, 3) << r.out;
+  EXPECT_NE(r.out.find("script line 2 (tap BtnNowhere): no active touch item named BtnNowhere on screen"),
+            std::string::npos)
       << r.out;
 }
 

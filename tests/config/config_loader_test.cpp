@@ -182,7 +182,7 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   EXPECT_EQ(earth.AwardForFirstComplete, CurrencyItem(500, CurrencyType::COINS));
   EXPECT_EQ(earth.AwardForComplete, CurrencyItem(100, CurrencyType::COINS));
   EXPECT_EQ(earth.ExcludeParts, (std::vector<PT>{PT::jet, PT::turbine}));
-  EXPECT_FLOAT_EQ(earth.GravityForce, -9.81f);
+  EXPECT_FLOAT_EQ(earth.GravityForce, 9.81f);
   EXPECT_EQ(earth.LevelPositionInMenu, 1);
 
   using MiniGame::LotteryPoolData;
@@ -581,7 +581,7 @@ TEST_F(ConfigTest, AbsentOrNullValuesKeepWhatIsInForce) {
   EXPECT_EQ(CoreDataShop::AllParts().at(PT::wheel_base).AllPartsPropertiesInfo, properties)
       << "a part without properties keeps its list";
   const auto& earth = *CoreDataShop::AllLevelsInfo().at(Level::LevelName::Earth);
-  EXPECT_FLOAT_EQ(earth.GravityForce, -9.81f);
+  EXPECT_FLOAT_EQ(earth.GravityForce, 9.81f);
   EXPECT_EQ(earth.LevelPositionInMenu, 1);
 }
 

@@ -12,10 +12,14 @@
 #include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
+#include "platform/input.h"
 #include "platform/log.h"
+#include "platform/render.h"
+#include "platform/sprites.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
 #include "progression/trophies/ActivityManagers.h"
+#include "ui/util/DH2Utill.h"
 #include "services/AudioManager.h"
 #include "support/GameFixture.h"
 #include "sync/CoreDataSync.h"
@@ -247,7 +251,9 @@ TEST_F(BootTest, OneTimeMigrationOfTheSyncId) {
 // ---------------------------------------------------------------------------------------------
 TEST_F(BootTest, SetUpQueueRunsByPriorityOnceAndReportsAFailingStep) {
   std::vector<std::string> ran;
-  using P = SequenceInitializer::Priority;
+  // The queue belongs to the second-generation menu's namespace.
+  using Queue = DH2::SequenceInitializer;
+  using P = Queue::Priority;
   SequenceInitializer::AddInitialization(P::last, "L", [&] { ran.push_back("last"); });
   SequenceInitializer::AddInitialization(P::first, "F", [&] {
     ran.push_back("first");
@@ -289,29 +295,95 @@ TEST_F(BootTest, SwitchToSceneLoadsByNameBehindTheCover) {
   ASSERT_NE(host, nullptr);
   SceneSwitcher::SwitchToScene(SceneSwitcher::Scene::Game, host);
   EXPECT_TRUE(SceneSwitcher::CrossFadeActive());
-  EXPECT_TRUE(Engine::FindGameObject("FadeBoxCollider")) << "touches are swallowed during the change";
   ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == "Game"; }, 60));
 }
 
+// While the cover is up (a scene change, the quick cover) a touch reaches nothing behind it.
+TEST_F(BootTest, TouchesAreSwallowedWhileTheCoverIsUp) {
+  FakeConfig config;
+  Engine::Input::Reset();
+  Engine::UICollider::ResetTouches();
+  Engine::Input::InstallFrameHook();
+  Engine::SceneManager::LoadScene("MenuNew");
+  rt().RunFrames(60);  // the menu fades its cover away
+  ASSERT_FALSE(SceneSwitcher::CrossFadeActive());
+  auto* camera = rt().FindObjectOfType<Engine::Camera>();
+  ASSERT_NE(camera, nullptr);
+  auto* target = Engine::CreateGameObject("Target")->AddComponent<Engine::UICollider>();
+  target->SetSize({4, 4, 0.1f});
+  int clicks = 0;
+  auto sub = target->onClick.Subscribe([&](const Engine::TouchInfo&) { ++clicks; });
+  auto tap = [&] {
+    const Engine::Vector3 s = camera->WorldToScreenPoint(target->transform().position());
+    Engine::Input::Tap({s.x, s.y});
+    rt().RunFrames(3);
+  };
+  tap();
+  EXPECT_EQ(clicks, 1) << "no cover: the touch arrives";
+  SceneSwitcher::TurnOnCrossFadeElement();
+  tap();
+  EXPECT_EQ(clicks, 1) << "the quick cover swallows it";
+  SceneSwitcher::TurnOffCrossFadeElement();
+  tap();
+  EXPECT_EQ(clicks, 2);
+  auto* host = rt().FindObjectOfType<SceneSwitcher>();
+  SceneSwitcher::SwitchToScene(SceneSwitcher::Scene::Game, host);
+  tap();
+  EXPECT_EQ(clicks, 2) << "the change of scene swallows it";
+  Engine::Input::UninstallFrameHook();
+  Engine::Input::Reset();
+}
+
+// A scene without a cover sprite still fades in for the whole fade time: sound effects stay
+// silent until the other elements have faded.
+TEST_F(BootTest, FadeInWithoutACoverLastsTheFadeTime) {
+  rt().BeginBuild();  // as a scene is built: the references are set before the switcher wakes
+  auto* go = Engine::CreateGameObject("Switcher");
+  auto* sw = go->AddComponent<SceneSwitcher>();
+  auto* vignette = Engine::CreateGameObject("Vignette", &go->transform())->AddComponent<Engine::SpriteRenderer>();
+  sw->fadeVinetteSceneSlicedSprite = Engine::Ref(vignette);
+  rt().EndBuild();
+  rt().Frame(kFrame);
+  SceneSwitcher::StartFadeInAnimation();
+  EXPECT_TRUE(SceneSwitcher::CrossFadeActive());
+  rt().RunFrames(18);  // 0.3 s
+  EXPECT_TRUE(SceneSwitcher::CrossFadeActive());
+  rt().RunFrames(6);   // past 0.35 s
+  EXPECT_FALSE(SceneSwitcher::CrossFadeActive());
+  EXPECT_FALSE(vignette->gameObject().activeSelf()) << "the elements are hidden at the end";
+}
+
 TEST_F(BootTest, BackgroundIsDressedFromTheLevelDescriptionAndTheParallaxAlwaysSetUp) {
+  // A planet run on the tutorial level: the level scene's description dresses the background.
+  CoreData::setGameMode(&CoreData::GameModes::Normal());
+  DH2Utill::SetCurrentLevelByMissionId(19);
+  CoreData::MainData::setTotalRaceCount(1);
   Engine::SceneManager::LoadScene("Game");
-  rt().RunFrames(2);
+  auto* parallax = [&]() -> BackgroundParallax* {
+    rt().RunUntil([] { return LevelInitial::WasInit(); }, 10);
+    return rt().FindObjectOfType<BackgroundParallax>();
+  }();
   auto* loader = rt().FindObjectOfType<BackgroundLoader>();
-  auto* parallax = rt().FindObjectOfType<BackgroundParallax>();
   ASSERT_NE(loader, nullptr);
   ASSERT_NE(parallax, nullptr);
-  EXPECT_EQ(parallax->timesInstanced(), 1) << "no description: sprites stay, the parallax is still set up";
+  ASSERT_TRUE(LevelInitial::WasInit());
+  EXPECT_EQ(parallax->timesInstanced(), 1);
+  ASSERT_TRUE(CoreDataShop::LevelConfig());
+  EXPECT_EQ(loader->skySlicedSprite->spriteId(), CoreDataShop::LevelConfig()->IdSkySlicedSprite);
   const int skyBefore = loader->skySlicedSprite->spriteId();
+  CoreDataShop::LevelConfig() = nullptr;
+  LevelInitial::LevelMapWasInit().Raise(nullptr);
+  EXPECT_EQ(loader->skySlicedSprite->spriteId(), skyBefore) << "no description: sprites stay";
+  EXPECT_EQ(parallax->timesInstanced(), 2) << "the parallax is still set up";
   auto config = std::make_shared<LevelConfigurations>();
   config->BgSpriteCollectionData = Content::UiSprites();
   config->IdSkySlicedSprite = 9;
   config->IdMd3Sprite = 10;
   CoreDataShop::LevelConfig() = config;
-  LevelInitial::LevelMapWasInit().Raise();
+  LevelInitial::LevelMapWasInit().Raise(nullptr);
   EXPECT_EQ(loader->skySlicedSprite->spriteId(), 9);
   EXPECT_EQ(loader->md3Sprite->spriteId(), 10);
-  EXPECT_NE(skyBefore, 9);
-  EXPECT_EQ(parallax->timesInstanced(), 2);
+  EXPECT_EQ(parallax->timesInstanced(), 3);
   CoreDataShop::LevelConfig() = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "core/state/CoreData.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
+#include "minigames/lottery/LotteryPoolData.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
@@ -228,4 +229,33 @@ TEST_F(CoreStateTest, SeasonalEventPassWithoutNetworkTimeKeepsTheStoredSet) {
   EXPECT_EQ(CoreData::ActiveSpecialEvents(), (std::vector<std::string>{"stored"}));
   EXPECT_EQ(Engine::PrefsArray::GetStringArray("ActiveSpecialEventNames"), (std::vector<std::string>{"stored"}));
   CoreDataShop::SpecialEvents().clear();
+}
+
+// The lottery switch is the lottery's own; the recording switch announces its changes; the first
+// launch date writes only a new value.
+TEST_F(CoreStateTest, OptionSwitchesAndTheFirstLaunchDate) {
+  EXPECT_TRUE(CoreDataOptions::lotteryEnabled()) << "the lottery's built-in switch";
+  int lotteryChanges = 0;
+  auto lotterySub = CoreDataOptions::lotteryEnabledWasChanged().Subscribe([&] { ++lotteryChanges; });
+  CoreDataOptions::setLotteryEnabled(false);
+  EXPECT_FALSE(MiniGame::LotteryPoolData::LotteryEnabled());
+  EXPECT_EQ(lotteryChanges, 1);
+  MiniGame::LotteryPoolData::LotteryEnabled() = true;
+  EXPECT_TRUE(CoreDataOptions::lotteryEnabled());
+
+  int recordingChanges = 0;
+  auto recordingSub = CoreDataOptions::videoRecordingFlagWasChanged().Subscribe([&] { ++recordingChanges; });
+  CoreDataOptions::setVideoRecordingFlag(false);
+  EXPECT_EQ(recordingChanges, 1);
+  EXPECT_FALSE(CoreDataOptions::videoRecordingFlag());
+
+  const Engine::DateTime first(2026, 3, 4, 5, 6, 7, 0, Engine::DateTimeKind::Utc);
+  CoreData::MainData::setFirstLaunchDate(first);
+  const auto written = Engine::Prefs::Revision("FirstLaunchDate");
+  EXPECT_NE(written, 0u);
+  CoreData::MainData::setFirstLaunchDate(first);
+  EXPECT_EQ(Engine::Prefs::Revision("FirstLaunchDate"), written) << "an equal value is not written again";
+  CoreData::MainData::setFirstLaunchDate(first.AddDays(1));
+  EXPECT_NE(Engine::Prefs::Revision("FirstLaunchDate"), written);
+  EXPECT_EQ(CoreData::MainData::FirstLaunchDate(), first.AddDays(1));
 }

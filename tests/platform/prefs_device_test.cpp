@@ -11,6 +11,7 @@
 
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 using Engine::Device;
 using Engine::LogLevel;
@@ -41,6 +42,7 @@ class DeviceId : public ::testing::Test {
     Device::SetIdentifierFolder(dir_);
   }
   void TearDown() override {
+    Engine::Prefs::OpenInMemory();
     Device::SetIdentifierFolder("");
     fs::remove_all(dir_);
   }
@@ -61,6 +63,48 @@ TEST_F(DeviceId, MadeOnceAndKeptAcrossRestarts) {
   Device::SetIdentifierFolder(other);
   EXPECT_NE(Device::UniqueIdentifier(), id);
   EXPECT_TRUE(fs::exists(other + "/device_id"));
+}
+
+// The settings file keeps a copy of the identifier, saved with it: a damaged file gives way to
+// it (and is repaired), so the device keeps its identifier; a missing file is a new device.
+TEST_F(DeviceId, ADamagedFileGivesWayToTheCopyInTheSettings) {
+  const std::string settings = dir_ + "/settings.db";
+  ASSERT_TRUE(Engine::Prefs::Open(settings));
+  const std::string id = Device::UniqueIdentifier();
+  ASSERT_TRUE(Engine::Prefs::Close());  // the copy is saved with the settings
+
+  for (const char* damage : {"", "garbage", "ffffffff"}) {
+    SCOPED_TRACE(damage);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << damage;
+    ASSERT_TRUE(Engine::Prefs::Open(settings));
+    Device::SetIdentifierFolder(dir_);  // a new process
+    Engine::Log::Capture cap;
+    EXPECT_EQ(Device::UniqueIdentifier(), id);
+    EXPECT_TRUE(cap.Contains(LogLevel::Warning, "restored it from the copy in the settings file"));
+    EXPECT_EQ(ReadFile(file_), id + "\n") << "the file is repaired";
+    ASSERT_TRUE(Engine::Prefs::Close());
+  }
+  // The copy gives way to a good file, and follows it.
+  const std::string other(32, 'b');
+  std::ofstream(file_, std::ios::binary | std::ios::trunc) << other;
+  ASSERT_TRUE(Engine::Prefs::Open(settings));
+  Device::SetIdentifierFolder(dir_);
+  EXPECT_EQ(Device::UniqueIdentifier(), other);
+  ASSERT_TRUE(Engine::Prefs::Close());
+  std::ofstream(file_, std::ios::binary | std::ios::trunc) << "broken";
+  ASSERT_TRUE(Engine::Prefs::Open(settings));
+  Device::SetIdentifierFolder(dir_);
+  EXPECT_EQ(Device::UniqueIdentifier(), other);
+  ASSERT_TRUE(Engine::Prefs::Close());
+  // Without the file this is another device: a new identifier.
+  fs::remove(file_);
+  ASSERT_TRUE(Engine::Prefs::Open(settings));
+  Device::SetIdentifierFolder(dir_);
+  const std::string fresh = Device::UniqueIdentifier();
+  EXPECT_NE(fresh, other);
+  EXPECT_TRUE(IsHexId(fresh));
+  // The copy is no setting.
+  EXPECT_TRUE(Engine::Prefs::Keys().empty());
 }
 
 TEST_F(DeviceId, BadFileIsReplacedWithAWarning) {
@@ -89,6 +133,7 @@ TEST_F(DeviceId, BadFileIsReplacedWithAWarning) {
     } else {
       fs::create_directory(file_);
     }
+    Engine::Prefs::OpenInMemory();  // no settings, so no copy of the identifier either
     Device::SetIdentifierFolder(dir_);
     Engine::Log::Capture cap;
     const std::string id = Device::UniqueIdentifier();

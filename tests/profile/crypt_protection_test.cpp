@@ -6,6 +6,7 @@
 #include "core/profile/CryptStream.h"
 #include "core/profile/SerializableDictionary.h"
 #include "core/profile/TextUnits.h"
+#include "economy/data/PartData.h"
 #include "sync/CoreDataSync.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -139,6 +140,20 @@ TEST(SerializableDictionaryTest, ListsRoundTripAndMismatchedCountsFail) {
               "serializable.");
   }
   EXPECT_TRUE(bad.empty());
+
+  // The equipment record's slot map: element type to sprite id, stored as the same two lists.
+  using E = CoreDataShop::EquipmentElementType;
+  DataItem::EquipmentData helmet;
+  helmet.Parts[E::hero_head] = 301;
+  helmet.Parts[E::hero_neck] = 302;
+  helmet.Parts.OnBeforeSerialize();
+  SerDictEquptypeInt loaded;
+  loaded.keys = helmet.Parts.keys;
+  loaded.values = helmet.Parts.values;
+  loaded.OnAfterDeserialize();
+  EXPECT_EQ(loaded.at(E::hero_head), 301);
+  EXPECT_EQ(loaded.at(E::hero_neck), 302);
+  EXPECT_EQ(loaded.size(), 2u);
 }
 
 class ProtectionTest : public Testing::GameTest {};

@@ -46,6 +46,40 @@ TEST_F(ProfileAreasTest, LegacyCoinsMoveToTheCurrencyOnce) {
   EXPECT_EQ(CurrencyManager::GetMoney(CurrencyType::COINS), 250);
 }
 
+// A "Coins" key that holds no integer is no balance: the real one stays.
+TEST_F(ProfileAreasTest, LegacyCoinsThatAreNoNumberLeaveTheBalance) {
+  CurrencyManager::SetMoney(777, CurrencyType::COINS);
+  CurrencyManager::ClearAllCurrency();  // a new start on this store
+  Prefs::SetString("Coins", "lots");
+  Engine::Log::Capture cap;
+  CoreDataLoader::LoadAllData();
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "CoreDataLoader.loadCoins : "));
+  EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::COINS).Balance(), 777);
+  EXPECT_EQ(CurrencyManager::GetMoney(CurrencyType::COINS), 777);
+}
+
+// A balance that falls back is stored again with its integrity data, so the next start reads
+// what this one had: the default of a new player, 0 for a negative stored balance.
+TEST_F(ProfileAreasTest, ABalanceThatFallsBackIsStoredWithFreshIntegrityData) {
+  CoreDataProtection::CheckData("start", "");  // protection on
+  EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::COINS).Balance(), CoreDataLoader::coinsStartingBalance());
+  EXPECT_EQ(Prefs::GetInt("Currency_COINS", -1), CoreDataLoader::coinsStartingBalance());
+  EXPECT_TRUE(CoreDataProtection::CheckData("Currency_COINS", std::to_string(CoreDataLoader::coinsStartingBalance())));
+
+  Prefs::SetInt("Currency_CRYSTALS", -5);
+  CoreDataProtection::WriteCheckData("Currency_CRYSTALS", "-5");
+  EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::CRYSTALS).Balance(), 0);
+  EXPECT_EQ(Prefs::GetInt("Currency_CRYSTALS", -1), 0);
+  EXPECT_TRUE(CoreDataProtection::CheckData("Currency_CRYSTALS", "0"));
+
+  // A new start reads them back as they were.
+  CurrencyManager::ClearAllCurrency();
+  Engine::Log::Capture cap;
+  EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::COINS).Balance(), CoreDataLoader::coinsStartingBalance());
+  EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::CRYSTALS).Balance(), 0);
+  EXPECT_FALSE(cap.Contains(Engine::LogLevel::Error, ""));
+}
+
 TEST_F(ProfileAreasTest, PartCountThatFailsItsCheckIsLostAndDefaultsAreGivenAgain) {
   Prefs::SetInt("Part_30", 3);
   CoreDataProtection::WriteCheckData("Part_30", "2");

@@ -3,9 +3,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 #include <functional>
 
+#include "core/boot/Boot.h"
+#include "core/config/CoreDataConfigLoader.h"
+#include "economy/currency/CurrencyManager.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/text/TextPresets.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "gameplay/level/LevelParam.h"
@@ -21,6 +27,7 @@ using Engine::LogLevel;
 using Engine::Prefs;
 using Engine::PrefsArray;
 namespace PS = ProfileSample;
+namespace fs = std::filesystem;
 
 // A real settings file in a temporary folder, reopened as a new process would.
 class ProfileFileTest : public Testing::GameTest {
@@ -222,6 +229,52 @@ TEST_F(ProfileFileTest, ADroppedLevelRecordAndItsNeighboursSurviveTheNextSave) {
   EXPECT_EQ(PrefsArray::GetStringArray("Level_2"), badText);
   EXPECT_EQ(PrefsArray::GetStringArray("Level_3"), neighbour);
   EXPECT_EQ(PrefsArray::GetIntArray("AllLevels"), PS::LevelIds());
+}
+
+// A damaged device identifier file changes nothing: the copy kept in the settings file gives
+// the same identifier, so every integrity check of the profile still passes.
+TEST_F(ProfileFileTest, ADamagedDeviceIdentifierFileLosesNothing) {
+  const auto before = SaveFullAndReopen();
+  ASSERT_TRUE(Prefs::Close());
+  std::ofstream(dir_ + "/device_id", std::ios::binary | std::ios::trunc) << "\x01\x02 not an identifier";
+  Reopen();
+  Engine::Log::Capture cap;
+  CoreDataLoader::LoadAllData();
+  EXPECT_FALSE(cap.Contains(LogLevel::Error, "CoreDataProtection"));
+  EXPECT_EQ(PS::Snapshot(), before);
+}
+
+// A profile none of whose integrity data belongs to this device (its identifier file lost, or a
+// store from another device) is copied aside whole before the checks reset it, and the player
+// is told.
+TEST_F(ProfileFileTest, AProfileNothingOfWhichChecksIsKeptAsideAndThePlayerTold) {
+  SaveFullAndReopen();
+  ASSERT_TRUE(Prefs::Close());
+  fs::remove(dir_ + "/device_id");
+  Reopen();
+  CoreDataConfigLoader::requestStarter() = [] { return false; };
+  Engine::Log::Capture cap;
+  Engine::CreateGameObject("GameLoader")->AddComponent<GameLoader>();  // loads the profile
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "CoreDataProtection.KeepAsideWhenNothingChecks : none of the "));
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "the profile was kept aside in " + dir_ + "/settings.db.kept-"));
+  ASSERT_TRUE(MessageBox::waitingMessage().has_value());
+  EXPECT_EQ(*MessageBox::waitingMessage(), TextPresets::Get(TextPresets::Progress_kept_aside));
+  EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::COINS).Balance(), 0) << "reset in the store in use";
+  std::string kept;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    if (entry.path().filename().string().rfind("settings.db.kept-", 0) == 0) kept = entry.path().string();
+  ASSERT_FALSE(kept.empty());
+  // The copy holds the profile as it was.
+  ASSERT_TRUE(Prefs::Close());
+  ASSERT_TRUE(Prefs::Open(kept));
+  EXPECT_EQ(Prefs::GetInt("Currency_COINS", -1), 1234);
+  EXPECT_TRUE(Prefs::HasKey("Level_19"));
+  EXPECT_TRUE(Prefs::HasKey("Part_30"));
+  ASSERT_TRUE(Prefs::Close());
+  // Once the profile belongs to this device again, nothing more is kept aside.
+  ASSERT_TRUE(Prefs::Open(dir_ + "/settings.db"));
+  CoreDataSaver::SavePart(30, 2);
+  EXPECT_TRUE(CoreDataProtection::KeepAsideWhenNothingChecks().empty());
 }
 
 // A level-id list that does not read loses no level: the loader finds the records by their keys,

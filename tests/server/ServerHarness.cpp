@@ -154,6 +154,23 @@ std::string TestDatabase::Dump() const {
   return out.str();
 }
 
+bool TestDatabase::WaitQuiet() const {
+  if (backend_ != Backend::Postgres) return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    try {
+      pqxx::connection c("dbname=" + name_);
+      pqxx::nontransaction tx(c);
+      const auto busy = tx.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                " AND pid <> pg_backend_pid() AND state <> 'idle'")[0][0].as<int>();
+      if (busy == 0) return true;
+    } catch (const std::exception&) {
+    }
+    usleep(20 * 1000);
+  }
+  return false;
+}
+
 // --- the server process ---------------------------------------------------------------------------
 
 ServerProcess::ServerProcess(Options o, const fs::path& logFile) : logFile_(logFile) {

@@ -44,6 +44,9 @@ class TestDatabase {
   Backend backend() const { return backend_; }
   // Every row of every table, sorted: equal dumps mean equal contents.
   std::string Dump() const;
+  // Waits until no statement of a killed server still runs in the database (PostgreSQL finishes
+  // what it was handed even when its client is gone). True when idle.
+  bool WaitQuiet() const;
 
  private:
   TestDatabase() = default;

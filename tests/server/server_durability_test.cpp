@@ -59,6 +59,7 @@ TEST_P(ServerDurability, EveryAnsweredWriteSurvivesAKill) {
   }
   server.Kill9();
   for (auto& t : threads) t.join();
+  ASSERT_TRUE(db_->WaitQuiet());
 
   ServerProcess& again = Start();
   Client c(again.port());

@@ -252,22 +252,46 @@ TEST_F(WWWManagerTest, InstanceIsFoundInTheSceneOrMadePersistent) {
   EXPECT_EQ(a->transform().parent(), &placed->transform());
 }
 
-TEST_F(WWWManagerTest, ARequestTakenOutOfTheSceneGivesItsSlotBack) {
-  WWWPost* post = WWWManager::Instance()->NewPOSTRequest(server_.Url("/hold"));
-  Engine::Runtime::Get().Frame(1.f / 60.f);
-  ASSERT_EQ(post->State, State::inprogress);
-  ASSERT_EQ(WWWManager::SessionCounter(), 1);
-  post->gameObject().SetActive(false);
-  EXPECT_EQ(WWWManager::SessionCounter(), 0);
-  EXPECT_EQ(post->State, State::active);
-
-  // Switched on again it is queued like any other request and reports once.
-  int ok = 0;
-  post->WWWResponse.Add([&](WWWPost*, Engine::WebRequest&, const WWWPost::SpecialData&) { ++ok; });
-  server_.gate().Open();
-  post->gameObject().SetActive(true);
-  ASSERT_TRUE(RunFramesUntil([&] { return ok == 1; }));
-  EXPECT_EQ(WWWManager::SessionCounter(), 0);
+// Switched off in flight, a request gives its slot back and reports once, as aborted, whether
+// its object or only the component is switched off; switching it on again sends nothing more.
+TEST_F(WWWManagerTest, ARequestSwitchedOffInFlightReportsOnceAsAborted) {
+  for (bool wholeObject : {true, false}) {
+    SCOPED_TRACE(wholeObject ? "object switched off" : "component switched off");
+    WWWPost* post = WWWManager::Instance()->NewPOSTRequest(server_.Url("/hold"));
+    int ok = 0, failed = 0;
+    std::string error;
+    post->WWWResponse.Add([&](WWWPost*, Engine::WebRequest&, const WWWPost::SpecialData&) { ++ok; });
+    post->WWWResponseWithError.Add([&](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+      ++failed;
+      error = www.error();
+    });
+    Engine::Runtime::Get().Frame(1.f / 60.f);
+    ASSERT_EQ(post->State, State::inprogress);
+    ASSERT_EQ(WWWManager::SessionCounter(), 1);
+    if (wholeObject)
+      post->gameObject().SetActive(false);
+    else
+      post->SetEnabled(false);
+    EXPECT_EQ(WWWManager::SessionCounter(), 0);
+    EXPECT_EQ(post->State, State::completed);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(error, "Request aborted");
+    // Nothing more: not when the aborted transfer is handed over, not when switched on again.
+    server_.gate().Open();
+    if (wholeObject)
+      post->gameObject().SetActive(true);
+    else
+      post->SetEnabled(true);
+    Engine::Runtime::Get().RunFrames(10);
+    Engine::Web::WaitForCompleted(200);
+    Engine::Runtime::Get().RunFrames(10);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(WWWManager::SessionCounter(), 0);
+    // The object goes back to the pool; its callers' handlers go with them.
+    post->WWWResponse.Clear();
+    post->WWWResponseWithError.Clear();
+  }
 }
 
 TEST_F(WWWManagerTest, AThrowingHandlerDoesNotKeepTheSlot) {

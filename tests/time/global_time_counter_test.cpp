@@ -295,6 +295,28 @@ TEST_F(TimeServiceTest, FramesCountAlarmsAndTimersByTheWallClockAndStopwatchesBy
   EXPECT_FALSE(GlobalTimeCounter::DeleteTimerById("owned"));
 }
 
+// One frame counts alarms, then stopwatches, then timers: what a fired alarm's listener reads of a
+// stopwatch is the time before this frame, what a due timer's owner reads includes it.
+TEST_F(TimeServiceTest, AFrameCountsAlarmsThenStopwatchesThenTimers) {
+  StartService();
+  GlobalTimeCounter::AddStopwatch("LevelStopwatch");
+  rt().Frame(kFrame);
+  const double before = GlobalTimeCounter::GetTimeOfStopwatch("LevelStopwatch");
+  GlobalTimeCounter::AddNewAlarm("a", 1, false);
+  Timer t("t", TimerType::LocalTime, 1);
+  std::vector<double> seenByAlarm, seenByTimer;
+  t.OnTimeHasComeAction = [&](Timer&) { seenByTimer.push_back(GlobalTimeCounter::GetTimeOfStopwatch("LevelStopwatch")); };
+  GlobalTimeCounter::AddTimer(t);
+  auto sub = GlobalTimeCounter::AlarmActivate().Subscribe(
+      [&](const std::string&) { seenByAlarm.push_back(GlobalTimeCounter::GetTimeOfStopwatch("LevelStopwatch")); });
+  clock->AdvanceSeconds(2);
+  rt().Frame(kFrame);
+  ASSERT_EQ(seenByAlarm.size(), 1u);
+  ASSERT_EQ(seenByTimer.size(), 1u);
+  EXPECT_DOUBLE_EQ(seenByAlarm[0], before);
+  EXPECT_NEAR(seenByTimer[0], before + kFrame, 1e-6);
+}
+
 TEST_F(TimeServiceTest, FramesDrawnWhileUnfocusedDoNotCountTheTimeAwayTwice) {
   StartService();
   GlobalTimeCounter::AddNewAlarm("chest", 30, false);

@@ -6,7 +6,11 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "core/state/CoreData.h"
 #include "core/time/NTP.h"
+#include "economy/CoreDataShop.h"
+#include "platform/prefs_array.h"
+#include "progression/events/SpecialEventItem.h"
 #include "core/time/ThreadOperationWithRetry.h"
 #include "platform/log.h"
 #include "support/GameFixture.h"
@@ -224,6 +228,53 @@ TEST_F(NtpTest, RequestsNeedAnEnabledInstance) {
   EXPECT_FALSE(NTP::IsOk());
   EXPECT_EQ(NTP::DateNowTicks(), DateTime::MinValue().Ticks());
   EXPECT_EQ(server.requests(), 0);
+}
+
+
+namespace {
+struct LoggingEvent : SpecialEventItem {
+  std::vector<std::string>* log;
+  LoggingEvent(std::string name, DateTime start, DateTime end, std::vector<std::string>* l) : log(l) {
+    EventName = std::move(name);
+    StartTime = start.Ticks();
+    EndTime = end.Ticks();
+  }
+  void EventIsNotEvenStarted() override { log->push_back(EventName + ":notStarted"); }
+  void EventIsActive(bool was) override { log->push_back(EventName + ":active" + (was ? "(was)" : "")); }
+  void EventJustEnded(bool was) override { log->push_back(EventName + ":ended" + (was ? "(was)" : "")); }
+  void EventHasAlreadyPassed() override { log->push_back(EventName + ":passed"); }
+};
+}  // namespace
+
+// With network time the seasonal-event pass measures every event by it (not by the device
+// clock), calls each hook as the event stands, and stores the set found active.
+TEST_F(NtpTest, SeasonalEventPassWithNetworkTimeCallsEachHookAndStoresTheActiveSet) {
+  const DateTime network = Utc(2026, 5, 21, 12);  // twenty days after the device clock
+  server.SetReplyMaker([network](const std::vector<std::uint8_t>&) { return TimeServer::Reply(network); });
+  NTP::RequestDate();
+  ASSERT_TRUE(WaitForAnswer());
+  ASSERT_TRUE(NTP::IsOk());
+
+  std::vector<std::string> log;
+  auto event = [&](const char* name, int startDay, int endDay) {
+    return std::make_shared<LoggingEvent>(name, network.AddDays(startDay), network.AddDays(endDay), &log);
+  };
+  CoreDataShop::SpecialEvents() = {event("done", -1, 1),      event("future", 2, 4),   event("ended", -9, -2),
+                                   event("endedUnseen", -9, -3), event("now", -1, 1),  event("now", -5, 5),
+                                   event("fresh", -0, 2)};
+  CoreData::CompletedSpecialEvents() = {"done"};
+  Engine::PrefsArray::SetStringArray("ActiveSpecialEventNames", {"ended", "now"});
+  Engine::Log::Capture cap;
+  CoreData::FindSpecialEvent();
+  EXPECT_EQ(log, (std::vector<std::string>{"done:passed", "future:notStarted", "ended:ended(was)", "ended:passed",
+                                           "endedUnseen:ended", "endedUnseen:passed", "now:active(was)", "fresh:active"}))
+      << "the device clock would have found none of them active";
+  EXPECT_EQ(CoreData::ActiveSpecialEvents(), (std::vector<std::string>{"now", "fresh"}));
+  EXPECT_EQ(Engine::PrefsArray::GetStringArray("ActiveSpecialEventNames"), (std::vector<std::string>{"now", "fresh"}));
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Info, "(88a44-3) CoreData.FindSpecialEvent : activeSpecialEventNames : [ended,now]"));
+  EXPECT_TRUE(CoreData::EventActive("now"));
+  EXPECT_FALSE(CoreData::EventActive("done"));
+  CoreDataShop::SpecialEvents().clear();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "ui/anim/DOEOpeningClosing.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
+#include "ui/util/DH2Utill.h"
+#include "gameplay/modes/GameMode.h"
 
 using namespace DH;
 using Engine::GameObject;
@@ -275,6 +277,10 @@ TEST_F(DialogRegistryTest, CloseCallbackRunsOncePerCloseWithOrWithoutAnimation) 
 
 TEST_F(DialogRegistryTest, TheGameAndMenuScenesCarryTheSharedDialogs) {
   Content::RegisterScenes();
+  // The race scene on a level that exists, with the build screen waiting for the player.
+  CoreData::setGameMode(&CoreData::GameModes::Normal());
+  DH2Utill::SetCurrentLevelByMissionId(19);
+  CoreData::MainData::setTotalRaceCount(1);
   for (const char* scene : {"Game", "MenuNew"}) {
     Engine::SceneManager::LoadScene(scene);
     Frames(3);

@@ -278,6 +278,32 @@ TEST_F(UtilTest, MathHelpers) {
   EXPECT_EQ(sb.str(), "1|2|3");
 }
 
+// The projection the helper gives: the whole matrix, with the width and the camera's clip planes,
+// and a view that shows that many world units each way.
+TEST_F(UtilTest, OrthoMatrixSetsWidthHeightAndTheClipPlanes) {
+  auto* camera = Engine::CreateGameObject("Cam")->AddComponent<Engine::Camera>();
+  camera->SetClipPlanes(0.5f, 100.f);
+  DH2Utill::SetOrthoMatrix(camera, 20, 8);
+  const auto m = camera->projectionMatrix();
+  const Engine::Camera::Matrix4 expected = {0.1f, 0, 0, 0,  0, 0.25f, 0, 0,
+                                            0, 0, -2.f / 99.5f, -100.5f / 99.5f,  0, 0, 0, 1};
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 1e-6) << i;
+  const Engine::RectF view = camera->View().WorldRect();
+  EXPECT_NEAR(view.width, 20, 1e-4);
+  EXPECT_NEAR(view.height, 8, 1e-4);
+  // The corner of the view is the corner of the screen.
+  const Engine::Vector3 corner = camera->WorldToScreenPoint({10, 4, 0});
+  EXPECT_NEAR(corner.x, camera->pixelWidth(), 1e-3);
+  EXPECT_NEAR(corner.y, camera->pixelHeight(), 1e-3);
+  EXPECT_NEAR(camera->ScreenToWorldPoint({0, 0, 0}).x, -10, 1e-4);
+  // A zero size changes nothing; a zoom gives the screen's aspect back.
+  DH2Utill::SetOrthoMatrix(camera, 0, 8);
+  EXPECT_NEAR(camera->View().WorldRect().width, 20, 1e-4);
+  camera->SetZoom(1);
+  EXPECT_NEAR(camera->View().WorldRect().width / camera->View().WorldRect().height,
+              static_cast<float>(camera->pixelWidth()) / camera->pixelHeight(), 1e-4);
+}
+
 TEST_F(UtilTest, NativeUtf8BuffersAndShuffle) {
   const std::string text = "Dunehopper \u2030 \u00BE";
   char* buf = DH2::StringUtils::AllocNativeUtf8FromString(text);

@@ -108,7 +108,9 @@ TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
   auto* cpObject = Engine::CreateGameObject("checkpoint");
   cpObject->transform().SetPosition({40, 0, 0});
   auto* cp = cpObject->AddComponent<CheckPoint>();
-  cp->checkpointSettings.gizmoCenter = {0, 3, 0};
+  auto* restart = Engine::CreateGameObject("restart", &cpObject->transform());
+  restart->transform().SetLocalPosition({0, 3, 0});
+  cp->checkpointSettings.gizmoCenter = Engine::Ref(restart);
   CheckPoint::OnCheckpointCompleted().Raise(cp);
   EXPECT_EQ(CheckPoint::LastTakenCheckpoint().get(), cp);
   EXPECT_TRUE(RoverImpact::CheckPointsSavedcarPartsArray()[2][3]);
@@ -121,7 +123,7 @@ TEST_F(Builder, AContinueRebuildsWhatWasOnAtTheCheckpointWhereItStands) {
   ASSERT_FALSE(On(At(1, 3)));
 
   CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
-  EXPECT_EQ(cp->countOfTry, 1);
+  EXPECT_EQ(cp->countOfTry, 2) << "a checkpoint starts at 1 and counts every rebuild";
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::returnToGame);
   EXPECT_NE(At(2, 3), oldBattery.get());
   for (Part* p : {At(2, 4), At(2, 3), At(1, 3)}) EXPECT_TRUE(On(p));

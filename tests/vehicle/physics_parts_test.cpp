@@ -372,7 +372,7 @@ TEST_F(PartKinds, TurboPushesAsAtTwoKilometresAnHourBelowThat) {
     t->properties.SpecialPhysics->SetPartIsEnable(true);
     Run(1);
     CarController::ClickBtnTurboEvent().Raise(true);
-    CarBlackBox::speed() = speed;
+    CarBlackBox::setSpeed(speed);
     Run(1);
     return t->properties.partRigidbody->velocity().x;
   };

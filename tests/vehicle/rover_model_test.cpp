@@ -25,7 +25,7 @@ TEST_F(RoverModelTest, ClearingLeavesOnlyTheDefaultCabinAndGivesEverythingBack) 
   EXPECT_GT(m->RoverMass(), 0);
   CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
 
-  GameController::clearConstructorZone();
+  GameController::ClearConstructorZone().Raise();
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 10; ++j) {
       PT want = PT::None;

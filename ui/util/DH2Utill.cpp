@@ -239,8 +239,15 @@ float DH2Utill::RemapValue(float value, float low1, float high1, float low2, flo
 }
 
 void DH2Utill::SetOrthoMatrix(Engine::Camera* camera, float widthPerUnit, float heightPerUnit) {
-  if (!camera || heightPerUnit <= 0) return;
-  camera->SetOrthographicSize(heightPerUnit / 2);
+  if (!camera) return;
+  const float n = camera->nearClipPlane(), f = camera->farClipPlane();
+  Engine::Camera::Matrix4 m{};
+  m[0] = 2.f / widthPerUnit;
+  m[5] = 2.f / heightPerUnit;
+  m[10] = -2.f / (f - n);
+  m[11] = -(f + n) / (f - n);
+  m[15] = 1;
+  camera->SetProjectionMatrix(m);  // a zero width or height is refused and changes nothing
 }
 
 Engine::TexturePtr DH2Utill::ConvertRenderTextureToTexture2D(const Engine::RenderTexturePtr& texture) {

@@ -89,8 +89,8 @@ class DH2Utill {
   // (value - low1) * (high2 - low2) / (high1 - low1) + low2, not clamped; NaN and an error line
   // when the first range is empty.
   static float RemapValue(float value, float low1, float high1, float low2, float high2);
-  // The camera shows `widthPerUnit` x `heightPerUnit` world units centred on it. The engine's 2D
-  // camera keeps the screen's aspect, so the height decides (the width follows the screen).
+  // Gives the camera the orthographic projection of a view `widthPerUnit` x `heightPerUnit` world
+  // units centred on its axis, with its own near and far clip planes.
   static void SetOrthoMatrix(Engine::Camera* camera, float widthPerUnit, float heightPerUnit);
 
   // The first screen-sized rectangle of `texture` as an opaque picture (RGB, alpha 1); the

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/parts/PartContent.h"
+#include "gameplay/car/CarBlackBox.h"
 #include "platform/physics2d.h"
 #include "platform/sprites.h"
 #include "ui/presets/Presets.h"
@@ -206,6 +207,8 @@ void EquipCabin(Part& part) {
   auto* record = go.GetComponent<PartSPrCabin>();
   if (record) record->_roofJoint = roof->GetComponent<::RoofJoint>();
   AddSpecial<PartSPhCabin>(part)->partSPrCabin = record;
+  // The race's telemetry rides on the cabin.
+  go.AddComponent<CarBlackBox>();
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ class RoverDataModel : public Engine::Component, public PartSlot::Owner {
 
   // The grid handler: raises PartSlotWasUpdated and lets the mode store the cell.
   void slotWasUpdated(PartSlot* slot);
-  // Empties the grid back to the default cabin (on GameController::ClearConstructorZone).
+  // Empties the grid back to the default cabin (on GameController::ClearConstructorZone()).
   void clearConstructionZone();
   // Runs the mode's fill, as on the first frame.
   void InitConstructionZone();

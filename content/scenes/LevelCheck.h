@@ -1,0 +1,38 @@
+#pragma once
+// The level checker: it loads a level through the game's own race scene, builds the level's
+// reference rover (or the first rover of a new player), drives it with a simple policy (forward,
+// and back when the rover tips too far) and tells whether and how the finish was reached.
+#include <string>
+#include <vector>
+
+#include "content/scenes/LevelFile.h"
+
+namespace DH::Content {
+
+struct LevelCheckOptions {
+  bool starterRover = false;   // drive the first rover of a new player instead of the reference
+  float maxSeconds = 600;      // of game time
+  float stuckSeconds = 30;     // without getting farther
+  float tiltLimit = 35;        // degrees either way before the policy counters
+  bool trace = false;          // print the cabin's way each second (to standard error)
+  std::string shotsFolder;     // when set, pictures of the drive go there (NAME_SECONDS.png)
+  std::vector<float> shotSeconds{3, 20, 60};
+};
+
+struct LevelCheckResult {
+  bool finished = false;
+  float seconds = 0;     // the race time at the finish (or at the end)
+  float metres = 0;      // the farthest distance reached
+  std::string reason;    // why not, when not finished
+  std::string line;      // "Lvl_19: finished in 41.2 s, 812 m" or "Lvl_19: not finished: ..."
+};
+
+// The static checks of a level file that need no driving: the start is clear of the ground and
+// the ground stays inside the altitude bounds. Empty when the level passes, else the reason.
+std::string CheckLevelLayout(const LevelFile& file);
+
+// Drives one level in the current game state, which must be fresh (a new process or a test's
+// reset); the engine is reset and the race scene loaded by the check itself.
+LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOptions& options);
+
+}  // namespace DH::Content

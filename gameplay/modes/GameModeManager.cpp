@@ -1,0 +1,20 @@
+#include "gameplay/modes/GameModeManager.h"
+
+namespace DH {
+
+void GameModeManager::Awake() {
+  const ChallengeMissionStruct& m = ChallengeMission;
+  objectsToHide = {m.ObjectForTurnOff,   m.ObjectForSpecialEvent, m.ObjectForTournament,       m.ObjectForDaily,
+                   m.ObjectForComets,    m.ObjectForAsteroids,    m.ObjectForGTournamentRover, m.ObjectForGTournamentParts};
+}
+
+void GameModeManager::SwitchObjectsTo(int objectForSomething) {
+  for (const Group& g : objectsToHide)
+    for (const auto& o : g)
+      if (auto* go = o.get()) go->SetActive(false);
+  if (objectForSomething < 0 || objectForSomething >= kGroupCount) return;
+  for (const auto& o : objectsToHide[static_cast<size_t>(objectForSomething)])
+    if (auto* go = o.get()) go->SetActive(true);
+}
+
+}  // namespace DH

@@ -1,0 +1,116 @@
+// The level checker: drives every level's reference rover from the start line to the finish
+// flag and prints one line a level, then "N levels, M finished". Exit 0 only when every level is
+// finished. Each level runs in a process of its own, so no level leaves anything to the next.
+//
+//   dunehopper_levelcheck [--content-dir DIR] [--starter] [--jobs N] [LEVEL...]
+//     LEVEL      a scene name ("Lvl_19") or a level id ("19"); all level files when none is given
+//     --starter  drive the first rover of a new player instead of each level's reference rover
+//     --jobs N   levels checked at once (default 1)
+//     --shots DIR  pictures of each drive at 3, 20 and 60 s into DIR (LEVEL_SECONDS.png)
+//     --trace    the cabin's way each second, on standard error
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "content/scenes/LevelCheck.h"
+#include "content/scenes/LevelScenes.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace {
+
+struct Job {
+  std::string scene;
+  pid_t pid = -1;
+  int fd = -1;
+  std::string out;
+};
+
+int Usage() {
+  std::fputs("usage: dunehopper_levelcheck [--content-dir DIR] [--starter] [--jobs N] [--shots DIR] [--trace] [LEVEL...]\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  DH::Content::LevelCheckOptions options;
+  std::vector<std::string> scenes;
+  int jobs = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--content-dir" && i + 1 < argc) {
+      Engine::Resources::SetContentDir(argv[++i]);
+    } else if (a == "--shots" && i + 1 < argc) {
+      options.shotsFolder = argv[++i];
+    } else if (a == "--trace") {
+      options.trace = true;
+    } else if (a == "--starter") {
+      options.starterRover = true;
+    } else if (a == "--jobs" && i + 1 < argc) {
+      jobs = std::atoi(argv[++i]);
+      if (jobs < 1 || jobs > 64) return Usage();
+    } else if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
+    } else if (!a.empty() && a[0] != '-') {
+      scenes.push_back(a.find_first_not_of("0123456789") == std::string::npos ? "Lvl_" + a : a);
+    } else {
+      return Usage();
+    }
+  }
+  if (scenes.empty()) scenes = DH::Content::LevelSceneNames();
+  // The game's own lines stay out of the report; the checker's lines are the report.
+  Engine::Log::SetConsoleEnabled(false);
+
+  std::vector<Job> all;
+  for (const std::string& s : scenes) all.push_back(Job{s, -1, -1, {}});
+  size_t next = 0, running = 0, finished = 0;
+  std::vector<Job*> active;
+  auto collect = [&](Job& j) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(j.fd, buf, sizeof buf)) > 0) j.out.append(buf, static_cast<size_t>(n));
+    close(j.fd);
+    int status = 0;
+    waitpid(j.pid, &status, 0);
+    if (j.out.empty()) j.out = j.scene + ": not finished: the check crashed\n";
+  };
+  while (next < all.size() || running > 0) {
+    while (running < static_cast<size_t>(jobs) && next < all.size()) {
+      Job& j = all[next++];
+      int p[2];
+      if (pipe(p) != 0) return 1;
+      std::fflush(stdout);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(p[0]);
+        const DH::Content::LevelCheckResult r = DH::Content::CheckLevel(j.scene, options);
+        const std::string line = r.line + (r.finished ? "\n" : "\n");
+        (void)!write(p[1], line.data(), line.size());
+        close(p[1]);
+        _exit(r.finished ? 0 : 1);
+      }
+      close(p[1]);
+      j.pid = pid;
+      j.fd = p[0];
+      active.push_back(&j);
+      ++running;
+    }
+    // Levels report in the order they were listed.
+    Job* first = active.front();
+    collect(*first);
+    active.erase(active.begin());
+    --running;
+    std::fputs(first->out.c_str(), stdout);
+    std::fflush(stdout);
+    if (first->out.find(": finished in ") != std::string::npos) ++finished;
+  }
+  std::printf("%zu levels, %zu finished\n", all.size(), finished);
+  return finished == all.size() ? 0 : 1;
+}
