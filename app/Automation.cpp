@@ -152,6 +152,14 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
       } else {
         return refuse("tap takes X Y or a name");
       }
+    } else if (verb == "drag") {
+      long n = 0;
+      c.kind = K::Drag;
+      if (w.size() != 6 || !ReadNumber(w[1], 0, kFrameWidth - 1, c.x) || !ReadNumber(w[2], 0, kFrameHeight - 1, c.y) ||
+          !ReadNumber(w[3], 0, kFrameWidth - 1, c.x2) || !ReadNumber(w[4], 0, kFrameHeight - 1, c.y2) ||
+          !ReadInt(w[5], 1, 100000, n))
+        return refuse("drag takes two points inside the 1280 x 720 frame and a positive number of frames");
+      c.frames = static_cast<int>(n);
     } else if (verb == "press" || verb == "hold" || verb == "release") {
       c.kind = verb == "press" ? K::Press : verb == "hold" ? K::Hold : K::Release;
       if (w.size() != 2 || !KeyByName(w[1], c.key))
@@ -257,6 +265,16 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
           break;
         }
         Engine::Input::Tap(*p);
+        break;
+      }
+      case K::Drag: {
+        // Down on the first frame, a move on each later one, lifted with the last move.
+        const float k = static_cast<float>(framesInCommand_) / static_cast<float>(c.frames);
+        const Engine::Vector2 at{c.x + (c.x2 - c.x) * k, kFrameHeight - (c.y + (c.y2 - c.y) * k)};
+        if (framesInCommand_ == 0) Engine::Input::PushTouchDown(at);
+        else Engine::Input::PushTouchMove(at);
+        done = framesInCommand_ >= c.frames;
+        if (done) Engine::Input::PushTouchUp(at);
         break;
       }
       case K::Press:

@@ -393,6 +393,7 @@ struct HookOrder {
   static constexpr int Input = 100;      // Input: window events, then touches
   // (the inbox of results from other threads is drained between Input and FrameStart)
   static constexpr int Tweens = 200;     // FrameStart: tweens advance
+  static constexpr int NullAudio = 300;  // FrameStart: the null sound output mixes the frame's time
   static constexpr int Physics = 100;    // AfterFixedUpdate: the world steps
   static constexpr int SceneDraw = 100;  // Draw: every camera draws and the frame is shown
 };

@@ -82,7 +82,7 @@ Page* MakePage(Transform* parent, const std::string& name, Vector2 grid, bool wi
   (void)title;
   UI::SimpleBtn* back = nullptr;
   if (withBack) {
-    back = MakeButton<UI::SimpleBtn>("BtnBack", t, "btn_round_off", {0, 0, 0.5f}, "<");
+    back = MakeButton<UI::SimpleBtn>("BtnBack_" + name, t, "btn_round_off", {0, 0, 0.5f}, "<");
     auto* bind = back->gameObject().AddComponent<ClickBinding>();
     bind->button = Ref<UI::BaseButton>(back);
     bind->action = [] { DH2::PageController::GoBackFunc(); };

@@ -35,6 +35,8 @@ class SpecialEventItem {
   StateCallback OnEventJustEnded;
   Callback OnEventHasAlreadyPassed;
   StateCallback OnEventIsActive;
+  // The localization key of the notification on the start day; empty: none.
+  std::string NotificationText;
 
   bool IsActive() const { return isActive_; }
 

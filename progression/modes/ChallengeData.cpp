@@ -1,10 +1,15 @@
 #include "progression/modes/ChallengeData.h"
 
+#include <algorithm>
+
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/profile/CoreDataSaver.h"
+#include "core/time/GlobalTimeCounter.h"
 #include "platform/prefs.h"
 #include "progression/modes/GameModeChallenges.h"
+#include "services/NotificationManager.h"
+#include "ui/text/TextPresets.h"
 
 namespace DH {
 
@@ -56,6 +61,21 @@ void ChallengeData::setTodayLiveBoughtCount(int value) {
   if (value == todayLiveBoughtCount_()) return;
   todayLiveBoughtCount_() = value;
   CoreDataSaver::SaveMoonTodayLiveBoughtCount();
+}
+
+void ChallengeData::UpdateNotifiaction() {
+  const std::string id = name_ + "Attempts";
+  NotificationManager::CancelNotificationBuId(id);
+  const int max = MaxAttempts();
+  if (max <= 0) return;
+  double longest = -1;
+  for (int k = 1; k <= max; ++k) {
+    const std::string alarm = name_ + "Attempts" + std::to_string(k);
+    if (GlobalTimeCounter::AlarmIsActive(alarm)) longest = std::max(longest, GlobalTimeCounter::GetLeftTime(alarm));
+  }
+  if (longest < 0) return;
+  NotificationManager::SetOnesNotification(id, TextPresets::Get(TextPresets::All_daily_challenge_attempts_restored_Good_luck),
+                                           longest);
 }
 
 int ChallengeData::GetRewardOfTier(int tierNumber) {

@@ -56,6 +56,10 @@ class ChallengeData {
   // Tries per moon level.
   static std::vector<int>& TotalCountOfTry();
 
+  // Plans the notification "<name>Attempts" for the moment the last recharging attempt is back
+  // (the alarms "<name>Attempts1" to "<name>Attempts<max>"), or cancels it when none recharges.
+  void UpdateNotifiaction();
+
   // Coins per completed level of tier t (from 1); missing tiers get t x 100 first.
   int GetRewardOfTier(int tierNumber);
   void SetRewardOfTier(int tierNumber, int coins);

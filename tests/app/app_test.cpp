@@ -192,3 +192,17 @@ TEST(AppFlags, UsageErrorsHelpAndVersion) {
     }
   }
 }
+
+TEST_F(AppTest, ALocalPlayerSignsInWithAKeyOfItsOwnInTheDataFolder) {
+  RunResult r = RunGame("--headless --local-player --log-debug --frames 30 --data-dir " + dir.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("GameCenterManager.checkInitSuccess : signed in as local-"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(dir / "local_player" / "identity_key.pem"));
+  EXPECT_TRUE(fs::exists(dir / "local_player" / "identity_public.pem"));
+  EXPECT_EQ(r.out.find("PRIVATE KEY"), std::string::npos);
+  // Without the flag nobody signs in.
+  RunResult plain = RunGame("--headless --log-debug --frames 30 --data-dir " + (dir / "other").string());
+  ASSERT_EQ(plain.status, 0) << plain.out;
+  EXPECT_EQ(plain.out.find("signed in as"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "other" / "local_player"));
+}

@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "content/audio/AudioContent.h"
 #include "content/dialogs/Dialogs.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/profile/CoreDataLoader.h"
@@ -183,7 +184,7 @@ TEST_F(CurrencyTest, ChangesAreStoredWithIntegrityDataAndRaiseOnce) {
 
 TEST_F(CurrencyTest, TheNotForSalePriceNeverMovesABalance) {
   SceneSwitcher::CrossFadeActive() = false;  // no scene change is fading
-  Engine::CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+  AudioManager::InitAudio(Content::AudioManagerTemplate());
   CurrencyManager::SetMoney(100, CurrencyType::COINS);
   CurrencyManager::SetMoney(7, CurrencyType::CRYSTALS);
   int changes = 0;

@@ -19,6 +19,7 @@
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "content/audio/AudioContent.h"
 #include "services/AudioManager.h"
 #include "tests/support/GameFixture.h"
 #include "ui/dialogs/MessageBox.h"
@@ -43,8 +44,7 @@ class DialogSceneTest : public DH::Testing::GameTest {
     Engine::Renderer::SetCurrent(renderer.get());
     Engine::SceneRenderer::Install();
     Content::RegisterScenes();
-    Engine::GameObject* audio = Engine::CreateGameObject("AudioManager");
-    audio->AddComponent<AudioManager>();
+    AudioManager::InitAudio(DH::Content::AudioManagerTemplate());
     Engine::SceneManager::LoadScene("MenuNew");
     ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && SplashController::Instance(); }, 300));
     Frames(10);

@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/time.h"
+#include "content/audio/AudioContent.h"
 #include "services/AudioManager.h"
 #include "tests/support/GameFixture.h"
 #include "ui/dialogs/SplashController.h"
@@ -45,7 +46,7 @@ class MenuPagesTest : public DH::Testing::GameTest {
     Engine::Renderer::SetCurrent(renderer.get());
     Engine::SceneRenderer::Install();
     Content::RegisterScenes();
-    Engine::CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+    AudioManager::InitAudio(Content::AudioManagerTemplate());
     Engine::CreateGameObject("AnimationPresets")->AddComponent<AnimationPresets>();
     LoadMenu();
   }

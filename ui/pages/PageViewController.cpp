@@ -175,6 +175,8 @@ void PageViewController::Settle() {
   if (!area) return;
   const float X = area->localPosition().x, X0 = prevPagesAreaPosition.x;
   const int p = pagesAreaObjectsPointerCache, n = PageCount();
+  // A drag back to where it began (the summed moves may leave a rounding crumb) moves nothing.
+  if (std::fabs(X - X0) < 1e-4f) return;
   if (X > X0) {
     if (p > 0 && X > (-PageX(p - 1) - PageX(p)) / 2) setPagesAreaObjectsPointer(p - 1);
     SlideToCurrent();
