@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -365,6 +368,45 @@ TEST_F(LootRace, TheTutorialPaysItsCoinsAndItsBatteryRefills) {
   Engine::Prefs::Save();
   RestartGame();
   EXPECT_EQ(Coins(), endOfRun);
+}
+
+}  // namespace DH::Testing
+
+namespace DH::Testing {
+
+// Every kind of pickup drawn on the sky of a race, as a player sees it: a coin row of each size, a
+// drop box, a battery and the event pickups, each on its glow.
+TEST_F(LootTest, EveryKindIsPlainToSee) {
+  auto renderer = Engine::Renderer::CreateSoftware(1280, 720);
+  Engine::Renderer::SetCurrent(renderer.get());
+  Engine::SceneRenderer::Install();
+  auto* cam = Engine::CreateGameObject("Main Camera")->AddComponent<Engine::Camera>();
+  cam->gameObject().SetTag("MainCamera");
+  cam->SetClearColor(Engine::Color::FromRGBA(0x6CA6DBFF));
+  cam->transform().SetPosition({0, 0, -10});
+  const LT kinds[] = {LT::Money01, LT::Money03, LT::Money05, LT::DropBox, LT::Battary,
+                      LT::Pumpkin, LT::Token,   LT::HalloweenBox1, LT::Money00};
+  std::vector<BaseLoot*> shown;
+  for (size_t i = 0; i < std::size(kinds); ++i) shown.push_back(Make(kinds[i], {-10.f + 2.5f * i, 0}));
+  rt().RunFrames(2, kFrame);
+  const char* env = std::getenv("DH_SCREENSHOT_DIR");
+  const std::string dir = env && *env ? env : ::testing::TempDir() + "dunehopper_shots";
+  std::filesystem::create_directories(dir);
+  Engine::RgbaImage img = renderer->ReadPixels();
+  renderer->SaveScreenshot(dir + "/loot_kinds.png");
+  Engine::Renderer::WaitForScreenshots();
+  Engine::SceneRenderer::Uninstall();
+  auto colourAt = [&](BaseLoot* loot) {
+    const Engine::Vector3 p = cam->WorldToScreenPoint(loot->icon->transform().position());
+    return img.At(static_cast<int>(p.x), 720 - 1 - static_cast<int>(p.y));
+  };
+  // The big coin's ring and the battery's body show their own colours, not the sky's.
+  const Engine::Rgba8 coin = colourAt(shown[3]);  // the drop box's middle
+  EXPECT_GT(coin.r, coin.b + 40);
+  const Engine::Rgba8 battery = colourAt(shown[4]);
+  EXPECT_GT(battery.g, battery.r + 60);
+  EXPECT_GT(battery.g, battery.b + 60);
+  Engine::Renderer::SetCurrent(nullptr);
 }
 
 }  // namespace DH::Testing
