@@ -4,8 +4,10 @@
 #include "economy/currency/CurrencyManager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/services.h"
 #include "platform/store.h"
 #include "services/KesMediationSDK.h"
+#include "services/URLPresets.h"
 #include "ui/text/TextFormatter.h"
 #include "ui/text/TextPresets.h"
 
@@ -136,6 +138,7 @@ bool FacebookLikeInfo::Available() { return !Engine::Prefs::HasKey(LikedKey); }
 void FacebookLikeInfo::PurchaseAction() {
   Engine::Prefs::SetInt(LikedKey, 1);
   CompleteAction();
+  Engine::ExternalLinks::Open(URLPresets::Facebook_Like_Dunehopper());
 }
 
 }  // namespace DH

@@ -11,7 +11,9 @@
 #include "platform/prefs_array.h"
 #include "platform/store.h"
 #include "progression/events/SpecialEventItem.h"
+#include "platform/services.h"
 #include "services/KesMediationSDK.h"
+#include "services/URLPresets.h"
 #include "support/GameFixture.h"
 
 using namespace DH;
@@ -192,4 +194,18 @@ TEST_F(PurchaseEntriesTest, AnAnswerForAGameThatEndedIsDropped) {
   rt().RunFrames(2);
   EXPECT_EQ(Balance(CurrencyType::CRYSTALS), 0);
   EXPECT_FALSE(Engine::Store::PurchaseInProgress());
+}
+
+TEST_F(PurchaseEntriesTest, TheSocialLikePaysOnceAndOpensThePage) {
+  FacebookLikeInfo like(CurrencyItem(200, CurrencyType::COINS));
+  EXPECT_EQ(like.PurchaseType, P::FACEBOOK_LIKE);
+  EXPECT_TRUE(like.Available());
+  Heard heard(like);
+  like.PurchaseAction();
+  EXPECT_EQ(Balance(CurrencyType::COINS), 200);
+  EXPECT_EQ(heard.events, (std::vector<std::string>{"complete"}));
+  EXPECT_FALSE(like.Available()) << "liked once: no longer offered";
+  ASSERT_EQ(Engine::ExternalLinks::Opened().size(), 1u);
+  EXPECT_EQ(Engine::ExternalLinks::Opened()[0], URLPresets::Facebook_Like_Dunehopper());
+  EXPECT_EQ(CoreDataShop::Purchases().count(P::FACEBOOK_LIKE), 0u) << "the shop's table has no such entry";
 }
