@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "content/loot/LootContent.h"
@@ -15,9 +16,11 @@
 #include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/loot/BaseLoot.h"
+#include "economy/loot/ChristmasLootVisibilityManager.h"
 #include "economy/loot/SpecialLoot.h"
 #include "gameplay/level/BatteryIndicationRegion.h"
 #include "gameplay/level/LevelParam.h"
+#include "gameplay/level/VisibilityManager.h"
 #include "gameplay/levelend/SplashLevelEnded.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
@@ -229,6 +232,85 @@ TEST_F(LootTest, EventPickupsOutsideTheirEvent) {
   clock->AdvanceSeconds(86400);
   CoreDataShop::Xmas2016EventItem()->Loot->UpdateSpecialLoot();
   EXPECT_TRUE(Make(LT::Token, {16, 0}, "t1")->gameObject().activeSelf()) << "the next day it shows again";
+}
+
+// A level's Christmas tokens: each day as many show as the day's record asks for, the same ones all
+// day long, another choice the next day; tokens found today stay away too; after the clock was set
+// back none show.
+TEST_F(LootTest, TheDaysTokensAreTheSameAllDayAndOthersTomorrow) {
+  auto clock = std::make_shared<Engine::ManualClock>(Engine::DateTime(2016, 12, 20, 9, 0, 0).Ticks());
+  Engine::Clocks::Set(clock);
+  constexpr int kTokens = 24;
+  // The tokens of one race: built as the level builds them, the manager made with them.
+  auto race = [&] {
+    rt().BeginBuild();
+    Engine::GameObject* group = Engine::CreateGameObject("Tokens", &level->transform());
+    std::vector<BaseLoot*> tokens;
+    for (int i = 0; i < kTokens; ++i)
+      tokens.push_back(Content::BuildLoot(&group->transform(), LT::Token, {3.f * i, 0}, "tok" + std::to_string(i)));
+    auto* manager = group->AddComponent<ChristmasLootVisibilityManager>();
+    for (BaseLoot* t : tokens) manager->Objects.push_back(Engine::Ref(&t->gameObject()));
+    rt().EndBuild();
+    rt().RunFrames(1, kFrame);
+    std::set<int> shown;
+    for (int i = 0; i < kTokens; ++i)
+      if (tokens[i]->gameObject().activeSelf()) shown.insert(i);
+    Engine::Destroy(group);
+    rt().RunFrames(1, kFrame);
+    return shown;
+  };
+  Engine::Log::Capture cap;
+  const std::set<int> morning = race();
+  EXPECT_EQ(morning.size(), 10u);
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Info, "getHiddenObjects() positions.Count : 14, Objects.Length : 24"));
+  clock->AdvanceSeconds(10 * 3600.0);
+  EXPECT_EQ(race(), morning) << "the same tokens all day";
+  clock->AdvanceSeconds(6 * 3600.0);
+  const std::set<int> tomorrow = race();
+  EXPECT_EQ(tomorrow.size(), 10u);
+  EXPECT_NE(tomorrow, morning);
+
+  // Two of today's tokens found: the others of the day's choice still show.
+  SpecialLoot& record = *CoreDataShop::Xmas2016EventItem()->Loot;
+  auto it = tomorrow.begin();
+  const int first = *it++, second = *it;
+  record.SetLootFounded("tok" + std::to_string(first));
+  record.SetLootFounded("tok" + std::to_string(second));
+  std::set<int> expected = tomorrow;
+  expected.erase(first);
+  expected.erase(second);
+  EXPECT_EQ(race(), expected);
+
+  // The clock set back a day: the record needs nothing, so no token shows.
+  clock->AdvanceSeconds(-86400.0);
+  EXPECT_TRUE(race().empty());
+}
+
+// The plain manager: a count at least the number of objects hides nothing, 0 hides them all.
+TEST_F(LootTest, AVisibilityManagerKeepsItsCount) {
+  for (const auto& [count, shown] : std::vector<std::pair<int, int>>{{5, 5}, {9, 5}, {3, 3}, {0, 0}, {-2, 0}}) {
+    SCOPED_TRACE(count);
+    rt().BeginBuild();
+    Engine::GameObject* group = Engine::CreateGameObject("Group");
+    std::vector<Engine::GameObject*> objects;
+    for (int i = 0; i < 5; ++i) objects.push_back(Engine::CreateGameObject("O" + std::to_string(i), &group->transform()));
+    auto* manager = group->AddComponent<VisibilityManager>();
+    manager->VisibleCount = count;
+    for (auto* o : objects) manager->Objects.push_back(Engine::Ref(o));
+    rt().EndBuild();
+    int active = 0;
+    for (auto* o : objects) active += o->activeSelf();
+    EXPECT_EQ(active, shown);
+    Engine::Destroy(group);
+  }
+  // One seed, one sequence.
+  VisibilityManager::Random a(20161220), b(20161220);
+  for (int i = 0; i < 100; ++i) {
+    const int r = a.Below(7);
+    EXPECT_EQ(r, b.Below(7));
+    EXPECT_GE(r, 0);
+    EXPECT_LT(r, 7);
+  }
 }
 
 TEST_F(LootTest, HalloweenBoxesDrawFromTheirTableAndNeverClothOnceAllIsOwned) {
