@@ -181,6 +181,8 @@ void BaseLoot::Collect() {
   isEmpty = true;
   allCollectedLootsList().push_back(Engine::Ref(this));
   if (gotLoot) gotLoot();
+  // The kinds that react on their own (the Halloween boxes) open at the pickup too.
+  LootWasActivated.Raise();
   AudioManager::PlayLootFx(lootTypeCash);
   StartPickupAnimation();
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -334,6 +335,27 @@ TEST_F(LootTest, HalloweenBoxesDrawFromTheirTableAndNeverClothOnceAllIsOwned) {
     EXPECT_NE(box->GetLootType(box->halloweenBox2), HalloweenLoot::TypeOfHalloweenBox::Cloth);
   box->AddEquipment();  // nothing left to give: the empty pumpkin
   EXPECT_EQ(box->icon->spriteId(), HalloweenLoot::FAKE_PUMKIN_ICON);
+  // Picked up in a race, a box opens at once: over many boxes, coins, bombs and empty pumpkins.
+  std::map<std::string, int> opened;
+  for (int i = 0; i < 60; ++i) {
+    auto* picked = dynamic_cast<HalloweenLoot*>(Make(LT::HalloweenBox2, {4.f * i, 10}));
+    const int coinsBefore = Coins();
+    picked->Collect();
+    if (Coins() > coinsBefore) {
+      ++opened["coins"];
+      EXPECT_EQ((Coins() - coinsBefore) % CoreDataShop::COINS_FOR_HLOOT(), 0);
+      EXPECT_GE(Coins() - coinsBefore, 5 * CoreDataShop::COINS_FOR_HLOOT());
+      EXPECT_EQ(picked->icon->spriteId(), static_cast<int>(LT::Money00));
+    } else if (picked->icon->spriteId() == HalloweenLoot::FAKE_PUMKIN_ICON) {
+      ++opened["pumpkin"];
+    } else {
+      ++opened["bomb"];
+      EXPECT_LT(picked->icon->alpha(), 0.001f);
+    }
+  }
+  EXPECT_GT(opened["coins"], 5);
+  EXPECT_GT(opened["pumpkin"], 5);
+  EXPECT_GT(opened["bomb"], 0);
   // Outside a race the box shows the empty pumpkin whatever it draws.
   CoreData::setGameState(CoreData::GameState::pause);
   const int before = Coins();
