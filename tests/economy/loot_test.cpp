@@ -14,6 +14,7 @@
 #include "core/config/CoreDataAssetLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/state/CoreData.h"
+#include "gameplay/checkpoint/CheckPoint.h"
 #include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/loot/BaseLoot.h"
@@ -190,7 +191,11 @@ TEST_F(LootTest, BatteriesRefillAndComeBackAfterACheckpointContinueCoinsDoNot) {
   rt().RunFrames(60, kFrame);
   EXPECT_FALSE(battery->gameObject().activeSelf());
 
-  BaseLoot::ActivateLootsOfType(LT::Battary);
+  // The player continues from the last checkpoint.
+  auto* checkpoint = Engine::CreateGameObject("CheckPoint")->AddComponent<CheckPoint>();
+  checkpoint->checkpointSettings.energyLimit = checkpoint->checkpointSettings.energyRealLimit = 150;
+  checkpoint->checkpointSettings.energy = 40;
+  CheckpointLevelEnd::ResetAllParams(checkpoint);
   EXPECT_TRUE(battery->gameObject().activeSelf());
   EXPECT_FALSE(battery->isEmpty);
   EXPECT_EQ(battery->transform().position(), battery->startPos);
