@@ -469,6 +469,7 @@ TEST_F(LootRace, TheTutorialPaysItsCoinsAndItsBatteryRefills) {
       },
       600, kStep);
   ASSERT_NE(end, nullptr);
+  EXPECT_FALSE(BaseLoot::canGetLoot()) << "nothing is picked up behind the level-end dialog";
   const LevelData& record = CoreData::AllLevel().at(19);
   EXPECT_EQ(record.TotalCoinsCollected, fileCoins);
   EXPECT_EQ(record.TotalJerrycansCollected, 1);
