@@ -368,7 +368,7 @@ TEST_F(CatalogueTest, AValueThatIsNoIntegerEndsTheUpdateThere) {
   EXPECT_EQ(Amount(P::CRYSTAL_BAG), 560);
   EXPECT_EQ(Amount(P::CRYSTAL_TRUCK), 1600) << "not reached";
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "DH CoreDataShop.UpdatePurchases : the value of crystals3 is no integer"));
-  for (const nlohmann::json bad : {nlohmann::json(2.5), nlohmann::json(true), nlohmann::json(nullptr), nlohmann::json("12x"),
+  for (const nlohmann::json& bad : {nlohmann::json(2.5), nlohmann::json(true), nlohmann::json(nullptr), nlohmann::json("12x"),
                                    nlohmann::json("99999999999"), nlohmann::json::array()})
     EXPECT_FALSE(CoreDataShop::UpdatePurchases(nlohmann::json{{"crystals5", bad}})) << bad.dump();
   EXPECT_EQ(Amount(P::CRYSTAL_MOUNTAIN), 4000);

@@ -122,7 +122,9 @@ TEST_F(BuyPathTest, TableOfPurchases) {
       EXPECT_EQ(discarded, c.pressBoxButton ? 0 : 1);
     }
     EXPECT_EQ(bought, c.bought ? 1 : 0);
-    if (c.bought) EXPECT_EQ(std::any_cast<std::string>(sender), "tile");
+    if (c.bought) {
+      EXPECT_EQ(std::any_cast<std::string>(sender), "tile");
+    }
     EXPECT_EQ(Coins().Balance(), c.coinsAfter);
     EXPECT_EQ(Crystals().Balance(), c.crystalsAfter);
     SplashCoinsShop* shop = registry->splashCoinsShop.get();

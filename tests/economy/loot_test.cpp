@@ -405,7 +405,9 @@ TEST(LevelLoot, EveryPickupOfTheShippedLevelsLiesOverGround) {
     ASSERT_TRUE(file) << error;
     for (const auto& s : file->loot) {
       // Pickups high in the air mark a jump and may float over a hole; the others lie on the way.
-      if (s.height <= 2) EXPECT_TRUE(file->GroundAt(s.x).has_value()) << name << " line " << s.line << " x " << s.x;
+      if (s.height <= 2) {
+        EXPECT_TRUE(file->GroundAt(s.x).has_value()) << name << " line " << s.line << " x " << s.x;
+      }
       EXPECT_LT(s.x, file->finish) << name << " line " << s.line;
       ++pickups;
       batteries += s.kind == "battery";
