@@ -204,6 +204,15 @@ void SyncManager::SendDataToServer() {
     sendDataToServer();
 }
 
+void SyncManager::DeveloperSendDatatoserver() {
+  profileCanSynchronized_ = IsSyncEnabled() && !SYNC_SERVER().empty();
+  if (syncIsActive_) {
+    Log::Warning("SyncManager.SendDataToServer : sync already active");
+    return;
+  }
+  sendDataToServer();
+}
+
 void SyncManager::sendDataToServer() {
   if (!profileCanSynchronized_) return;
   openSyncScreen();

@@ -70,8 +70,9 @@ class SyncManager : public PersistentService<SyncManager> {
 
   // "UserInfo: by game version 1.40 ..." for the developer menu; never holds the device secret.
   static std::string DeveloperGetUserInfo();
-  // Uploads at once, without the throttle.
-  void DeveloperSendDatatoserver() { sendDataToServer(); }
+  // Uploads at once, without the check and the throttle (the switch and the address are read
+  // again first).
+  void DeveloperSendDatatoserver();
 
   // The state of the exchange, for the screens and the tests.
   bool syncIsActive() const { return syncIsActive_; }
