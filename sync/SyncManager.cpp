@@ -252,6 +252,8 @@ void SyncManager::wwwResponseCallbackSync(const std::string& reply) {
   if (!Prefs::Save()) Log::Warning("SyncManager.wwwResponseCallbackSync : the sync id could not be saved");
   profile_synchronization_ = true;
   lastSyncTime_ = Engine::DateTime::UtcNow();
+  Log::Info("SyncManager.wwwResponseCallbackSync : profile uploaded, sync id " +
+            std::to_string(CoreDataSync::service_lastSyncID()));
   closeSyncScreen();
 }
 
@@ -298,6 +300,8 @@ void SyncManager::wwwResponseCallbackMerge(const std::string& reply) {
   if (!Prefs::Save()) Log::Error("SyncManager.wwwResponseCallbackMerge : the merged profile could not be saved");
   profile_synchronization_ = true;
   lastSyncTime_ = Engine::DateTime::UtcNow();
+  Log::Info("SyncManager.wwwResponseCallbackMerge : the merged profile is applied, sync id " +
+            std::to_string(CoreDataSync::service_lastSyncID()) + "; the game starts again");
   unblockGame();
 }
 

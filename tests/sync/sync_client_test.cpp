@@ -284,6 +284,7 @@ TEST_F(SyncClientTest, SecondDeviceOfThePlayerMergesToTheFirstsProgressAndAnOldS
   ASSERT_TRUE(CoreData::AllLevel().count(5));
   EXPECT_FLOAT_EQ(CoreData::AllLevel().at(5).RecordMileage, 812.5f);
   EXPECT_EQ(GamePartData::UserParts()[wheel], 4);
+  EXPECT_GE(CurrencyManager::GetMoney(CurrencyType::COINS), 5000);
 
   // B goes on (a new level, another part) and uploads.
   StartDevice("deviceB", address_);
