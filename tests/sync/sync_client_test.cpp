@@ -30,6 +30,7 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/prefs.h"
+#include "platform/prefs_array.h"
 #include "platform/protected_prefs.h"
 #include "platform/services.h"
 #include "platform/web.h"
@@ -41,6 +42,7 @@
 #include "vehicle/parts/GamePartData.h"
 
 using namespace DH;
+using DH::DataItem::SyncDataPacket;
 namespace fs = std::filesystem;
 
 namespace {
@@ -87,7 +89,8 @@ class SyncClientTest : public ::testing::Test {
 
   // The game starts on the device: a new process on that device's stored settings, the games
   // service signing the player in, the sync server at `address` (none: the sync is off).
-  void StartDevice(const std::string& name, const std::string& address, bool tutorialDone = true) {
+  void StartDevice(const std::string& name, const std::string& address, bool tutorialDone = true,
+                   const fs::path& playerKeys = {}) {
     Engine::Runtime::Reset();
     GameContext::Renew();
     Engine::Localization::ResetForTests();
@@ -105,7 +108,8 @@ class SyncClientTest : public ::testing::Test {
       Engine::Prefs::SetInt("totalCountOfRace", 1);
       Engine::Prefs::Save();
     }
-    Engine::GamesService::UseLocalPlayer({.name = "Pilot", .keyDir = keyDir_.string(), .keyUrl = ""});
+    const fs::path keys = playerKeys.empty() ? keyDir_ : playerKeys;
+    Engine::GamesService::UseLocalPlayer({.name = "Pilot", .keyDir = keys.string(), .keyUrl = ""});
     CoreDataConfigLoader::requestStarter() = [] { return false; };  // no configuration server here
     SyncManager::SetServerAddress(address);
     Content::RegisterScenes();
@@ -247,6 +251,7 @@ CoreDataShop::PartType SomePart(int index) {
 
 TEST_F(SyncClientTest, SecondDeviceOfThePlayerMergesToTheFirstsProgressAndAnOldSyncIdNeverOverwritesIt) {
   StartServer();
+  Engine::Log::Capture log;
   const auto wheel = SomePart(3), jet = SomePart(7);
 
   // Device A: the first upload links it to the player; then progress goes up.
@@ -319,6 +324,56 @@ TEST_F(SyncClientTest, SecondDeviceOfThePlayerMergesToTheFirstsProgressAndAnOldS
   ASSERT_TRUE(RunUntil(Synced)) << server_->Log();
   ASSERT_TRUE(CoreData::AllLevel().count(9));
   EXPECT_FLOAT_EQ(CoreData::AllLevel().at(9).RecordMileage, 333.f);
+
+  // Neither the game's log nor the server's ever held a device secret.
+  const std::string secretB = CoreDataSync::service_DeviceSecret();
+  ASSERT_FALSE(secretB.empty());
+  for (const auto& line : log.Lines()) {
+    EXPECT_EQ(line.text.find(secretA), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(secretB), std::string::npos) << line.text;
+  }
+  EXPECT_EQ(server_->Log().find(secretA), std::string::npos);
+}
+
+TEST_F(SyncClientTest, EachSignedInAccountKeepsItsOwnProfileOnTheDevice) {
+  const fs::path otherPlayer = tmp_.path() / "other_player";
+  fs::create_directories(otherPlayer);
+  const auto part = SomePart(5);
+
+  // Account A plays on this device (no server: the bookkeeping is local).
+  StartDevice("device", "");
+  ASSERT_TRUE(RunUntil(InMenu));
+  const std::string accountA = CoreDataSync::service_GCUserID();
+  EXPECT_EQ(CoreDataSync::service_OldGCUserID(), accountA) << "the first sign-in only notes the account";
+  EXPECT_FALSE(Engine::Prefs::HasKey("AllGCUserID"));
+  Progress(3, 222.f, part, 5, 3333);
+
+  // Account B signs in on the same device: A's profile is kept aside, B starts as a new player.
+  StartDevice("device", "", true, otherPlayer);
+  ASSERT_TRUE(RunUntil([&] { return Booted() && CoreDataSync::service_OldGCUserID() != accountA; }));
+  ASSERT_TRUE(RunUntil([] { return Settled(); }));
+  const std::string accountB = CoreDataSync::service_GCUserID();
+  ASSERT_NE(accountB, accountA);
+  EXPECT_EQ(CoreDataSync::service_OldGCUserID(), accountB);
+  EXPECT_EQ(Engine::PrefsArray::GetStringArray("AllGCUserID"), (std::vector<std::string>{accountA}));
+  const SyncDataPacket keptA(Engine::Prefs::GetString("GCUserDataBy_0"));
+  EXPECT_EQ(keptA.GCUserID, accountA);
+  EXPECT_EQ(keptA.GCUserName, "Noname");
+  EXPECT_TRUE(keptA.AllLevelSyncData.contains("3"));
+  EXPECT_FALSE(CoreData::AllLevel().count(3)) << "B does not see A's progress";
+  EXPECT_NE(CurrencyManager::GetMoney(CurrencyType::COINS), 3333);
+  Progress(8, 111.f, part, 1, 10);
+
+  // A again: B's profile is kept aside in its turn and A's own comes back.
+  StartDevice("device", "");
+  ASSERT_TRUE(RunUntil([&] { return Booted() && CoreDataSync::service_OldGCUserID() == accountA; }));
+  ASSERT_TRUE(RunUntil([] { return Settled(); }));
+  EXPECT_EQ(Engine::PrefsArray::GetStringArray("AllGCUserID"), (std::vector<std::string>{accountA, accountB}));
+  ASSERT_TRUE(CoreData::AllLevel().count(3));
+  EXPECT_FLOAT_EQ(CoreData::AllLevel().at(3).RecordMileage, 222.f);
+  EXPECT_FALSE(CoreData::AllLevel().count(8));
+  EXPECT_EQ(GamePartData::UserParts()[part], 5);
+  EXPECT_EQ(CurrencyManager::GetMoney(CurrencyType::COINS), 3333);
 }
 
 // ---------------------------------------------------------------------------------------------
