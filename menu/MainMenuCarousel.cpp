@@ -60,7 +60,8 @@ void NewMainMenuPlaneGenerator::preGenerationInitialize() {
   if (Page* p = page.get()) {
     Engine::Ref<NewMainMenuPlaneGenerator> self(this);
     std::function<void()> before = p->OnComeInStart;
-    p->OnComeInStart = [self] {
+    p->OnComeInStart = [before, self] {
+      if (before) before();
       if (NewMainMenuPlaneGenerator* g = self.get()) g->ComeIn();
     };
     p->OnComeInEnd = [] {};

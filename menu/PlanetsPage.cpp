@@ -68,7 +68,9 @@ void PlanetsPlaneGenerator::preGenerationInitialize() {
 void PlanetsPlaneGenerator::postGenerationInitialize() {
   if (Page* p = page.get()) {
     Engine::Ref<PlanetsPlaneGenerator> self(this);
-    p->OnComeInStart = [self] {
+    std::function<void()> before = p->OnComeInStart;
+    p->OnComeInStart = [before, self] {
+      if (before) before();
       if (PlanetsPlaneGenerator* g = self.get()) g->ComeIn();
     };
     p->OnGoOutStart = [self] {
