@@ -162,8 +162,10 @@ GameObject* BuildPlanetsPageCard(Transform* parent) {
 // ---- the main page ------------------------------------------------------------------------------
 void BuildMainMenuCarousel(DH2::Page* main) {
   if (!main) return;
-  Transform* page = &main->transform();
   Runtime::Get().BeginBuild();
+  // Everything of the main page's screen under one object.
+  GameObject* screen = CreateGameObject("MainMenuScreen", &main->transform());
+  Transform* page = &screen->transform();
   GameObject* root = CreateGameObject("PlanetCarousel", page);
   root->transform().SetLocalPosition({0, 0.9f, -0.2f});
   auto* area = root->AddComponent<ScrollableArea>();
