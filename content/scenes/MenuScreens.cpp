@@ -220,7 +220,7 @@ void BuildMainMenuCarousel(DH2::Page* main) {
   carousel->snapping = true;
   carousel->sensitivity = 0.25f;
   carousel->enterAndExitAnimation = true;
-  carousel->enterAndExitLines = 3.0f;
+  carousel->enterAndExitLines = 0.5f;
   carousel->container = Ref(&content->transform());
   carousel->scroll = Ref(area);
   carousel->uiItemOfScroll = Ref(back);
