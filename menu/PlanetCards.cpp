@@ -147,7 +147,11 @@ void StartPlanetLevel(DH::Level::LevelName id, const std::vector<DH::CoreDataSho
 // ---- the carousel card ----------------------------------------------------------------------------
 void NewMainMenuPlane::SetContent(const DH::LevelInfo& level) {
   const DH::LevelInfo* info = InfoOf(level.LevelName);
-  if (!info) return;
+  if (!info) {
+    Engine::Log::Error("NewMainMenuPlane.SetContent : no planet " + std::to_string(static_cast<int>(level.LevelName)) +
+                       " in the planet table");
+    return;
+  }
   levelName = level.LevelName;
   levelNameForMenu = level.LevelMenuPlaneName;
   excludeParts = level.ExcludeParts;
@@ -385,7 +389,11 @@ void NewMainMenuPlane::ClickHandler() {
 // ---- the planets-page card ------------------------------------------------------------------------
 void PlanetsPlane::SetContent(const DH::LevelInfo& level) {
   const DH::LevelInfo* info = InfoOf(level.LevelName);
-  if (!info) return;
+  if (!info) {
+    Engine::Log::Error("PlanetsPlane.SetContent : no planet " + std::to_string(static_cast<int>(level.LevelName)) +
+                       " in the planet table");
+    return;
+  }
   levelName = level.LevelName;
   excludeParts = level.ExcludeParts;
   unlockLevel_ = level.UserLevelUnlocked;
@@ -417,8 +425,13 @@ void PlanetsPlane::SetContent(const DH::LevelInfo& level) {
     bgColor = ColorPresets::TRANSPARENT_0_7;
     if (Engine::SpriteRenderer* bg = backgroundSprite.get()) bg->SetColor(bgColor);
     if (::ShadowTextMesh* t = unlockedOnText.get()) t->setText(TextPresets::Get("Unlocked_on"));
-    if (::ShadowTextMesh* t = unlockedLevelText.get())
-      t->setText(TextPresets::Get("Plane_new_part_Level") + " " + ::TextFormatter::FormatNumber(unlockLevel_));
+    if (::ShadowTextMesh* t = unlockedLevelText.get()) {
+      // The level text carries its own place for the number in these sheets.
+      const std::string number = ::TextFormatter::FormatNumber(unlockLevel_);
+      const std::string withNumber = WithNumber("Plane_new_part_Level", number);
+      t->setText(withNumber != TextPresets::Get("Plane_new_part_Level") ? withNumber
+                                                                         : withNumber + " " + number);
+    }
     setIsPanelAvalible(false);
   }
   // The lock texts show only on a locked card.

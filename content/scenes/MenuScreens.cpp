@@ -213,7 +213,10 @@ void BuildMainMenuCarousel(DH2::Page* main) {
   if (UI::SimpleBtn* planets = byName["PlanetsBtn"]) {
     auto* bind = planets->gameObject().AddComponent<ClickBinding>();
     bind->button = Ref<UI::BaseButton>(planets);
-    bind->action = [] { DH2::PageController::MoveToPageFunc(DH2::Pages::Get("PlayMenu")); };
+    // The planets page is held by the registry, not registered under an id or a name.
+    bind->action = [] {
+      if (DH2::Pages* pages = DH2::Pages::Instance()) DH2::PageController::MoveToPageFunc(pages->PlayMenu.get());
+    };
   }
 
   auto* carousel = root->AddComponent<DH2::NewMainMenuPlaneGenerator>();
@@ -390,7 +393,7 @@ void BuildSettingsPage(DH2::Page* settings) {
 
 // ---- overlays -----------------------------------------------------------------------------------
 void BuildLockScreen(SplashController* registry) {
-  GameObject* root = MakeDialogRoot("SplashLockScreen", false);
+  GameObject* root = MakeDialogRoot("SplashLockScreen", true);
   auto* lock = root->AddComponent<UI::SplashLockScreen>();
   lock->splashName = SplashController::SplashNames::SplashLockScreen;
   lock->positionOnScene = {0, 0, kDialogZ};
@@ -406,14 +409,14 @@ void BuildLockScreen(SplashController* registry) {
   SpriteRenderer* ring = MenuSpriteNamed("SyncRing", &root->transform(), "ring", {0, -1.6f, 0.2f});
   MenuSpriteNamed("Mark", &ring->transform(), "spark", {0, 1.0f, -0.05f});
   lock->syncRingIcon = Ref(&ring->transform());
-  (void)registry;
+  if (registry) registry->splashLockScreen = Ref<SplashBase>(lock);
 }
 
 void BuildMenuOverlays(SplashController* registry) {
   // The language picker: one button per language that has a text sheet.
   {
     const Vector2 panel{760, 520};
-    GameObject* root = MakeDialogRoot("SplashSwitchLanguage", false);
+    GameObject* root = MakeDialogRoot("SplashSwitchLanguage", true);
     auto* picker = root->AddComponent<UI::SplashSwitchLanguage>();
     picker->splashName = SplashController::SplashNames::SplashSwitchLanguage;
     picker->positionOnScene = {0, 0, kDialogZ};
@@ -438,6 +441,7 @@ void BuildMenuOverlays(SplashController* registry) {
       y -= 1.9f;
     }
     AddOpenCloseAnimation(root, content);
+    if (registry) registry->splashSwitchLanguage = Ref<SplashBase>(picker);
   }
   BuildLockScreen(registry);
   // The unavailable panel, moved into the network pages when they need it.
@@ -514,7 +518,8 @@ TutorialMenuSplash* BuildTutorialDialog(const std::string& name, SplashControlle
   SpriteRenderer* fade = MenuSpriteNamed(name + "Fade", &root->transform(), "tutorial_fade", {0, 0, 0.5f});
   auto* collider = fade->gameObject().AddComponent<UICollider>();
   collider->SetSize({12.8f, 3.0f, 0.1f});
-  dialog->menuCollider = collider;
+  // Only the hint's own panel hears taps (a full-screen catcher would swallow the driving
+  // controls while the hint is up).
   dialog->menuUIItem = collider;
   TextMesh* text = MakeKeyText("Text", &root->transform(), key, {0, 0, 0.2f}, 0.6f, 1000);
   dialog->tutorialObject = {Ref(&text->gameObject())};
@@ -531,7 +536,10 @@ void BuildTutorialOverlays(SplashController* registry) {
   auto* director = CreateGameObject("TutorialDirector")->AddComponent<TutorialDirector>();
   director->drive = Ref(drive);
   director->checkpoint = Ref(checkpoint);
-  (void)registry;
+  if (registry) {
+    registry->splashTutorial_1 = Ref<SplashBase>(drive);
+    registry->splashTutorial_2 = Ref<SplashBase>(checkpoint);
+  }
 }
 
 }  // namespace DH::Content
