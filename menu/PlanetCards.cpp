@@ -424,13 +424,15 @@ void PlanetsPlane::SetContent(const DH::LevelInfo& level) {
     if (DH::UI::SimpleBtn* b = buttonLeaderboard.get()) b->gameObject().SetActive(false);
     bgColor = ColorPresets::TRANSPARENT_0_7;
     if (Engine::SpriteRenderer* bg = backgroundSprite.get()) bg->SetColor(bgColor);
-    if (::ShadowTextMesh* t = unlockedOnText.get()) t->setText(TextPresets::Get("Unlocked_on"));
+    // The unlock text carries its own place for the level in these sheets: the level goes in
+    // there, and the separate level line is left out rather than saying it twice.
+    const std::string number = ::TextFormatter::FormatNumber(unlockLevel_);
+    const std::string unlockedOn = WithNumber("Unlocked_on", number);
+    const bool numbered = unlockedOn != TextPresets::Get("Unlocked_on");
+    if (::ShadowTextMesh* t = unlockedOnText.get()) t->setText(unlockedOn);
     if (::ShadowTextMesh* t = unlockedLevelText.get()) {
-      // The level text carries its own place for the number in these sheets.
-      const std::string number = ::TextFormatter::FormatNumber(unlockLevel_);
-      const std::string withNumber = WithNumber("Plane_new_part_Level", number);
-      t->setText(withNumber != TextPresets::Get("Plane_new_part_Level") ? withNumber
-                                                                         : withNumber + " " + number);
+      t->setText(TextPresets::Get("Plane_new_part_Level") + " " + number);
+      if (numbered) t->setText("");
     }
     setIsPanelAvalible(false);
   }

@@ -72,8 +72,8 @@ void Settings::OnEnable() {
   hook(gameCenterButton, [] { DH::GameCenterSDK::OpenDefBoard(); });
   hook(achievementsButton, [] { DH::GameCenterSDK::OpenAchievements(); });
   subscriptions_ += UpdateSettingMenu().Subscribe([] {});
-  if (DH::UI::SimpleBtn* b = gameCenterButton.get()) b->SetText(::TextPresets::Get("LEADERBOARD"), 1);
-  if (DH::UI::SimpleBtn* b = achievementsButton.get()) b->SetText(::TextPresets::Get("ACHIEVEMENTS"), 1);
+  if (DH::UI::SimpleBtn* b = gameCenterButton.get()) b->SetText(::TextPresets::Get("LEADERBOARD"), 0.8f);
+  if (DH::UI::SimpleBtn* b = achievementsButton.get()) b->SetText(::TextPresets::Get("ACHIEVEMENTS"), 0.8f);
   if (DH::UI::BtnOnOff* b = everyplayRecordButton.get())
     b->gameObject().SetActive(DH::CoreDataOptions::VideoRecordingSupported());
   Positionin();

@@ -149,8 +149,8 @@ GameObject* BuildPlanetsPageCard(Transform* parent) {
   card->backgroundSprite = Ref(back);
   card->iconSprite = Ref(MenuSpriteNamed("Icon", f, "planet_1", {0, 0.9f, -0.05f}));
   card->lockedIconSprite = Ref(LockIcon(f, {0, 0.9f, -0.1f}));
-  card->infoText = Ref(ShadowText("Info", f, {0, -1.5f, -0.1f}, 0.42f, 180));
-  card->unlockedOnText = Ref(ShadowText("UnlockedOn", f, {0, -1.3f, -0.1f}, 0.42f, 180));
+  card->infoText = Ref(ShadowText("Info", f, {0, -1.5f, -0.1f}, 0.42f, 420));
+  card->unlockedOnText = Ref(ShadowText("UnlockedOn", f, {0, -1.5f, -0.1f}, 0.42f, 420));
   card->unlockedLevelText = Ref(ShadowText("UnlockedLevel", f, {0, -2.0f, -0.1f}, 0.6f));
   card->openCloseAnimation = Ref(FaceAnimation(face));
   Runtime::Get().EndBuild();
@@ -392,11 +392,20 @@ void BuildSettingsPage(DH2::Page* settings) {
 }
 
 // ---- overlays -----------------------------------------------------------------------------------
-void BuildLockScreen(SplashController* registry) {
+namespace {
+// A dialog that rides on a camera sits in front of it at the usual dialog depth.
+Vector3 DialogPlace(Transform* camera) {
+  return camera ? Vector3{0, 0, kDialogZ - camera->position().z} : Vector3{0, 0, kDialogZ};
+}
+}  // namespace
+
+void BuildLockScreen(SplashController* registry, Transform* parent) {
   GameObject* root = MakeDialogRoot("SplashLockScreen", true);
+  if (parent) root->transform().SetParent(parent, false);
   auto* lock = root->AddComponent<UI::SplashLockScreen>();
   lock->splashName = SplashController::SplashNames::SplashLockScreen;
-  lock->positionOnScene = {0, 0, kDialogZ};
+  lock->positionOnScene = DialogPlace(parent);
+  lock->moveSplashToDefPosition();
   lock->hidePrevious = false;
   lock->canBeClosedByBackButton = false;
   SpriteRenderer* fade = MakeSprite("Fade", &root->transform(), "dialog_fade", {0, 0, 0.9f}, Color{}, {64, 64});
@@ -412,14 +421,16 @@ void BuildLockScreen(SplashController* registry) {
   if (registry) registry->splashLockScreen = Ref<SplashBase>(lock);
 }
 
-void BuildMenuOverlays(SplashController* registry) {
+void BuildMenuOverlays(SplashController* registry, Transform* menuCamera) {
   // The language picker: one button per language that has a text sheet.
   {
     const Vector2 panel{760, 520};
     GameObject* root = MakeDialogRoot("SplashSwitchLanguage", true);
+    if (menuCamera) root->transform().SetParent(menuCamera, false);
     auto* picker = root->AddComponent<UI::SplashSwitchLanguage>();
     picker->splashName = SplashController::SplashNames::SplashSwitchLanguage;
-    picker->positionOnScene = {0, 0, kDialogZ};
+    picker->positionOnScene = DialogPlace(menuCamera);
+    picker->moveSplashToDefPosition();
     SpriteRenderer* fade = MakeSprite("Fade", &root->transform(), "dialog_fade", {0, 0, 0.9f}, Color{}, {64, 64});
     auto* collider = fade->gameObject().AddComponent<UICollider>();
     picker->fadeSlicedSprite = fade;
@@ -443,7 +454,7 @@ void BuildMenuOverlays(SplashController* registry) {
     AddOpenCloseAnimation(root, content);
     if (registry) registry->splashSwitchLanguage = Ref<SplashBase>(picker);
   }
-  BuildLockScreen(registry);
+  BuildLockScreen(registry, menuCamera);
   // The unavailable panel, moved into the network pages when they need it.
   {
     GameObject* go = CreateGameObject("UnavailableScreen");

@@ -12,10 +12,11 @@ namespace DH::Content {
 void BuildMainMenuCarousel(DH2::Page* main);
 void BuildPlanetsPage(DH2::Page* planets);
 void BuildSettingsPage(DH2::Page* settings);
-// The language picker, the sync lock and the unavailable panel of the menu scene.
-void BuildMenuOverlays(SplashController* registry);
-// The sync lock of a scene (the race scene has one too).
-void BuildLockScreen(SplashController* registry);
+// The language picker, the sync lock and the unavailable panel of the menu scene; the two
+// dialogs ride on the menu camera, so they show over whichever page is in view.
+void BuildMenuOverlays(SplashController* registry, Engine::Transform* menuCamera);
+// The sync lock of a scene (the race scene has one too), under `parent` when given.
+void BuildLockScreen(SplashController* registry, Engine::Transform* parent = nullptr);
 // The tutorial dialogs and the tutorial level's director that opens them.
 void BuildTutorialOverlays(SplashController* registry);
 

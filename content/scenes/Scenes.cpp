@@ -358,7 +358,7 @@ void BuildMenuScene() {
   auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
   cameras->allCam.push_back(Engine::Ref(camera->GetComponent<Camera>()));
   SplashController* registry = MakeDialogRegistry();
-  BuildMenuOverlays(registry);
+  BuildMenuOverlays(registry, &camera->transform());
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
   // The menu's own loader routes launches from notifications and reloads the configuration.

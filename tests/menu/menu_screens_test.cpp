@@ -283,7 +283,7 @@ TEST_F(MenuScreensTest, ThePlanetsPageListsTheSimplePlanetsInMenuOrderAndUnlocks
   ASSERT_TRUE(earth && mars);
   EXPECT_TRUE(earth->isPanelAvalible());
   EXPECT_FALSE(mars->isPanelAvalible());
-  EXPECT_EQ(mars->unlockedLevelText->mainMesh->text(), "Level 2");
+  EXPECT_EQ(mars->unlockedOnText->mainMesh->text(), "Unlocked at level 2");
   // Reaching level 2 opens Mars on the page at once.
   Engine::Prefs::SetInt("Level", 2);
   ASSERT_GE(ExperienceManager::Level(), 2);
