@@ -56,7 +56,7 @@ SpriteRenderer* MenuSpriteNamed(const std::string& name, Transform* parent, cons
   TextMesh* t = MakeText(name, parent, "", pos, scale, wrap);
   t->SetInlineStyling(true);
   auto* s = t->gameObject().AddComponent<::ShadowTextMesh>();
-  s->mainMesh = t;
+  s->mainMesh = Ref(t);
   s->needToTranslate = false;
   return s;
 }
@@ -205,7 +205,7 @@ void BuildMainMenuCarousel(DH2::Page* main) {
   std::map<std::string, UI::SimpleBtn*> byName;
   for (const Feature& f : features) {
     UI::SimpleBtn* b = KeyButton(f.name, page, f.sprite, {0, -6.3f, -0.3f}, f.key, 0.62f);
-    if (TextMesh* label = b->btnTextMeshInspector) label->SetScale({0.75f, 0.75f, 1});
+    if (TextMesh* label = b->btnTextMeshInspector.get()) label->SetScale({0.75f, 0.75f, 1});
     row.emplace_back(b);
     byName[f.name] = b;
   }
@@ -339,10 +339,10 @@ UI::BtnOnOff* MakeSwitch(const std::string& name, Transform* parent, const std::
   collider->SetSize({5.2f, 1.68f, 0.1f});
   go->AddComponent<UI::PressScaleItem>();
   auto* btn = go->AddComponent<UI::BtnOnOff>();
-  btn->btnFirstSpriteInspector = MenuSpriteNamed("On", &go->transform(), "switch_on", {0, 0, 0});
-  btn->btnSecondSpriteInspector = MenuSpriteNamed("Off", &go->transform(), "switch_off", {0, 0, 0});
-  btn->btnUIItemInspector = collider;
-  btn->btnTextMeshInspector = MakeKeyText("Label", &go->transform(), key, {0, 0, -0.1f}, 0.8f);
+  btn->btnFirstSpriteInspector = Ref(MenuSpriteNamed("On", &go->transform(), "switch_on", {0, 0, 0}));
+  btn->btnSecondSpriteInspector = Ref(MenuSpriteNamed("Off", &go->transform(), "switch_off", {0, 0, 0}));
+  btn->btnUIItemInspector = Ref(collider);
+  btn->btnTextMeshInspector = Ref(MakeKeyText("Label", &go->transform(), key, {0, 0, -0.1f}, 0.8f));
   return btn;
 }
 
@@ -410,9 +410,9 @@ void BuildLockScreen(SplashController* registry, Transform* parent) {
   lock->canBeClosedByBackButton = false;
   SpriteRenderer* fade = MakeSprite("Fade", &root->transform(), "dialog_fade", {0, 0, 0.9f}, Color{}, {64, 64});
   auto* collider = fade->gameObject().AddComponent<UICollider>();
-  lock->fadeSlicedSprite = fade;
-  lock->menuCollider = collider;
-  lock->menuUIItem = collider;
+  lock->fadeSlicedSprite = Ref(fade);
+  lock->menuCollider = Ref(collider);
+  lock->menuUIItem = Ref(collider);
   lock->titleMesh = Ref(ShadowText("Title", &root->transform(), {0, 1.6f, 0.2f}, 1.2f));
   lock->subTitleMesh = Ref(ShadowText("SubTitle", &root->transform(), {0, 0.6f, 0.2f}, 0.8f));
   SpriteRenderer* ring = MenuSpriteNamed("SyncRing", &root->transform(), "ring", {0, -1.6f, 0.2f});
@@ -433,15 +433,15 @@ void BuildMenuOverlays(SplashController* registry, Transform* menuCamera) {
     picker->moveSplashToDefPosition();
     SpriteRenderer* fade = MakeSprite("Fade", &root->transform(), "dialog_fade", {0, 0, 0.9f}, Color{}, {64, 64});
     auto* collider = fade->gameObject().AddComponent<UICollider>();
-    picker->fadeSlicedSprite = fade;
-    picker->menuCollider = collider;
-    picker->menuUIItem = collider;
+    picker->fadeSlicedSprite = Ref(fade);
+    picker->menuCollider = Ref(collider);
+    picker->menuUIItem = Ref(collider);
     GameObject* content = CreateGameObject("Content", &root->transform());
     Transform* ct = &content->transform();
     MakeSprite("Panel", ct, "dialog_panel", {0, 0, 0.5f}, Color{}, panel);
     picker->titleText = Ref(MakeKeyText("Title", ct, "CHOOSE_LANGUAGE", {0, panel.y / 100.f - 0.9f, 0.2f}, 0.9f));
-    picker->btn_x = MakeButton<UI::SimpleBtn>("BtnX", ct, "btn_close",
-                                              {panel.x / 100.f - 0.5f, panel.y / 100.f - 0.5f, 0.1f}, "X");
+    picker->btn_x = Ref(MakeButton<UI::SimpleBtn>("BtnX", ct, "btn_close",
+                                                  {panel.x / 100.f - 0.5f, panel.y / 100.f - 0.5f, 0.1f}, "X"));
     std::vector<LanguageCode> languages = Localization::AvailableLanguages();
     if (languages.empty()) languages = {LanguageCode::EN};
     float y = 1.0f;
@@ -531,7 +531,7 @@ TutorialMenuSplash* BuildTutorialDialog(const std::string& name, SplashControlle
   collider->SetSize({12.8f, 3.0f, 0.1f});
   // Only the hint's own panel hears taps (a full-screen catcher would swallow the driving
   // controls while the hint is up).
-  dialog->menuUIItem = collider;
+  dialog->menuUIItem = Ref(collider);
   TextMesh* text = MakeKeyText("Text", &root->transform(), key, {0, 0, 0.2f}, 0.6f, 1000);
   dialog->tutorialObject = {Ref(&text->gameObject())};
   return dialog;

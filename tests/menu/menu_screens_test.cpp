@@ -385,7 +385,7 @@ TEST_F(MenuScreensTest, TheSyncLockCannotBeCoveredOrTappedAwayAndTurnsItsRingFro
   registry->RegisterOpenedSplash(SplashController::SplashNames::SplashSwitchLanguage);
   Frames(30);
   EXPECT_EQ(registry->GetTopSplash(), lock) << "nothing opens over the lock";
-  Tap(lock->fadeSlicedSprite);
+  Tap(lock->fadeSlicedSprite.get());
   EXPECT_TRUE(lock->gameObject().activeInHierarchy()) << "a tap cannot take it away";
   registry->CloseSplash(SplashController::SplashNames::SplashLockScreen);
   Frames(30);
@@ -403,7 +403,7 @@ TEST_F(MenuScreensTest, ATutorialHintGoesWithATapOnItsBackgroundAndSaysSoOnce) {
   hint->positionOnScene = {0, 0, -5};
   auto* fade = Engine::CreateGameObject("HintFade", &root->transform())->AddComponent<Engine::UICollider>();
   fade->SetSize({4, 2, 0.1f});
-  hint->menuUIItem = fade;
+  hint->menuUIItem = Engine::Ref(fade);
   Engine::GameObject* display = Engine::CreateGameObject("Display", &root->transform());
   hint->tutorialObject = {Engine::Ref(display)};
   std::vector<SplashController::SplashNames> closed;
