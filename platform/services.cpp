@@ -267,12 +267,19 @@ const std::vector<GamesServiceReport>& GamesService::Reports() { return Games().
 // ---------------------------------------------------------------------------------------------
 namespace {
 std::mutex g_hostLock;
+// Kept for the whole process (never destroyed, so a late caller still finds it); the reset
+// handler lives in the state it resets.
+struct HostState {
+  std::shared_ptr<ChannelHost> host;
+  Subscription onReset;
+};
 std::shared_ptr<ChannelHost>& HostSlot() {
-  // Both kept for the whole process (never destroyed, so a late caller still finds them).
-  static auto* h = new std::shared_ptr<ChannelHost>();
-  static auto* onReset = new Subscription(Runtime::Get().onReset().Subscribe([] { Channel::SetHost(nullptr); }));
-  (void)onReset;
-  return *h;
+  static HostState* h = [] {
+    auto* made = new HostState();
+    made->onReset = Runtime::Get().onReset().Subscribe([] { Channel::SetHost(nullptr); });
+    return made;
+  }();
+  return h->host;
 }
 }  // namespace
 
@@ -288,11 +295,17 @@ std::shared_ptr<ChannelHost> Channel::Host() {
 
 // ---------------------------------------------------------------------------------------------
 namespace {
+struct PlannedState {
+  std::vector<PlannedNotification> list;
+  Subscription onReset;
+};
 std::vector<PlannedNotification>& PlannedList() {
-  static auto* v = new std::vector<PlannedNotification>();
-  static auto* onReset = new Subscription(Runtime::Get().onReset().Subscribe([] { PlannedList().clear(); }));
-  (void)onReset;
-  return *v;
+  static PlannedState* p = [] {
+    auto* made = new PlannedState();
+    made->onReset = Runtime::Get().onReset().Subscribe([] { PlannedList().clear(); });
+    return made;
+  }();
+  return p->list;
 }
 }  // namespace
 
@@ -314,11 +327,14 @@ namespace {
 struct LinkState {
   std::vector<std::string> opened;
   bool systemBrowser = false;
+  Subscription onReset;
 };
 LinkState& Links() {
-  static auto* l = new LinkState();
-  static auto* onReset = new Subscription(Runtime::Get().onReset().Subscribe([] { Links().opened.clear(); }));
-  (void)onReset;
+  static LinkState* l = [] {
+    auto* made = new LinkState();
+    made->onReset = Runtime::Get().onReset().Subscribe([] { Links().opened.clear(); });
+    return made;
+  }();
   return *l;
 }
 }  // namespace
