@@ -9,7 +9,10 @@
 #include "platform/events.h"
 #include "ui/pages/BarController.h"
 #include "ui/pages/PageController.h"
+#include "economy/CurrencyItem.h"
 #include "ui/widgets/Buttons.h"
+
+class MoneyBar;
 
 namespace DH::Content {
 
@@ -42,13 +45,17 @@ class ClickBinding : public Engine::Component {
 };
 
 struct MenuPagesBuilt {
-  DH2::Pages* pages = nullptr;
-  DH2::PageController* controller = nullptr;
-  DH2::BarController* bar = nullptr;
+  Engine::Ref<DH2::Pages> pages;
+  Engine::Ref<DH2::PageController> controller;
+  Engine::Ref<DH2::BarController> bar;
 };
 
 // The pages, navigator and currency bar of the menu scene, driving `menuCamera`.
 MenuPagesBuilt BuildMenuPages(Engine::Transform* menuCamera);
+
+// One bar of the currency bar (back, icon, animated number, optional plus icon, touch area), as
+// the currency bar has them.
+MoneyBar* BuildMoneyBar(Engine::Transform* parent, const std::string& name, CurrencyType type, bool plus);
 
 // The colour of each page's backdrop, by the page's name ("MainMenu", "PlayMenu", ...).
 Engine::Color PageColour(const std::string& name);

@@ -121,25 +121,22 @@ void CoreDataConfigLoader::sendRequest() {
     onError("no request object");
     return;
   }
-  // Each handler first detaches both, so a request object that is used again later never
-  // calls into this download.
-  struct Ids {
-    int reply = 0, error = 0;
-  };
-  auto ids = std::make_shared<Ids>();
-  Engine::Ref<WWWPost> ref(post);
-  auto detach = [ids, ref] {
-    if (WWWPost* p = ref.get()) {
-      p->WWWResponse.Remove(ids->reply);
-      p->WWWResponseWithError.Remove(ids->error);
+  // The download's two handlers end together once either has fired, so a request object that
+  // is used again later never calls into this download; they end with the request object too.
+  struct Download {
+    Engine::Subscription reply, error;
+    void End() {
+      reply.reset();
+      error.reset();
     }
   };
-  ids->reply = post->WWWResponse.Add([detach](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
-    detach();
+  auto d = std::make_shared<Download>();
+  d->reply = post->WWWResponse.Subscribe([d](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+    d->End();
     onReply(www.bytes());
   });
-  ids->error = post->WWWResponseWithError.Add([detach](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
-    detach();
+  d->error = post->WWWResponseWithError.Subscribe([d](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+    d->End();
     onError(www.error());
   });
 }
@@ -362,7 +359,8 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
     const std::pair<PT, const std::optional<ConfigDataPacket::CurrencyConfigItem>*> offers[] = {
         {PT::CRYSTAL_PACK, &m.crystals1}, {PT::CRYSTAL_SACK, &m.crystals2}, {PT::CRYSTAL_BAG, &m.crystals3},
         {PT::CRYSTAL_TRUCK, &m.crystals4}, {PT::CRYSTAL_MOUNTAIN, &m.crystals5}};
-    for (const auto& [type, item] : offers) CoreDataShop::Purchases().at(type)->GameCurrency = (*item)->ToCurrencyItem();
+    // The offer configuration's bonus stays on top of the configured amounts.
+    for (const auto& [type, item] : offers) CoreDataShop::SetConfiguredGameCurrency(type, (*item)->ToCurrencyItem());
     if (m.mostPopularIAP) CoreDataShop::MostPopularCointPack() = static_cast<PT>(*m.mostPopularIAP + 35);
   }
   // Advertising; the networks by their numbers 1 to 3.

@@ -407,3 +407,31 @@ TEST_F(LifetimesTest, PhysicsListenersAreKeptPerObjectAndEndWithTheirComponent) 
   EXPECT_EQ(disabled, 1);
   EXPECT_EQ(removed, 0);
 }
+
+TEST_F(LifetimesTest, AServiceIsFoundWhileEnabledWithoutSearchingAndASecondIsRefused) {
+  struct Registry : Component {
+    void OnEnable() override { Runtime::Get().RegisterService(this); }
+    void OnDisable() override { Runtime::Get().UnregisterService(this); }
+  };
+  EXPECT_EQ(rt().Service<Registry>(), nullptr);
+  auto* first = CreateGameObject("first")->AddComponent<Registry>();
+  EXPECT_EQ(rt().Service<Registry>(), first);
+  Log::Capture cap;
+  auto* second = CreateGameObject("second")->AddComponent<Registry>();
+  EXPECT_EQ(rt().Service<Registry>(), first) << "the first stays";
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "Registry on 'second' is refused; 'first' stays the service"));
+  // The first goes: the second is not promoted by itself (nothing depends on who came first),
+  // but enabling it again makes it the service.
+  first->gameObject().SetActive(false);
+  EXPECT_EQ(rt().Service<Registry>(), nullptr);
+  second->SetEnabled(false);
+  second->SetEnabled(true);
+  EXPECT_EQ(rt().Service<Registry>(), second);
+  Destroy(&second->gameObject());
+  rt().Frame(kLifeStep);
+  EXPECT_EQ(rt().Service<Registry>(), nullptr);
+  first->gameObject().SetActive(true);
+  EXPECT_EQ(rt().Service<Registry>(), first);
+  Runtime::Reset();
+  EXPECT_EQ(rt().Service<Registry>(), nullptr);
+}

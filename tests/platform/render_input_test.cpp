@@ -146,10 +146,11 @@ TEST_F(RenderInputTest, TapReachesOnlyTheFrontMostColliderWithDownUpClick) {
 }
 
 TEST_F(RenderInputTest, ReleaseOffTheColliderGivesUpWithoutClick) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   MakeCamera();
   UICollider* a = MakeButton("a", {0, 0, 0});
   int clicks = 0;
-  a->onClick.Add([&](const TouchInfo&) { ++clicks; });
+  subs += a->onClick.Subscribe([&](const TouchInfo&) { ++clicks; });
   Frame();
   Input::PushTouchDown({640, 360});
   Frame();

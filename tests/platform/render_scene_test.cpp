@@ -187,6 +187,7 @@ TEST_F(RenderSceneTest, CameraWithTargetTextureRendersOffScreen) {
 }
 
 TEST_F(RenderSceneTest, TappingASpriteButtonThroughTheFrameLoop) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Input::Reset();
   UICollider::ResetTouches();
   Input::InstallFrameHook();
@@ -194,7 +195,7 @@ TEST_F(RenderSceneTest, TappingASpriteButtonThroughTheFrameLoop) {
   UICollider* c = s->gameObject().AddComponent<UICollider>();
   c->SetSize({1, 1, 0.1f});
   int clicks = 0;
-  c->onClick.Add([&](const TouchInfo& info) {
+  subs += c->onClick.Subscribe([&](const TouchInfo& info) {
     ++clicks;
     EXPECT_NEAR(info.worldPosition.x, 1, 0.05);
   });

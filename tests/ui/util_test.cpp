@@ -94,7 +94,7 @@ TEST_F(UtilTest, ShadowTextScalesBothMeshes) {
   Engine::GameObject* go = Engine::CreateGameObject("label");
   auto* mesh = go->AddComponent<Engine::TextMesh>();
   auto* shadow = go->AddComponent<ShadowTextMesh>();
-  shadow->mainMesh = mesh;
+  shadow->mainMesh = Engine::Ref(mesh);
   shadow->needToTranslate = false;
   rt().EndBuild();
   const std::string text = "Best distance";
@@ -165,13 +165,14 @@ TEST_F(UtilTest, BoolFlagsInStoredSettings) {
 }
 
 TEST_F(UtilTest, PoolReusesInstances) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Engine::GameObject* parent = Engine::CreateGameObject("list");
   Engine::GameObject* tmplGo = Engine::CreateGameObject("Card", &parent->transform());
   tmplGo->transform().SetLocalScale(0.5f);
   Card* tmpl = tmplGo->AddComponent<Card>();
   DH2::Pool<Card> pool(tmpl, true, CardTemplate());
   int changes = 0;
-  pool.OnCountChanged.Add([&](DH2::Pool<Card>& p) {
+  subs += pool.OnCountChanged.Subscribe([&](DH2::Pool<Card>& p) {
     ++changes;
     EXPECT_EQ(&p, &pool);
   });

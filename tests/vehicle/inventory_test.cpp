@@ -14,10 +14,11 @@ namespace {
 
 class InventoryTest : public GameTest {
  protected:
+  Engine::SubscriptionSet subs;  // the fixture's handlers, ended with the test
   void SetUp() override {
     GameTest::SetUp();
-    GamePartData::UserPartsChanged().Add([this](PT t) { changed.push_back(t); });
-    GamePartData::UserPartsUpgraded().Add([this](PT t) { upgraded.push_back(t); });
+    subs += GamePartData::UserPartsChanged().Subscribe([this](PT t) { changed.push_back(t); });
+    subs += GamePartData::UserPartsUpgraded().Subscribe([this](PT t) { upgraded.push_back(t); });
   }
   // A catalogue record with copy prices and upgrade prices.
   static CoreDataShop::PartData& Record(PT type, std::vector<CurrencyItem> copies,
@@ -123,14 +124,15 @@ TEST_F(InventoryTest, MassFollowsTheLevel) {
   using T = PartPropertyInfo::PartPropertyInfoType;
   Record(PT::box_hardy, {Coins(1)}, {Coins(1), Coins(1), Coins(1)},
          {{T::Mass, 9, 9}, {T::Durability, 5, 1}, {T::Mass, 2, 0.5f}});
-  GamePartData::PartsLevels()[PT::box_hardy] = 0;
-  EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 2);  // the last Mass line, at level 0
-  GamePartData::PartsLevels()[PT::box_hardy] = 2;
-  EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 3);  // start + step x L
+  GamePartData::PartsLevels()[PT::box_hardy] = 1;
+  EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 2);  // the last Mass line: start at level 1
+  GamePartData::PartsLevels()[PT::box_hardy] = 3;
+  EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 3);  // start + step x (L - 1)
   EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::jet), 0);        // no catalogue record
 }
 
 TEST_F(InventoryTest, PacksAndTheStarterPack) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Record(PT::box_starterpack, {Coins(-1), Coins(-1)}, {Coins(-1), Coins(100)});
   Record(PT::wheel_starterpack, {Coins(-1)}, {Coins(50), Coins(60), Coins(70)});
   for (PT t : {PT::box_starterpack, PT::wheel_starterpack}) {
@@ -143,7 +145,7 @@ TEST_F(InventoryTest, PacksAndTheStarterPack) {
   CoreDataShop::PartsForStarterPack() = {PT::box_starterpack, PT::wheel_starterpack};
   CoreDataShop::EquipmentsForStarterPack() = {7, 8};
   int provided = 0;
-  GamePartData::StarterPackContentProvided().Add([&] { ++provided; });
+  subs += GamePartData::StarterPackContentProvided().Subscribe([&] { ++provided; });
 
   GamePartData::ProvideStarterPack(CoreDataShop::PurchaseType::STARTER_PACK, true);
   EXPECT_EQ(provided, 1);
@@ -166,6 +168,7 @@ TEST_F(InventoryTest, PacksAndTheStarterPack) {
 }
 
 TEST_F(InventoryTest, StoredInventoryRoundTrip) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   PartContent::Load();
   PartContent::FillCatalogue();
   // A new player: nothing stored, so the default parts are given and stored.
@@ -186,7 +189,7 @@ TEST_F(InventoryTest, StoredInventoryRoundTrip) {
   GameContext::Current().Reset<GamePartData::Live>();
   GameContext::Current().Reset<GamePartData::Cache>();
   int loaded = 0;
-  GamePartData::UserPartsWasLoaded().Add([&] { ++loaded; });
+  subs += GamePartData::UserPartsWasLoaded().Subscribe([&] { ++loaded; });
   CoreDataLoader::loadUserParts();
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 2);

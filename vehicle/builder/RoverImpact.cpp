@@ -18,22 +18,16 @@ constexpr int kAround[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 }  // namespace
 
 void RoverImpact::OnEnable() {
-  CheckPoint::OnCheckpointCompleted().Add([this](CheckPoint* c) { CheckPointSaveParts(c); }, this);
-  Connector::PartWasBroken().Add([this](Part* p) { partBroken(p); }, this);
-  Connector::JointWasBroken().Add([this](Part* p) { jointBroken(p); }, this);
-}
-
-void RoverImpact::OnDisable() {
-  CheckPoint::OnCheckpointCompleted().RemoveAll(this);
-  Connector::PartWasBroken().RemoveAll(this);
-  Connector::JointWasBroken().RemoveAll(this);
+  WhileEnabled(CheckPoint::OnCheckpointCompleted().Subscribe([this](CheckPoint* c) { CheckPointSaveParts(c); }));
+  WhileEnabled(Connector::PartWasBroken().Subscribe([this](Part* p) { partBroken(p); }));
+  WhileEnabled(Connector::JointWasBroken().Subscribe([this](Part* p) { jointBroken(p); }));
 }
 
 void RoverImpact::AddRoverPart(int i, int j, Part* roverPart) {
   if (!InsideGrid(i, j) || !roverPart) return;
   carPartsArray[i][j] = Engine::Ref(roverPart);
   addActivePart(roverPart->info.type);
-  AllRoverParts().push_back(roverPart);
+  AllRoverParts().push_back(Engine::Ref(roverPart));
 }
 
 Part* RoverImpact::GetRoverPart(int i, int j) const { return InsideGrid(i, j) ? carPartsArray[i][j].get() : nullptr; }
@@ -71,7 +65,7 @@ void RoverImpact::ClearCells() {
 void RoverImpact::Boost(PartSPrBuff* buff) {
   if (!buff) return;
   const auto& cats = buff->properties.partCategories;
-  for (Part* p : AllRoverParts()) {
+  for (Part* p : Engine::Live(AllRoverParts())) {
     if (!p || !p->IsAlive()) continue;
     for (CoreDataShop::PartCategory cat : cats) {
       CoreDataShop::PartCategory partCat;
