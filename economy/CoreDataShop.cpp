@@ -1,6 +1,8 @@
 #include "economy/CoreDataShop.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/config/LevelConfigurations.h"
 #include "economy/data/PartData.h"
@@ -97,6 +99,8 @@ bool CoreDataShop::TryPartType(int value, PartType& out) {
 #include "core/state/CoreData.h"
 #include "platform/log.h"
 #include "vehicle/parts/GamePartData.h"
+#include "progression/trophies/TrophyData.h"
+#include "progression/events/SpecialEventItem.h"
 
 namespace DH {
 
@@ -171,6 +175,43 @@ bool CoreDataShop::PurchaseEquipment(int equipmentID) {
     NewEquipmentWasPurchased().Raise(equipmentID);
   }
   return true;
+}
+
+int DataItem::EquipmentData::GetExperienceByEquipment() const {
+  float x = CoinsXpCoef * static_cast<float>(CurrencyPrice.Money);
+  if (CurrencyPrice.CurrencyType == CurrencyType::CRYSTALS) x *= static_cast<float>(CRYSTALL_XP_COEFF);
+  if (!(std::fabs(x) < 2147483520.f)) return x > 0 ? std::numeric_limits<int>::max() : 0;
+  return static_cast<int>(x);
+}
+
+// --- the seasonal events, in local calendar terms --------------------------------------------
+std::shared_ptr<SpecialEventItem> CoreDataShop::MakeHalloween2016EventItem() {
+  return std::make_shared<SpecialEventItem>("Halloween2016", 321, Engine::DateTime(2016, 10, 24, 0, 0, 0).Ticks(),
+                                            Engine::DateTime(2016, 10, 30, 23, 59, 0).Ticks());
+}
+
+std::shared_ptr<SpecialEventItem> CoreDataShop::MakeXmas2016EventItem() {
+  return std::make_shared<SpecialEventItem>("Xmas2016", 99, Engine::DateTime(2016, 12, 12, 0, 0, 0).Ticks(),
+                                            Engine::DateTime(2016, 12, 28, 23, 59, 0).Ticks());
+}
+
+// --- the catalogue's trophy and entry queries -----------------------------------------------
+CurrencyItem CoreDataShop::GetGameCurrencyByPurchaseType(PurchaseType type) {
+  auto it = Purchases().find(type);
+  if (it == Purchases().end() || !it->second) return CurrencyItem(0, CurrencyType::COINS);
+  return it->second->GameCurrency;
+}
+
+void CoreDataShop::TrophyProvide(int trophyID) {
+  auto it = AllTrophies().find(trophyID);
+  if (it == AllTrophies().end() || !it->second) return;
+  it->second->MakeAllTaskComplate();
+}
+
+std::shared_ptr<TrophyData> CoreDataShop::GetTrophyDataGyTask(TrophyTask task) {
+  for (const auto& [id, trophy] : AllTrophies())
+    if (trophy && std::find(trophy->TaskList.begin(), trophy->TaskList.end(), task) != trophy->TaskList.end()) return trophy;
+  return nullptr;
 }
 
 }  // namespace DH

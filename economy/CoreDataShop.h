@@ -139,8 +139,33 @@ class CoreDataShop {
     hero_forearm = 6, hero_backforearm = 7, hero_leg = 8, hero_backleg = 9, hero_belly = 10, hero_ass = 11,
     hero_torso = 12, hero_cockpit = 13, hero_top = 14, hero_bottom = 15
   };
+  // The trophies that other code names.
+  enum class TrophyIDs : int { Alien = 560, Bigfoot = 561, Dino = 559 };
+
   // Trophy task ids; stored and exchanged as integers.
-  enum class TrophyTask : int {};
+  enum class TrophyTask : int {
+    none = 0,
+    COMPLETE_MERCURY_PLANET = 1,
+    COMPLETE_5TASK_IN_SOMETIR = 2,
+    SET_SPEED_50_SOMEPLANET = 3,
+    SET_M_350_TITAN = 4,
+    COMPLETE_EARTH_ON_3_DEF_WHEEL = 5,
+    COMPLETE_TIER_5 = 6,
+    COMPLETE_CHARON_WITHOUT_TURBINE = 7,
+    SET_M_600_TITAN = 8,
+    COMPLETE_CYBER_PLANET_NOT_BROKEN = 9,
+    COMPLETE_NEPTUNE_WITHOUT_WHEELS = 10,
+    COMPLETE_TIER_6 = 11,
+    COMPLETE_MARS_WITH_1_ENERGY = 12,
+    MAKE_FLIP = 13,
+    COMPLETE_TIER_3 = 14,
+    COMPLETE_EARTH_WITH_1400_MONEY = 15,
+    COMPLETE_TIER_1 = 16,
+    COMPLETE_VENUS_WITH_4_ROLL = 17,
+    BUY_2_EXHAUST_UP_TO_MAX_LVL = 18,
+    COMPLETE_CYBER_WITHOUT_CHECKPOINT = 19,
+    COMPLETE_TIER_9 = 20,
+  };
 
   // One part kind of the catalogue (least form: what the inventory and profile use).
   struct PartData {
@@ -182,8 +207,13 @@ class CoreDataShop {
   static std::map<int, std::shared_ptr<TrophyData>>& AllTrophies();
   static std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>>& AllTrophyTask();
 
-  // The dated seasonal events of the catalogue, in catalogue order.
+  // The seasonal events that the game runs, walked by the seasonal-event scan, in catalogue
+  // order; Halloween 2016 is not among them.
   static std::vector<std::shared_ptr<SpecialEventItem>>& SpecialEvents();
+  static std::shared_ptr<SpecialEventItem>& Halloween2016EventItem();
+  static std::shared_ptr<SpecialEventItem>& Xmas2016EventItem();
+  // The same object as Xmas2016EventItem.
+  static std::shared_ptr<SpecialEventItem>& XmasEvent() { return Xmas2016EventItem(); }
 
   // --- what the vehicle asks of the part catalogue ---
   // The record of a kind, or null when the catalogue lacks it.
@@ -200,9 +230,17 @@ class CoreDataShop {
   static Engine::Event<int>& NewEquipmentWasPurchased();
   // Adds an owned item; false (and a warning) for an id the catalogue lacks.
   static bool PurchaseEquipment(int equipmentID);
+  // The entry's game-currency price; 0 coins for a type without entry.
+  static CurrencyItem GetGameCurrencyByPurchaseType(PurchaseType type);
+  // A bought trophy: completes all its tasks silently and claims it; nothing for an unknown id.
+  static void TrophyProvide(int trophyID);
+  // The first trophy in table order whose task list holds the task; null when none does.
+  static std::shared_ptr<TrophyData> GetTrophyDataGyTask(TrophyTask task);
 
  private:
   static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> BuiltInPurchases();
+  static std::shared_ptr<SpecialEventItem> MakeHalloween2016EventItem();
+  static std::shared_ptr<SpecialEventItem> MakeXmas2016EventItem();
 };
 
 struct CoreDataShop::Tuning {
@@ -213,7 +251,9 @@ struct CoreDataShop::Tuning {
   std::map<Level::LevelName, std::shared_ptr<LevelInfo>> AllLevelsInfo{};
   std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> Purchases = BuiltInPurchases();
   std::map<PartType, PartData> AllParts{};
-  std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents{};
+  std::shared_ptr<SpecialEventItem> Halloween2016EventItem = MakeHalloween2016EventItem();
+  std::shared_ptr<SpecialEventItem> Xmas2016EventItem = MakeXmas2016EventItem();
+  std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents{Xmas2016EventItem};
   std::vector<PartType> PartsForStarterPack{};
   std::vector<int> EquipmentsForStarterPack{};
 };
@@ -240,6 +280,8 @@ inline auto CoreDataShop::ActiveEquipmentPack() -> std::map<EquipmentPackType, i
 inline auto CoreDataShop::AllTrophies() -> std::map<int, std::shared_ptr<TrophyData>>& { return DH::Ctx<Live>().AllTrophies; }
 inline auto CoreDataShop::AllTrophyTask() -> std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>>& { return DH::Ctx<Live>().AllTrophyTask; }
 inline auto CoreDataShop::SpecialEvents() -> std::vector<std::shared_ptr<SpecialEventItem>>& { return DH::Ctx<Tuning>().SpecialEvents; }
+inline auto CoreDataShop::Halloween2016EventItem() -> std::shared_ptr<SpecialEventItem>& { return DH::Ctx<Tuning>().Halloween2016EventItem; }
+inline auto CoreDataShop::Xmas2016EventItem() -> std::shared_ptr<SpecialEventItem>& { return DH::Ctx<Tuning>().Xmas2016EventItem; }
 inline auto CoreDataShop::PartsForStarterPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForStarterPack; }
 inline auto CoreDataShop::EquipmentsForStarterPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForStarterPack; }
 inline auto CoreDataShop::NewEquipmentWasPurchased() -> Engine::Event<int>& { return DH::Ctx<Live>().NewEquipmentWasPurchased; }

@@ -17,4 +17,18 @@ void NotificationManager::ClearReceivedLocalNotifications() {
 
 void NotificationManager::UpdateLocalNotifications() {}
 
+void NotificationManager::SetOnesNotification(const std::string& id, const std::string&, double) {
+  auto ids = GetAllReceivedNotifiactionID();
+  for (auto& planned : ids)
+    if (planned == id) return;
+  ids.push_back(id);
+  Engine::PrefsArray::SetStringArray("NotificationIds", ids);
+}
+
+void NotificationManager::CancelNotificationBuId(const std::string& id) {
+  auto ids = GetAllReceivedNotifiactionID();
+  std::erase(ids, id);
+  Engine::PrefsArray::SetStringArray("NotificationIds", ids);
+}
+
 }  // namespace DH

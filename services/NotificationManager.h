@@ -13,6 +13,10 @@ class NotificationManager {
   static void ClearReceivedLocalNotifications();
   // Plans the local notifications again (the desktop build has no notification service).
   static void UpdateLocalNotifications();
+  // Plans a notification unless its id is already planned: the id is recorded in
+  // "NotificationIds" (the desktop build has no scheduler to hand it to).
+  static void SetOnesNotification(const std::string& id, const std::string& text, double delaySeconds);
+  static void CancelNotificationBuId(const std::string& id);
 };
 
 }  // namespace DH

@@ -15,6 +15,9 @@ class SyncManager : public PersistentService<SyncManager> {
   // server synchronisation exists, so nothing is sent.
   static void SendPlanetBoardData(const std::string& name, const std::string& id, int planetId, int distance,
                                   bool useTime, double time, const std::string& rover) {}
+  // Posts the bigfoot event; it goes out only while the games service is signed in, which it
+  // never is on this platform, so nothing is sent.
+  static void SendBigfootEvent() {}
   // Whether the profile sync runs; stored as "isSyncEnabled".
   static bool IsSyncEnabled();
   static void setIsSyncEnabled(bool on);

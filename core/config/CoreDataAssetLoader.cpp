@@ -101,6 +101,7 @@ void CoreDataAssetLoader::loadEquipmentAsset() {
         item->EquipmentOfEvent =
             enumOf(d, "equipmentOfEvent", CoreDataShop::GameSpecialEvents::None, ConfigNames::SpecialEvent);
         if (d.contains("currencyPrice")) item->CurrencyPrice = currencyOf(d["currencyPrice"]);
+        item->CoinsXpCoef = get<float>(d, "coinsXpCoef", 0.05f);
         CoreDataShop::AllEquipComplect().emplace(item->ID, item);
         return true;
       });
@@ -147,11 +148,15 @@ void CoreDataAssetLoader::loadTrophyTaskAsset() {
       "DataStorage/Trophy/Task", "loadTrophyTaskAsset", [] { CoreDataShop::AllTrophyTask().clear(); },
       [](const json& d) {
         if (!isKind(d, "Template")) return false;
-        auto it = d.find("BaseTrophyTask");
-        if (it == d.end() || !it->is_object()) return true;  // a template without the task: skipped silently
-        auto task = std::make_shared<BaseTrophyTask>();
-        task->ID = static_cast<CoreDataShop::TrophyTask>(get<int>(*it, "id", 0));
-        CoreDataShop::AllTrophyTask().emplace(task->ID, task);
+        // The task is the template's component of a task kind; a template without one is skipped.
+        for (const std::string& kind : BaseTrophyTask::KindNames()) {
+          auto it = d.find(kind);
+          if (it == d.end()) continue;
+          auto task = BaseTrophyTask::FromTemplate(kind, *it);
+          if (!task) return false;
+          CoreDataShop::AllTrophyTask().emplace(task->ID, task);
+          return true;
+        }
         return true;
       });
 }
@@ -161,8 +166,8 @@ void CoreDataAssetLoader::loadTrophyPackAsset() {
       "DataStorage/Trophy/Pack", "loadTrophyPackAsset", [] { CoreDataShop::AllTrophies().clear(); },
       [](const json& d) {
         if (!isKind(d, "TrophyData")) return false;
-        auto trophy = std::make_shared<TrophyData>();
-        trophy->ID = get<int>(d, "id", 0);
+        auto trophy = TrophyData::FromAsset(d);
+        if (!trophy) return false;
         CoreDataShop::AllTrophies().emplace(trophy->ID, trophy);
         return true;
       });

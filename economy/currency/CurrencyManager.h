@@ -42,12 +42,52 @@ class Currency {
 
 class CurrencyManager {
  public:
-  enum class REASON_OF_CHANGE : int { upgrade_part = 2, buy_garage_slot = 21, none = 25 };
+  enum class REASON_OF_CHANGE : int {
+    buy_location = 0,
+    buy_part = 1,
+    upgrade_part = 2,
+    buy_equipment = 3,
+    convert_currency = 4,
+    christmas_token_found = 5,
+    coupon_gift = 6,
+    game_gift = 7,
+    provide_purchase = 8,
+    level_complete_coins = 9,
+    level_drop_box = 10,
+    level_coins = 11,
+    halloween_loot_coins = 12,
+    flight_time = 13,
+    flip = 14,
+    DEV = 15,
+    buy_gift = 16,
+    buy_checkpoint = 17,
+    rewarded_video_level_end = 18,
+    roulette_get_coins = 19,
+    provide_inapp = 20,
+    buy_garage_slot = 21,
+    buy_daily_lives = 22,
+    rate_me = 23,
+    ktplay_gift = 24,
+    none = 25,
+    chest_buy = 26,
+    planet = 27,
+    challenge = 28,
+    rewarded_ads = 29,
+    gift = 30,
+    challenge_complete_crystals = 31,
+    provide_inapp_sale = 32,
+    provide_trophy = 33,
+    buy_spins = 34,
+    buy_ticket = 35,
+    level_up = 36,
+    lottery = 37,
+  };
   using Callback = std::function<void(std::any)>;
 
   static Currency& GetCurrency(DH::CurrencyType type);
   static void Buy(int money, DH::CurrencyType type, REASON_OF_CHANGE reason);
   static void AddMoney(int money, DH::CurrencyType type, REASON_OF_CHANGE reason);
+  static void AddMoney(const CurrencyItem& item, REASON_OF_CHANGE reason) { AddMoney(item.Money, item.CurrencyType, reason); }
   static bool CanBuy(int money, DH::CurrencyType type);
   static bool CanBuyItem(const CurrencyItem& item);
   static int NeedMoreMoney(const CurrencyItem& item);

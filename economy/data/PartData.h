@@ -13,6 +13,9 @@ using PartData = CoreDataShop::PartData;
 
 class EquipmentData {
  public:
+  // Crystals count as this many coins in the experience of a first purchase.
+  static constexpr int CRYSTALL_XP_COEFF = 125;
+
   int ID = 0;
   std::string Name;
   float InShopPosition = 0;
@@ -22,6 +25,11 @@ class EquipmentData {
   float MassLimit = 0;
   // The sprite id the item puts on each slot of the pilot figure.
   SerDictEquptypeInt Parts;
+  float CoinsXpCoef = 0.05f;
+
+  // The experience of owning the item: CoinsXpCoef times the price (times CRYSTALL_XP_COEFF for
+  // crystals), truncated.
+  int GetExperienceByEquipment() const;
 };
 
 }  // namespace DH::DataItem
