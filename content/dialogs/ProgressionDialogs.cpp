@@ -89,17 +89,17 @@ SplashLevelUp* BuildLevelUp() {
 
 // ---- the trophy task notification --------------------------------------------------------------
 UI::TrophyTskNotification* BuildTaskNotification() {
-  const Vector2 panel{660, 300};
+  const Vector2 panel{640, 250};
   GameObject* root = MakeDialogRoot("TophyTskNotification", true);
   auto* window = root->AddComponent<UI::TrophyTskNotification>();
   window->positionOnScene = {0, 1.5f, kDialogZ};
   Backdrop(window, &root->transform(), true);
   GameObject* content = Panel(&root->transform(), panel, "notification_panel");
   Transform* ct = &content->transform();
-  window->completedText = Ref(MakeText("CompletedText", ct, "", {0, 2.0f, 0.2f}, 0.7f));
+  window->completedText = Ref(MakeText("CompletedText", ct, "", {0, 1.45f, 0.2f}, 0.7f));
   window->completedText->SetColor(Color::FromRGBA(0x8CF28CFF));
-  window->messageTitle = Ref(MakeText("MessageTitle", ct, "", {0, 0.9f, 0.2f}, 1.0f));
-  window->messageText = Ref(MakeText("MessageText", ct, "", {0, -0.6f, 0.2f}, 0.7f, 600));
+  window->messageTitle = Ref(MakeText("MessageTitle", ct, "", {0, 0.35f, 0.2f}, 1.0f));
+  window->messageText = Ref(MakeText("MessageText", ct, "", {0, -1.1f, 0.2f}, 0.7f, 560));
   window->btn_x = CloseX(ct, panel);
   AddOpenCloseAnimation(root, content);
   return window;

@@ -47,8 +47,8 @@ GameObject* BuildTrophyCard(Transform* parent) {
   GameObject* face = CreateGameObject("Face", &root->transform());
   Transform* f = &face->transform();
   const Vector2 pixels{kCardWidth * 50, kCardHeight * 50};
-  SpriteRenderer* inactive = MenuSprite("BgInactive", f, 101, {0, 0, 0.1f}, Color::FromRGBA(0x2F6FB5FF), pixels);
-  SpriteRenderer* active = MenuSprite("BgActive", f, 101, {0, 0, 0.05f}, Color::FromRGBA(0xC9A227FF), pixels);
+  SpriteRenderer* inactive = MakeSprite("BgInactive", f, "trophy_card_open", {0, 0, 0.1f}, Color{}, pixels);
+  SpriteRenderer* active = MakeSprite("BgActive", f, "trophy_card_done", {0, 0, 0.05f}, Color{}, pixels);
   card->backgroundSprite = Ref(inactive);
   card->bgInactive = Ref(inactive);
   card->bgActive = Ref(active);

@@ -117,7 +117,7 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"currencies", "experience", "frames", "level", "levels", "mode",
-                                             "player_level", "scene", "state"}));
+                                             "player_level", "scene", "state", "trophies"}));
   EXPECT_EQ(rep["scene"], "MainLoader");
   EXPECT_GE(rep["frames"], 5);
   EXPECT_EQ(rep["state"], "none");
