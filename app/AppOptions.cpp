@@ -16,6 +16,7 @@
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/time/NTP.h"
 #include "menu/SplashDevMenu.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/inbox.h"
 #include "platform/input.h"
@@ -24,13 +25,15 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "platform/services.h"
 
 namespace DH::App {
 
 std::string Usage() {
   return "usage: dunehopper [--headless] [--frames N] [--data-dir DIR] [--screenshot PATH]\n"
          "                  [--content-dir DIR] [--ntp-server HOST] [--config-server URL]\n"
-         "                  [--input FILE] [--report FILE] [--log-debug] [--help] [--version]\n"
+         "                  [--input FILE] [--report FILE] [--log-debug] [--local-player]\n"
+         "                  [--help] [--version]\n"
          "  --headless         run without a window (the default when no display is available)\n"
          "  --frames N         run N frames, then stop (headless default 900)\n"
          "  --data-dir DIR     where the stored settings and the device identifier live\n"
@@ -40,7 +43,8 @@ std::string Usage() {
          "  --config-server URL  the static server that holds the configuration file\n"
          "  --input FILE       play the script FILE, one command a line, and stop when it ends\n"
          "  --report FILE      write the end-of-run report (JSON) to FILE\n"
-         "  --log-debug        write the developer's debug lines too\n";
+         "  --log-debug        write the developer's debug lines too\n"
+         "  --local-player     the games service signs in a local player (key pair in the data folder)\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -63,6 +67,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.headless = true;
     } else if (a == "--log-debug") {
       o.logDebug = true;
+    } else if (a == "--local-player") {
+      o.localPlayer = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -143,7 +149,11 @@ int Run(const Options& opt) {
   }
 
   Engine::Paths::SetDataDirOverride(opt.dataDir);
+  if (opt.localPlayer) Engine::GamesService::UseLocalPlayer({});
   Engine::Prefs::Open(Engine::Prefs::DefaultPath());
+  // Ended by the system (SIGTERM) or Ctrl+C, the game quits as when its window is closed: the
+  // quit report and the final save still happen.
+  Engine::Input::QuitOnTerminationSignals();
 
   std::unique_ptr<Engine::Renderer> renderer;
   if (!headless) renderer = Engine::Renderer::CreateWindow();
@@ -153,6 +163,10 @@ int Run(const Options& opt) {
   Engine::SceneRenderer::Install();
   // Scripted touches and keys go through the same input step as the window's.
   if (windowed || script) Engine::Input::InstallFrameHook();
+
+  // A window run is heard; a headless one mixes by the frame clock into the null output.
+  if (windowed) Engine::Audio::Open(Engine::AudioBackend::Sdl);
+  Engine::ExternalLinks::SetUseSystemBrowser(windowed);
 
   // A headless run follows the frame clock, so the same run gives the same result every time.
   if (!windowed) Engine::Clocks::Set(std::make_shared<Engine::FrameClock>(Engine::Clocks::UtcNowTicks()));
@@ -181,8 +195,8 @@ int Run(const Options& opt) {
     }
     ++frames;
     if (script) script->AfterFrame();
+    if (Engine::Input::quitRequested()) break;
     if (windowed) {
-      if (Engine::Input::quitRequested()) break;
       int fps = Engine::Time::targetFrameRate();
       auto budget = std::chrono::duration<float>(1.f / (fps > 0 ? fps : 60));
       auto spent = clock::now() - last;
@@ -192,7 +206,7 @@ int Run(const Options& opt) {
   if (script && script->failed()) {
     std::fprintf(stderr, "dunehopper: %s:%s\n", opt.input.c_str(), script->message().c_str());
     status = 3;
-  } else if (script && !script->finished() && !(windowed && Engine::Input::quitRequested())) {
+  } else if (script && !script->finished() && !Engine::Input::quitRequested()) {
     const ScriptCommand* c = script->current();
     std::fprintf(stderr, "dunehopper: %s: script line %d (%s): not finished when the run ended at frame %lld\n",
                  opt.input.c_str(), c ? c->line : 0, c ? c->source.c_str() : "", frames);
@@ -209,6 +223,7 @@ int Run(const Options& opt) {
     Engine::Inbox::Drain();  // the frames have ended: the writer's outcome is taken here
     if (!written) Engine::Log::Error("dunehopper : the screenshot could not be written to " + opt.screenshot);
   }
+  Engine::Audio::Close();
   Engine::Prefs::Save();
   if (!opt.report.empty()) {
     std::string error;
@@ -221,7 +236,15 @@ int Run(const Options& opt) {
   std::fflush(stderr);
   std::printf("scene: %s\n", scene ? scene->name().c_str() : "none");
   std::fflush(stdout);
-  Engine::Prefs::Close();
+  const std::string settingsPath = Engine::Prefs::Path().empty() ? Engine::Prefs::DefaultPath() : Engine::Prefs::Path();
+  // Closing saves what is still unsaved once more: its result is the final word.
+  if (!Engine::Prefs::Close()) {
+    // The game's state since the last successful save is lost: say so, and end with a status
+    // that a launcher or a script sees.
+    std::fprintf(stderr, "dunehopper: the settings could not be saved to %s; the last saved state is kept\n",
+                 settingsPath.c_str());
+    if (status == 0) status = 4;
+  }
   return status;
 }
 

@@ -16,6 +16,8 @@ struct Options {
   std::string input;   // a script of commands played between frames
   std::string report;  // where the end-of-run report goes
   bool logDebug = false;
+  // The games service signs in a local player (its key pair in the data folder).
+  bool localPlayer = false;
   bool help = false;
   bool version = false;
 };

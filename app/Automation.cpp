@@ -26,6 +26,8 @@ namespace {
 
 constexpr float kFrameWidth = 1280;
 constexpr float kFrameHeight = 720;
+// How long a tap on a named item waits for whatever covers it to clear (2 s).
+constexpr int kTapCoveredFrames = 120;
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> out;
@@ -151,6 +153,14 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
       } else {
         return refuse("tap takes X Y or a name");
       }
+    } else if (verb == "drag") {
+      long n = 0;
+      c.kind = K::Drag;
+      if (w.size() != 6 || !ReadNumber(w[1], 0, kFrameWidth - 1, c.x) || !ReadNumber(w[2], 0, kFrameHeight - 1, c.y) ||
+          !ReadNumber(w[3], 0, kFrameWidth - 1, c.x2) || !ReadNumber(w[4], 0, kFrameHeight - 1, c.y2) ||
+          !ReadInt(w[5], 1, 100000, n))
+        return refuse("drag takes two points inside the 1280 x 720 frame and a positive number of frames");
+      c.frames = static_cast<int>(n);
     } else if (verb == "press" || verb == "hold" || verb == "release") {
       c.kind = verb == "press" ? K::Press : verb == "hold" ? K::Hold : K::Release;
       if (w.size() != 2 || !KeyByName(w[1], c.key))
@@ -187,6 +197,14 @@ std::optional<Engine::Vector2> TouchItemCentre(const std::string& name) {
     return Engine::Vector2{s.x, s.y};
   }
   return std::nullopt;
+}
+
+// Whether a touch that lands on `front` reaches the item of that name: on it, or on one of its
+// children (an item hears the presses of the colliders below it).
+bool Reaches(const Engine::UICollider* front, const std::string& name) {
+  for (const Engine::Transform* t = front ? &front->gameObject().transform() : nullptr; t; t = t->parent())
+    if (t->gameObject().name() == name) return true;
+  return false;
 }
 
 bool ScriptRunner::ConditionHolds(const ScriptCommand& c) const {
@@ -236,7 +254,28 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
           Fail(c, "no active touch item named " + c.name + " on screen");
           return false;
         }
+        // A touch lands on the front-most item: while something covers this one (the cover of a
+        // scene fading in, a dialog), the tap waits for it to clear, as a player would.
+        if (const Engine::UICollider* front = Engine::UICollider::Raycast(*p); !Reaches(front, c.name)) {
+          if (framesInCommand_ >= kTapCoveredFrames) {
+            Fail(c, c.name + " stayed covered by " + (front ? front->gameObject().name() : std::string("nothing")) +
+                        " for " + std::to_string(kTapCoveredFrames) + " frames");
+            return false;
+          }
+          done = false;
+          break;
+        }
         Engine::Input::Tap(*p);
+        break;
+      }
+      case K::Drag: {
+        // Down on the first frame, a move on each later one, lifted with the last move.
+        const float k = static_cast<float>(framesInCommand_) / static_cast<float>(c.frames);
+        const Engine::Vector2 at{c.x + (c.x2 - c.x) * k, kFrameHeight - (c.y + (c.y2 - c.y) * k)};
+        if (framesInCommand_ == 0) Engine::Input::PushTouchDown(at);
+        else Engine::Input::PushTouchMove(at);
+        done = framesInCommand_ >= c.frames;
+        if (done) Engine::Input::PushTouchUp(at);
         break;
       }
       case K::Press:

@@ -10,6 +10,8 @@
 //   tap X Y                          a one-frame touch at pixel (X, Y) of the 1280 x 720 frame,
 //                                    counted from its top-left corner as in a screenshot
 //   tap NAME                         a one-frame touch at the centre of the named touch item
+//   drag X1 Y1 X2 Y2 FRAMES          a touch at (X1, Y1) moved evenly to (X2, Y2) over FRAMES
+//                                    frames and lifted there (a few frames make a flick)
 //   press KEY | hold KEY | release KEY   KEY: back, left, right, up, down, space
 //   screenshot PATH                  a PNG of the last drawn frame
 #include <optional>
@@ -25,13 +27,14 @@ class Renderer;
 namespace DH::App {
 
 struct ScriptCommand {
-  enum class Kind { Wait, WaitScene, WaitState, WaitObject, TapPoint, TapName, Press, Hold, Release, Screenshot };
+  enum class Kind { Wait, WaitScene, WaitState, WaitObject, TapPoint, TapName, Drag, Press, Hold, Release, Screenshot };
   Kind kind = Kind::Wait;
   int line = 0;          // 1-based line in the script file
   std::string source;    // the line as written, for messages
   std::string name;      // scene, state, object, touch item or path
   int frames = 0;        // wait: frames to run; waits for a condition: the timeout
-  float x = 0, y = 0;    // tap X Y: top-left pixels
+  float x = 0, y = 0;    // tap X Y: top-left pixels; drag: where the touch begins
+  float x2 = 0, y2 = 0;  // drag: where it is lifted
   Engine::KeyCode key = Engine::KeyCode::Back;
 };
 

@@ -55,3 +55,58 @@ void BM_EmptyFrame720p(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame720p)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#include "content/lists/CardLists.h"
+#include "core/boot/SceneSwitcher.h"
+#include "platform/resources.h"
+
+namespace {
+
+// One frame of a list of 1,000 cards being scrolled (the visible window, clipping and drawing
+// at 1280 x 720), and the same frame without the list: the difference is the list's cost.
+struct ListScene {
+  std::unique_ptr<Renderer> renderer;
+  DH::Content::CardList* list = nullptr;
+  explicit ListScene(int cards) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Runtime::Reset();
+    DH::GameContext::Renew();
+    renderer = Renderer::CreateSoftware(1280, 720);
+    SceneRenderer::Install();
+    auto* cam = CreateGameObject("Main Camera")->AddComponent<Camera>();
+    cam->SetClearColor(Color::FromRGBA(0x1E2A55FF));
+    if (cards > 0) {
+      CreateGameObject("SequenceInitializer")->AddComponent<DH::SequenceInitializer>();
+      list = DH::Content::BuildCardList(nullptr, "CardList", 0, cards);
+      Runtime::Get().RunFrames(2);  // the set-up queue makes the cards
+      list->gameObject().SetActive(true);
+    }
+    Runtime::Get().RunFrames(30);
+  }
+  ~ListScene() {
+    SceneRenderer::Uninstall();
+    Runtime::Reset();
+  }
+};
+
+void BM_CardListScroll1000(benchmark::State& state) {
+  ListScene scene(static_cast<int>(state.range(0)));
+  Engine::ScrollableArea* area = scene.list ? scene.list->scroll.get() : nullptr;
+  float value = 0, step = 0.0007f;  // about a third of a card a frame
+  for (auto _ : state) {
+    if (area) {
+      value += step;
+      if (value > 1 || value < 0) {
+        step = -step;
+        value += 2 * step;
+      }
+      area->SetValue(value);
+    }
+    Runtime::Get().Frame(1.0f / 60);
+  }
+  if (scene.list) state.counters["visible"] = scene.list->scrollManager()->RightVisiblePlane - scene.list->scrollManager()->LeftVisiblePlane + 1;
+  state.counters["draws"] = static_cast<double>(scene.renderer->stats().drawsLastFrame);
+}
+BENCHMARK(BM_CardListScroll1000)->Arg(1000)->Arg(0)->ArgName("cards")->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -26,6 +26,15 @@ class BaseTrophyTask;
 
 class CoreDataShop {
  public:
+  // The Christmas 2016 event's cabin, prices and token rewards.
+  static constexpr int XMAS2016_SNOWMOBILE_CABIN = 632;
+  static constexpr int XMAS2016_TOKENS_BOX_PRICE = 40;
+  static constexpr int XMAS2016_TOKENS_REWARDED_AD = 5;
+  static constexpr int XMAS2016_TOKENS_FREE_TOKENS = 5;
+  static constexpr int XMAS2016_TOKENS_LOOT = 1;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_EASY = 5;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_MEDIUM = 10;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_HARD = 15;
   struct Tuning;  // values the configuration may replace, with their built-in defaults
   struct Live;  // what changes while the game runs
   // Part kinds, stored and exchanged as integers; the values are not in declaration order.
@@ -228,7 +237,10 @@ class CoreDataShop {
   static std::vector<PartType>& PartsForStarterPack();
   static std::vector<int>& EquipmentsForStarterPack();
   static Engine::Event<int>& NewEquipmentWasPurchased();
-  // Adds an owned item; false (and a warning) for an id the catalogue lacks.
+  // Raised when an item is put on: its pack type and id.
+  static Engine::Event<EquipmentPackType, int>& NewEquipmentIsActive();
+  // Adds an owned item and stores the owned list; false (and a warning) for an id the catalogue
+  // lacks.
   static bool PurchaseEquipment(int equipmentID);
   // The entry's game-currency price; 0 coins for a type without entry.
   static CurrencyItem GetGameCurrencyByPurchaseType(PurchaseType type);
@@ -236,6 +248,10 @@ class CoreDataShop {
   static void TrophyProvide(int trophyID);
   // The first trophy in table order whose task list holds the task; null when none does.
   static std::shared_ptr<TrophyData> GetTrophyDataGyTask(TrophyTask task);
+  // Puts an owned item on in the given pack type's slot, raises NewEquipmentIsActive and stores
+  // the worn items; an item not owned changes nothing, and a slot that has no worn item yet stays
+  // empty (with a warning).
+  static void ActivateEquipmentPack(EquipmentPackType type, int equipmentID);
 
  private:
   static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> BuiltInPurchases();
@@ -265,6 +281,7 @@ struct CoreDataShop::Live {
   std::map<int, std::shared_ptr<TrophyData>> AllTrophies{};
   std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>> AllTrophyTask{};
   Engine::Event<int> NewEquipmentWasPurchased{};
+  Engine::Event<EquipmentPackType, int> NewEquipmentIsActive{};
 };
 
 inline auto CoreDataShop::CountOfCoinsPerTime() -> int& { return DH::Ctx<Tuning>().CountOfCoinsPerTime; }
@@ -285,5 +302,6 @@ inline auto CoreDataShop::Xmas2016EventItem() -> std::shared_ptr<SpecialEventIte
 inline auto CoreDataShop::PartsForStarterPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForStarterPack; }
 inline auto CoreDataShop::EquipmentsForStarterPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForStarterPack; }
 inline auto CoreDataShop::NewEquipmentWasPurchased() -> Engine::Event<int>& { return DH::Ctx<Live>().NewEquipmentWasPurchased; }
+inline auto CoreDataShop::NewEquipmentIsActive() -> Engine::Event<EquipmentPackType, int>& { return DH::Ctx<Live>().NewEquipmentIsActive; }
 
 }  // namespace DH

@@ -767,12 +767,13 @@ const std::vector<Component*>& Runtime::RunOrder() {
 }
 
 template <class F>
-void Runtime::ForEachRunning(const char* what, F&& callback) {
+void Runtime::ForEachRunning(const char* what, unsigned char skipFlag, F&& callback) {
   // Objects and components made during the pass wait for the next pass: the order is only
   // rebuilt between passes, and nothing is freed before the end of the frame.
   const std::vector<Component*>& order = RunOrder();
   for (size_t i = 0; i < order.size(); ++i) {
     Component* c = order[i];
+    if (c->noStep_ & skipFlag) continue;
     if (!c->IsAlive() || c->IsDestroying()) continue;
     GameObject* go = c->gameObject_;
     if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
@@ -804,16 +805,16 @@ void Runtime::Frame(float unscaledDelta) {
     I.accumulator -= I.fixedDelta;
     I.inFixed = true;
     I.fixedTime += I.fixedDelta;
-    ForEachRunning("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    ForEachRunning("FixedUpdate", Component::kNoFixedUpdate, [](Component* c) { c->FixedUpdate(); });
     RunHooks(FramePhase::AfterFixedUpdate);
     StepRoutines(WaitKind::FixedUpdate);
     I.inFixed = false;
   }
 
   RunStarts();
-  ForEachRunning("Update", [](Component* c) { c->Update(); });
+  ForEachRunning("Update", Component::kNoUpdate, [](Component* c) { c->Update(); });
   StepRoutines(WaitKind::NextFrame);
-  ForEachRunning("LateUpdate", [](Component* c) { c->LateUpdate(); });
+  ForEachRunning("LateUpdate", Component::kNoLateUpdate, [](Component* c) { c->LateUpdate(); });
   StepRoutines(WaitKind::EndOfFrame);
   RunHooks(FramePhase::EndOfFrame);
   RunHooks(FramePhase::Draw);

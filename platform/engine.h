@@ -145,9 +145,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The engine's own forms do nothing and note that they need not be called again, so the
+  // frame passes skip components that have no such step (a scene of many cards and texts).
+  virtual void FixedUpdate() { noStep_ |= kNoFixedUpdate; }
+  virtual void Update() { noStep_ |= kNoUpdate; }
+  virtual void LateUpdate() { noStep_ |= kNoLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
@@ -174,6 +176,8 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool started_ = false;
   bool startQueued_ = false;
+  static constexpr unsigned char kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+  unsigned char noStep_ = 0;
 };
 
 class GameObject : public Object {
@@ -389,6 +393,7 @@ struct HookOrder {
   static constexpr int Input = 100;      // Input: window events, then touches
   // (the inbox of results from other threads is drained between Input and FrameStart)
   static constexpr int Tweens = 200;     // FrameStart: tweens advance
+  static constexpr int NullAudio = 300;  // FrameStart: the null sound output mixes the frame's time
   static constexpr int Physics = 100;    // AfterFixedUpdate: the world steps
   static constexpr int SceneDraw = 100;  // Draw: every camera draws and the frame is shown
 };
@@ -539,7 +544,7 @@ class Runtime {
   void UnloadNow(Scene* scene);
   void RunHooks(FramePhase phase);
   template <class F>
-  void ForEachRunning(const char* what, F&& callback);
+  void ForEachRunning(const char* what, unsigned char skipFlag, F&& callback);
   const std::vector<Component*>& RunOrder();
   void EndSubscriptions(Component* c);
   void StopRoutinesOf(const Component* c);

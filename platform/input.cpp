@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -73,7 +75,23 @@ bool Input::GetKeyUp(KeyCode key) { return S().up[KeyIndex(key)]; }
 bool Input::multiTouchEnabled() { return S().multiTouch; }
 void Input::SetMultiTouchEnabled(bool on) { S().multiTouch = on; }
 Vector2 Input::pointerPosition() { return S().pointer; }
-bool Input::quitRequested() { return S().quit; }
+namespace {
+// Set by the signal handler: lock-free, and nothing else is touched there.
+std::atomic<bool> g_quitSignal{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+extern "C" void OnTerminationSignal(int) { g_quitSignal.store(true, std::memory_order_relaxed); }
+}  // namespace
+
+bool Input::quitRequested() { return S().quit || g_quitSignal.load(std::memory_order_relaxed); }
+
+void Input::QuitOnTerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
 
 void Input::Update() {
   State& s = S();

@@ -35,7 +35,10 @@ class Input {
   static bool multiTouchEnabled();
   static void SetMultiTouchEnabled(bool on);  // off: only one touch at a time (the default)
   static Vector2 pointerPosition();     // the last known pointer or touch position
-  static bool quitRequested();          // the window was closed
+  static bool quitRequested();          // the window was closed, or the process asked to end
+  // From now on SIGTERM and SIGINT are quit requests like the window's close (the frame loop
+  // ends after its frame and the game quits the usual way) instead of ending the process.
+  static void QuitOnTerminationSignals();
 
   // ---- the frame loop
   // Turns the events queued since the last frame into this frame's state: touches that ended

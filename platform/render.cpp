@@ -812,10 +812,11 @@ bool Renderable::VisibleTo(uint32_t cullingMask) const {
 
 namespace {
 uint64_t g_passId = 0;       // the camera pass being drawn (0: none)
+uint64_t g_passCount = 0;    // passes drawn so far: every pass has an id of its own
 // Objects that carry a clip mask, so the masks above a renderable are found without looking at
 // every component of every parent.
-std::unordered_map<const GameObject*, int>& MaskOwners() {
-  static std::unordered_map<const GameObject*, int> owners;
+std::unordered_map<const GameObject*, std::vector<ClipMask*>>& MaskOwners() {
+  static std::unordered_map<const GameObject*, std::vector<ClipMask*>> owners;
   return owners;
 }
 bool Overlaps(const RectF& a, const RectF& b) {
@@ -852,7 +853,9 @@ ClipMask::~ClipMask() {
   if (!registered_) return;
   auto& owners = MaskOwners();
   auto it = owners.find(registered_);
-  if (it != owners.end() && --it->second <= 0) owners.erase(it);
+  if (it == owners.end()) return;
+  std::erase(it->second, this);
+  if (it->second.empty()) owners.erase(it);
 }
 
 Affine2D WorldMatrix(const Transform& transform) {
@@ -862,6 +865,14 @@ Affine2D WorldMatrix(const Transform& transform) {
 }
 
 RectF ClipMask::WorldRect() const {
+  // Asked for by every renderable below the mask: worked out once per camera pass.
+  if (g_passId != 0 && rectPass_ == g_passId) return rect_;
+  rectPass_ = g_passId;
+  rect_ = ComputeWorldRect();
+  return rect_;
+}
+
+RectF ClipMask::ComputeWorldRect() const {
   Affine2D m = WorldMatrix(transform());
   float xs[4], ys[4];
   const Vector2 h{size_.x / 2, size_.y / 2};
@@ -879,7 +890,7 @@ RectF ClipMask::WorldRect() const {
 
 void ClipMask::Awake() {
   registered_ = &gameObject();
-  ++MaskOwners()[registered_];
+  MaskOwners()[registered_].push_back(this);
 }
 
 std::optional<RectF> ClipMask::For(const GameObject& object) {
@@ -887,10 +898,10 @@ std::optional<RectF> ClipMask::For(const GameObject& object) {
   const auto& owners = MaskOwners();
   if (owners.empty()) return out;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
-    if (!owners.count(&t->gameObject())) continue;
-    for (const auto& c : t->gameObject().components()) {
-      auto* m = dynamic_cast<ClipMask*>(c.get());
-      if (!m || !m->enabled() || m->IsDestroying()) continue;
+    auto found = owners.find(&t->gameObject());
+    if (found == owners.end()) continue;
+    for (ClipMask* m : found->second) {
+      if (!m->enabled() || m->IsDestroying()) continue;
       RectF r = m->WorldRect();
       if (!out) {
         out = r;
@@ -989,16 +1000,16 @@ void Camera::RenderWith(Renderer& renderer) {
   const CameraView view = View();
   renderer.BeginCamera(view);
   const RectF sees = view.WorldRect();
-  const uint64_t pass = ++g_passId;
+  const uint64_t pass = g_passId = ++g_passCount;
   for (Renderable* d : Renderables().Live()) {
     if (!d->VisibleTo(cullingMask_)) continue;
+    RectF box;
+    const bool bounded = d->WorldBounds(box);
+    // Out of view: nothing more to work out for it.
+    if (bounded && !Overlaps(box, sees)) continue;
     d->passClip_ = ClipMask::For(d->gameObject());
     d->passId_ = pass;
-    RectF box;
-    if (d->WorldBounds(box)) {
-      if (!Overlaps(box, sees)) continue;
-      if (d->passClip_ && !Overlaps(box, *d->passClip_)) continue;
-    }
+    if (bounded && d->passClip_ && !Overlaps(box, *d->passClip_)) continue;
     d->Submit(renderer);
   }
   g_passId = 0;
@@ -1027,6 +1038,7 @@ void Camera::SetDefaultPixelSize(int width, int height) {
 namespace {
 struct ScreenState {
   int lastWidth = 0, lastHeight = 0;
+  uint64_t renderer = 0;  // a new renderer is a new screen, not a resized one
   Event<> resized;
 };
 ScreenState& SS() {
@@ -1048,7 +1060,9 @@ Event<>& Screen::resized() { return SS().resized; }
 void Screen::Poll() {
   ScreenState& s = SS();
   const int w = width(), h = height();
-  if (s.lastWidth == 0) {
+  const uint64_t id = Renderer::Current() ? Renderer::Current()->id() : 0;
+  if (s.lastWidth == 0 || id != s.renderer) {
+    s.renderer = id;
     s.lastWidth = w;
     s.lastHeight = h;
     return;

@@ -338,7 +338,10 @@ class ClipMask : public Component {
   void Awake() override;
 
  private:
+  RectF ComputeWorldRect() const;
   const GameObject* registered_ = nullptr;
+  mutable RectF rect_;
+  mutable uint64_t rectPass_ = 0;
   Vector2 center_{0, 0};
   Vector2 size_{1, 1};
 };

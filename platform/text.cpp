@@ -553,8 +553,36 @@ const TextLayout& TextMesh::layout() {
 }
 
 bool TextMesh::WorldBounds(RectF& out) {
-  if (!UsedFont()) return false;
-  Bounds2D b = layout().bounds;
+  Font* f = UsedFont();
+  if (!f) return false;
+  RefreshKey();
+  Bounds2D b;
+  if (!dirty_) {
+    b = layout_.bounds;
+  } else {
+    // Not laid out yet: a box no glyph can leave (every character at most one line height
+    // wide, every break a line), so a text scrolled out of view is never laid out.
+    size_t lines = 1, longest = 0, run = 0;
+    for (char ch : text_) {
+      if (ch == '\n') {
+        ++lines;
+        run = 0;
+        continue;
+      }
+      if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) longest = std::max(longest, ++run);
+    }
+    float w = static_cast<float>(longest) * f->lineSkip();
+    if (settings_.formatting && settings_.wordWrapWidth > 0 && w > settings_.wordWrapWidth) {
+      lines += static_cast<size_t>(w / settings_.wordWrapWidth) + 1;
+      w = settings_.wordWrapWidth;
+    }
+    const float ppu = f->pixelsPerUnit();
+    const float h = (static_cast<float>(lines) * (f->lineSkip() + settings_.lineSpacing * ppu)) / ppu * std::fabs(settings_.scale.y);
+    const float wu = w / ppu * std::fabs(settings_.scale.x);
+    const Vector2 p = AnchorPivot(settings_.anchor);
+    b.center = {-p.x * wu + wu / 2, -p.y * h + h / 2};
+    b.size = {wu, h};
+  }
   // Icons and descenders may reach a little past the laid-out box.
   b.size = {b.size.x * 1.1f + 0.1f, b.size.y * 1.1f + 0.1f};
   out = WorldRectOf(transform(), b);

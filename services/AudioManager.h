@@ -1,73 +1,190 @@
 #pragma once
-// All sound of the game.
-#include <cstdint>
+// All sound of the game: the music by category with a playlist for each, effects on a pool of
+// sources, and the three looping driving sounds (motor, boost, flight) that follow the race each
+// frame. It follows the sound and music switches of the settings and the game state, and lives
+// for the whole process once the start-up has made it from its template.
 #include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
 
-#include "core/boot/PersistentService.h"
-#include "core/boot/SceneSwitcher.h"
 #include "core/context/GameContext.h"
-#include "platform/time.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/events.h"
 
 namespace DH {
 
-class AudioManager : public PersistentService<AudioManager> {
+// The sound ids (`AudioManager::ClipNameID`): music from 10000, effects from 50000 (50026 is not
+// used).
+enum class AudioClipNameID : int {
+  MenuOST_1 = 10000,
+  MenuOST_2 = 10001,
+  MenuOST_3 = 10002,
+  ConstructorOST_1 = 20000,
+  GameOST_1 = 30000,
+  GameOST_2 = 30001,
+  GameOST_3 = 30002,
+  TournamentOST_1 = 40000,
+  Click_base = 50000,
+  Click_clothes = 50001,
+  Click_getpart = 50002,
+  Click_putpart = 50003,
+  Click_sold = 50004,
+  Loot_battary = 50005,
+  Loot_checkpoint = 50006,
+  Loot_coins = 50007,
+  Loot_dropbox = 50008,
+  Loot_newrecord = 50009,
+  Part_boost = 50010,
+  Part_crash = 50011,
+  Part_energylow = 50012,
+  Part_explosion = 50013,
+  Part_hithead = 50014,
+  Part_metallbox = 50015,
+  Part_motorA = 50016,
+  Part_motorB = 50017,
+  Part_motorC = 50018,
+  Part_otherHitGround = 50019,
+  Part_otherHitPart = 50020,
+  Part_sleightBell = 50021,
+  Part_smithersHit = 50022,
+  Part_wheelgroundHit = 50023,
+  UI_LevelEndFail = 50024,
+  UI_LevelEndFinish = 50025,
+  Part_energylowlong = 50027,
+};
+
+// One registered sound of the manager.
+class AudioClipExt {
  public:
-  struct Live;  // what changes while the game runs
-  enum class ClipNameID : int {
-    Click_base = 50000,
-    Click_getpart = 50002,
-    Click_putpart = 50003,
-    Loot_checkpoint = 50006,
-    Loot_newrecord = 50009,
-    Part_crash = 50011,
-    Part_explosion = 50013,
-    Part_otherHitGround = 50019,
-    Part_smithersHit = 50022,
-    Part_wheelgroundHit = 50023,
-    UI_LevelEndFinish = 50025,
-  };
+  Engine::AudioClipPtr Clip;
+  AudioClipNameID ClipName = AudioClipNameID::Click_base;
+  float Volume = 0.5f;
+  float Pitch = 1.f;
+  bool CanLoop = false;  // carried; nothing reads it
+};
+
+class AudioManager : public Engine::Component {
+ public:
+  // Music from 10000, effects from 50000 (50026 is not used).
+  using ClipNameID = AudioClipNameID;
+  enum class OSTClipsCategory : int { Menu = 0, Constructor = 1, InGame = 2, Tournament = 3 };
   enum class SpecialAudioEffect : int { BoostFx = 0, FlightFx = 1, MotorFx = 2 };
-  static void InitAudio(const Engine::Template& t) { Init(t); }
-  // Plays the effect once; nothing without the audio manager or while a faded scene change runs.
-  // Until sound output exists an effect counts as playing for the frame it was started in.
-  static void PlayFx(ClipNameID clip) {
-    if (!Instance() || SceneSwitcher::CrossFadeActive()) return;
-    startedInFrame_()[static_cast<int>(clip)] = Engine::Time::frameCount();
+
+  // Every id, in table order, and the names as the code writes them ("Click_base").
+  static const std::vector<ClipNameID>& AllClipIds();
+  static const char* ClipName(ClipNameID id);
+  // The id of a name; false for a name that is no id.
+  static bool ClipIdByName(const std::string& name, ClipNameID& id);
+  static const char* CategoryName(OSTClipsCategory c);
+
+  // The loot types whose pick-up has its own sound (the others chime as coins).
+  static constexpr int LootTypeDropBox = 68;
+  static constexpr int LootTypeBattary = 69;
+
+  // --- the template's content (editor values) ---
+  Engine::Ref<Engine::AudioSource> ostAudioSource;
+  std::vector<AudioClipExt> FXClips;
+  std::vector<AudioClipExt> MenuOSTClips, ConstructorOSTClips, GameOSTClips, TournamentOSTClips;
+  std::vector<Engine::Ref<Engine::AudioSource>> poolOfFxAudioSources;
+  // Seconds over which the music changes from one track to the next when a category change
+  // cuts the running track.
+  float musicCrossFade = 0.6f;
+
+  // --- live values ---
+  OSTClipsCategory activeOSTCategory = OSTClipsCategory::Menu;
+  OSTClipsCategory activeOSTCategoryOld = OSTClipsCategory::Menu;
+  std::map<OSTClipsCategory, int> indexOfClipInCategory;
+  std::map<OSTClipsCategory, std::vector<AudioClipExt>*> listOfClipsPerCategory;
+  std::map<SpecialAudioEffect, bool> activeSpecialEffect;
+  std::map<SpecialAudioEffect, Engine::Ref<Engine::AudioSource>> specialEffectSource;
+
+  // --- the class-wide operations; each does nothing without a manager ---
+  static Engine::Ref<AudioManager>& Instance();
+  // Makes the manager from its template when there is none.
+  static void InitAudio(const Engine::Template& t);
+  // Plays an effect once; not during a faded scene change.
+  static void PlayFx(ClipNameID id);
+  // Mutes every pooled source that plays the effect's clip.
+  static void StopFx(ClipNameID id);
+  static bool IsFxActive(ClipNameID id);
+  // The pick-up sound of a loot type (68 drop box, 69 battery, any other coins); running
+  // copies are muted first.
+  static void PlayLootFx(int lootType);
+  template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
+  static void PlayLootFx(E lootType) {
+    PlayLootFx(static_cast<int>(lootType));
   }
-  static bool IsFxActive(ClipNameID clip) {
-    if (!Instance()) return false;
-    auto it = startedInFrame_().find(static_cast<int>(clip));
-    return it != startedInFrame_().end() && it->second == Engine::Time::frameCount();
-  }
-  // A hit: a force of -1 plays the clip at its own volume, any other force is its loudness and
-  // below 10 the clip stays silent. It counts as playing like PlayFx.
-  static void PlayHitFx(ClipNameID clip, float force) {
-    if (force != -1 && !(force >= 10)) return;
-    PlayFx(clip);
-  }
-  // Boosts and flight sounds wait for sound output; until then they do nothing.
-  static void PlaySpecialFx(SpecialAudioEffect) {}
-  static void StopSpecialFx(SpecialAudioEffect) {}
-  // The driving sounds (motor, turbo) are on: the race turns them on while it runs.
-  struct ControlFx {
-    bool enabled = false;
-  };
-  static bool controlFxAudioEnabled() { return Ctx<ControlFx>().enabled; }
-  static void StartControlFxAudio() {
-    if (Instance() && !controlFxAudioEnabled()) Ctx<ControlFx>().enabled = true;
-  }
-  static void StopControlFxAudio() {
-    if (Instance() && controlFxAudioEnabled()) Ctx<ControlFx>().enabled = false;
-  }
+  // An impact sound whose volume follows the force; -1 plays at the entry's own volume.
+  static void PlayHitFx(ClipNameID id, float force);
+  static void PlaySpecialFx(SpecialAudioEffect effect);
+  static void StopSpecialFx(SpecialAudioEffect effect);
+  // The race-sound mode: entering or leaving it stops every effect.
+  static void StartControlFxAudio();
+  static void StopControlFxAudio();
+  static bool controlFxAudioEnabled();
+  // Mutes everything / restores the mutes of the settings (around outside screens).
+  static void PauseAudio();
+  static void PlayAudio();
+  // Lets the flight sound play outside the Christmas event.
+  static void PlayAnywayFlightFx(bool on);
+  static bool playAnywayFlightFx();
+
+  // For tests and the developer tools.
+  OSTClipsCategory ActiveCategory() const { return activeOSTCategory; }
+  Engine::AudioSource* MusicSource() const { return ostAudioSource.get(); }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
+  void OnApplicationQuit() override;
 
  private:
-  static std::map<int, std::int64_t>& startedInFrame_();
-};
+  // One manager per context.
+  struct Live {
+    Engine::Ref<AudioManager> instance;
+    bool controlFxAudioEnabled = false;
+    bool playAnywayFlightFx = false;
+    std::set<int> warnedClips;  // ids whose missing clip was reported
+  };
+  static Live& live() { return Ctx<Live>(); }
 
-struct AudioManager::Live {
-  std::map<int, std::int64_t> startedInFrame_{};
-};
+  void playTrack(Engine::AudioSource* source, const AudioClipExt* entry, float startTime, bool keepPitch, bool isMusic);
+  Engine::AudioSource* getFreeFxSource();
+  AudioClipExt* firstEntry(ClipNameID id);
+  const AudioClipExt* lastEntry(ClipNameID id);
+  bool playableEntry(const AudioClipExt* entry, ClipNameID id);
+  void playFx(ClipNameID id);
+  void stopFx(ClipNameID id);
+  bool isFxActive(ClipNameID id);
+  void playHitFx(ClipNameID id, float force);
+  void playSpecialFx(SpecialAudioEffect effect);
+  void stopSpecialFx(SpecialAudioEffect effect);
+  void stopAllFx();
+  void pauseAudio();
+  void playAudio();
+  void playOstClip();
+  void motorRoutine();
+  void boostRoutine();
+  void flightRoutine();
+  Engine::AudioSource* drivingSource(SpecialAudioEffect effect, ClipNameID clip, const AudioClipExt*& entry);
+  void onGameStateChanged();
+  void onSoundSwitch();
+  void onMusicSwitch();
+  Engine::Routine musicLoop();
 
-inline auto AudioManager::startedInFrame_() -> std::map<int, std::int64_t>& { return DH::Ctx<Live>().startedInFrame_; }
+  bool mapsFilled_ = false;
+  bool musicLoopStarted_ = false;
+  Engine::SubscriptionSet subs_;
+};
 
 }  // namespace DH

@@ -1,26 +1,65 @@
 #pragma once
-// The channel publisher's bridge. Off the host platform there is no channel: the banner and the
-// hide calls do nothing, and an interstitial reports ERROR at once.
+// The channel publisher's bridge: banners, interstitials, interstitial and rewarded videos, the
+// privacy view, more games, the store channel and the service e-mail of the channel's host
+// application. Each call goes to a static method of the host's bridge class
+// ("com.zq.mini_game.JSBridge"); results come back through a proxy of its callback interface
+// ("com.zq.Interface.NativeCallback"). Without a host (this platform) the calls answer as the
+// game does off the host platform: a rewarded video counts as watched, every other show request
+// reports an error, and the rest does nothing.
 #include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/text.h"
 
 namespace ZQ {
 
-// A bridge callback's result; other values are ignored.
 enum class AdState : int { ERROR = 0, SUCC = 1, SHOW = 2, CLOSE = 3, CLICK = 4 };
 enum class Channel : int { NO = 0, MI = 1, OPPO = 2, VIVO = 3 };
 
 class Sdk {
  public:
-  static void showBanner() {}
-  static void hideBanner() {}
-  static void showInter(const std::function<void(AdState)>& callback) {
-    if (callback) callback(AdState::ERROR);
-  }
-  static void showInterVideo(const std::function<void(AdState)>& callback) {
-    if (callback) callback(AdState::ERROR);
-  }
-  static void hideInter() {}
-  static Channel getChannel() { return Channel::NO; }
+  using Callback = std::function<void(AdState)>;
+  static void showBanner();
+  static void showBanner(Callback callback);
+  static void hideBanner();
+  static void showInter();
+  static void showInter(Callback callback);
+  static void hideInter();
+  static void showInterVideo();
+  static void showInterVideo(Callback callback);
+  static void showVideo(Callback callback);
+  static void showPrivacy();
+  static void showMoreGame();
+  static Channel getChannel();
+  static std::string getServiceEmail();
+  // The callback of the screens' "interstitial on opening" pattern: a banner once the
+  // interstitial has closed or failed.
+  static Callback BannerAfterInter();
 };
 
 }  // namespace ZQ
+
+// The proxy that the host calls with each result of one request. Results reach the callback on
+// the game's main thread, whatever thread the host reports on.
+class NativeCallback {
+ public:
+  explicit NativeCallback(ZQ::Sdk::Callback callback = {});
+  ZQ::Sdk::Callback callbackAction;
+  void setListener(ZQ::Sdk::Callback callback);
+  // 0 to 4 are the states of `ZQ::AdState`; any other number is ignored.
+  void onResult(int state);
+};
+
+// Shows the channel's service e-mail and, on one channel, the more-games button.
+class SdkUIManager : public Engine::Component {
+ public:
+  Engine::Ref<Engine::TextMesh> kefuTxt;
+  Engine::Ref<Engine::GameObject> moreGame;
+  void showPrivacy();
+  void showMoreGame();
+
+ protected:
+  void Start() override;
+};

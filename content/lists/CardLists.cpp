@@ -8,6 +8,9 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "platform/tween_animation.h"
+#include "ui/anim/DOEAnimation.h"
+#include "ui/anim/DOEOpeningClosing.h"
 
 namespace DH::Content {
 
@@ -62,9 +65,31 @@ GameObject* BuildStandardCard(Transform* parent) {
   parts->panel = Ref(panel);
   parts->icon = Ref(icon);
   parts->title = Ref(title);
-  // The face pops in as the card comes into view and shrinks away as it leaves.
-  AddOpenCloseAnimation(face, face);
-  card->openCloseAnimation = Ref(face->GetComponent<DOE::DOEOpeningClosing>());
+  // The face pops in as the card comes into view and shrinks away as it leaves; at rest it is
+  // open.
+  auto make = [face](const char* id, bool from) {
+    auto* a = face->AddComponent<DOE::DOEAnimation>();
+    a->id = id;
+    a->animationType = AnimationType::Scale;
+    a->optionalBool0 = true;  // uniform
+    a->endValueFloat = from ? 0.4f : 0.0f;
+    a->isFrom = from;
+    a->duration = from ? 0.3f : 0.2f;
+    a->easeType = from ? Ease::OutBack : Ease::InQuad;
+    a->autoKill = false;
+    a->autoPlay = false;
+    a->isValid = true;
+    a->ActionAfterCreation = DOE::DOEAnimation::TypesOfActions::Rewind;
+    return a;
+  };
+  DOE::DOEAnimation* open = make("open", true);
+  DOE::DOEAnimation* close = make("close", false);
+  auto* oc = face->AddComponent<DOE::DOEOpeningClosing>();
+  oc->HasOnOpen = true;
+  oc->HasOnClose = true;
+  oc->OnOpen.Add(open, "DOERestart", &DOE::DOEAnimation::DOERestart);
+  oc->OnClose.Add(close, "DOERestart", &DOE::DOEAnimation::DOERestart);
+  card->openCloseAnimation = Ref(oc);
   Runtime::Get().EndBuild();
   return root;
 }
@@ -124,9 +149,9 @@ CardList* BuildCardList(Transform* parent, const std::string& name, float y, int
   auto* area = root->AddComponent<ScrollableArea>();
   area->scrollAxes = ScrollAxes::XAxis;
   auto* mask = root->AddComponent<ClipMask>();
-  GameObject* backGo = CreateGameObject("Back", &root->transform());
-  backGo->transform().SetLocalPosition({0, 0, 0.5f});
-  auto* back = backGo->AddComponent<UICollider>();
+  // The touch area behind the cards: the cards are below it, so it hears their presses too.
+  auto* back = root->AddComponent<UICollider>();
+  back->SetCenter({0, 0, 0.5f});
   back->registerPressFromChildren = true;
   GameObject* offset = CreateGameObject("Offset", &root->transform());
   GameObject* content = CreateGameObject("Content", &offset->transform());
@@ -155,6 +180,18 @@ CardList* BuildCardList(Transform* parent, const std::string& name, float y, int
   list->back = Ref(back);
   list->scrollBar = Ref(bar);
   Runtime::Get().EndBuild();
+  return list;
+}
+
+CardList* AddCardListToPage(DH2::Page* page, int count, float y) {
+  if (!page) return nullptr;
+  CardList* list = BuildCardList(&page->transform(), "CardList", y, count);
+  Ref<CardList> ref(list);
+  std::function<void()> before = page->OnComeInStart;
+  page->OnComeInStart = [before, ref] {
+    if (before) before();
+    if (CardList* l = ref.get()) l->gameObject().SetActive(true);
+  };
   return list;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "ui/lists/Cards.h"
 #include "ui/lists/PlaneGenerator.h"
+#include "ui/pages/PageController.h"
 #include "ui/widgets/Bars.h"
 
 namespace DH::Content {
@@ -62,5 +63,7 @@ class CardList : public DH2::PlaneGenerator<DH2::DH2StandartPlane> {
 
 // A list of `count` cards under `parent` at local y; inactive until its owner shows it.
 CardList* BuildCardList(Engine::Transform* parent, const std::string& name, float y, int count);
+// A list of `count` cards across the middle of a page, shown whenever the page comes in.
+CardList* AddCardListToPage(DH2::Page* page, int count, float y = 1.4f);
 
 }  // namespace DH::Content

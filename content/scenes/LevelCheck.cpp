@@ -55,7 +55,7 @@ std::string CheckLevelLayout(const LevelFile& file) {
   // The rover's grid must stand clear over the start, with ground under all of it.
   const float half = CarElement::RoverBuilder::constrZoneWidth * Part::PartSize / 2 / 2;
   for (float x = -half; x <= half; x += 0.25f)
-    if (!file.GroundAt(x)) return "the start is not on solid ground (x = 0 needs ground " + Format("%.1f m either side%.0s", half, 0) + ")";
+    if (!file.GroundAt(x)) return "the start is not on solid ground (x = 0 needs ground " + Format("%.1f m either side", half, 0) + ")";
   // The grid stands over the highest ground there; uneven ground would drop or tip the rover.
   float low = 1e30f;
   for (float x = -half; x <= half; x += 0.25f) low = std::min(low, *file.GroundAt(x));

@@ -70,8 +70,9 @@ SpriteRenderer* MenuSprite(const std::string& name, Transform* parent, int id, V
 // A page: its backdrop fills the screen, its header sits at the top, and all but the main menu
 // have a back button in the upper left corner.
 Page* MakePage(Transform* parent, const std::string& name, Vector2 grid, bool withBack) {
+  // Pages start active, each on its own screen of the grid (out of view), so what they hold
+  // sets itself up with the menu; a page that has been left is switched off.
   GameObject* go = CreateGameObject(name, parent);
-  go->SetActive(false);
   auto* page = go->AddComponent<Page>();
   page->pagePosition = grid;
   Transform* t = &go->transform();
@@ -81,7 +82,7 @@ Page* MakePage(Transform* parent, const std::string& name, Vector2 grid, bool wi
   (void)title;
   UI::SimpleBtn* back = nullptr;
   if (withBack) {
-    back = MakeButton<UI::SimpleBtn>("BtnBack", t, "btn_round_off", {0, 0, 0.5f}, "<");
+    back = MakeButton<UI::SimpleBtn>("BtnBack_" + name, t, "btn_round_off", {0, 0, 0.5f}, "<");
     auto* bind = back->gameObject().AddComponent<ClickBinding>();
     bind->button = Ref<UI::BaseButton>(back);
     bind->action = [] { DH2::PageController::GoBackFunc(); };
@@ -92,7 +93,7 @@ Page* MakePage(Transform* parent, const std::string& name, Vector2 grid, bool wi
   fit->fit = [b, h, bb] {
     const float W = CameraConfig::ScreenWidthPerUnits(), H = CameraConfig::ScreenHeightPerUnits();
     const float ppu = CameraConfig::PixelsPerMeter();
-    if (SpriteRenderer* s = b.get()) s->SetDimensions({W * ppu + 4, H * ppu + 4});
+    if (SpriteRenderer* s = b.get()) s->SetDimensions({W * ppu, H * ppu});
     // The header keeps to the left, after the back button, clear of the currency bar.
     if (SpriteRenderer* s = h.get()) {
       const float width = std::clamp(W / 2 - 4.0f, 3.0f, 8.0f);

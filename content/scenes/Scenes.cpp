@@ -1,5 +1,6 @@
 #include "content/scenes/Scenes.h"
 
+#include "content/audio/AudioContent.h"
 #include "content/dialogs/Dialogs.h"
 #include "content/dialogs/ProgressionDialogs.h"
 #include "content/dialogs/RaceDialogs.h"
@@ -34,7 +35,10 @@
 #include "progression/modes/ChallengeMissions.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
+#include "platform/services.h"
 #include "services/BaseSDK.h"
+#include "services/GameCenterSDK.h"
+#include "services/MinorSDKs.h"
 #include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/AnimationPresets.h"
@@ -154,8 +158,19 @@ void MakeDialogRegistry() {
 
 void BuildMainLoader() {
   MakeCamera();
-  GameObject* sdk = CreateGameObject("CrashReporting");
-  auto* crash = sdk->AddComponent<CrashReportingSDK>();
+  auto* crash = CreateGameObject("HockeySDK")->AddComponent<HockeySDK>();
+  crash->hockeyAndroidManager = Template{"HockeyAppAndroid", [] {
+                                           GameObject* go = CreateGameObject("HockeyAppAndroid");
+                                           go->AddComponent<CrashReporter>();
+                                           return go;
+                                         }};
+  // The other outside services are present and not started (the games service only when it is
+  // switched to a local player).
+  auto* gameCenter = CreateGameObject("GameCenterSDK")->AddComponent<GameCenterSDK>();
+  gameCenter->gameCenterManager = ServiceTemplate<GameCenterManager>("GameCenterManager");
+  CreateGameObject("GPGameServSDK")->AddComponent<GPGameServSDK>()->gpGameServManager =
+      ServiceTemplate<GPGameServManager>("GPGameServManager");
+  CreateGameObject("PlexaSDK")->AddComponent<PlexaSDK>()->manager = ServiceTemplate<PlexaManager>("PlexaManager");
 
   GameObject* initObject = CreateGameObject("GameSystemInitializer");
   initObject->SetActive(false);  // the boot controller decides when the services are made
@@ -170,7 +185,7 @@ void BuildMainLoader() {
                                        go->AddComponent<AlarmListner>();
                                        return go;
                                      }};
-  init->audioManager = ServiceTemplate<AudioManager>("AudioManager");
+  init->audioManager = AudioManagerTemplate();
   init->syncManager = ServiceTemplate<SyncManager>("SyncManager");
   init->couponsManager = ServiceTemplate<CouponsManager>("CouponsManager");
   init->trophyActivityManager = ServiceTemplate<TrophyActivityManager>("TrophyActivityManager");
@@ -180,6 +195,7 @@ void BuildMainLoader() {
   GameObject* boot = CreateGameObject("GameLoaderController");
   auto* controller = boot->AddComponent<GameLoaderController>();
   controller->crashReporting = Engine::Ref(crash);
+  controller->gameCenter = Engine::Ref(gameCenter);
   controller->gameSystemInitializer = Engine::Ref(init);
   CreateGameObject("GameLoader")->AddComponent<GameLoader>();
 
@@ -359,8 +375,13 @@ void BuildGame() {
   controller->LevelManager = Engine::Ref(levelManager);
 }
 
-void BuildMenuNew() {
+}  // namespace
+
+void BuildMenuScene() {
   GameObject* camera = MakeCamera();
+  // The menu's zoom for the screen, chosen at the start and again when the window is resized.
+  auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
+  cameras->allCam.push_back(Engine::Ref(camera->GetComponent<Camera>()));
   MakeDialogRegistry();
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
@@ -371,12 +392,15 @@ void BuildMenuNew() {
   if (pages.pages) BuildTrophyList(pages.pages->TrophyMenu.get());
 }
 
-}  // namespace
-
 void RegisterScenes() {
+  // The touch thresholds are settings of the content (the built-in values stand without them).
+  if (auto text = Resources::LoadText("Config/gestures")) {
+    if (!GestureSettings::Defaults().ApplyJson(*text))
+      Log::Error("Content.RegisterScenes : Config/gestures is no table of touch settings");
+  }
   SceneManager::Register("MainLoader", static_cast<int>(SceneSwitcher::Scene::MainLoader), BuildMainLoader);
   SceneManager::Register("Game", static_cast<int>(SceneSwitcher::Scene::Game), BuildGame);
-  SceneManager::Register("MenuNew", static_cast<int>(SceneSwitcher::Scene::MenuNew), BuildMenuNew);
+  SceneManager::Register("MenuNew", static_cast<int>(SceneSwitcher::Scene::MenuNew), BuildMenuScene);
   RegisterLevelScenes();
 }
 

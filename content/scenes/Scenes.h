@@ -16,6 +16,8 @@ class Transform;
 namespace DH::Content {
 
 void RegisterScenes();
+// The main menu scene "MenuNew": camera, dialogs, scene cover, set-up queue, the menu's pages.
+void BuildMenuScene();
 // The interface sprite table (placeholder art drawn from shapes).
 std::shared_ptr<Engine::SpriteCollection> UiSprites();
 

@@ -21,6 +21,7 @@
 #include "menu/SplashDevMenu.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/services.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
@@ -49,6 +50,8 @@ void GameLoaderController::Awake() {
       Engine::Log::Error("unknown error");
     }
   }
+  if (auto* games = gameCenter.get(); games && Engine::GamesService::mode() == Engine::GamesService::Mode::LocalPlayer)
+    games->Init();
   DHDebug::StartLogWriter();
   LogDebug("GameLoaderController.Awake : logger on, crash reporting initialised");
   MainThreadQueue::Init();

@@ -7,7 +7,9 @@
 
 namespace DH {
 
+namespace SDK {
 class BaseSDK;
+}
 class GameSystemInitializer;
 
 // Turns the engine logger on.
@@ -34,7 +36,10 @@ class GameLoaderController : public Engine::Component {
   };
   // The signal that the boot may leave "MainLoader"; raised exactly once per boot controller.
   Engine::Event<> AllComponentsWasLoaded;
-  Engine::Ref<BaseSDK> crashReporting;
+  Engine::Ref<SDK::BaseSDK> crashReporting;
+  // The games-service facade; started only when the games service is switched to a local
+  // player (tests and local sync runs), never in a normal run.
+  Engine::Ref<SDK::BaseSDK> gameCenter;
   Engine::Ref<GameSystemInitializer> gameSystemInitializer;
   bool componentWasLoaded = false;
   // Kept for the whole game: a later boot controller starts with both set.

@@ -21,7 +21,11 @@ float CameraController::ZoomFor(float w, float h, float current, bool bootScene)
   return static_cast<float>(std::nearbyint(static_cast<double>(zoom) * 10.0) / 10.0);
 }
 
-void CameraController::Awake() {
+void CameraController::Awake() { Apply(); }
+
+void CameraController::OnEnable() { resized_ = Engine::Screen::resized().Subscribe([this] { Apply(); }); }
+
+void CameraController::Apply() {
   const float w = CameraConfig::ScreenWidth(), h = CameraConfig::ScreenHeight();
   Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
   const bool boot = scene && scene->name() == "MainLoader";

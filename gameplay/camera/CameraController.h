@@ -19,6 +19,13 @@ class CameraController : public Engine::Component {
 
  protected:
   void Awake() override;
+  // A resized window gets the zoom its new size asks for, so the open screens fit it again.
+  void OnEnable() override;
+  void OnDisable() override { resized_.reset(); }
+
+ private:
+  void Apply();
+  Engine::Subscription resized_;
 };
 
 // Pins an object to one of nine anchors of a camera's visible area, and gives the anchor
@@ -55,6 +62,7 @@ class DHCameraAnchor : public Engine::Component {
   static void SetVector(Engine::Vector3& v, Anchor anchor, float width, float height);
   // The interface toolkit's sprite anchor index (0 lower left ... 8 upper right).
   static int ToSpriteAnchor(Anchor anchor);
+  static int ToToolkitAnchor(Anchor anchor) { return ToSpriteAnchor(anchor); }
   // The visible size (world units) the anchors refer to.
   Engine::Vector2 VisibleSize() const;
   void Pin();

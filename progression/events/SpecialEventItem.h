@@ -40,6 +40,15 @@ class SpecialEventItem {
   SpecialEventItem(std::string eventName, int iconID, std::int64_t startTime, std::int64_t endTime)
       : EventName(std::move(eventName)), StartTime(startTime), EndTime(endTime), IconID(iconID) {}
   virtual ~SpecialEventItem() = default;
+  // A copy has the same values and callbacks, and events of its own.
+  SpecialEventItem(const SpecialEventItem& o)
+      : IsAvalible(o.IsAvalible), EventID(o.EventID), EventPrefix(o.EventPrefix), SceneID(o.SceneID),
+        EventName(o.EventName), StartTime(o.StartTime), EndTime(o.EndTime), IconID(o.IconID),
+        CongratulationsText(o.CongratulationsText), NotificationText(o.NotificationText), Loot(o.Loot),
+        OnSpecialEventTimerButtonClick(o.OnSpecialEventTimerButtonClick), OnEventIsNotEvenStarted(o.OnEventIsNotEvenStarted),
+        OnEventJustEnded(o.OnEventJustEnded), OnEventHasAlreadyPassed(o.OnEventHasAlreadyPassed),
+        OnEventIsActive(o.OnEventIsActive), giftCached(o.giftCached), isActive_(o.isActive_) {}
+  SpecialEventItem& operator=(const SpecialEventItem&) = delete;
 
   bool IsAvalible = false;
   int EventID = 0;

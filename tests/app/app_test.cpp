@@ -1,7 +1,9 @@
 // Runs the game executable the way a player or a script would.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -96,6 +98,75 @@ TEST_F(AppTest, ScreenshotOfTheLastFrame) {
   EXPECT_GT(fs::file_size(png), 1000u);
 }
 
+// SIGTERM (the system ending the game) and SIGINT (Ctrl+C) end the run as the window's close
+// does: the frame ends, the quit report stores the time service's state, the settings are saved.
+TEST_F(AppTest, TerminationSignalsQuitLikeClosingTheWindow) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const std::string data = dir.string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      dup2(out[1], 2);
+      close(out[0]);
+      close(out[1]);
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      execl(DH_GAME_BINARY, DH_GAME_BINARY, "--headless", "--frames", "100000000", "--data-dir", data.c_str(),
+            "--ntp-server", "127.0.0.1", "--config-server", "http://127.0.0.1:9/", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    // Once the configuration request has given up the game is well under way: then end it.
+    std::string text;
+    bool signalled = false;
+    std::array<char, 4096> buf{};
+    ssize_t n;
+    while ((n = read(out[0], buf.data(), buf.size())) > 0) {
+      text.append(buf.data(), static_cast<size_t>(n));
+      if (!signalled && text.find("Error when downloading config") != std::string::npos) {
+        kill(pid, sig);
+        signalled = true;
+      }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(signalled) << text;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself\n" << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_EQ(LastLine(text).rfind("scene: ", 0), 0u) << text;
+    // The quit report reached the file: the time service stored its state and the uptime.
+    Engine::Prefs::Open((dir / "settings.db").string());
+    EXPECT_TRUE(Engine::Prefs::HasKey("currentTimeState"));
+    EXPECT_TRUE(Engine::Prefs::HasKey("Globaltime.ApplicationUptime"));
+    EXPECT_TRUE(Engine::Prefs::HasKey("GameStopwatch"));
+    Engine::Prefs::OpenInMemory();
+  }
+}
+
+// A run whose final save fails (here: no file may grow beyond a few kilobytes) says so and ends
+// with a status of its own.
+TEST_F(AppTest, AFinalSaveThatFailsEndsWithItsOwnStatus) {
+  const std::string cmd = std::string("bash -c \"trap '' XFSZ; ulimit -f 4; exec env -u DISPLAY -u WAYLAND_DISPLAY ") +
+                          DH_GAME_BINARY + " --headless --frames 120 --data-dir " + dir.string() +
+                          " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/\" 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) text.append(buf.data(), n);
+  const int st = pclose(p);
+  ASSERT_TRUE(WIFEXITED(st)) << text;
+  EXPECT_EQ(WEXITSTATUS(st), 4) << text;
+  EXPECT_NE(text.find("dunehopper: the settings could not be saved to"), std::string::npos) << text;
+}
+
 TEST(AppFlags, UsageErrorsHelpAndVersion) {
   struct Row {
     const char* args;
@@ -120,4 +191,18 @@ TEST(AppFlags, UsageErrorsHelpAndVersion) {
       EXPECT_NE(r.out.find("usage:"), std::string::npos) << row.args;
     }
   }
+}
+
+TEST_F(AppTest, ALocalPlayerSignsInWithAKeyOfItsOwnInTheDataFolder) {
+  RunResult r = RunGame("--headless --local-player --log-debug --frames 30 --data-dir " + dir.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("GameCenterManager.checkInitSuccess : signed in as local-"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(dir / "local_player" / "identity_key.pem"));
+  EXPECT_TRUE(fs::exists(dir / "local_player" / "identity_public.pem"));
+  EXPECT_EQ(r.out.find("PRIVATE KEY"), std::string::npos);
+  // Without the flag nobody signs in.
+  RunResult plain = RunGame("--headless --log-debug --frames 30 --data-dir " + (dir / "other").string());
+  ASSERT_EQ(plain.status, 0) << plain.out;
+  EXPECT_EQ(plain.out.find("signed in as"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "other" / "local_player"));
 }

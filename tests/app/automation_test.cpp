@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Automation.h"
+#include "platform/prefs.h"
 #include "content/scenes/LevelFile.h"
 #include "tests/support/GameRun.h"
 
@@ -74,6 +75,9 @@ TEST(ScriptReader, RefusesABadLineWithItsNumber) {
       {"press enter", "1: press takes one of"},
       {"hold", "1: hold takes one of"},
       {"screenshot", "1: screenshot takes a file path"},
+      {"drag 10 10 20 20", "1: drag takes two points"},
+      {"drag 10 10 2000 20 5", "1: drag takes two points"},
+      {"drag 10 10 20 20 0", "1: drag takes two points"},
   };
   for (const Row& r : rows) {
     std::vector<ScriptCommand> c;
@@ -145,7 +149,8 @@ TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart)
   GameRunResult r = Play(
       "wait-scene Game timeout 900\n"
       "wait-state gameRuning timeout 900\n"
-      "# the pause button and the back key\n"
+      "# the pause button and the back key, once the scene has faded in\n"
+      "wait 60\n"
       "tap BtnPause\n"
       "wait-state pause timeout 10\n"
       "press back\n"
@@ -194,6 +199,57 @@ TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart)
   EXPECT_EQ(rep2["levels"]["19"], level);
   EXPECT_EQ(rep2["currencies"], rep["currencies"]);
   EXPECT_EQ(rep2["experience"], rep["experience"]);
+}
+
+TEST(ScriptReader, ADragHasTwoPointsAndItsFrames) {
+  std::vector<ScriptCommand> c;
+  std::string error;
+  ASSERT_TRUE(App::ParseScript("drag 900 400 300 410 12\n", c, error)) << error;
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].kind, K::Drag);
+  EXPECT_FLOAT_EQ(c[0].x, 900);
+  EXPECT_FLOAT_EQ(c[0].y, 400);
+  EXPECT_FLOAT_EQ(c[0].x2, 300);
+  EXPECT_FLOAT_EQ(c[0].y2, 410);
+  EXPECT_EQ(c[0].frames, 12);
+}
+
+// A player who has raced pages through the menu by touch: a tile slides the camera to its page,
+// that page's back button slides it home; a drag across the page taps nothing.
+TEST_F(ScriptedRun, APlayerPagesThroughTheMenuByTouch) {
+  Engine::Prefs::Open((dir / "settings.db").string());
+  Engine::Prefs::SetInt("totalCountOfRace", 2);
+  ASSERT_TRUE(Engine::Prefs::Close());
+  Engine::Prefs::OpenInMemory();
+  const std::string shot = (dir / "trophies.png").string();
+  GameRunResult r = Play(
+      "wait-scene MenuNew timeout 900\n"
+      "wait 90\n"
+      "tap Tile_TrophyMenu\n"
+      "wait 40\n"
+      "screenshot " + shot + "\n"
+      "drag 900 360 300 360 10\n"
+      "wait 10\n"
+      "tap BtnBack_TrophyMenu\n"
+      "wait 40\n"
+      "wait-object Tile_TrophyMenu timeout 10\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  EXPECT_NE(r.out.find("PageController.MoveToPageFunc ((7fa8c-1e9eac) : page.PageId:TrophyMenu"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("PageController.GoBackFunc ((7fa8c-1e9eac) : stack : "), std::string::npos) << r.out;
+  EXPECT_EQ(Report()["scene"], "MenuNew");
+}
+
+TEST_F(ScriptedRun, ATapOnACoveredItemWaitsUntilTheCoverClears) {
+  // The race starts by itself while the scene still fades in; its cover swallows touches, so the
+  // tap has to wait for it instead of being lost.
+  GameRunResult r = Play(
+      "wait-scene Game timeout 900\n"
+      "wait-state gameRuning timeout 900\n"
+      "tap BtnPause\n"
+      "wait-state pause timeout 5\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Report()["state"], "pause");
 }
 
 TEST_F(ScriptedRun, ATapOnAnItemThatIsNotThereEndsTheRun) {

@@ -5,9 +5,11 @@
 
 #include "content/dialogs/Dialogs.h"
 #include "content/scenes/Scenes.h"
+#include "core/boot/SceneSwitcher.h"
 #include "platform/input.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "content/audio/AudioContent.h"
 #include "services/AudioManager.h"
 #include "tests/support/GameFixture.h"
 #include "ui/text/TextPresets.h"
@@ -37,7 +39,7 @@ class ButtonTest : public DH::Testing::GameTest {
     Engine::UICollider::ResetTouches();
     Engine::Input::InstallFrameHook();
     SceneSwitcher::CrossFadeActive() = false;
-    Engine::CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+    AudioManager::InitAudio(DH::Content::AudioManagerTemplate());
     camera = Engine::CreateGameObject("Main Camera")->AddComponent<Engine::Camera>();
     camera->gameObject().SetTag("MainCamera");
   }

@@ -11,6 +11,7 @@
 #include "content/dialogs/Dialogs.h"
 #include "content/scenes/Scenes.h"
 #include "core/boot/SceneSwitcher.h"
+#include "gameplay/camera/CameraConfig.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/shop/SplashCoinsShop.h"
 #include "platform/image.h"
@@ -18,6 +19,7 @@
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "content/audio/AudioContent.h"
 #include "services/AudioManager.h"
 #include "tests/support/GameFixture.h"
 #include "ui/dialogs/MessageBox.h"
@@ -42,8 +44,7 @@ class DialogSceneTest : public DH::Testing::GameTest {
     Engine::Renderer::SetCurrent(renderer.get());
     Engine::SceneRenderer::Install();
     Content::RegisterScenes();
-    Engine::GameObject* audio = Engine::CreateGameObject("AudioManager");
-    audio->AddComponent<AudioManager>();
+    AudioManager::InitAudio(DH::Content::AudioManagerTemplate());
     Engine::SceneManager::LoadScene("MenuNew");
     ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && SplashController::Instance(); }, 300));
     Frames(10);
@@ -357,7 +358,9 @@ TEST_F(DialogSceneTest, MissingSpriteAndTextKeyShowPlaceholdersAndWarnOnce) {
   Engine::RgbaImage img = Picture();
   Frames(2);
   EXPECT_EQ(box->messageText->text(), "#NO_SUCH_TEXT_KEY#");
-  Rgba8 p = PixelAt(img, box->btnOk->transform().position(), {-10, 10});
+  // Near a corner of the 32-pixel placeholder (grown by the scene's zoom), clear of the label.
+  const float z = CameraConfig::CameraZoomFactor();
+  Rgba8 p = PixelAt(img, box->btnOk->transform().position(), {-13 * z, 13 * z});
   EXPECT_GT(p.r, 200);  // the magenta placeholder square
   EXPECT_LT(p.g, 80);
   EXPECT_GT(p.b, 200);

@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/time.h"
+#include "content/audio/AudioContent.h"
 #include "services/AudioManager.h"
 #include "tests/support/GameFixture.h"
 #include "ui/dialogs/SplashController.h"
@@ -45,7 +46,7 @@ class MenuPagesTest : public DH::Testing::GameTest {
     Engine::Renderer::SetCurrent(renderer.get());
     Engine::SceneRenderer::Install();
     Content::RegisterScenes();
-    Engine::CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+    AudioManager::InitAudio(Content::AudioManagerTemplate());
     Engine::CreateGameObject("AnimationPresets")->AddComponent<AnimationPresets>();
     LoadMenu();
   }
@@ -100,9 +101,10 @@ TEST_F(MenuPagesTest, TheMenuStartsOnTheMainMenuWithEveryPageRegistered) {
   ASSERT_TRUE(registry->PlayMenu);
   EXPECT_EQ(Pages::Get("PlayMenu"), nullptr);
   EXPECT_EQ(registry->PlayMenu->PageId, Pages::Id::None);
-  // Only the current page is active; the camera sits on it.
+  // Every page sits on its own screen of the grid; the camera sits on the main menu.
   EXPECT_TRUE(P(Pages::Id::MainMenu)->gameObject().activeSelf());
-  EXPECT_FALSE(P(Pages::Id::TrophyMenu)->gameObject().activeSelf());
+  EXPECT_NEAR(P(Pages::Id::TrophyMenu)->transform().position().x, CameraConfig::ScreenWidthPerUnits(), 1e-4);
+  EXPECT_NEAR(P(Pages::Id::Settings)->transform().position().y, -CameraConfig::ScreenHeightPerUnits(), 1e-4);
   EXPECT_FLOAT_EQ(Camera().position().x, 0);
   EXPECT_FLOAT_EQ(Camera().position().y, 0);
 }
@@ -254,8 +256,8 @@ TEST_F(MenuPagesTest, AResizedWindowPutsThePagesOnTheirNewCellsAndKeepsTheCamera
     EXPECT_NEAR(Camera().position().x, w, 1e-3);
     // The backdrop covers the new screen.
     auto* backdrop = P(Pages::Id::TrophyMenu)->transform().Find("Backdrop")->gameObject().GetComponent<Engine::SpriteRenderer>();
-    EXPECT_GE(backdrop->WorldSize().x, w);
-    EXPECT_GE(backdrop->WorldSize().y, h);
+    EXPECT_NEAR(backdrop->WorldSize().x, w, 1e-3);
+    EXPECT_NEAR(backdrop->WorldSize().y, h, 1e-3);
     // A page that is not active takes its new place when it is next entered.
     (void)h;
   }

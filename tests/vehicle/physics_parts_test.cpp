@@ -10,6 +10,8 @@
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/level/BatteryIndicationRegion.h"
 #include "gameplay/level/LevelParam.h"
+#include "content/audio/AudioContent.h"
+#include "core/boot/SceneSwitcher.h"
 #include "services/AudioManager.h"
 #include "tests/support/GameFixture.h"
 #include "ui/presets/Presets.h"
@@ -586,7 +588,7 @@ TEST_F(PartKinds, TheBigFootWheelKeepsItsSpringAndDrivesLikeAWheel) {
 
 TEST_F(PartKinds, HardHitsSoundAboveTwoThirdsOfTheHealthAndWheelsAboveTen) {
   SceneSwitcher::CrossFadeActive() = false;  // the race scene is in view
-  Engine::CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+  AudioManager::InitAudio(Content::AudioManagerTemplate());
   using Clip = AudioManager::ClipNameID;
   struct Case {
     float speed;
@@ -597,7 +599,7 @@ TEST_F(PartKinds, HardHitsSoundAboveTwoThirdsOfTheHealthAndWheelsAboveTen) {
   probe->SetPartIsEnable(true);
   auto* physics = part->GetComponent<PartPhysics>();
   for (Case c : {Case{150.f * 2 / 3, false}, Case{99.9f, false}, Case{100.1f, true}, Case{149, true}}) {
-    Run(1);  // a sound counts for the frame it started in
+    Run(1);
     physics->OnCollisionEnter2D(Hit(c.speed));
     EXPECT_EQ(AudioManager::IsFxActive(Clip::Part_otherHitGround), c.sounds) << c.speed;
     EXPECT_FALSE(physics->partWasDestroyed);
@@ -616,7 +618,7 @@ TEST_F(PartKinds, HardHitsSoundAboveTwoThirdsOfTheHealthAndWheelsAboveTen) {
     EXPECT_EQ(AudioManager::IsFxActive(Clip::Part_wheelgroundHit), c.sounds) << c.speed;
   }
   // Another wheel is never heard.
-  Run(1);
+  for (int i = 0; i < 60 && AudioManager::IsFxActive(Clip::Part_wheelgroundHit); ++i) Run(1);  // the last bump ends
   Engine::GameObject* otherWheel = Engine::CreateGameObject("other wheel");
   otherWheel->SetLayer(LayerPresets::WHEEL);
   Engine::Collision2D hit = Hit(50);

@@ -187,6 +187,9 @@ class DOEScale : public DOEFloat {
 // The recipes of one particle type (or anything else that keeps recipes), and their creators.
 class DOEListOfTweenCreators {
  public:
+  DOEListOfTweenCreators() = default;
+  DOEListOfTweenCreators(DOEListOfTweenCreators&&) noexcept = default;
+  DOEListOfTweenCreators& operator=(DOEListOfTweenCreators&&) noexcept = default;
   virtual ~DOEListOfTweenCreators() = default;
   std::vector<DOEData> serializableData;
   std::vector<std::unique_ptr<DOETweenCreator>> creators;

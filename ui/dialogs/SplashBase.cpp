@@ -47,6 +47,13 @@ void SplashBase::Awake() {
   moveSplashToDefPosition();
   resizeBgFade();
   resizeBgCollider();
+  // A resized window or a new zoom: the backdrop and its touch area cover the screen again.
+  auto refit = [this] {
+    resizeBgFade();
+    resizeBgCollider();
+  };
+  screenFit_ += Engine::Screen::resized().Subscribe(refit);
+  screenFit_ += CameraConfig::OnCameraZoomFactorChanged().Subscribe(refit);
 }
 
 void SplashBase::OnEnable() {

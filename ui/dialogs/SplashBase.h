@@ -65,6 +65,7 @@ class SplashBase : public Engine::Component {
   void OnDestroy() override;
 
  private:
+  Engine::SubscriptionSet screenFit_;
   void UnsubscribeCloseEnd();
   void InvokeOnClose();
   bool pausing_ = false;

@@ -128,8 +128,9 @@ void PageController::Awake() {
 
 void PageController::OnEnable() {
   S().runner = Engine::Ref(this);
-  subscriptions_ += DH::CameraConfig::OnCameraZoomFactorChanged().Subscribe([] { UpdatePosition().Raise(); });
-  // A resized window gives the screens a new size: every page moves to its new cell.
+  // A new zoom or a resized window gives the screens a new size: every page moves to its new
+  // cell, and the camera stays on its page.
+  subscriptions_ += DH::CameraConfig::OnCameraZoomFactorChanged().Subscribe([this] { Refit(); });
   subscriptions_ += Engine::Screen::resized().Subscribe([this] { Refit(); });
   UpdatePosition().Raise();
 }

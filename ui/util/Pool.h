@@ -30,7 +30,8 @@ class Pool {
     if (!pref_) Engine::Log::Error("Pool.Count : Pool<" + TypeName() + "> has an empty template");
     if (n < 0) return;
     count_ = n;
-    if (UseTemplateAsObject && n > 0 && pool_.empty() && pref_) pool_.emplace_back(pref_.get());
+    // The template is the first instance even when none is wanted, so an empty pool hides it.
+    if (UseTemplateAsObject && pool_.empty() && pref_) pool_.emplace_back(pref_.get());
     while (static_cast<int>(pool_.size()) < n) {
       T* made = MakeCopy();
       if (!made) {

@@ -27,14 +27,11 @@ class BasePlane : public Engine::Component, public IUIElement {
   void SetBackground(int spriteId);
   void SetBackground(const std::string& spriteName);
 
-  // Called by the card list when the card enters or leaves its visible window.
+  // Called by the card list when the card enters or leaves its visible window. (Its creation,
+  // first-frame, frame and destruction steps are the engine's own, which do nothing: a card
+  // that needs a frame step overrides the engine's.)
   virtual void OnEnter() {}
   virtual void OnExit() {}
-
- protected:
-  void OnDestroy() override {}
-  void Start() override {}
-  void Update() override {}
 };
 
 struct CategoryInfo {

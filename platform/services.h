@@ -1,0 +1,138 @@
+#pragma once
+// The outside services as this platform has them. None of the phone's services exist on a
+// desktop, so each is a stand-in that behaves as the service does when it is absent, with a switch
+// or hook where tests and local runs need the service present:
+//  - GamesService: sign-in, player identity with its identity proof, score and achievement
+//    reports and the service's screens. Absent by default (a sign-in is never answered); it can
+//    be switched to a local signed-in player that owns an Ed25519 key pair in the data folder.
+//  - ChannelHost: the channel publisher's host application and its bridge class; none here.
+//  - LocalNotifications: the system's notification scheduler, recording what is planned.
+//  - ExternalLinks: opening a link in the browser.
+//  - CrashReporter: the crash-report SDK's object; it reports nothing.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace Engine {
+
+// ---------------------------------------------------------------------------------------------
+// The identity proof that requests acting for a signed-in player carry. The signed bytes are, in
+// this order (integers big-endian): the user id's length (u32), the user id (UTF-8), the salt's
+// length (u32), the salt (raw bytes), the timestamp (u64, milliseconds since the Unix epoch, UTC).
+// They are signed with Ed25519 (no pre-hash); the public key is a PEM "PUBLIC KEY" text
+// (SubjectPublicKeyInfo), named by `publicKeyUrl`. The sync server checks exactly these bytes.
+struct IdentityProof {
+  std::string userId;
+  std::string publicKeyUrl;
+  std::string signatureBase64;
+  std::string saltBase64;
+  std::uint64_t timestamp = 0;
+};
+// The bytes an identity proof signs.
+std::string IdentityProofMessage(const std::string& userId, const std::string& salt, std::uint64_t timestampMs);
+
+struct GamesServiceReport {
+  enum class Kind { Score, Achievement, Screen } kind = Kind::Score;
+  std::string id;     // board, achievement or screen
+  double value = 0;   // the score, or the achievement's percent
+};
+
+class GamesService {
+ public:
+  enum class Mode { Absent, LocalPlayer };
+  struct LocalPlayer {
+    std::string name = "Local player";
+    // Where the key pair lives; empty: "local_player" in the data folder.
+    std::string keyDir;
+    // The name under which the sync server knows the public key; empty: the file:// address of
+    // the public key file.
+    std::string keyUrl;
+  };
+
+  // Switches to the local player (the key pair is made on first sign-in and kept).
+  static void UseLocalPlayer(LocalPlayer settings);
+  // Back to no service (also at every engine reset).
+  static void UseAbsent();
+  static Mode mode();
+
+  // Asks the service to sign the player in. The answer comes on a later frame, on the main
+  // thread; while the service is absent it never comes.
+  static void RequestSignIn(std::function<void(bool)> answer);
+  static bool SignedIn();
+  // Empty while nobody is signed in.
+  static std::string PlayerId();
+  static std::string PlayerName();
+  // A new proof with a fresh salt and the current time, for the signed-in player; none while
+  // nobody is signed in or the key cannot be used.
+  static std::optional<IdentityProof> SignIdentity();
+  // The local player's public key (PEM), made with the key pair; empty without one.
+  static std::string PublicKeyPem();
+  static std::string PublicKeyFile();
+
+  // Reports and screens go to the service only while someone is signed in; the stand-in keeps
+  // them for tests.
+  static void ReportScore(const std::string& board, std::int64_t value);
+  static void ReportAchievement(const std::string& id, double percent);
+  static void ShowScreen(const std::string& screen);
+  static const std::vector<GamesServiceReport>& Reports();
+};
+
+// ---------------------------------------------------------------------------------------------
+// The channel publisher's host: the static methods of its bridge class. The callback given with a
+// call is the proxy of the host's callback interface; the host may call it any number of times,
+// on any thread.
+class ChannelHost {
+ public:
+  virtual ~ChannelHost() = default;
+  virtual void Call(const std::string& method, std::function<void(int)> callback) = 0;
+  virtual int CallInt(const std::string& method) = 0;
+  // None for a missing text.
+  virtual std::optional<std::string> CallString(const std::string& method) = 0;
+};
+
+class Channel {
+ public:
+  // This platform has no host; tests install one. Empty: none.
+  static void SetHost(std::shared_ptr<ChannelHost> host);
+  static std::shared_ptr<ChannelHost> Host();
+};
+
+// ---------------------------------------------------------------------------------------------
+struct PlannedNotification {
+  std::string id;
+  std::string text;
+  double delaySeconds = 0;
+  std::int64_t plannedAtUtcTicks = 0;
+};
+
+// The system's scheduler of local notifications: one notification per id, a new plan of an id
+// replaces the old one.
+class LocalNotifications {
+ public:
+  static void Schedule(const std::string& id, const std::string& text, double delaySeconds);
+  static void Cancel(const std::string& id);
+  static void CancelAll();
+  static const std::vector<PlannedNotification>& Planned();
+};
+
+// ---------------------------------------------------------------------------------------------
+// Opening an external link. Every link opened is kept (tests read them); a window run also hands
+// http and https links to the desktop's browser.
+class ExternalLinks {
+ public:
+  static void Open(const std::string& url);
+  static const std::vector<std::string>& Opened();
+  // The app turns this on for a window run.
+  static void SetUseSystemBrowser(bool on);
+};
+
+// ---------------------------------------------------------------------------------------------
+// The crash-report SDK's own object: on this platform it reports nothing.
+class CrashReporter : public Component {};
+
+}  // namespace Engine
