@@ -210,7 +210,6 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   }
   if (state == GS::finish) {
     result.finished = true;
-    result.seconds = static_cast<float>(run.RealTimePoint()->back());
     Engine::Runtime::Reset();
     return finishLine(Format("finished in %.1f s, %.0f m", result.seconds, result.metres));
   }
