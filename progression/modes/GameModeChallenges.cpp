@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/boot/SceneSwitcher.h"
 #include "core/context/GameContext.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
@@ -94,6 +95,26 @@ void GameModeChallenges::setChallengeId(int levelNumber) {
 }
 
 std::string GameModeChallenges::ChallengeName() const { return TextPresets::Challenges; }
+
+bool GameModeChallenges::StartRun(GameModeChallenges& mode, int levelNumber, Engine::Component* from) {
+  const bool daily = mode.Id() == CoreData::GameModeId::Dailychallenge;
+  if (daily && GameModeDailyChallenges::TimerIsActive()) return false;
+  CoreData::setGameMode(&mode);
+  mode.setChallengeId(daily ? DH::ChallengeData::GetNextRandomDailyChallenge() : levelNumber);
+  // The run is made before the scene is asked for: a scene that loads at once reads it in its
+  // set-up (the faded change loads later, so the order makes no difference there).
+  auto level = std::make_shared<LevelParam>();
+  level->setLevelID(static_cast<int>(Level::LevelName::Earth));
+  level->setRecordMileage(0);
+  level->setRecordFlightTime(0);
+  level->setUserLevel(0);
+  CoreData::setCurrentLevel(level);
+  if (from)
+    SceneSwitcher::SwitchToScene(SceneSwitcher::Scene::Game, from);
+  else
+    Engine::SceneManager::LoadScene(SceneSwitcher::SceneName(SceneSwitcher::Scene::Game));
+  return true;
+}
 
 // --- the race flow's questions --------------------------------------------------------------------
 std::shared_ptr<Engine::AsyncOperation> GameModeChallenges::LoadLevel() {

@@ -82,6 +82,14 @@ class GameModeChallenges : public GameMode {
   virtual DH::ChallengeData& ChallengeData() { return *data_; }
   virtual std::string ChallengeName() const;
 
+  // Starts a challenge run the way every starter does (the tier page's level button, the daily
+  // offer, the daily notification): the mode becomes current, the level number is the given one
+  // (the daily mode plays the day's pick instead), "Game" loads, and the run is a new one on
+  // Earth's rules without records. The daily challenge does not start while its timer runs;
+  // `from` is the component that runs the faded scene change (none: the scene loads at once).
+  // Whether the run was started.
+  static bool StartRun(GameModeChallenges& mode, int levelNumber, Engine::Component* from = nullptr);
+
   // The player level that unlocks tier t, at index t - 1.
   static const std::vector<int>& LevelToUnlockTier() { return levelToUnlockTier_(); }
   static void setLevelToUnlockTier(std::vector<int> table) { levelToUnlockTier_() = std::move(table); }
