@@ -82,6 +82,7 @@ class ChallengeTest : public ProgressionGameTest {
     press(CarController::ClickBtnForwardEvent(), forward, false);
     press(CarController::ClickBtnBackEvent(), back, false);
     ASSERT_TRUE(finished) << CoreData::CurrentLevel().mileage() << " m, " << ToString(CoreData::gameState());
+    EXPECT_GT(CoreData::CurrentLevel().mileage(), 250) << "the whole course was driven";
   }
   void BackToTheMenu() {
     ASSERT_TRUE(RunUntil(
