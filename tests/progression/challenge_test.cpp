@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -21,6 +22,7 @@
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/prefs.h"
+#include "platform/prefs_array.h"
 #include "platform/resources.h"
 #include "platform/time.h"
 #include "progression/events/GameEventsData.h"
@@ -222,6 +224,50 @@ TEST_F(ChallengeTest, TheDailyChallengePlaysTheDaysPickAndIsClosedUntilMidnight)
   EXPECT_EQ(ActiveScene(), "MenuNew");
   EXPECT_EQ(ChallengeData::GetNextRandomDailyChallenge(), ChallengeData::PRELOAD_DAILY_CHALLANGE()[1])
       << "the pick moved on";
+}
+
+
+// Stored challenge values that do not read fall back one by one, each with its error line, and
+// the values beside them are still read.
+TEST_F(ChallengeTest, StoredValuesThatDoNotReadFallBackOneByOne) {
+  struct Case {
+    const char* what;
+    std::function<void()> store;
+    const char* errorPart;
+    std::function<bool()> fellBack;
+  } cases[] = {
+      {"attempts as text", [] { Engine::Prefs::SetString("MoonAttempts", "two"); }, "MoonAttempts",
+       [] { return Data().Attempts() == 3; }},
+      {"a maximum below 0", [] { Engine::Prefs::SetInt("MoonMaxAttempts", -4); }, "MoonMaxAttempts",
+       [] { return Data().MaxAttempts() == 3; }},
+      {"purchases today as text", [] { Engine::Prefs::SetString("TodayLiveBoughtCount", "x"); }, "TodayLiveBoughtCount",
+       [] { return ChallengeData::TodayLiveBoughtCount() == 0; }},
+      {"a pick list that does not read", [] { Engine::Prefs::SetString("DailyChallengePreloadIndex", "5,x,["); },
+       "DailyChallengePreloadIndex",
+       // the built-in list, moved on by one as every new day's first pick moves a stored list
+       [] { return ChallengeData::GetNextRandomDailyChallenge() == ChallengeData::PRELOAD_DAILY_CHALLANGE()[1]; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Testing::ResetGame();
+    Engine::Input::InstallFrameHook();
+    Content::RegisterScenes();
+    Engine::Prefs::SetInt("MoonAttempts", 2);
+    c.store();
+    Engine::Log::Capture cap;
+    Boot();
+    EXPECT_TRUE(c.fellBack());
+    EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, c.errorPart));
+    if (std::string(c.what) != "attempts as text") EXPECT_EQ(Data().Attempts(), 2) << "the attempts beside it are read";
+  }
+
+  // Statuses whose integrity data does not match are a new player's, all locked, and stored anew.
+  Testing::ResetGame();
+  Engine::Input::InstallFrameHook();
+  Content::RegisterScenes();
+  Engine::PrefsArray::SetIntArray("MoonChallengeLevelsStatus", std::vector<int>(90, 2));
+  Boot();
+  EXPECT_EQ(Data().CountOfCompletedLevels(), 0);
 }
 
 }  // namespace
