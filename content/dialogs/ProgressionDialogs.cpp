@@ -32,37 +32,37 @@ std::shared_ptr<SpriteCollection> TrophySprites() {
 
 namespace {
 
-constexpr float kPpu = 50;  // sprite pixels per world unit
+constexpr float kProgressionPpu = 50;  // sprite pixels per world unit
 
-void Backdrop(SplashBase* dialog, Transform* root, bool tapCloses) {
+void ProgressionBackdrop(SplashBase* dialog, Transform* root, bool tapCloses) {
   SpriteRenderer* fade = MakeSprite("Fade", root, "dialog_fade", {0, 0, 0.9f}, Color{}, {64, 64});
   auto* collider = fade->gameObject().AddComponent<UICollider>();
-  dialog->fadeSlicedSprite = fade;
-  dialog->menuCollider = collider;
-  if (tapCloses) dialog->menuUIItem = collider;
+  dialog->fadeSlicedSprite = Ref(fade);
+  dialog->menuCollider = Ref(collider);
+  if (tapCloses) dialog->menuUIItem = Ref(collider);
 }
 
-GameObject* Panel(Transform* root, Vector2 pixels, const char* sprite = "dialog_panel") {
+GameObject* ProgressionPanel(Transform* root, Vector2 pixels, const char* sprite = "dialog_panel") {
   GameObject* content = CreateGameObject("Content", root);
   MakeSprite("Panel", &content->transform(), sprite, {0, 0, 0.5f}, Color{}, pixels);
   return content;
 }
 
-ShadowTextMesh* Shadowed(TextMesh* t) {
+ShadowTextMesh* ProgressionShadowed(TextMesh* t) {
   auto* s = t->gameObject().AddComponent<ShadowTextMesh>();
-  s->mainMesh = t;
+  s->mainMesh = Ref(t);
   s->needToTranslate = false;
   return s;
 }
 
-void Header(Transform* content, Vector2 panel, const std::string& key) {
-  const float top = panel.y / kPpu / 2 - 0.75f;
+void ProgressionHeader(Transform* content, Vector2 panel, const std::string& key) {
+  const float top = panel.y / kProgressionPpu / 2 - 0.75f;
   MakeSprite("HeaderBack", content, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
   MakeKeyText("HeaderText", content, key, {0, top, 0.2f}, 1.0f);
 }
 
-UI::SimpleBtn* CloseX(Transform* content, Vector2 panel) {
-  return MakeButton<UI::SimpleBtn>("BtnX", content, "btn_close", {panel.x / kPpu / 2 - 0.5f, panel.y / kPpu / 2 - 0.5f, 0.1f},
+UI::SimpleBtn* ProgressionCloseX(Transform* content, Vector2 panel) {
+  return MakeButton<UI::SimpleBtn>("BtnX", content, "btn_close", {panel.x / kProgressionPpu / 2 - 0.5f, panel.y / kProgressionPpu / 2 - 0.5f, 0.1f},
                                    "X");
 }
 
@@ -72,16 +72,16 @@ SplashLevelUp* BuildLevelUp() {
   GameObject* root = MakeDialogRoot("SplashLevelUp", true);
   auto* dialog = root->AddComponent<SplashLevelUp>();
   dialog->positionOnScene = {0, 0, kDialogZ};
-  Backdrop(dialog, &root->transform(), true);
-  GameObject* content = Panel(&root->transform(), panel);
+  ProgressionBackdrop(dialog, &root->transform(), true);
+  GameObject* content = ProgressionPanel(&root->transform(), panel);
   Transform* ct = &content->transform();
-  Header(ct, panel, "LEVEL_UP_TITLE");
+  ProgressionHeader(ct, panel, "LEVEL_UP_TITLE");
   MakeSprite("BadgeRing", ct, "level_badge_ring", {0, 1.3f, 0.35f});
   MakeSprite("Badge", ct, "level_badge", {0, 1.3f, 0.3f});
-  dialog->levelText = Ref(Shadowed(MakeText("LevelText", ct, "", {0, 1.3f, 0.2f}, 2.6f)));
+  dialog->levelText = Ref(ProgressionShadowed(MakeText("LevelText", ct, "", {0, 1.3f, 0.2f}, 2.6f)));
   MakeKeyText("LevelCaption", ct, "LEVEL_UP_CAPTION", {0, -0.85f, 0.2f}, 0.7f);
-  dialog->infoText = Ref(Shadowed(MakeText("InfoText", ct, "", {0, -1.9f, 0.2f}, 0.85f)));
-  dialog->unlockedContentText = Ref(Shadowed(MakeText("UnlockedContentText", ct, "", {0, -2.9f, 0.2f}, 0.65f, 640)));
+  dialog->infoText = Ref(ProgressionShadowed(MakeText("InfoText", ct, "", {0, -1.9f, 0.2f}, 0.85f)));
+  dialog->unlockedContentText = Ref(ProgressionShadowed(MakeText("UnlockedContentText", ct, "", {0, -2.9f, 0.2f}, 0.65f, 640)));
   MakeKeyText("TapToGoOn", ct, "TAP_TO_CONTINUE", {0, -4.3f, 0.2f}, 0.55f);
   AddOpenCloseAnimation(root, content);
   return dialog;
@@ -93,20 +93,20 @@ UI::TrophyTskNotification* BuildTaskNotification() {
   GameObject* root = MakeDialogRoot("TophyTskNotification", true);
   auto* window = root->AddComponent<UI::TrophyTskNotification>();
   window->positionOnScene = {0, 1.5f, kDialogZ};
-  Backdrop(window, &root->transform(), true);
-  GameObject* content = Panel(&root->transform(), panel, "notification_panel");
+  ProgressionBackdrop(window, &root->transform(), true);
+  GameObject* content = ProgressionPanel(&root->transform(), panel, "notification_panel");
   Transform* ct = &content->transform();
   window->completedText = Ref(MakeText("CompletedText", ct, "", {0, 1.45f, 0.2f}, 0.7f));
   window->completedText->SetColor(Color::FromRGBA(0x8CF28CFF));
   window->messageTitle = Ref(MakeText("MessageTitle", ct, "", {0, 0.35f, 0.2f}, 1.0f));
   window->messageText = Ref(MakeText("MessageText", ct, "", {0, -1.1f, 0.2f}, 0.7f, 560));
-  window->btn_x = CloseX(ct, panel);
+  window->btn_x = Ref(ProgressionCloseX(ct, panel));
   AddOpenCloseAnimation(root, content);
   return window;
 }
 
 // ---- the trophy task list -------------------------------------------------------------------------
-GameObject* BuildTaskLine(Transform* parent) {
+GameObject* BuildTrophyTaskLine(Transform* parent) {
   GameObject* go = CreateGameObject("ElementOfTrophies", parent);
   auto* line = go->AddComponent<ElementOfTrophies>();
   TextMesh* text = MakeText("TaskText", &go->transform(), "", {0, 0, 0}, 0.6f, 560);
@@ -124,16 +124,16 @@ SplashTrophies* BuildTrophyTasks() {
   GameObject* root = MakeDialogRoot("SplashTrophies", true);
   auto* dialog = root->AddComponent<SplashTrophies>();
   dialog->positionOnScene = {0, 0, kDialogZ};
-  Backdrop(dialog, &root->transform(), true);
-  GameObject* content = Panel(&root->transform(), panel);
+  ProgressionBackdrop(dialog, &root->transform(), true);
+  GameObject* content = ProgressionPanel(&root->transform(), panel);
   Transform* ct = &content->transform();
-  const float top = panel.y / kPpu / 2 - 0.75f;
+  const float top = panel.y / kProgressionPpu / 2 - 0.75f;
   MakeSprite("HeaderBack", ct, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
-  dialog->titleText = Ref(Shadowed(MakeText("TitleText", ct, "", {0, top, 0.2f}, 1.0f)));
+  dialog->titleText = Ref(ProgressionShadowed(MakeText("TitleText", ct, "", {0, top, 0.2f}, 1.0f)));
   dialog->infoText = Ref(MakeText("InfoText", ct, "", {0, top - 1.35f, 0.2f}, 0.6f, 700));
   // The task lines scroll in a clipped box under the description.
   const float listTop = 2.6f, visible = 5.2f;
-  MakeSprite("ListBack", ct, "list_back", {0, listTop - visible / 2, 0.45f}, Color{}, {740, visible * kPpu + 10});
+  MakeSprite("ListBack", ct, "list_back", {0, listTop - visible / 2, 0.45f}, Color{}, {740, visible * kProgressionPpu + 10});
   GameObject* list = CreateGameObject("List", ct);
   list->transform().SetLocalPosition({0, listTop, 0.3f});
   auto* mask = list->AddComponent<ClipMask>();
@@ -151,10 +151,10 @@ SplashTrophies* BuildTrophyTasks() {
   area->backgroundUIItem = Ref(backItem);
   area->SetVisibleAreaLength(visible);
   dialog->scroll = Ref(area);
-  GameObject* pref = BuildTaskLine(&lines->transform());
+  GameObject* pref = BuildTrophyTaskLine(&lines->transform());
   dialog->elementPref = Ref(pref->GetComponent<ElementOfTrophies>());
-  dialog->elementTemplate = Template{"ElementOfTrophies", [] { return BuildTaskLine(nullptr); }};
-  dialog->closeButton = Ref(CloseX(ct, panel));
+  dialog->elementTemplate = Template{"ElementOfTrophies", [] { return BuildTrophyTaskLine(nullptr); }};
+  dialog->closeButton = Ref(ProgressionCloseX(ct, panel));
   dialog->getItNowBtn = Ref(MakeButton<UI::SimpleBtn>("GetItNowBtn", ct, "btn_green", {0, -4.6f, 0.1f}, ""));
   AddOpenCloseAnimation(root, content);
   return dialog;
@@ -166,12 +166,12 @@ SplashTrophiesComplete* BuildTrophyReward() {
   GameObject* root = MakeDialogRoot("SplashTrophiesComplete", true);
   auto* dialog = root->AddComponent<SplashTrophiesComplete>();
   dialog->positionOnScene = {0, 0, kDialogZ};
-  Backdrop(dialog, &root->transform(), true);
-  GameObject* content = Panel(&root->transform(), panel);
+  ProgressionBackdrop(dialog, &root->transform(), true);
+  GameObject* content = ProgressionPanel(&root->transform(), panel);
   Transform* ct = &content->transform();
-  const float top = panel.y / kPpu / 2 - 0.75f;
+  const float top = panel.y / kProgressionPpu / 2 - 0.75f;
   MakeSprite("HeaderBack", ct, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
-  dialog->titleText = Ref(Shadowed(MakeText("TitleText", ct, "", {0, top, 0.2f}, 1.0f)));
+  dialog->titleText = Ref(ProgressionShadowed(MakeText("TitleText", ct, "", {0, top, 0.2f}, 1.0f)));
   GameObject* pictureGo = CreateGameObject("TrophySprite", ct);
   auto* picture = pictureGo->AddComponent<SpriteRenderer>();
   picture->SetSprite(TrophySprites(), -1);
@@ -190,18 +190,18 @@ UI::SplashSpecialEventInfo* BuildEventInfo(const std::string& name) {
   GameObject* root = MakeDialogRoot(name, true);
   auto* dialog = root->AddComponent<UI::SplashSpecialEventInfo>();
   dialog->positionOnScene = {0, 0, kDialogZ};
-  Backdrop(dialog, &root->transform(), true);
-  GameObject* content = Panel(&root->transform(), panel);
+  ProgressionBackdrop(dialog, &root->transform(), true);
+  GameObject* content = ProgressionPanel(&root->transform(), panel);
   Transform* ct = &content->transform();
   GameObject* bg = CreateGameObject("Background", ct);
   bg->transform().SetLocalPosition({0, 0, 0.45f});
   dialog->backgroundSprite = Ref(bg->AddComponent<SpriteRenderer>());
-  const float top = panel.y / kPpu / 2 - 0.75f;
+  const float top = panel.y / kProgressionPpu / 2 - 0.75f;
   MakeSprite("HeaderBack", ct, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
   dialog->labelTextMesh = Ref(MakeText("LabelText", ct, "", {0, top, 0.2f}, 1.0f));
   dialog->annotationTextMesh = Ref(MakeText("AnnotationText", ct, "", {0, 0.6f, 0.2f}, 0.7f, 600));
   dialog->timerTextMesh = Ref(MakeText("TimerText", ct, "", {0, -1.6f, 0.2f}, 1.1f));
-  dialog->closeButton = Ref(CloseX(ct, panel));
+  dialog->closeButton = Ref(ProgressionCloseX(ct, panel));
   AddOpenCloseAnimation(root, content);
   return dialog;
 }

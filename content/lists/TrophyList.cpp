@@ -15,9 +15,9 @@ namespace DH::Content {
 using namespace Engine;
 
 namespace {
-constexpr float kCardWidth = 4.2f, kCardHeight = 6.0f, kCardBorder = 0.5f, kListHeight = 7.0f;
+constexpr float kTrophyCardWidth = 4.2f, kTrophyCardHeight = 6.0f, kTrophyCardBorder = 0.5f, kTrophyListHeight = 7.0f;
 
-SpriteRenderer* MenuSprite(const std::string& name, Transform* parent, int id, Vector3 pos, Color color,
+SpriteRenderer* TrophyMenuSprite(const std::string& name, Transform* parent, int id, Vector3 pos, Color color,
                            Vector2 pixels) {
   GameObject* go = CreateGameObject(name, parent);
   go->transform().SetLocalPosition(pos);
@@ -28,9 +28,9 @@ SpriteRenderer* MenuSprite(const std::string& name, Transform* parent, int id, V
   return s;
 }
 
-ShadowTextMesh* Shadowed(TextMesh* t) {
+ShadowTextMesh* TrophyShadowed(TextMesh* t) {
   auto* s = t->gameObject().AddComponent<ShadowTextMesh>();
-  s->mainMesh = t;
+  s->mainMesh = Ref(t);
   s->needToTranslate = false;
   return s;
 }
@@ -40,13 +40,13 @@ GameObject* BuildTrophyCard(Transform* parent) {
   Runtime::Get().BeginBuild();
   GameObject* root = CreateGameObject("TrophyPlane", parent);
   auto* collider = root->AddComponent<UICollider>();
-  collider->SetSize({kCardWidth, kCardHeight, 0.1f});
+  collider->SetSize({kTrophyCardWidth, kTrophyCardHeight, 0.1f});
   auto* card = root->AddComponent<DH2::TrophyPlane>();
-  card->border = kCardBorder;
+  card->border = kTrophyCardBorder;
   card->item = Ref(collider);
   GameObject* face = CreateGameObject("Face", &root->transform());
   Transform* f = &face->transform();
-  const Vector2 pixels{kCardWidth * 50, kCardHeight * 50};
+  const Vector2 pixels{kTrophyCardWidth * 50, kTrophyCardHeight * 50};
   SpriteRenderer* inactive = MakeSprite("BgInactive", f, "trophy_card_open", {0, 0, 0.1f}, Color{}, pixels);
   SpriteRenderer* active = MakeSprite("BgActive", f, "trophy_card_done", {0, 0, 0.05f}, Color{}, pixels);
   card->backgroundSprite = Ref(inactive);
@@ -57,9 +57,9 @@ GameObject* BuildTrophyCard(Transform* parent) {
   auto* icon = iconGo->AddComponent<SpriteRenderer>();
   icon->SetSprite(TrophySprites(), -1);
   card->iconSprite = Ref(icon);
-  MenuSprite("Band", f, 103, {0, -1.35f, -0.04f}, Color{}, {kCardWidth * 50 - 20, 48});
-  card->titleText = Ref(Shadowed(MakeText("Title", f, "", {0, -1.35f, -0.1f}, 0.6f)));
-  card->infoText = Ref(Shadowed(MakeText("Info", f, "", {0, -2.35f, -0.1f}, 0.55f)));
+  TrophyMenuSprite("Band", f, 103, {0, -1.35f, -0.04f}, Color{}, {kTrophyCardWidth * 50 - 20, 48});
+  card->titleText = Ref(TrophyShadowed(MakeText("Title", f, "", {0, -1.35f, -0.1f}, 0.6f)));
+  card->infoText = Ref(TrophyShadowed(MakeText("Info", f, "", {0, -2.35f, -0.1f}, 0.55f)));
   card->claimBtn = Ref(MakeButton<UI::SimpleBtn>("ClaimBtn", f, "btn_green", {0, -2.35f, -0.2f}, ""));
   card->claimBtn->btnFirstSpriteInspector->SetDimensions({170, 60});
   AddOpenCloseAnimation(face, face);
@@ -101,8 +101,8 @@ DH2::TrophiesPlaneGenerator* BuildTrophyList(DH2::Page* page) {
   Ref<UICollider> b(back);
   fit->fit = [m, b] {
     const float w = CameraConfig::ScreenWidthPerUnits();
-    if (ClipMask* c = m.get()) c->SetSize({w, kListHeight});
-    if (UICollider* c = b.get()) c->SetSize({w, kListHeight, 0.1f});
+    if (ClipMask* c = m.get()) c->SetSize({w, kTrophyListHeight});
+    if (UICollider* c = b.get()) c->SetSize({w, kTrophyListHeight, 0.1f});
   };
   Runtime::Get().EndBuild();
   return list;

@@ -11,6 +11,8 @@
 #include <regex>
 #include <sstream>
 
+#include "TestPrograms.h"
+
 #include "core/profile/RoverDesignText.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
@@ -258,7 +260,9 @@ TEST_F(ChallengeTest, StoredValuesThatDoNotReadFallBackOneByOne) {
     Boot();
     EXPECT_TRUE(c.fellBack());
     EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, c.errorPart));
-    if (std::string(c.what) != "attempts as text") EXPECT_EQ(Data().Attempts(), 2) << "the attempts beside it are read";
+    if (std::string(c.what) != "attempts as text") {
+      EXPECT_EQ(Data().Attempts(), 2) << "the attempts beside it are read";
+    }
   }
 
   // Statuses whose integrity data does not match are a new player's, all locked, and stored anew.

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "progression/experience/ExperienceBar.h"
+#include "gameplay/level/LevelData.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/experience/ExperiencyByContentConvertor.h"
 #include "progression/modes/GameModeChallenges.h"
@@ -196,15 +197,15 @@ TEST_F(ExperienceTest, TheRankWidgetShowsTheLevelTheStepAndTheBar) {
   go->SetActive(false);
   Engine::TextMesh* level = go->AddComponent<Engine::TextMesh>();
   auto* levelShadow = go->AddComponent<ShadowTextMesh>();
-  levelShadow->mainMesh = level;
+  levelShadow->mainMesh = Engine::Ref(level);
   levelShadow->needToTranslate = false;
   Engine::GameObject* counterGo = Engine::CreateGameObject("Counter", &go->transform());
   auto* counterMesh = counterGo->AddComponent<Engine::TextMesh>();
   auto* counterShadow = counterGo->AddComponent<ShadowTextMesh>();
-  counterShadow->mainMesh = counterMesh;
+  counterShadow->mainMesh = Engine::Ref(counterMesh);
   counterShadow->needToTranslate = false;
   auto* counter = counterGo->AddComponent<CounterText>();
-  counter->textMesh = counterShadow;
+  counter->textMesh = Engine::Ref(counterShadow);
   Engine::GameObject* barGo = Engine::CreateGameObject("Bar", &go->transform());
   auto* bar = barGo->AddComponent<Engine::SpriteRenderer>();
   auto* widget = go->AddComponent<ExperienceBar>();

@@ -80,7 +80,9 @@ TEST_F(FinishSequenceTest, LevelUpThenTheTrophyThenTheLevelEndAndTheTrophyPaysOn
         << "after " << (seen.empty() ? "the finish" : seen.back());
     seen.push_back(TopName());
     if (seen.back() == "SplashLevelEnded") break;
-    if (seen.back() == "SplashLevelUp") EXPECT_EQ(Registry()->splashLevelUp->levelText->text(), std::to_string(EM::Level()));
+    if (seen.back() == "SplashLevelUp") {
+      EXPECT_EQ(Registry()->splashLevelUp->levelText->text(), std::to_string(EM::Level()));
+    }
     if (auto* n = Registry()->trophyTskNotification.get(); seen.back() == "TophyTskNotification")
       n->closeWindowAction(nullptr);
     else
