@@ -8,6 +8,7 @@
 #include "content/lists/TrophyList.h"
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/MenuPages.h"
+#include "content/scenes/MenuScreens.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/time/AlarmListner.h"
@@ -150,10 +151,11 @@ SceneSwitcher* MakeSceneSwitcher() {
 }
 
 // The dialog registry with the shared dialogs (message boxes, coin shop, update screen).
-void MakeDialogRegistry() {
+SplashController* MakeDialogRegistry() {
   auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
   BuildSceneDialogs(registry);
   BuildProgressionDialogs(registry);
+  return registry;
 }
 
 void BuildMainLoader() {
@@ -259,6 +261,8 @@ void BuildGame() {
   BuildSceneDialogs(registry);
   BuildLevelEndedDialog(registry);
   BuildProgressionDialogs(registry);
+  BuildLockScreen(registry);
+  BuildTutorialOverlays(registry);
   SceneSwitcher* switcher = MakeSceneSwitcher();
   for (SplashBase* dialog : Runtime::Get().FindObjectsOfType<SplashBase>(true)) {
     Transform* t = &dialog->transform();
@@ -382,7 +386,8 @@ void BuildMenuScene() {
   // The menu's zoom for the screen, chosen at the start and again when the window is resized.
   auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
   cameras->allCam.push_back(Engine::Ref(camera->GetComponent<Camera>()));
-  MakeDialogRegistry();
+  SplashController* registry = MakeDialogRegistry();
+  BuildMenuOverlays(registry, &camera->transform());
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
   // The menu's own loader routes launches from notifications and reloads the configuration.

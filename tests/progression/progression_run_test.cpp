@@ -36,7 +36,7 @@ TEST_F(ProgressionRun, TheTutorialRaisesTheLevelAndTheLevelUpComesBeforeTheLevel
       "tap 640 600\n"
       "wait-scene MenuNew timeout 600\n"
       "wait 60\n"
-      "tap Tile_TrophyMenu\n"
+      "tap TrophiesBtn\n"
       "wait 90\n"
       "screenshot " + trophies + "\n");
   ASSERT_EQ(r.status, 0) << r.out;
