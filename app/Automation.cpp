@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
+#include "progression/trophies/TrophyData.h"
 
 namespace DH::App {
 
@@ -351,6 +352,39 @@ std::string BuildReport(long long frames) {
     levels[std::to_string(id)] = l;
   }
   r["levels"] = levels;
+  // Each trophy's state and its tasks' states, by the trophy's id and the tasks' member names.
+  auto trophyState = [](TrophyData::TrophyState s) {
+    switch (s) {
+      case TrophyData::TrophyState::NOT_COMPLETE: return "NOT_COMPLETE";
+      case TrophyData::TrophyState::COMPLETE: return "COMPLETE";
+      case TrophyData::TrophyState::BLOCKED: return "BLOCKED";
+      case TrophyData::TrophyState::EMPTY: return "EMPTY";
+      default: return "none";
+    }
+  };
+  auto taskState = [](BaseTrophyTask::TrophyTaskState s) {
+    switch (s) {
+      case BaseTrophyTask::TrophyTaskState::NOT_COMPLETE: return "NOT_COMPLETE";
+      case BaseTrophyTask::TrophyTaskState::COMPLETE: return "COMPLETE";
+      case BaseTrophyTask::TrophyTaskState::BLOCKED: return "BLOCKED";
+      default: return "none";
+    }
+  };
+  ordered_json trophies = ordered_json::object();
+  for (const auto& [id, t] : CoreDataShop::AllTrophies()) {
+    if (!t) continue;
+    ordered_json e;
+    e["Name"] = t->Name;
+    e["State"] = trophyState(t->State());
+    ordered_json tasks = ordered_json::object();
+    for (CoreDataShop::TrophyTask task : t->TaskList) {
+      auto it = CoreDataShop::AllTrophyTask().find(task);
+      tasks[TrophyTaskName(task)] = it == CoreDataShop::AllTrophyTask().end() || !it->second ? "none" : taskState(it->second->State);
+    }
+    e["Tasks"] = tasks;
+    trophies[std::to_string(id)] = e;
+  }
+  r["trophies"] = trophies;
   return r.dump(2) + "\n";
 }
 

@@ -435,8 +435,8 @@ CurrencyItem CoreDataShop::changePriceIfSomeDiscountEventActive(const CurrencyIt
                                                               PlaneGetEquipment::PlaneCategory category) {
   if (!GameEventsData::SomeGameEventIsActive()) return item;
   const std::shared_ptr<GameEvent> event = GameEventsData::ActiveGameEvent();
-  if (!event || event->CurrentEventTarget != GameEvent::EventTarget::PlaneCategory ||
-      event->CurrentEventType != GameEvent::EventType::Discount25 || !event->HasCategory(category))
+  if (!event || event->CurrentEventTarget() != GameEvent::EventTarget::PlaneCategory ||
+      event->CurrentEventType() != GameEvent::EventType::Discount25 || !event->HasCategory(category))
     return item;
   const double quarter = std::trunc(static_cast<double>(item.Money) * 0.25);
   return CurrencyItem(item.Money - static_cast<int>(quarter), item.CurrencyType);

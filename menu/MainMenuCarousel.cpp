@@ -145,7 +145,7 @@ void NewMainMenuPlaneGenerator::OnEnable() {
     if (!scrollAllowed()) return;
     if (NewMainMenuPlane* c = selectedPlane.get()) c->OnPlanetClickAction.Raise();
   });
-  subscriptions_ += DH::CoreData::GameModes::Moon().challengeData.LivesWasChanged.Subscribe(
+  subscriptions_ += DH::CoreData::GameModes::Moon().ChallengeData().LivesWasChanged.Subscribe(
       [this] { TiersBadgeOnAttempts(); });
   UpdateBadges();
   if (m) CheckForUnlockAnimations();
@@ -273,7 +273,7 @@ void NewMainMenuPlaneGenerator::DailyBadge() {
 }
 
 void NewMainMenuPlaneGenerator::TiersBadgeOnAttempts() {
-  DH::ChallengeData& data = DH::CoreData::GameModes::Moon().challengeData;
+  DH::ChallengeData& data = DH::CoreData::GameModes::Moon().ChallengeData();
   if (data.Attempts() >= data.MaxAttempts()) {
     S().needShoowDailyChallengesNotifications = true;
     if (Engine::SpriteRenderer* s = DailyChallengesNotification.get()) s->gameObject().SetActive(true);
@@ -281,7 +281,7 @@ void NewMainMenuPlaneGenerator::TiersBadgeOnAttempts() {
 }
 
 void NewMainMenuPlaneGenerator::TiersBadgeFull() {
-  DH::ChallengeData& data = DH::CoreData::GameModes::Moon().challengeData;
+  DH::ChallengeData& data = DH::CoreData::GameModes::Moon().ChallengeData();
   const bool show = S().needShoowDailyChallengesNotifications &&
                     (data.Attempts() >= data.MaxAttempts() || DH::MenuLinks::SomeChallengeTierReady());
   if (Engine::SpriteRenderer* s = DailyChallengesNotification.get()) s->gameObject().SetActive(show);

@@ -9,8 +9,7 @@ namespace DH::MenuLinks {
 // The player level (the experience levels' own count, 1 for a new player).
 int PlayerLevel();
 
-// The level-up dialog waits to be shown (and opens it): none while the experience screens do
-// not offer one.
+// The level-up dialog waits to be shown (and opens it).
 bool LevelUpCanOpen();
 void OpenLevelUp();
 

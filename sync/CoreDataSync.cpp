@@ -469,7 +469,7 @@ void CoreDataSync::ApplyNewData(const SyncDataPacket& syncDataPacket, bool clear
   }
   CoreDataLoader::ApplyMoonLevels(Statuses(d.MoonLevelStatus));
   // The loader reads the challenge and seasonal statuses from the store after the restart.
-  CoreData::GameModes::Moon().challengeData.StoreLevelsStatus();
+  CoreData::GameModes::Moon().ChallengeData().StoreLevelsStatus();
   {
     std::vector<int> xmas;
     for (int v : d.XmasLevelStatus) xmas.push_back(v >= 0 && v <= 2 ? v : 0);

@@ -60,6 +60,9 @@ class SyncManager : public PersistentService<SyncManager> {
   // Forwarded to the board requester; there is none yet, so nothing is sent.
   static void SendPlanetBoardData(const std::string& name, const std::string& id, int planetId, int distance,
                                   bool useTime, double time, const std::string& rover) {}
+  // The Bigfoot trophy's event for the server; there is no requester for it yet, so nothing is
+  // sent.
+  static void SendBigfootEvent() {}
 
   static Engine::Event<>& TournamentDataLoaded();
   static Engine::Event<>& TournamentDataLoadFailed();

@@ -248,13 +248,15 @@ std::vector<std::string> LevelSceneNames() {
   namespace fs = std::filesystem;
   std::vector<std::pair<int, std::string>> found;
   std::error_code ec;
+  // The planets' levels by id, then the challenge days by number.
   for (const auto& e : fs::directory_iterator(LevelFolder(), ec)) {
     if (!e.is_regular_file() || e.path().extension() != ".level") continue;
     const std::string name = e.path().stem().string();
-    if (name.rfind("Lvl_", 0) != 0) continue;
+    const bool day = name.rfind("Day_", 0) == 0;
+    if (!day && name.rfind("Lvl_", 0) != 0) continue;
     const std::string digits = name.substr(4);
     if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    found.push_back({std::stoi(digits), name});
+    found.push_back({std::stoi(digits) + (day ? 10'000'000 : 0), name});
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> names;
@@ -276,7 +278,7 @@ void RegisterLevelScenes() {
   }
   LevelManager::SetSceneCheck([](const std::string& sceneName, std::string& error) {
     // Level scenes of files are checked whole before they load; other scenes pass.
-    if (sceneName.rfind("Lvl_", 0) != 0) return true;
+    if (sceneName.rfind("Lvl_", 0) != 0 && sceneName.rfind("Day_", 0) != 0) return true;
     if (!ReadLevelFile(LevelFilePath(sceneName), error)) {
       Log::Error("LevelScenes.Check : " + error);
       return false;

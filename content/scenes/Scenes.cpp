@@ -2,8 +2,10 @@
 
 #include "content/audio/AudioContent.h"
 #include "content/dialogs/Dialogs.h"
+#include "content/dialogs/ProgressionDialogs.h"
 #include "content/dialogs/RaceDialogs.h"
 #include "content/parts/PartContent.h"
+#include "content/lists/TrophyList.h"
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/MenuPages.h"
 #include "content/scenes/MenuScreens.h"
@@ -31,6 +33,7 @@
 #include "platform/resources.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
+#include "progression/modes/ChallengeMissions.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
 #include "platform/services.h"
@@ -151,6 +154,7 @@ SceneSwitcher* MakeSceneSwitcher() {
 SplashController* MakeDialogRegistry() {
   auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
   BuildSceneDialogs(registry);
+  BuildProgressionDialogs(registry);
   return registry;
 }
 
@@ -256,6 +260,7 @@ void BuildGame() {
   auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
   BuildSceneDialogs(registry);
   BuildLevelEndedDialog(registry);
+  BuildProgressionDialogs(registry);
   BuildLockScreen(registry);
   BuildTutorialOverlays(registry);
   SceneSwitcher* switcher = MakeSceneSwitcher();
@@ -322,11 +327,35 @@ void BuildGame() {
   SetLayerDeep(buildScreen, kUiLayer);
   SetLayerDeep(raceScreen, kUiLayer);
 
+  // The mission panel of the challenge days: the task, the reward and the day, and the lock that
+  // keeps a premade rover as it is.
+  GameObject* mission = CreateGameObject("ChallengeMission", &buildScreen->transform());
+  mission->transform().SetLocalPosition({0, 4.6f, -1});
+  MakeSprite("MissionBack", &mission->transform(), "tooltip_back", {0, 0, 0.1f}, Color{}, {620, 150});
+  TextMesh* taskMesh = MakeText("TaskMesh", &mission->transform(), "", {0, 0.55f, 0}, 0.7f);
+  TextMesh* rewardMesh = MakeText("RewardMesh", &mission->transform(), "", {0, -0.45f, 0}, 0.7f);
+  rewardMesh->SetInlineStyling(true);
+  TextMesh* dayMesh = MakeText("DayMesh", &mission->transform(), "", {0, -1.3f, 0}, 0.5f);
+  GameObject* lock = CreateGameObject("LockConstructZoneCollider", &buildScreen->transform());
+  lock->transform().SetLocalPosition({0, 0, -0.5f});
+  lock->AddComponent<UICollider>();
+  mission->SetActive(false);
+  lock->SetActive(false);
+  SetLayerDeep(mission, kUiLayer);
+  lock->SetLayer(kUiLayer);
+
   GameObject* modes = CreateGameObject("GameModeManager");
   auto* modeManager = modes->AddComponent<GameModeManager>();
   modeManager->RoverDataModel = Engine::Ref(model);
   modeManager->NewRecordMessageBooble = Engine::Ref(recordBooble);
   modeManager->ContructorMessageBooble = Engine::Ref(constructorBooble);
+  modeManager->ChallengeMission.TaskMesh = Engine::Ref(taskMesh);
+  modeManager->ChallengeMission.RewardMesh = Engine::Ref(rewardMesh);
+  modeManager->ChallengeMission.DayMesh = Engine::Ref(dayMesh);
+  modeManager->ChallengeMission.LockConstructZoneCollider = Engine::Ref(lock);
+  modeManager->ChallengeMission.ObjectForDaily = {Engine::Ref(mission), Engine::Ref(lock)};
+  // Last of the mode objects: it hands its enable to the mode once the panel is bound.
+  CreateGameObject("ChallengeMissions")->AddComponent<ChallengeMissions>();
 
   GameObject* controllerObject = CreateGameObject("GameController");
   controllerObject->SetLayer(kUiLayer);
@@ -364,7 +393,8 @@ void BuildMenuScene() {
   // The menu's own loader routes launches from notifications and reloads the configuration.
   CreateGameObject("GameLoader")->AddComponent<GameLoader>();
   CreateGameObject("MainMenuController")->AddComponent<MainMenuController>();
-  BuildMenuPages(&camera->transform());
+  MenuPagesBuilt pages = BuildMenuPages(&camera->transform());
+  if (pages.pages) BuildTrophyList(pages.pages->TrophyMenu.get());
 }
 
 void RegisterScenes() {

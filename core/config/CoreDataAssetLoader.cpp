@@ -263,11 +263,15 @@ void CoreDataAssetLoader::loadTrophyTaskAsset() {
       "DataStorage/Trophy/Task", "loadTrophyTaskAsset", [] { CoreDataShop::AllTrophyTask().clear(); },
       [](const json& d) {
         if (!isKind(d, "Template")) return false;
-        auto it = d.find("BaseTrophyTask");
-        if (it == d.end() || !it->is_object()) return true;  // a template without the task: skipped silently
-        auto task = std::make_shared<BaseTrophyTask>();
-        task->ID = static_cast<CoreDataShop::TrophyTask>(get<int>(*it, "id", 0));
-        CoreDataShop::AllTrophyTask().emplace(task->ID, task);
+        // The task is the template's component of a task kind; a template without one is skipped.
+        for (const std::string& kind : BaseTrophyTask::KindNames()) {
+          auto it = d.find(kind);
+          if (it == d.end()) continue;
+          auto task = BaseTrophyTask::FromTemplate(kind, *it);
+          if (!task) return false;
+          CoreDataShop::AllTrophyTask().emplace(task->ID, task);
+          return true;
+        }
         return true;
       });
 }
@@ -277,8 +281,8 @@ void CoreDataAssetLoader::loadTrophyPackAsset() {
       "DataStorage/Trophy/Pack", "loadTrophyPackAsset", [] { CoreDataShop::AllTrophies().clear(); },
       [](const json& d) {
         if (!isKind(d, "TrophyData")) return false;
-        auto trophy = std::make_shared<TrophyData>();
-        trophy->ID = get<int>(d, "id", 0);
+        auto trophy = TrophyData::FromAsset(d);
+        if (!trophy) return false;
         CoreDataShop::AllTrophies().emplace(trophy->ID, trophy);
         return true;
       });

@@ -345,7 +345,7 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
   }
   // Challenges.
   if (p.Challenges && applies("Challenges")) {
-    ChallengeData& moon = CoreData::GameModes::Moon().challengeData;
+    ChallengeData& moon = CoreData::GameModes::Moon().ChallengeData();
     GameModeChallenges::setLevelToUnlockTier(std::vector<int>(p.Challenges->size(), 0));
     for (const auto& c : *p.Challenges) {
       GameModeChallenges::SetLevelToUnlockTier(c.tierNumber, c.userLevelUnlocked);
@@ -417,7 +417,7 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
     keep(ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS(), d.dc_reward);
     keep(ChallengeData::LIFE_PRICEADD(), d.dc_life_priceadd);
     keep(ChallengeData::LIFE_PRICE(), d.dc_life_price);
-    if (d.dc_maxlives) CoreData::GameModes::Moon().challengeData.setMaxAttempts(*d.dc_maxlives);
+    if (d.dc_maxlives) CoreData::GameModes::Moon().ChallengeData().setMaxAttempts(*d.dc_maxlives);
     keep(TimerPresets::Life_spawntime(), d.dc_life_spawntime_seconds);
   }
   return refused;

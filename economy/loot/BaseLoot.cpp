@@ -60,8 +60,8 @@ int BaseLoot::CoinAmount(int baseAmount) {
   int amount = static_cast<int>(CoeffCoins() * static_cast<float>(baseAmount));
   if (GameEventsData::SomeGameEventIsActive()) {
     const std::shared_ptr<GameEvent> event = GameEventsData::ActiveGameEvent();
-    if (event && event->CurrentEventTarget == GameEvent::EventTarget::Loots &&
-        event->CurrentEventType == GameEvent::EventType::DoubleCount)
+    if (event && event->CurrentEventTarget() == GameEvent::EventTarget::Loots &&
+        event->CurrentEventType() == GameEvent::EventType::DoubleCount)
       amount *= 2;
   }
   return amount;

@@ -17,6 +17,7 @@
 #include "platform/prefs.h"
 #include "progression/events/SpecialEventItem.h"
 #include "progression/experience/ExperienceManager.h"
+#include "progression/experience/SplashLevelUp.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
 #include "services/EveryplaySDK.h"
@@ -72,7 +73,7 @@ bool GameController::LevelUpCanOpen() {
   // dialog has nothing to open.
   SplashController* registry = SplashController::Instance();
   if (!registry || !registry->splashLevelUp) return false;
-  return ExperienceManager::Level() > Engine::Prefs::GetInt("SplashLevelUpPrevLevel", ExperienceManager::Level());
+  return SplashLevelUp::CanOpenSplash();
 }
 
 void GameController::OpenLevelUp(std::function<void()> onClose) {

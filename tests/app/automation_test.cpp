@@ -121,7 +121,7 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"currencies", "experience", "frames", "level", "levels", "mode",
-                                             "player_level", "scene", "state"}));
+                                             "player_level", "scene", "state", "trophies"}));
   EXPECT_EQ(rep["scene"], "MainLoader");
   EXPECT_GE(rep["frames"], 5);
   EXPECT_EQ(rep["state"], "none");
@@ -160,6 +160,14 @@ TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart)
       "hold right\n"
       "wait-state finish timeout 3000\n"
       "release right\n"
+      "# the tutorial takes a new player to level 2 and its top speed completes a trophy task:\n"
+      "# the level-up dialog and the task's notification come before the level end\n"
+      "wait-object SplashLevelUp timeout 600\n"
+      "wait 30\n"
+      "tap 640 660\n"
+      "wait-object TophyTskNotification timeout 600\n"
+      "wait 30\n"
+      "tap 640 660\n"
       "wait-object SplashLevelEnded timeout 600\n"
       "wait 60\n"
       "screenshot " + shot + "\n"

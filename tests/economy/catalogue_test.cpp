@@ -458,12 +458,17 @@ TEST_F(CatalogueTest, EventLocksDiscountsAndAffordableCounts) {
 
   // A quarter off for the listed shop category during a discount event: the frame at 1000 now
   // counts at 750, the wheel at the same moment at its full price; the catalogue is untouched.
-  auto event = std::make_shared<GameEvent>();
-  event->CurrentEventTarget = GameEvent::EventTarget::PlaneCategory;
-  event->CurrentEventType = GameEvent::EventType::Discount25;
-  event->PlaneCategoryes = {Cat::frames};
-  GameEventsData::ActiveGameEvent() = event;
-  GameEventsData::SomeGameEventIsActive() = true;
+  // The schedule holds the event on today's day (the test clock's 1st), for the whole day.
+  auto scheduleToday = [](GameEvent::EventType type) {
+    GameEventsData::AllGameEvents() = {
+        std::make_shared<GameEvent>(1, Engine::TimeSpan::FromHours(24), "EVENT_NO_DESCRIPTION", 0, type,
+                                    GameEvent::EventTarget::PlaneCategory,
+                                    std::vector<PlaneGetEquipment::PlaneCategory>{Cat::frames}),
+        std::make_shared<GameEvent>(31, Engine::TimeSpan::FromHours(0), "EVENT_NO_DESCRIPTION", 0, GameEvent::EventType::None,
+                                    GameEvent::EventTarget::None)};
+  };
+  scheduleToday(GameEvent::EventType::Discount25);
+  ASSERT_TRUE(GameEventsData::SomeGameEventIsActive());
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(CoreDataShop::GetMaxPurchasePartsOfType(CoreDataShop::PartCategory::Box, Cat::frames), 2);
   EXPECT_EQ(CoreDataShop::GetMaxPurchasePartsOfType(CoreDataShop::PartCategory::Wheel, Cat::wheels), 0);
@@ -472,7 +477,7 @@ TEST_F(CatalogueTest, EventLocksDiscountsAndAffordableCounts) {
   for (auto [full, off] : discounts)
     EXPECT_EQ(CoreDataShop::changePriceIfSomeDiscountEventActive(Coins(full), Cat::frames), Coins(off)) << full;
   EXPECT_EQ(CoreDataShop::changePriceIfSomeDiscountEventActive(Crystals(40), Cat::wheels), Crystals(40));
-  event->CurrentEventType = GameEvent::EventType::DoubleCount;
+  scheduleToday(GameEvent::EventType::DoubleCount);
   EXPECT_EQ(CoreDataShop::changePriceIfSomeDiscountEventActive(Coins(1000), Cat::frames), Coins(1000));
 }
 
@@ -501,13 +506,14 @@ TEST_F(CatalogueTest, OwnedAndWornEquipmentAreStoredAndReadBack) {
   int purchased = 0, active = 0;
   auto s1 = CoreDataShop::NewEquipmentWasPurchased().Subscribe([&](int id) { purchased += id; });
   auto s2 = CoreDataShop::NewEquipmentIsActive().Subscribe([&](EP, int id) { active += id; });
-  const int xp = ExperienceManager::Experience();
+  // (The total counts the gain; the XP within the level starts again at each new level.)
+  const int xp = ExperienceManager::ExperienceTotal();
   EXPECT_TRUE(CoreDataShop::PurchaseEquipment(181));  // the hi-tech cockpit, 40 crystals
   EXPECT_EQ(purchased, 181);
-  EXPECT_EQ(ExperienceManager::Experience(), xp + 250);
+  EXPECT_EQ(ExperienceManager::ExperienceTotal(), xp + 250);
   EXPECT_TRUE(CoreDataShop::PurchaseEquipment(181));  // owned already: stored, nothing else
   EXPECT_EQ(purchased, 181);
-  EXPECT_EQ(ExperienceManager::Experience(), xp + 250);
+  EXPECT_EQ(ExperienceManager::ExperienceTotal(), xp + 250);
   Engine::Log::Capture cap;
   EXPECT_FALSE(CoreDataShop::PurchaseEquipment(77777));
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "Incorrect equipmentID: 77777"));

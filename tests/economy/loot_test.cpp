@@ -28,6 +28,7 @@
 #include "platform/render.h"
 #include "platform/time.h"
 #include "progression/events/GameEventsData.h"
+#include "ui/anim/DOEOpeningClosing.h"
 #include "progression/events/SpecialEventItem.h"
 #include "tests/support/RaceFixture.h"
 #include "ui/dialogs/SplashController.h"
@@ -113,22 +114,25 @@ TEST_F(LootTest, CoinsAreCreditedAtOnceAndTheBoxShowsItsCount) {
 
 TEST_F(LootTest, TheCoinMultiplierAndALootEventDoubleTheAmount) {
   BaseLoot::CoeffCoins() = 2;  // the carbon cockpit's perk
-  auto event = std::make_shared<GameEvent>();
-  event->CurrentEventTarget = GameEvent::EventTarget::Loots;
-  event->CurrentEventType = GameEvent::EventType::DoubleCount;
-  GameEventsData::ActiveGameEvent() = event;
-  GameEventsData::SomeGameEventIsActive() = true;
+  // The schedule holds the event on today's day (the test clock's 1st), for the whole day.
+  auto scheduleToday = [](GameEvent::EventType type, GameEvent::EventTarget target) {
+    GameEventsData::AllGameEvents() = {
+        std::make_shared<GameEvent>(1, Engine::TimeSpan::FromHours(24), "EVENT_NO_DESCRIPTION", 0, type, target),
+        std::make_shared<GameEvent>(31, Engine::TimeSpan::FromHours(0), "EVENT_NO_DESCRIPTION", 0, GameEvent::EventType::None,
+                                    GameEvent::EventTarget::None)};
+  };
+  scheduleToday(GameEvent::EventType::DoubleCount, GameEvent::EventTarget::Loots);
+  ASSERT_TRUE(GameEventsData::SomeGameEventIsActive());
   const int before = Coins();
   Make(LT::Money05)->Collect();
   EXPECT_EQ(Coins(), before + 20);
   Make(LT::DropBox, {5, 0})->Collect();
   EXPECT_EQ(Coins(), before + 220);
   // Events of another target or type leave the amount alone.
-  event->CurrentEventType = GameEvent::EventType::Discount25;
+  scheduleToday(GameEvent::EventType::Discount25, GameEvent::EventTarget::Loots);
   Make(LT::Money01, {10, 0})->Collect();
   EXPECT_EQ(Coins(), before + 222);
-  event->CurrentEventType = GameEvent::EventType::DoubleCount;
-  event->CurrentEventTarget = GameEvent::EventTarget::LevelEnd;
+  scheduleToday(GameEvent::EventType::DoubleCount, GameEvent::EventTarget::LevelEnd);
   Make(LT::Money01, {15, 0})->Collect();
   EXPECT_EQ(Coins(), before + 224);
   // A coin kind without a value gives nothing, and is still collected.
@@ -467,9 +471,15 @@ TEST_F(LootRace, TheTutorialPaysItsCoinsAndItsBatteryRefills) {
         SplashController* r = SplashController::Instance();
         SplashBase* top = r ? r->GetTopSplash() : nullptr;
         end = top && top->splashName == SplashController::SplashNames::SplashLevelEnded ? dynamic_cast<SplashLevelEnded*>(top) : nullptr;
+        // The level-up and the trophy notifications the run earned come first: the player
+        // taps them away once they have opened.
+        if (top && !end && top->gameObject().activeSelf()) {
+          DOE::DOEOpeningClosing* a = top->tweenManager();
+          if (!a || !a->IsOpening()) top->menuUIItemClick();
+        }
         return end && end->buttonIsActive;
       },
-      600, kStep);
+      1800, kStep);
   ASSERT_NE(end, nullptr);
   EXPECT_FALSE(BaseLoot::canGetLoot()) << "nothing is picked up behind the level-end dialog";
   const LevelData& record = CoreData::AllLevel().at(19);

@@ -285,7 +285,7 @@ TEST_F(MenuScreensTest, ThePlanetsPageListsTheSimplePlanetsInMenuOrderAndUnlocks
   EXPECT_FALSE(mars->isPanelAvalible());
   EXPECT_EQ(mars->unlockedOnText->mainMesh->text(), "Unlocked at level 2");
   // Reaching level 2 opens Mars on the page at once.
-  Engine::Prefs::SetInt("Level", 2);
+  ExperienceManager::AddExperience(ExperienceItem(ExperienceManager::GetLevelsDestination()), "dev");
   ASSERT_GE(ExperienceManager::Level(), 2);
   mars->PlayerLevelChanged();
   EXPECT_TRUE(mars->isPanelAvalible());
