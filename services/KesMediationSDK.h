@@ -10,7 +10,7 @@ namespace DH {
 class KesMediationManager {
  public:
   enum class ADZones : int {
-    none = 0, winCoins = 2, winCrystals = 3, failCoins = 4, storeCrystals = 6, failCheckpoint = 11,
+    none = 0, video = 1, winCoins = 2, winCrystals = 3, failCoins = 4, storeCrystals = 6, failCheckpoint = 11,
     failRefuel = 12, stopADS = 13,
   };
 };
@@ -22,6 +22,9 @@ class KesMediationSDK {
   static bool IsRewardedVideoAvalible(KesMediationManager::ADZones) { return false; }
   static void ShowRewardedVideo(KesMediationManager::ADZones, const std::string&) {}
   static bool IsInterstitialActive() { return false; }
+  // No interstitial is ever ready without a mediation, and showing one does nothing.
+  static bool IsInterstitialAvalible(KesMediationManager::ADZones) { return false; }
+  static void ShowInterstitial(KesMediationManager::ADZones, const std::string&, bool) {}
 };
 
 }  // namespace DH

@@ -4,6 +4,7 @@
 #include "content/dialogs/Dialogs.h"
 #include "content/dialogs/RaceDialogs.h"
 #include "content/parts/PartContent.h"
+#include "content/scenes/BuildScreen.h"
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/MenuPages.h"
 #include "core/boot/Boot.h"
@@ -43,6 +44,7 @@
 #include "ui/widgets/Buttons.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/builder/RoverImpact.h"
+#include "vehicle/garage/ViewOfRover.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/PartManager.h"
 
@@ -244,7 +246,8 @@ Camera* MakeRaceCamera(const std::string& name, float depth, uint32_t mask, std:
 void BuildGame() {
   const uint32_t ui = 1u << kUiLayer, bgLayer = 1u << kBackgroundLayer;
   Camera* bgCam = MakeRaceCamera("BgCamera", -2, bgLayer, Color::FromRGBA(0x1B2038FF));
-  Camera* planetCam = MakeRaceCamera("PlanetCamera", -1, ~(ui | bgLayer), std::nullopt);
+  const uint32_t miniatures = 1u << ViewOfRover::MiniatureLayer;
+  Camera* planetCam = MakeRaceCamera("PlanetCamera", -1, ~(ui | bgLayer | miniatures), std::nullopt);
   planetCam->gameObject().AddComponent<GlobalCam>()->planetCamera = Engine::Ref(planetCam);
   Camera* uiCam = MakeRaceCamera("Main Camera", 0, ui, std::nullopt);
   uiCam->gameObject().SetTag("MainCamera");
@@ -254,8 +257,10 @@ void BuildGame() {
   auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
   BuildSceneDialogs(registry);
   BuildLevelEndedDialog(registry);
+  BuildGarageDialog(registry);
   SceneSwitcher* switcher = MakeSceneSwitcher();
   for (SplashBase* dialog : Runtime::Get().FindObjectsOfType<SplashBase>(true)) {
+    if (dialog->splashName == SplashNames::SplashGarage) continue;  // its miniatures keep their own layer
     Transform* t = &dialog->transform();
     while (t->parent()) t = t->parent();
     SetLayerDeep(&t->gameObject(), kUiLayer);
@@ -339,6 +344,7 @@ void BuildGame() {
   controller->roverDataModel = Engine::Ref(model);
   controller->cameraPlanet = Engine::Ref(planetCam);
   controller->cameraBG = Engine::Ref(bgCam);
+  BuildBuildScreen(buildScreen, controller, modeManager, model, builder);
 
   // Last, so the race scene's objects exist when the level scene is asked for.
   GameObject* levelManager = CreateGameObject("LevelManager");

@@ -12,6 +12,7 @@
 #include "vehicle/parts/PartSpecialProperties.h"
 #include "vehicle/model/RoverDesignCheck.h"
 #include "vehicle/builder/RoverPartTemplates.h"
+#include "vehicle/garage/BuildAreaUIView.h"
 #include "vehicle/parts/PartManager.h"
 #include "vehicle/physics/PartSPhWheel.h"
 
@@ -520,7 +521,16 @@ void RoverDataModel::Start() {
     if (GameController* gc = GameController::Instance()) partManager = gc->partManager;
     if (!partManager) partManager = Engine::Runtime::Get().FindObjectOfType<PartManager>(true);
   }
+  RunFirstFrameSetUp();
+}
+
+void RoverDataModel::RunFirstFrameSetUp() {
   InitConstructionZone();
+  GameController* controller = GameController::Instance();
+  BuildAreaUIView* screen = controller ? controller->buildAreaUIView.get() : nullptr;
+  if (!screen) return;
+  if (!screen->WasStarted()) screen->StartAction();
+  partMatrix = screen->MatrixOfPartPosNoScaling();
 }
 
 }  // namespace DH
