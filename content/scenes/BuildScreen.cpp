@@ -347,8 +347,8 @@ SplashGarage* BuildGarageDialog(SplashController* registry) {
     auto* slot = slotPanel->gameObject().AddComponent<GarageSlot>();
     slot->SlotNumber = n;
     Label("Title", st, "", {0, 2.75f, -0.05f}, 0.7f)->SetText(TextPresets::Get("GARAGE_SLOT") + " " + std::to_string(n));
-    GSprite("Frame", st, "miniature_frame", {0, 0.9f, 0.1f});
-    miniatures.push_back(MakeMiniature(st, {0, 0.9f, 0}, {5.6f, 2.8f}));
+    GSprite("Frame", st, "miniature_frame", {0, 0.9f, -0.02f});
+    miniatures.push_back(MakeMiniature(st, {0, 0.9f, -0.05f}, {5.6f, 2.8f}));
     slot->view = Ref(miniatures.back());
     slot->buildZoneAnchor = Ref(&miniatures.back()->transform());
     slot->slotCostTextmesh = Ref(Label("Price", st, "", {0, -1.15f, -0.05f}, 0.7f, Anchor::MiddleCenter,
