@@ -81,6 +81,11 @@ class CheckpointLevelEnd {
  public:
   static Engine::Event<CheckPoint*>& OnCheckpointStartLoading();
   static Engine::Event<>& OnReset();
+  // The player continues from the checkpoint: raises OnCheckpointStartLoading, then restores the
+  // current run from the checkpoint's snapshot (energy limits and energy, mileage, record mileage,
+  // progress, distance, the time points up to the snapshot's) and the counts of active parts from
+  // the copy saved with it. Nothing without a checkpoint.
+  static void ResetAllParams(CheckPoint* checkpoint);
 };
 
 // The finish flag's animation and the dialogs that follow the finish.
