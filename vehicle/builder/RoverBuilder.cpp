@@ -1,5 +1,6 @@
 #include "vehicle/builder/RoverBuilder.h"
 
+#include <cmath>
 #include <functional>
 
 #include "core/state/CoreData.h"
@@ -62,8 +63,16 @@ void RoverBuilder::ReadCellPositions() {
   for (int i = 0; i < constrZoneHeight; ++i)
     for (int j = 0; j < constrZoneWidth; ++j) {
       if (read) {
+        // In cell steps; the screen's transforms add float noise to a regular layout, and a
+        // part placed a millionth off changes how the race plays, so whole steps stay whole.
         const Engine::Vector3 d = shown[i][j] - shown[0][0];
-        matrixOfPartPositions[i][j] = gridOrigin + Engine::Vector3{d.x * sx, d.y * sy, 0};
+        auto steps = [](float v) {
+          const float whole = std::round(v);
+          return std::fabs(v - whole) < 1e-3f ? whole : v;
+        };
+        matrixOfPartPositions[i][j] =
+            gridOrigin + Engine::Vector3{steps(d.x * sx / Part::PartSize) * Part::PartSize,
+                                         steps(d.y * sy / Part::PartSize) * Part::PartSize, 0};
       } else {
         matrixOfPartPositions[i][j] = gridOrigin + Engine::Vector3{j * Part::PartSize, i * Part::PartSize, 0};
       }
