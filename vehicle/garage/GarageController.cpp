@@ -36,6 +36,9 @@ void GarageController::UpdateSlotPrices() {
 void GarageController::Start() {
   if (YesNoMessageBox* box = YesNoMessageBox::Instantiate({0, 1, -21}, &transform())) {
     box->transform().SetPosition({0, 1, -21});
+    // The question is about the garage, which stays open beneath it (the box lives inside it,
+    // and the slots keep their answer handlers only while they are shown).
+    box->hidePrevious = false;
     yesNoMessageBox = Engine::Ref(box);
   }
 }
