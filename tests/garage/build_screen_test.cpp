@@ -256,6 +256,7 @@ TEST_F(BuildScreen, TheUpgradePopUpBuysTheNextLevelThroughTheBuyPath) {
   ASSERT_TRUE(popup->IsActive());
   EXPECT_EQ(popup->typeForUpgrade, PT::wheel_base);
   EXPECT_GT(popup->transform().position().y, wheels->transform().position().y) << "above its button";
+  EXPECT_EQ(popup->partName->text(), "Wheel");
   EXPECT_EQ(popup->cost.Money, 200);
   EXPECT_NE(popup->upgradeRange->text().find("0/5"), std::string::npos) << popup->upgradeRange->text();
   EXPECT_TRUE(popup->btnUpgradeGo->activeSelf());
