@@ -101,10 +101,12 @@ class Garage : public BuildScreenTest {
     Frames(30);
   }
 
-  // The miniature's texture, read back.
+  // The miniature's texture as the frames drew it (the garage's opening animation included),
+  // read back.
   Engine::RgbaImage Picture(int n) {
     ViewOfRover* v = Slot(n)->view.get();
-    v->RenderNow();
+    EXPECT_TRUE(v->texture()) << "the miniature was drawn";
+    if (!v->texture()) return {};
     current()->SetTarget(v->texture());
     Engine::RgbaImage img = current()->ReadPixels();
     current()->SetTarget(nullptr);
@@ -138,7 +140,9 @@ class Garage : public BuildScreenTest {
         bool alone = true;
         for (int di = -1; di <= 1; ++di)
           for (int dj = -1; dj <= 1; ++dj) alone = alone && type(i + di, j + dj) == PT::None;
-        if (alone) EXPECT_FALSE(Drawn(img, v, i, j)) << "empty cell " << i << "," << j;
+        if (alone) {
+          EXPECT_FALSE(Drawn(img, v, i, j)) << "empty cell " << i << "," << j;
+        }
       }
   }
 

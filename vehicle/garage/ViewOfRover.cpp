@@ -126,27 +126,40 @@ void ViewOfRover::drawCell(int i, int j, PT type, float rotation, bool& cabinDra
 }
 
 void ViewOfRover::LateUpdate() {
-  if (dirty_) RenderNow();
+  // Drawn again after a change of the design and whenever the miniature moved or was scaled (a
+  // dialog's opening animation scales it from nothing), so the picture always frames the grid.
+  const Engine::Vector3 at = transform().position();
+  const Engine::Vector3 scale = transform().lossyScale();
+  if (dirty_ || at.x != drawnAt_.x || at.y != drawnAt_.y || scale.x != drawnScale_.x || scale.y != drawnScale_.y)
+    RenderNow();
 }
 
 void ViewOfRover::RenderNow() {
   Engine::Renderer* renderer = Engine::Renderer::Current();
   Engine::Camera* cam = miniatureCamera.get();
   if (!renderer || !cam) return;
+  const Engine::Vector3 origin = transform().position();
+  const Engine::Vector3 scale = transform().lossyScale();
+  drawnAt_ = origin;
+  drawnScale_ = scale;
+  // Nothing to frame while the miniature has no size: it is drawn once it has one.
+  if (std::fabs(scale.x) < 1e-4f || std::fabs(scale.y) < 1e-4f) {
+    dirty_ = true;
+    return;
+  }
   if (!texture_) {
     texture_ = renderer->CreateRenderTexture(textureWidth, textureHeight);
     if (Engine::TextureRenderer* p = picture.get()) p->SetRenderTexture(texture_);
   }
-  // The camera frames the whole 5 x 10 grid.
-  const float cellsW = 10 * offset.x, cellsH = 5 * offset.y;
-  const float ppu = std::min(static_cast<float>(textureWidth) / cellsW, static_cast<float>(textureHeight) / cellsH);
+  // The camera frames the whole 5 x 10 grid as it stands in the world.
+  const float cellW = offset.x * std::fabs(scale.x), cellH = offset.y * std::fabs(scale.y);
+  const float ppu = std::min(static_cast<float>(textureWidth) / (10 * cellW), static_cast<float>(textureHeight) / (5 * cellH));
   cam->SetBasePixelsPerUnit(50);
   cam->SetZoom(ppu / 50);
   cam->SetCullingMask(1u << MiniatureLayer);
   cam->SetClearColor(background);
   cam->SetTargetTexture(texture_);
-  const Engine::Vector3 origin = transform().position();
-  cam->transform().SetPosition({origin.x + 4.5f * offset.x, origin.y + 2.f * offset.y, origin.z - 10});
+  cam->transform().SetPosition({origin.x + 4.5f * cellW, origin.y + 2.f * cellH, origin.z - 10});
   cam->RenderWith(*renderer);
   dirty_ = false;
 }

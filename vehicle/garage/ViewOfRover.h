@@ -65,6 +65,8 @@ class ViewOfRover : public Engine::Component {
   std::unique_ptr<DH2::Pool<Engine::SpriteRenderer>> pool_;
   Engine::RenderTexturePtr texture_;
   bool dirty_ = false;
+  Engine::Vector3 drawnAt_{};
+  Engine::Vector3 drawnScale_{};
 };
 
 }  // namespace DH
