@@ -21,9 +21,9 @@ SplashLevelEnded* BuildLevelEndedDialog(SplashController* registry) {
   // A tap anywhere closes the dialog once it has shown itself.
   SpriteRenderer* fade = MakeSprite("Fade", rt, "dialog_fade", {0, 0, 0.9f}, Color{}, {64, 64});
   auto* collider = fade->gameObject().AddComponent<UICollider>();
-  dialog->fadeSlicedSprite = fade;
-  dialog->menuCollider = collider;
-  dialog->menuUIItem = collider;
+  dialog->fadeSlicedSprite = Engine::Ref(fade);
+  dialog->menuCollider = Engine::Ref(collider);
+  dialog->menuUIItem = Engine::Ref(collider);
   GameObject* content = CreateGameObject("Content", rt);
   Transform* ct = &content->transform();
   MakeSprite("Panel", ct, "dialog_panel", {0, 0, 0.5f}, Color{}, {760, 460});

@@ -328,8 +328,8 @@ SplashGarage* BuildGarageDialog(SplashController* registry) {
   Transform* rt = &root->transform();
   SpriteRenderer* fade = MakeSprite("Fade", rt, "dialog_fade", {0, 0, 0.9f}, Color{}, {64, 64});
   auto* fadeBox = fade->gameObject().AddComponent<UICollider>();
-  dialog->fadeSlicedSprite = fade;
-  dialog->menuCollider = fadeBox;
+  dialog->fadeSlicedSprite = Ref(fade);
+  dialog->menuCollider = Ref(fadeBox);
   GameObject* content = CreateGameObject("Content", rt);
   Transform* ct = &content->transform();
   MakeSprite("Panel", ct, "dialog_panel", {0, 0, 0.5f}, Color{}, panel);

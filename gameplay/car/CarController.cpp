@@ -6,7 +6,7 @@
 namespace DH {
 
 void CarController::OnEnable() {
-  handler_ = CoreData::GameStateChanged().Add([] {
+  WhileEnabled(CoreData::GameStateChanged().Subscribe([] {
     using GS = CoreData::GameState;
     if (!CoreData::IsGameStateOneOfThese({GS::finish, GS::fuelEmpty, GS::pilotDown, GS::timeIsOwer})) return;
     ClickBtnForwardEvent().Raise(false);
@@ -14,7 +14,7 @@ void CarController::OnEnable() {
     ClickBtnTurboEvent().Raise(false);
     ClickBtnJetEvent().Raise(false, jetState());
     controlsLocked() = true;
-  });
+  }));
 }
 
 void CarController::Update() {
@@ -31,11 +31,6 @@ void CarController::Update() {
   follow(keyForward_, Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::Up), ClickBtnForwardEvent());
   follow(keyBack_, Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::Down), ClickBtnBackEvent());
   follow(keyTurbo_, Input::GetKey(KeyCode::Space), ClickBtnTurboEvent());
-}
-
-void CarController::OnDisable() {
-  CoreData::GameStateChanged().Remove(handler_);
-  handler_ = 0;
 }
 
 }  // namespace DH

@@ -22,11 +22,9 @@ class CarController : public Engine::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
 
  private:
-  int handler_ = 0;
   bool keyForward_ = false, keyBack_ = false, keyTurbo_ = false;
 };
 

@@ -86,7 +86,7 @@ class Garage : public BuildScreenTest {
   void AnswerYes() {
     YesNoMessageBox* box = Controller()->yesNoMessageBox.get();
     ASSERT_TRUE(box && box->btnYes);
-    Press(box->btnYes);
+    Press(box->btnYes.get());
   }
   void SaveInto(int n) {
     if (!GarageOpen()) OpenGarage();
@@ -252,7 +252,7 @@ TEST_F(Garage, TheQuestionBoxAnswersForTheLastSlotAsked) {
   Open();
   OpenGarage();
   Press(Slot(1)->SaveButton.get());
-  Press(Controller()->yesNoMessageBox->btnNo);
+  Press(Controller()->yesNoMessageBox->btnNo.get());
   Press(Slot(2)->SaveButton.get());
   AnswerYes();
   EXPECT_FALSE(Engine::Prefs::HasKey("ConstructionZoneSlot1"));

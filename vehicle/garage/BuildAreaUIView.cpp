@@ -36,7 +36,7 @@ bool TouchEnds(const Engine::Touch& t) {
 // ---- lookups ----------------------------------------------------------------------------------
 PartManager* BuildAreaUIView::parts() const {
   RoverDataModel* model = roverDataModel.get();
-  return model ? model->partManager : nullptr;
+  return model ? model->partManager.get() : nullptr;
 }
 
 BtnPart* BuildAreaUIView::PartButton(PT type) const {
@@ -94,7 +94,7 @@ void BuildAreaUIView::Awake() {
   for (PartDnd* image : {dndObject.get(), dndFlightObject.get()}) {
     if (!image) continue;
     if (Engine::Transform* grid = constructionZoneTr.get()) image->transform().SetParent(grid, false);
-    image->partManager = parts();
+    image->partManager = Engine::Ref(parts());
     image->Hide();
   }
   if (Engine::Transform* grid = constructionZoneTr.get()) {
@@ -189,7 +189,7 @@ void BuildAreaUIView::generateGrid() {
         cellWidth_ = slot->Width();
         cellHeight_ = slot->Height();
       }
-      slot->partManager = pm;
+      slot->partManager = Engine::Ref(pm);
       slot->iconPitch = cellWidth_ + 0.07f;
       const float z = go->transform().localPosition().z;
       go->transform().SetLocalPosition({(cellWidth_ + 0.07f) * static_cast<float>(j - 5) + 0.5f,
@@ -201,7 +201,7 @@ void BuildAreaUIView::generateGrid() {
     }
   for (PartDnd* image : {dndObject.get(), dndFlightObject.get()})
     if (image) {
-      image->partManager = pm;
+      image->partManager = Engine::Ref(pm);
       image->iconPitch = cellWidth_ + 0.07f;
     }
   setScale(true);
@@ -267,7 +267,7 @@ BtnPart* BuildAreaUIView::makePartButton(PT type, int available, int number) {
   const float z = go->transform().localPosition().z;
   go->transform().SetLocalPosition({(btnWidth_ + 0.15f) * static_cast<float>(number), 0, z});
   go->transform().SetLocalScale(1.f);
-  btn->partManager = parts();
+  btn->partManager = Engine::Ref(parts());
   btn->iconPitch = cellWidth_ > 0 ? cellWidth_ + 0.07f : btn->iconPitch;
   const auto& excluded = CoreData::CurrentLevel().ExcludeParts();
   const bool locked = std::find(excluded.begin(), excluded.end(), type) != excluded.end();

@@ -96,7 +96,7 @@ void BtnPart::SetType(PT type, bool isLocked) {
   const CoreDataShop::PartData* record = CoreDataShop::FindPart(type);
   if (!record) return;  // the template's icon stays
   if (Engine::SpriteRenderer* i = icon.get()) {
-    PartIcon art = PartIcon::Of(type, partManager);
+    PartIcon art = PartIcon::Of(type, partManager.get());
     const int menuIcon = PartIcon::MenuIconOf(type);
     if (art.collection && art.collection->IsValidSpriteId(menuIcon)) art.spriteId = menuIcon;
     if (art.Valid()) {
@@ -276,7 +276,7 @@ void BtnPartSlot::SetType(PT type, float rotate, bool needSetSprite) {
   }
   Engine::SpriteRenderer* i = icon.get();
   const bool turnOnly = type == partType && std::fabs(rotate - rotatePosition) >= 1.f;
-  if (type != partType) art_ = PartIcon::Of(type, partManager);
+  if (type != partType) art_ = PartIcon::Of(type, partManager.get());
   if (i) {
     if (turnOnly) {
       Engine::Ref<BtnPartSlot> self(this);
@@ -330,7 +330,7 @@ void BtnPartSlot::ClearType() {
 // ---- PartDnd ----------------------------------------------------------------------------------
 void PartDnd::SetType(PT type, float rotate) {
   partType = type;
-  art_ = PartIcon::Of(type, partManager);
+  art_ = PartIcon::Of(type, partManager.get());
   transform().SetLocalScale(type == PT::cabin ? 1.f : 1.25f);
   SetRotatePosition(rotate);
   if (Engine::SpriteRenderer* i = icon.get()) {

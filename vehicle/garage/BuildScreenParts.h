@@ -57,7 +57,7 @@ class BtnPart : public Engine::Component, public UI::IUIElement {
   bool isPressed = false;
   bool isClicked = false;
   // The icon's art and the pitch it is drawn for, set by the screen before SetType.
-  const PartManager* partManager = nullptr;
+  Engine::Ref<PartManager> partManager;
   float iconPitch = 1.27f;
 
   void SetType(CoreDataShop::PartType type, bool isLocked);
@@ -98,7 +98,7 @@ class BtnPartSlot : public Engine::Component, public UI::IUIElement {
   bool wasPressed = false;
   bool isPressedCache = false;
   Engine::TweenPtr rotateTween;
-  const PartManager* partManager = nullptr;
+  Engine::Ref<PartManager> partManager;
   float iconPitch = 1.27f;
   // The tint of a covered cell (the cabin's upper half, the further cells of a large part).
   Engine::Color lockedColor{1.f, 0.55f, 0.5f, 1.f};
@@ -137,7 +137,7 @@ class BtnPartSlot : public Engine::Component, public UI::IUIElement {
 class PartDnd : public Engine::Component {
  public:
   Engine::Ref<Engine::SpriteRenderer> icon;
-  const PartManager* partManager = nullptr;
+  Engine::Ref<PartManager> partManager;
   float iconPitch = 1.27f;
 
   void SetType(CoreDataShop::PartType type, float rotatePosition);

@@ -101,7 +101,7 @@ void ViewOfRover::drawCell(int i, int j, PT type, float rotation, bool& cabinDra
   Engine::SpriteRenderer* sprite = pool().GetNew();
   if (!sprite) return;
   sprite->gameObject().SetLayer(MiniatureLayer);
-  const PartIcon art = PartIcon::Of(type, partManager);
+  const PartIcon art = PartIcon::Of(type, partManager.get());
   // The sprite stands over the middle of the kind's shape, turned with the part.
   const Engine::Vector2 centre = type == PT::cabin ? Engine::Vector2{0.5f, 0.5f} : Turn(art.shapeCentre, rotation);
   const Engine::Vector3 cellPlace{offset.x * static_cast<float>(j), offset.y * static_cast<float>(i), offset.z};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/state/CoreData.h"
+#include "economy/CoreDataShop.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
@@ -35,7 +36,7 @@ class ViewOfRover : public Engine::Component {
   int textureWidth = 200;
   int textureHeight = 100;
   Engine::Color background{0.11f, 0.16f, 0.27f, 1};
-  const PartManager* partManager = nullptr;
+  Engine::Ref<PartManager> partManager;
 
   // Draws a design with the player's worn equipment.
   void BuildView(const Zone& rover);
