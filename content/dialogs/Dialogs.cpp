@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
+#include "sync/SplashSyncScreen.h"
 #include "ui/anim/DOEOpeningClosing.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
@@ -126,6 +127,21 @@ SplashBase* BuildUpdateScreen() {
   return screen;
 }
 
+// The ring that turns while the profile travels to the server. The lock screen of a merge is the
+// same screen under its own name: the game waits for the server's profile behind it.
+UI::SplashSyncScreen* BuildSyncScreen(const std::string& name) {
+  GameObject* root = MakeDialogRoot(name, true);
+  auto* screen = root->AddComponent<UI::SplashSyncScreen>();
+  screen->positionOnScene = {0, 0, kDialogZ};
+  screen->hidePrevious = false;
+  screen->canBeClosedByBackButton = false;
+  Backdrop(screen, &root->transform());  // swallows taps; a tap closes nothing
+  SpriteRenderer* ring = Sprite("SyncRing", &root->transform(), "sync_ring", {0, 0.6f, 0.2f});
+  screen->syncRingIcon = Engine::Ref(&ring->transform());
+  MakeKeyText("SyncText", &root->transform(), TextPresets::SYNCING, {0, -0.75f, 0.2f}, 1.0f);
+  return screen;
+}
+
 }  // namespace
 
 GameObject* MakeDialogRoot(const std::string& name, bool active) {
@@ -196,6 +212,12 @@ void BuildSceneDialogs(SplashController* registry) {
   SplashBase* update = BuildUpdateScreen();
   registry->splashUpdateScreen = Engine::Ref(update);
   Bind(registry, SplashNames::SplashUpdateScreen, update);
+  UI::SplashSyncScreen* sync = BuildSyncScreen("SplashSyncScreen");
+  registry->splashSyncScreen = Engine::Ref<SplashBase>(sync);
+  Bind(registry, SplashNames::SplashSyncScreen, sync);
+  UI::SplashSyncScreen* lock = BuildSyncScreen("SplashLockScreen");
+  registry->splashLockScreen = Engine::Ref<SplashBase>(lock);
+  Bind(registry, SplashNames::SplashLockScreen, lock);
   MessageBox::boxTemplate() = Template{"SplashMessageBox", [] { return &BuildMessageBox()->gameObject(); }};
   YesNoMessageBox::boxTemplate() = Template{"SplashYesNoMessageBox", [] { return &BuildYesNoMessageBox()->gameObject(); }};
 }

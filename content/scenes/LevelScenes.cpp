@@ -1,8 +1,11 @@
 #include "content/scenes/LevelScenes.h"
 
+#include "content/loot/LootContent.h"
+
 #include <algorithm>
 #include <filesystem>
 
+#include "content/loot/LootContent.h"
 #include "content/scenes/Scenes.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/level/LevelConfig.h"
@@ -216,7 +219,21 @@ void BuildLevelScene(const LevelFile& file) {
     }
     return cont;
   };
-  config->LootsGoCont = Engine::Ref(spots("Loots", file.loot));
+  {
+    GameObject* loots = Container("Loots", root);
+    for (size_t i = 0; i < file.loot.size(); ++i) {
+      const LevelFile::Spot& s = file.loot[i];
+      const BaseLootType kind = s.kind == "battery"   ? BaseLootType::Battary
+                                : s.kind == "dropbox" ? BaseLootType::DropBox
+                                : s.value == 5        ? BaseLootType::Money05
+                                : s.value == 3        ? BaseLootType::Money03
+                                                      : BaseLootType::Money01;
+      const float gy = file.GroundAt(s.x).value_or(0);
+      BuildLoot(&loots->transform(), kind, {s.x * kUnits, (gy + s.height) * kUnits},
+                LevelFile::SceneName(file.levelId) + "/" + std::to_string(i));
+    }
+    config->LootsGoCont = Engine::Ref(loots);
+  }
   config->ObstaclesGoCont = Engine::Ref(spots("Obstacles", file.hazards));
   config->ArtGoCont = Engine::Ref(Container("Art", root));
 

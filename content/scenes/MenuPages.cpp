@@ -174,6 +174,10 @@ struct PagePlace {
 
 }  // namespace
 
+MoneyBar* BuildMoneyBar(Transform* parent, const std::string& name, CurrencyType type, bool plus) {
+  return MakeMoneyBar(parent, name, type, type == CurrencyType::CRYSTALS ? 107 : 106, {1, 1, 1, 1}, plus);
+}
+
 MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   MenuPagesBuilt built;
   GameObject* root = CreateGameObject("Pages");

@@ -84,7 +84,7 @@ class CheckpointLevelEnd {
   // The player continues from the checkpoint: raises OnCheckpointStartLoading, then restores the
   // current run from the checkpoint's snapshot (energy limits and energy, mileage, record mileage,
   // progress, distance, the time points up to the snapshot's) and the counts of active parts from
-  // the copy saved with it. Nothing without a checkpoint.
+  // the copy saved with it, and puts the batteries taken since back. Nothing without a checkpoint.
   static void ResetAllParams(CheckPoint* checkpoint);
 };
 

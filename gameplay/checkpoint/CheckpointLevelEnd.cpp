@@ -1,6 +1,7 @@
 #include "gameplay/checkpoint/CheckPoint.h"
 
 #include "core/state/CoreData.h"
+#include "economy/loot/BaseLoot.h"
 #include "gameplay/level/LevelParam.h"
 #include "vehicle/builder/RoverImpact.h"
 
@@ -15,6 +16,8 @@ void CheckpointLevelEnd::ResetAllParams(CheckPoint* checkpoint) {
   run.setEnergyRealLimit(saved.energyRealLimit);
   run.setEnergyLimit(saved.energyLimit);
   run.setEnergy(saved.energy);
+  // The batteries taken since the checkpoint lie in their places again; coins stay taken.
+  BaseLoot::ActivateLootsOfType(BaseLoot::LootType::Battary);
   run.setMileage(saved.mileage);
   run.setRecordMileage(saved.recordMileage);
   run.setProgress(saved.progress);

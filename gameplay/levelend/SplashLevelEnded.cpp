@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/profile/CoreDataSaver.h"
+#include "economy/loot/BaseLoot.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"
 #include "gameplay/modes/GameMode.h"
@@ -31,6 +32,7 @@ void SplashLevelEnded::OnEnable() {
                                                                    : mode->SplashLevelEnded_Failure();
   resizeBgFade();
   buttonIsActive = false;
+  BaseLoot::EnableLoot() = false;  // the run has ended: nothing more is picked up behind the dialog
   // The longest flight of the run becomes the record (not after leaving the altitude bounds).
   LevelParam& run = CoreData::CurrentLevel();
   if (run.flightTime() > run.recordFlightTime() && spashGameState != CoreData::GameState::criticalAltitude)
@@ -46,7 +48,10 @@ void SplashLevelEnded::OnEnable() {
   if (spashGameState == CoreData::GameState::finish) AudioManager::PlayFx(AudioManager::ClipNameID::UI_LevelEndFinish);
 }
 
-void SplashLevelEnded::OnDisable() { buttonIsActive = false; }
+void SplashLevelEnded::OnDisable() {
+  buttonIsActive = false;
+  BaseLoot::EnableLoot() = true;
+}
 
 void SplashLevelEnded::updateView() {
   const LevelEndedConfiguration& c = *configuration;

@@ -80,7 +80,10 @@ void Hero::UpdateSprite(const Skin& skin, bool notUpdatableFlag) {
     for (const auto& [element, spriteId] : it->second->Parts) {
       auto slot = allSprites.find(element);
       if (slot == allSprites.end()) continue;
-      if (Engine::SpriteRenderer* s = slot->second.get()) s->SetSpriteId(spriteId);
+      // A figure drawn from another sprite table (a miniature, the build screen) keeps its own
+      // picture for a piece that table does not have.
+      Engine::SpriteRenderer* s = slot->second.get();
+      if (s && s->collection() && s->collection()->IsValidSpriteId(spriteId)) s->SetSpriteId(spriteId);
     }
   }
 }

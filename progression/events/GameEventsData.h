@@ -1,17 +1,22 @@
 #pragma once
 // The day-of-month game event in force, which can double rewards or discount prices.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/context/GameContext.h"
+#include "economy/CoreDataShop.h"
+#include "economy/shop/PlaneGetEquipment.h"
 
 namespace DH {
 
 class GameEvent {
  public:
-  enum class EventTarget : int { None = 0, Ad = 1, Upgrade = 8 };
+  enum class EventTarget : int {
+    None = 0, Ad = 1, Location = 2, LevelEnd = 3, PlaneCategory = 4, Roulette = 5, Daily = 6, Loots = 7, Upgrade = 8
+  };
   enum class EventType : int { None = 0, DoubleCount = 1, Discount25 = 2 };
   GameEvent() = default;
   GameEvent(int day, EventType type, EventTarget target) : dayActivated(day), CurrentEventTarget(target), CurrentEventType(type) {}
@@ -19,6 +24,13 @@ class GameEvent {
   int dayActivated = 31;
   EventTarget CurrentEventTarget = EventTarget::None;
   EventType CurrentEventType = EventType::None;
+  // What the event applies to; an empty list applies to nothing.
+  std::vector<PlaneGetEquipment::PlaneCategory> PlaneCategoryes;
+  std::vector<CoreDataShop::PartType> Parts;
+  bool HasCategory(PlaneGetEquipment::PlaneCategory category) const {
+    return std::find(PlaneCategoryes.begin(), PlaneCategoryes.end(), category) != PlaneCategoryes.end();
+  }
+  bool HasPart(CoreDataShop::PartType type) const { return std::find(Parts.begin(), Parts.end(), type) != Parts.end(); }
   int DayActivated() const { return dayActivated; }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 // A trophy and a trophy task (least form: the state that the profile keeps).
+#include <vector>
+
 #include "economy/CoreDataShop.h"
 
 namespace DH {
@@ -9,8 +11,12 @@ class TrophyData {
   enum class TrophyState : int { none = 0, NOT_COMPLETE = 1, COMPLETE = 2, BLOCKED = 3, EMPTY = 4 };
   virtual ~TrophyData() = default;
   int ID = 0;
+  // The trophy's tasks.
+  std::vector<CoreDataShop::TrophyTask> TaskList;
   TrophyState State() const { return state_; }
   virtual void SetState(TrophyState state) { state_ = state; }
+  // Completes every task of the trophy.
+  virtual void MakeAllTaskComplate() {}
 
  private:
   TrophyState state_ = TrophyState::none;

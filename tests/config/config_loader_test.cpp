@@ -124,7 +124,7 @@ class ConfigTest : public Testing::GameTest {
   }
 
   static int WheelPrice() { return CoreDataShop::AllParts().at(PT::wheel_base).CurrencyPrices->at(0).Money; }
-  static int CrystalPack() { return CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_PACK)->GameCurrency.Money; }
+  static int CrystalPack() { return CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_PACK)->GameCurrency().Money; }
 
   // The sample with another hash and a new wheel price, changed further by `edit`.
   std::string Variant(const std::string& hash, int wheelPrice, const std::function<void(json&)>& edit = {}) {
@@ -204,7 +204,7 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   EXPECT_EQ(GameModeChallenges::GetLevelToUnlockTier(2), 6);
   EXPECT_EQ(CoreData::GameModes::Moon().challengeData.GetRewardOfTier(3), 350);
   EXPECT_EQ(CoreDataShop::MostPopularCointPack(), PurchaseType::CRYSTAL_BAG);
-  EXPECT_EQ(CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_MOUNTAIN)->GameCurrency.Money, 4400);
+  EXPECT_EQ(CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_MOUNTAIN)->GameCurrency().Money, 4400);
 
   // The networks by their numbers 1 to 3.
   EXPECT_EQ(CoreDataSocial::AdNetworkEnabled(), (std::array<bool, 4>{false, true, false, true}));

@@ -55,7 +55,7 @@ void MessageBox::SetMessageText(const std::string& text) { SetLabel(messageText.
 void MessageBox::showMessageBox(const CurrencyItem& item, CurrencyManager::REASON_OF_CHANGE why, std::any sender,
                                 CurrencyManager::Callback getCoins, CurrencyManager::Callback discard) {
   CurrencyItem shortfall(CurrencyManager::NeedMoreMoney(item), item.CurrencyType);
-  crystalsForConversion = CurrencyItem::NeedCrystalsForConversion(shortfall);
+  crystalsForConversion = shortfall.NeedCrystalsForConversion();
   onGetCoins = std::move(getCoins);
   onDiscard = std::move(discard);
   onGetCoinsSender = std::move(sender);

@@ -109,6 +109,7 @@ void BuildAreaUIView::OnEnable() {
     subs_ += model->PartSlotWasUpdated.Subscribe([this](PartSlot* s) { slotWasUpdated(s); });
     subs_ += model->PartWasUsed.Subscribe([this](PT t) { updateUsingParts(t); });
   }
+  subs_ += KesMediationSDK::OnAdVideoFinished().Subscribe([this](int adType) { AdInterstitialFinished(adType); });
   subs_ += CameraConfig::OnCameraZoomFactorChanged().Subscribe([this] { RelayoutStrip(); });
   subs_ += Engine::Screen::resized().Subscribe([this] { RelayoutStrip(); });
   if (canUseUserParts)

@@ -54,7 +54,7 @@ float TurnTarget(float from, float to) {
 // ---- PartIcon ---------------------------------------------------------------------------------
 int PartIcon::MenuIconOf(PT type) {
   const CoreDataShop::PartData* record = CoreDataShop::FindPart(type);
-  return record ? record->IconForMenuID : -1;
+  return record ? record->IconForMenuID() : -1;
 }
 
 PartIcon PartIcon::Of(PT type, const PartManager* parts) {
