@@ -181,19 +181,22 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 }
 
 std::optional<Engine::Vector2> TouchItemCentre(const std::string& name) {
-  Engine::GameObject* go = Engine::FindGameObject(name);
-  Engine::UICollider* item = go ? go->GetComponent<Engine::UICollider>() : nullptr;
-  if (!item || !item->isActiveAndEnabled()) return std::nullopt;
-  const Engine::Vector3 world = go->transform().TransformPoint(item->center());
-  // The camera that draws the item: the deepest camera first, as touches are tested.
-  auto cameras = Engine::Camera::allCameras();
-  for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
-    Engine::Camera* cam = *it;
-    if (cam->targetTexture()) continue;
-    if (!(cam->cullingMask() & (1u << (go->layer() & 31)))) continue;
-    if (!cam->View().WorldRect().Contains({world.x, world.y})) continue;
-    const Engine::Vector3 s = cam->WorldToScreenPoint(world);
-    return Engine::Vector2{s.x, s.y};
+  // Two screens may hold items of one name (a planet's card on the carousel and on the planets
+  // page): the one on screen is meant.
+  for (Engine::UICollider* item : Engine::Runtime::Get().FindObjectsOfType<Engine::UICollider>()) {
+    if (!item || !item->isActiveAndEnabled() || item->gameObject().name() != name) continue;
+    Engine::GameObject* go = &item->gameObject();
+    const Engine::Vector3 world = go->transform().TransformPoint(item->center());
+    // The camera that draws the item: the deepest camera first, as touches are tested.
+    auto cameras = Engine::Camera::allCameras();
+    for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+      Engine::Camera* cam = *it;
+      if (cam->targetTexture()) continue;
+      if (!(cam->cullingMask() & (1u << (go->layer() & 31)))) continue;
+      if (!cam->View().WorldRect().Contains({world.x, world.y})) continue;
+      const Engine::Vector3 sp = cam->WorldToScreenPoint(world);
+      return Engine::Vector2{sp.x, sp.y};
+    }
   }
   return std::nullopt;
 }

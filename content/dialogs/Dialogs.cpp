@@ -2,6 +2,7 @@
 
 #include "content/scenes/Scenes.h"
 #include "economy/shop/SplashCoinsShop.h"
+#include "menu/SettingsPage.h"
 #include "platform/log.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
@@ -170,6 +171,8 @@ template UI::BtnOnOff* MakeButton<UI::BtnOnOff>(const std::string&, Transform*, 
 template UI::MultiBtn* MakeButton<UI::MultiBtn>(const std::string&, Transform*, const char*, Vector3, const std::string&);
 template UI::TooltipMultiBtn* MakeButton<UI::TooltipMultiBtn>(const std::string&, Transform*, const char*, Vector3,
                                                               const std::string&);
+template BtnSwitchLang* MakeButton<BtnSwitchLang>(const std::string&, Transform*, const char*, Vector3,
+                                                  const std::string&);
 template UI::TooltipBtn* MakeButton<UI::TooltipBtn>(const std::string&, Transform*, const char*, Vector3,
                                                     const std::string&);
 

@@ -7,6 +7,7 @@
 #include "content/scenes/BuildScreen.h"
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/MenuPages.h"
+#include "content/scenes/MenuScreens.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/time/AlarmListner.h"
@@ -149,9 +150,10 @@ SceneSwitcher* MakeSceneSwitcher() {
 }
 
 // The dialog registry with the shared dialogs (message boxes, coin shop, update screen).
-void MakeDialogRegistry() {
+SplashController* MakeDialogRegistry() {
   auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
   BuildSceneDialogs(registry);
+  return registry;
 }
 
 void BuildMainLoader() {
@@ -258,6 +260,8 @@ void BuildGame() {
   BuildSceneDialogs(registry);
   BuildLevelEndedDialog(registry);
   BuildGarageDialog(registry);
+  BuildLockScreen(registry);
+  BuildTutorialOverlays(registry);
   SceneSwitcher* switcher = MakeSceneSwitcher();
   for (SplashBase* dialog : Runtime::Get().FindObjectsOfType<SplashBase>(true)) {
     if (dialog->splashName == SplashNames::SplashGarage) continue;  // its miniatures keep their own layer
@@ -359,7 +363,8 @@ void BuildMenuScene() {
   // The menu's zoom for the screen, chosen at the start and again when the window is resized.
   auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
   cameras->allCam.push_back(Engine::Ref(camera->GetComponent<Camera>()));
-  MakeDialogRegistry();
+  SplashController* registry = MakeDialogRegistry();
+  BuildMenuOverlays(registry, &camera->transform());
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
   // The menu's own loader routes launches from notifications and reloads the configuration.

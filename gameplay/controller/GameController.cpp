@@ -25,6 +25,7 @@
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/dialogs/SplashController.h"
+#include "ui/dialogs/TutorialMenuSplash.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
 #include "ui/widgets/Buttons.h"
@@ -43,8 +44,8 @@ struct ControllerLive {
 };
 ControllerLive& Live() { return Ctx<ControllerLive>(); }
 
-// Whether a tutorial overlay is up; no tutorial overlay exists in this build.
-bool TutorialSplashWasActive() { return false; }
+// Whether a tutorial overlay is up: the race is not paused meanwhile.
+bool TutorialSplashWasActive() { return TutorialMenuSplash::TutorialSplashWasActive(); }
 
 void SetScreenSleep(int timeout) { Engine::Device::SetSleepTimeout(timeout); }
 
