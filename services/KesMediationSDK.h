@@ -37,6 +37,9 @@ class KesMediationSDK {
   // True while an advertisement is on screen; never here.
   static bool GUIActive() { return false; }
   static bool IsInterstitialActive() { return false; }
+  // No interstitial is ever ready without a mediation, and showing one does nothing.
+  static bool IsInterstitialAvalible(KesMediationManager::ADZones) { return false; }
+  static void ShowInterstitial(KesMediationManager::ADZones, const std::string&, bool) {}
   static bool IsRewardedVideoAvalible(KesMediationManager::ADZones placement) {
     const Live& l = Ctx<Live>();
     return l.initialised && l.rewardedVideoReady && placement != KesMediationManager::ADZones::none;

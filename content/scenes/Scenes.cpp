@@ -6,6 +6,7 @@
 #include "content/dialogs/RaceDialogs.h"
 #include "content/parts/PartContent.h"
 #include "content/lists/TrophyList.h"
+#include "content/scenes/BuildScreen.h"
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/MenuPages.h"
 #include "content/scenes/MenuScreens.h"
@@ -47,6 +48,7 @@
 #include "ui/widgets/Buttons.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/builder/RoverImpact.h"
+#include "vehicle/garage/ViewOfRover.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/PartManager.h"
 
@@ -250,7 +252,8 @@ Camera* MakeRaceCamera(const std::string& name, float depth, uint32_t mask, std:
 void BuildGame() {
   const uint32_t ui = 1u << kUiLayer, bgLayer = 1u << kBackgroundLayer;
   Camera* bgCam = MakeRaceCamera("BgCamera", -2, bgLayer, Color::FromRGBA(0x1B2038FF));
-  Camera* planetCam = MakeRaceCamera("PlanetCamera", -1, ~(ui | bgLayer), std::nullopt);
+  const uint32_t miniatures = 1u << ViewOfRover::MiniatureLayer;
+  Camera* planetCam = MakeRaceCamera("PlanetCamera", -1, ~(ui | bgLayer | miniatures), std::nullopt);
   planetCam->gameObject().AddComponent<GlobalCam>()->planetCamera = Engine::Ref(planetCam);
   Camera* uiCam = MakeRaceCamera("Main Camera", 0, ui, std::nullopt);
   uiCam->gameObject().SetTag("MainCamera");
@@ -261,10 +264,12 @@ void BuildGame() {
   BuildSceneDialogs(registry);
   BuildLevelEndedDialog(registry);
   BuildProgressionDialogs(registry);
+  BuildGarageDialog(registry);
   BuildLockScreen(registry);
   BuildTutorialOverlays(registry);
   SceneSwitcher* switcher = MakeSceneSwitcher();
   for (SplashBase* dialog : Runtime::Get().FindObjectsOfType<SplashBase>(true)) {
+    if (dialog->splashName == SplashNames::SplashGarage) continue;  // its miniatures keep their own layer
     Transform* t = &dialog->transform();
     while (t->parent()) t = t->parent();
     SetLayerDeep(&t->gameObject(), kUiLayer);
@@ -372,6 +377,7 @@ void BuildGame() {
   controller->roverDataModel = Engine::Ref(model);
   controller->cameraPlanet = Engine::Ref(planetCam);
   controller->cameraBG = Engine::Ref(bgCam);
+  BuildBuildScreen(buildScreen, controller, modeManager, model, builder);
 
   // Last, so the race scene's objects exist when the level scene is asked for.
   GameObject* levelManager = CreateGameObject("LevelManager");

@@ -30,6 +30,7 @@
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
 #include "ui/widgets/Buttons.h"
+#include "vehicle/garage/BuildAreaUIView.h"
 #include "vehicle/model/RoverDataModel.h"
 
 namespace DH {
@@ -301,7 +302,7 @@ void GameController::clearAllBtnClick(Engine::Object*) {
 
 void GameController::clearConstructorZone() {
   ClearConstructorZone().Raise();
-  // The build area's centre-of-mass mark follows once the build screen exists.
+  if (BuildAreaUIView* screen = buildAreaUIView.get()) screen->UpdateCenterOfMass();
 }
 
 void GameController::garageBtnClick(Engine::Object*) {
