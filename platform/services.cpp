@@ -270,7 +270,8 @@ std::mutex g_hostLock;
 std::shared_ptr<ChannelHost>& HostSlot() {
   static std::shared_ptr<ChannelHost>* h = [] {
     // Kept, like the slot, for the whole process.
-    new Subscription(Runtime::Get().onReset().Subscribe([] { Channel::SetHost(nullptr); }));
+    static Subscription* onReset = new Subscription(Runtime::Get().onReset().Subscribe([] { Channel::SetHost(nullptr); }));
+    (void)onReset;  // held here, so the leak checker sees it kept
     return new std::shared_ptr<ChannelHost>();
   }();
   return *h;
@@ -291,7 +292,8 @@ std::shared_ptr<ChannelHost> Channel::Host() {
 namespace {
 std::vector<PlannedNotification>& PlannedList() {
   static auto* v = [] {
-    new Subscription(Runtime::Get().onReset().Subscribe([] { PlannedList().clear(); }));
+    static Subscription* onReset = new Subscription(Runtime::Get().onReset().Subscribe([] { PlannedList().clear(); }));
+    (void)onReset;  // held here, so the leak checker sees it kept
     return new std::vector<PlannedNotification>();
   }();
   return *v;
@@ -319,7 +321,8 @@ struct LinkState {
 };
 LinkState& Links() {
   static LinkState* l = [] {
-    new Subscription(Runtime::Get().onReset().Subscribe([] { Links().opened.clear(); }));
+    static Subscription* onReset = new Subscription(Runtime::Get().onReset().Subscribe([] { Links().opened.clear(); }));
+    (void)onReset;  // held here, so the leak checker sees it kept
     return new LinkState();
   }();
   return *l;
