@@ -79,33 +79,6 @@ SpriteRenderer* LockIcon(Transform* parent, Vector3 pos) {
   return MenuSpriteNamed("LockIcon", parent, "lock_icon", pos);
 }
 
-// The face of a card pops in as it enters the visible window and shrinks away as it leaves.
-DOE::DOEOpeningClosing* FaceAnimation(GameObject* face) {
-  auto make = [face](const char* id, bool from) {
-    auto* a = face->AddComponent<DOE::DOEAnimation>();
-    a->id = id;
-    a->animationType = AnimationType::Scale;
-    a->optionalBool0 = true;
-    a->endValueFloat = from ? 0.4f : 0.0f;
-    a->isFrom = from;
-    a->duration = from ? 0.3f : 0.2f;
-    a->easeType = from ? Ease::OutBack : Ease::InQuad;
-    a->autoKill = false;
-    a->autoPlay = false;
-    a->isValid = true;
-    a->ActionAfterCreation = DOE::DOEAnimation::TypesOfActions::Rewind;
-    return a;
-  };
-  DOE::DOEAnimation* open = make("open", true);
-  DOE::DOEAnimation* close = make("close", false);
-  auto* oc = face->AddComponent<DOE::DOEOpeningClosing>();
-  oc->HasOnOpen = true;
-  oc->HasOnClose = true;
-  oc->OnOpen.Add(open, "DOERestart", &DOE::DOEAnimation::DOERestart);
-  oc->OnClose.Add(close, "DOERestart", &DOE::DOEAnimation::DOERestart);
-  return oc;
-}
-
 // ---- the carousel card --------------------------------------------------------------------------
 constexpr float kPlanetSize = 4.2f, kPlanetBorder = 1.2f;
 
@@ -128,7 +101,7 @@ GameObject* BuildMenuPlanetCard(Transform* parent) {
   card->PlanetPercentTextMesh = Ref(percent);
   TextMesh* info = MakeText("Info", f, "", {0, -1.35f, -0.2f}, 0.45f, 190);
   card->PlanetInfoTextMesh = Ref(info);
-  card->openCloseAnimation = Ref(FaceAnimation(face));
+  card->openCloseAnimation = Ref(CardFaceAnimation(face));
   Runtime::Get().EndBuild();
   return root;
 }
@@ -152,7 +125,7 @@ GameObject* BuildPlanetsPageCard(Transform* parent) {
   card->infoText = Ref(ShadowText("Info", f, {0, -1.5f, -0.1f}, 0.42f, 420));
   card->unlockedOnText = Ref(ShadowText("UnlockedOn", f, {0, -1.5f, -0.1f}, 0.42f, 420));
   card->unlockedLevelText = Ref(ShadowText("UnlockedLevel", f, {0, -2.0f, -0.1f}, 0.6f));
-  card->openCloseAnimation = Ref(FaceAnimation(face));
+  card->openCloseAnimation = Ref(CardFaceAnimation(face));
   Runtime::Get().EndBuild();
   return root;
 }
