@@ -153,8 +153,8 @@ void UpgradeMenuSplash::updateCost() {
   if (lvl < max && hasUpgrades()) {
     const CurrencyItem price = GamePartData::CostOfUpgrade(typeForUpgrade);
     const auto& event = GameEventsData::ActiveGameEvent();
-    if (GameEventsData::SomeGameEventIsActive() && event && event->CurrentEventTarget == GameEvent::EventTarget::Upgrade &&
-        event->CurrentEventType == GameEvent::EventType::Discount25) {
+    if (GameEventsData::SomeGameEventIsActive() && event && event->CurrentEventTarget() == GameEvent::EventTarget::Upgrade &&
+        event->CurrentEventType() == GameEvent::EventType::Discount25) {
       // A copy of the price: the catalogue's own record never changes.
       const int off = static_cast<int>(static_cast<float>(price.Money) * 0.25f);
       cost = CurrencyItem(price.Money - off, price.CurrencyType);
