@@ -225,8 +225,10 @@ TEST_F(ProfileAreasTest, TrophiesAndTasksWithoutAStoredState) {
 }
 
 TEST_F(ProfileAreasTest, ChallengeLevelsAreCountedByScene) {
-  for (int k = 1; k <= 4; ++k) Engine::SceneManager::Register("Day_" + std::to_string(k), 100 + k, [] {});
-  EXPECT_EQ(CoreDataLoader::CountOfChallengeLevels("Day_"), 4);
+  // The scene list is the process's own (the shipped challenge days are in it once any test has
+  // built the content), so the counted scenes have a prefix no content uses.
+  for (int k = 1; k <= 4; ++k) Engine::SceneManager::Register("Dusk_" + std::to_string(k), 100 + k, [] {});
+  EXPECT_EQ(CoreDataLoader::CountOfChallengeLevels("Dusk_"), 4);
   EXPECT_EQ(CoreDataLoader::CountOfChallengeLevels("Night_"), 0);
 }
 
