@@ -218,9 +218,8 @@ void BuildSceneDialogs(SplashController* registry) {
   UI::SplashSyncScreen* sync = BuildSyncScreen("SplashSyncScreen");
   registry->splashSyncScreen = Engine::Ref<SplashBase>(sync);
   Bind(registry, SplashNames::SplashSyncScreen, sync);
-  UI::SplashSyncScreen* lock = BuildSyncScreen("SplashLockScreen");
-  registry->splashLockScreen = Engine::Ref<SplashBase>(lock);
-  Bind(registry, SplashNames::SplashLockScreen, lock);
+  // The sync lock (SplashLockScreen, its texts and turning ring) is built by the scene's own
+  // overlays (content/scenes/MenuScreens), one per scene.
   MessageBox::boxTemplate() = Template{"SplashMessageBox", [] { return &BuildMessageBox()->gameObject(); }};
   YesNoMessageBox::boxTemplate() = Template{"SplashYesNoMessageBox", [] { return &BuildYesNoMessageBox()->gameObject(); }};
 }
