@@ -41,7 +41,7 @@ void SpecialEventItem::setEventCompleted() {
 }
 
 void SpecialEventItem::giveEventGift() {
-  // No event of this edition carries a gift; the event is completed all the same.
+  // None of the shipped events carries a gift; the event is completed all the same.
   setEventCompleted();
 }
 

@@ -72,7 +72,7 @@ class SpecialEventItem {
   StateCallback OnEventJustEnded;
   Callback OnEventHasAlreadyPassed;
   StateCallback OnEventIsActive;
-  // Never raised in this edition.
+  // Nothing in the game raises it yet.
   Engine::Event<> onEventInfoChange;
   Engine::Event<> onEventComplete;
   std::shared_ptr<Gift> giftCached;
