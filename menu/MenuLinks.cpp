@@ -4,6 +4,7 @@
 #include "progression/experience/SplashLevelUp.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "services/GameCenterSDK.h"
+#include "services/HelpshiftSDK.h"
 #include "ui/dialogs/SplashController.h"
 
 namespace DH::MenuLinks {
@@ -32,8 +33,8 @@ bool GameServiceReady() { return SDK::GameCenterManager::WasInit(); }
 // The profile sync with the server runs only once the games service has signed a player in.
 void StartForceSync() {}
 
-// No support chat runs on the desktop.
-void SupportChatApplicationQuit() {}
+// The support chat hears of the quit only once some owner has started it.
+void SupportChatApplicationQuit() { SDK::HelpshiftSDK::ApplicationQuit(); }
 
 }  // namespace DH::MenuLinks
 

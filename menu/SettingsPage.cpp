@@ -4,8 +4,10 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "menu/MenuLinks.h"
 #include "platform/log.h"
+#include "platform/services.h"
 #include "services/GameCenterSDK.h"
 #include "services/Sdk.h"
+#include "services/URLPresets.h"
 #include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/pages/BarController.h"
@@ -71,6 +73,8 @@ void Settings::OnEnable() {
   hook(synchronizeButton, [] { DH::MenuLinks::StartForceSync(); });
   hook(gameCenterButton, [] { DH::GameCenterSDK::OpenDefBoard(); });
   hook(achievementsButton, [] { DH::GameCenterSDK::OpenAchievements(); });
+  // The platform opens only web addresses, and only in the browser.
+  hook(discordButton, [] { Engine::ExternalLinks::Open(URLPresets::DiscordSite()); });
   subscriptions_ += UpdateSettingMenu().Subscribe([] {});
   if (DH::UI::SimpleBtn* b = gameCenterButton.get()) b->SetText(::TextPresets::Get("LEADERBOARD"), 0.8f);
   if (DH::UI::SimpleBtn* b = achievementsButton.get()) b->SetText(::TextPresets::Get("ACHIEVEMENTS"), 0.8f);

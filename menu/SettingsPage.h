@@ -1,6 +1,7 @@
 #pragma once
-// The settings page: the sound and music switches, the language picker, a forced sync and the
-// games service's boards. It keeps no state of its own: every switch writes through to the
+// The settings page: the sound and music switches, the language picker, the stop-ads video, the
+// help dialog, the consent withdrawal, the community chat link, a forced sync and the games
+// service's boards. It keeps no state of its own: every switch writes through to the
 // option it shows and every button hands over to what does the work. Also the language
 // picker, whose buttons switch the language and restart the game in it.
 #include <vector>

@@ -353,4 +353,36 @@ void ExternalLinks::Open(const std::string& url) {
 const std::vector<std::string>& ExternalLinks::Opened() { return Links().opened; }
 void ExternalLinks::SetUseSystemBrowser(bool on) { Links().systemBrowser = on; }
 
+// ---------------------------------------------------------------------------------------------
+namespace {
+struct SupportChatState {
+  std::vector<SupportChatCall> calls;
+  Subscription onReset;
+};
+SupportChatState& Support() {
+  static SupportChatState* s = [] {
+    auto* made = new SupportChatState();
+    made->onReset = Runtime::Get().onReset().Subscribe([] { Support().calls.clear(); });
+    return made;
+  }();
+  return *s;
+}
+void KeepSupportCall(SupportChatCall call) {
+  auto& calls = Support().calls;
+  if (calls.size() >= 256) calls.erase(calls.begin());
+  calls.push_back(std::move(call));
+}
+}  // namespace
+
+// The account's values are not kept: they identify the game's account, not the call.
+void SupportChat::Install(const std::string&, const std::string&, const std::string&) {
+  KeepSupportCall({SupportChatCall::Kind::Install, {}});
+}
+void SupportChat::ShowConversation(const std::vector<std::pair<std::string, std::string>>& metadata) {
+  KeepSupportCall({SupportChatCall::Kind::Conversation, metadata});
+}
+void SupportChat::ShowFAQ() { KeepSupportCall({SupportChatCall::Kind::FAQ, {}}); }
+void SupportChat::ApplicationQuit() { KeepSupportCall({SupportChatCall::Kind::ApplicationQuit, {}}); }
+const std::vector<SupportChatCall>& SupportChat::Calls() { return Support().calls; }
+
 }  // namespace Engine

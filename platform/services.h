@@ -8,6 +8,8 @@
 //  - ChannelHost: the channel publisher's host application and its bridge class; none here.
 //  - LocalNotifications: the system's notification scheduler, recording what is planned.
 //  - ExternalLinks: opening a link in the browser.
+//  - SupportChat: the customer-support chat SDK; no chat service exists here, so its screens never
+//    show. What the game asks of it is kept for tests.
 //  - CrashReporter: the crash-report SDK's object; it reports nothing.
 #include <cstdint>
 #include <functional>
@@ -129,6 +131,24 @@ class ExternalLinks {
   static const std::vector<std::string>& Opened();
   // The app turns this on for a window run.
   static void SetUseSystemBrowser(bool on);
+};
+
+// ---------------------------------------------------------------------------------------------
+// The customer-support chat SDK. Installing it with the account's values, the conversation screen
+// (with the metadata the support team sees), the FAQ screen and the quit notice are kept in order;
+// nothing is shown and nothing leaves the game.
+struct SupportChatCall {
+  enum class Kind { Install, Conversation, FAQ, ApplicationQuit } kind = Kind::Install;
+  std::vector<std::pair<std::string, std::string>> metadata;  // conversation: in the order given
+};
+
+class SupportChat {
+ public:
+  static void Install(const std::string& apiKey, const std::string& domain, const std::string& appId);
+  static void ShowConversation(const std::vector<std::pair<std::string, std::string>>& metadata);
+  static void ShowFAQ();
+  static void ApplicationQuit();
+  static const std::vector<SupportChatCall>& Calls();
 };
 
 // ---------------------------------------------------------------------------------------------

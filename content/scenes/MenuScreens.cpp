@@ -1,8 +1,11 @@
 #include "content/scenes/MenuScreens.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "content/dialogs/Dialogs.h"
+#include "content/dialogs/MenuDialogs.h"
 #include "content/lists/CardLists.h"
 #include "content/scenes/MenuPages.h"
 #include "content/scenes/Scenes.h"
@@ -327,51 +330,58 @@ void BuildSettingsPage(DH2::Page* settings) {
   GameObject* root = CreateGameObject("SettingsControls", &settings->transform());
   root->transform().SetLocalPosition({0, 3.0f, -0.2f});
   Transform* r = &root->transform();
-  GameObject* leftColumn = CreateGameObject("Switches", r);
-  leftColumn->transform().SetLocalPosition({-3.2f, 0, 0});
-  GameObject* rightColumn = CreateGameObject("Buttons", r);
-  rightColumn->transform().SetLocalPosition({3.2f, 0, 0});
-  UI::BtnOnOff* sound = MakeSwitch("SoundEffectBtn", &leftColumn->transform(), "SOUND");
-  UI::BtnOnOff* music = MakeSwitch("SoundMusicBtn", &leftColumn->transform(), "MUSIC");
-  UI::BtnOnOff* record = MakeSwitch("EveryplayRecordBtn", &leftColumn->transform(), "VIDEO_RECORDING");
-  auto button = [&](const char* name, const char* key, const char* sprite) {
-    UI::SimpleBtn* b = MakeKeyButton<UI::SimpleBtn>(name, &rightColumn->transform(), sprite, {0, 0, 0}, key);
-    return b;
+  // Three columns: the switches with the language, the game's own help and privacy, and the
+  // games service with the sync. Each column closes up when one of its items is hidden.
+  auto column = [r](const char* name, float x) {
+    GameObject* c = CreateGameObject(name, r);
+    c->transform().SetLocalPosition({x, 0, 0});
+    return &c->transform();
   };
-  UI::SimpleBtn* language = button("LanguageBtn", "LANGUAGE", "btn_green");
-  UI::SimpleBtn* sync = button("SynchronizeBtn", "SYNCHRONIZE", "btn_yellow");
-  UI::SimpleBtn* board = button("GameCenterBtn", "LEADERBOARD", "btn_yellow");
-  UI::SimpleBtn* achievements = button("AchievementsBtn", "ACHIEVEMENTS", "btn_yellow");
+  Transform* switches = column("Switches", -5.8f);
+  Transform* support = column("Support", 0);
+  Transform* service = column("GameService", 5.8f);
+  UI::BtnOnOff* sound = MakeSwitch("SoundEffectBtn", switches, "SOUND");
+  UI::BtnOnOff* music = MakeSwitch("SoundMusicBtn", switches, "MUSIC");
+  UI::BtnOnOff* record = MakeSwitch("EveryplayRecordBtn", switches, "VIDEO_RECORDING");
+  auto button = [](Transform* parent, const char* name, const char* key, const char* sprite) {
+    return MakeKeyButton<UI::SimpleBtn>(name, parent, sprite, {0, 0, 0}, key);
+  };
+  UI::SimpleBtn* language = button(switches, "LanguageBtn", "LANGUAGE", "btn_green");
+  UI::SimpleBtn* stopAds = button(support, "StopAdsBtn", "STOP_ADS_BUTTON", "btn_red");
+  UI::SimpleBtn* help = button(support, "HelpBtn", "HELP_BUTTON", "btn_green");
+  UI::SimpleBtn* privacy = button(support, "PrivacyBtn", "CONSENT_BUTTON", "btn_yellow");
+  UI::SimpleBtn* discord = button(support, "DiscordBtn", "COMMUNITY_BUTTON", "btn_green");
+  UI::SimpleBtn* sync = button(service, "SynchronizeBtn", "SYNCHRONIZE", "btn_yellow");
+  UI::SimpleBtn* board = button(service, "GameCenterBtn", "LEADERBOARD", "btn_yellow");
+  UI::SimpleBtn* achievements = button(service, "AchievementsBtn", "ACHIEVEMENTS", "btn_yellow");
   auto* page = root->AddComponent<DH2::Settings>();
   page->page = Ref(settings);
   page->soundEffectButton = Ref(sound);
   page->soundMusicButton = Ref(music);
   page->everyplayRecordButton = Ref(record);
   page->languageButton = Ref(language);
+  page->stopAdsButton = Ref(stopAds);
+  page->helpButton = Ref(help);
+  page->privacyButton = Ref(privacy);
+  page->discordButton = Ref(discord);
   page->synchronizeButton = Ref(sync);
   page->gameCenterButton = Ref(board);
   page->achievementsButton = Ref(achievements);
-  DH2::Positioning left;
-  left.containers = Ref(&leftColumn->transform());
-  left.transforms = {Ref(&sound->transform()), Ref(&music->transform()), Ref(&record->transform())};
-  left.vectorDisplacement = {0, -2.1f, 0};
-  DH2::Positioning right;
-  right.containers = Ref(&rightColumn->transform());
-  right.transforms = {Ref(&language->transform()), Ref(&sync->transform()), Ref(&board->transform()),
-                      Ref(&achievements->transform())};
-  right.vectorDisplacement = {0, -2.1f, 0};
-  page->positionings = {left, right};
+  auto stack = [](Transform* container, std::vector<Transform*> items) {
+    DH2::Positioning p;
+    p.containers = Ref(container);
+    for (Transform* t : items) p.transforms.push_back(Ref(t));
+    p.vectorDisplacement = {0, -2.1f, 0};
+    return p;
+  };
+  page->positionings = {
+      stack(switches, {&sound->transform(), &music->transform(), &record->transform(), &language->transform()}),
+      stack(support, {&stopAds->transform(), &help->transform(), &privacy->transform(), &discord->transform()}),
+      stack(service, {&sync->transform(), &board->transform(), &achievements->transform()})};
   Runtime::Get().EndBuild();
 }
 
 // ---- overlays -----------------------------------------------------------------------------------
-namespace {
-// A dialog that rides on a camera sits in front of it at the usual dialog depth.
-Vector3 DialogPlace(Transform* camera) {
-  return camera ? Vector3{0, 0, kDialogZ - camera->position().z} : Vector3{0, 0, kDialogZ};
-}
-}  // namespace
-
 void BuildLockScreen(SplashController* registry, Transform* parent) {
   GameObject* root = MakeDialogRoot("SplashLockScreen", true);
   if (parent) root->transform().SetParent(parent, false);
@@ -395,38 +405,7 @@ void BuildLockScreen(SplashController* registry, Transform* parent) {
 }
 
 void BuildMenuOverlays(SplashController* registry, Transform* menuCamera) {
-  // The language picker: one button per language that has a text sheet.
-  {
-    const Vector2 panel{760, 520};
-    GameObject* root = MakeDialogRoot("SplashSwitchLanguage", true);
-    if (menuCamera) root->transform().SetParent(menuCamera, false);
-    auto* picker = root->AddComponent<UI::SplashSwitchLanguage>();
-    picker->splashName = SplashController::SplashNames::SplashSwitchLanguage;
-    picker->positionOnScene = DialogPlace(menuCamera);
-    picker->moveSplashToDefPosition();
-    SpriteRenderer* fade = MakeSprite("Fade", &root->transform(), "dialog_fade", {0, 0, 0.9f}, Color{}, {64, 64});
-    auto* collider = fade->gameObject().AddComponent<UICollider>();
-    picker->fadeSlicedSprite = Ref(fade);
-    picker->menuCollider = Ref(collider);
-    picker->menuUIItem = Ref(collider);
-    GameObject* content = CreateGameObject("Content", &root->transform());
-    Transform* ct = &content->transform();
-    MakeSprite("Panel", ct, "dialog_panel", {0, 0, 0.5f}, Color{}, panel);
-    picker->titleText = Ref(MakeKeyText("Title", ct, "CHOOSE_LANGUAGE", {0, panel.y / 100.f - 0.9f, 0.2f}, 0.9f));
-    picker->btn_x = Ref(MakeButton<UI::SimpleBtn>("BtnX", ct, "btn_close",
-                                                  {panel.x / 100.f - 0.5f, panel.y / 100.f - 0.5f, 0.1f}, "X"));
-    std::vector<LanguageCode> languages = Localization::AvailableLanguages();
-    if (languages.empty()) languages = {LanguageCode::EN};
-    float y = 1.0f;
-    for (LanguageCode code : languages) {
-      const std::string name = ToString(code);
-      auto* b = MakeKeyButton<BtnSwitchLang>("BtnLang_" + name, ct, "btn_green", {0, y, 0.1f}, "LANGUAGE_" + name);
-      b->langCode = code;
-      y -= 1.9f;
-    }
-    AddOpenCloseAnimation(root, content);
-    if (registry) registry->splashSwitchLanguage = Ref<SplashBase>(picker);
-  }
+  BuildMenuDialogs(registry, menuCamera);
   BuildLockScreen(registry, menuCamera);
   // The unavailable panel, moved into the network pages when they need it.
   {
@@ -442,20 +421,50 @@ void BuildMenuOverlays(SplashController* registry, Transform* menuCamera) {
 // ---- the tutorial ---------------------------------------------------------------------------------
 namespace {
 
-// The tutorial level's content: on a first tutorial race it shows the driving hint when the
-// race starts and the checkpoint hint at the first checkpoint. A hint goes when the player taps
-// it; the driving hint also goes as soon as the player drives, the checkpoint hint after a few
-// seconds of driving on.
+// One hint of the tutorial race: shown once the rover has come `at` metres, taken away by a tap,
+// after `showSeconds` of driving on (0: it stays) or, for the driving hint, when the player drives.
+// The first two are stored as done when they show ("splashTutorial_1", "splashTutorial_2"); the
+// others belong to the first tutorial race, the one that showed the driving hint.
+struct TutorialStep {
+  const char* dialog;
+  SplashController::SplashNames id;
+  const char* textKey;
+  const char* storedKey;  // nullptr: shown in the first tutorial race only
+  float at;
+  float showSeconds;
+  bool goesWhenDriving;
+};
+// The places follow the tutorial level (content/levels/Lvl_19.level): its first checkpoint at
+// 100 m, the battery at 150 m, the jump at 260 m and the finish at 300 m.
+constexpr TutorialStep kTutorialSteps[] = {
+    {"SplashTutorial_1", SplashController::SplashNames::SplashTutorial_1, "TUTORIAL_DRIVE", PrefsPresets::SplashTutorial1,
+     0, 0, true},
+    {"SplashTutorial_2", SplashController::SplashNames::SplashTutorial_2, "TUTORIAL_CHECKPOINT",
+     PrefsPresets::SplashTutorial2, 100, 4, false},
+    {"SplashTutorial_3", SplashController::SplashNames::SplashTutorial_3, "TUTORIAL_ENERGY", nullptr, 135, 4, false},
+    {"SplashTutorial_4", SplashController::SplashNames::SplashTutorial_4, "TUTORIAL_JUMP", nullptr, 240, 2.5f, false},
+    {"SplashTutorial_5", SplashController::SplashNames::SplashTutorial_5, "TUTORIAL_FINISH", nullptr, 268, 3, false},
+};
+constexpr size_t kTutorialStepCount = std::size(kTutorialSteps);
+// The driving hint has done its work once the rover has come this far.
+constexpr float kDrivenAwayMetres = 10;
+
+// What the tutorial remembers for the rest of the run: whether this is the first tutorial race,
+// and which of its hints have shown.
+struct TutorialRunLive {
+  bool firstRace = false;
+  std::array<bool, kTutorialStepCount> shown{};
+};
+
+// The tutorial level's content: it opens the hints of the tutorial race one at a time.
 class TutorialDirector : public Component {
  public:
-  Ref<TutorialMenuSplash> drive, checkpoint;
-  float checkpointAt = 100;
-  float checkpointShowSeconds = 4;
+  std::array<Ref<TutorialMenuSplash>, kTutorialStepCount> dialogs;
 
  protected:
   void OnEnable() override {
     sub_ = CarController::ClickBtnForwardEvent().Subscribe([this](bool down) {
-      if (down) Close(drive);
+      if (down) CloseWhenDriving();
     });
   }
   void OnDisable() override { sub_.reset(); }
@@ -463,49 +472,68 @@ class TutorialDirector : public Component {
     if (CoreData::CurrentLevelIsNull() ||
         CoreData::CurrentLevel().levelID() != static_cast<int>(Level::LevelName::Tutorial))
       return;
-    if (Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::Up)) Close(drive);
-    const bool running = CoreData::gameState() == CoreData::GameState::gameRuning;
-    if (running && !Prefs::HasKey(PrefsPresets::SplashTutorial1)) Show(drive, PrefsPresets::SplashTutorial1);
-    if (running && !Prefs::HasKey(PrefsPresets::SplashTutorial2) &&
-        CoreData::CurrentLevel().mileage() >= checkpointAt) {
-      Show(checkpoint, PrefsPresets::SplashTutorial2);
-      checkpointShownAt_ = Time::unscaledTime();
+    // A press on a driving control, a held arrow key, or the rover already under way (a control
+    // held down before the hint came).
+    if (Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::Up) ||
+        CoreData::CurrentLevel().mileage() >= kDrivenAwayMetres)
+      CloseWhenDriving();
+    if (open_ >= 0) {
+      TutorialMenuSplash* d = dialogs[static_cast<size_t>(open_)].get();
+      // A hint belongs to the running race: its end (the finish, a breakdown) takes it away.
+      if (CoreData::gameState() != CoreData::GameState::gameRuning) Close(d);
+      const float seconds = kTutorialSteps[open_].showSeconds;
+      if (d && d->gameObject().activeSelf() && seconds > 0 && Time::unscaledTime() - shownAt_ >= seconds) Close(d);
+      if (!d || !d->gameObject().activeSelf()) open_ = -1;
     }
-    if (checkpointShownAt_ >= 0 && Time::unscaledTime() - checkpointShownAt_ >= checkpointShowSeconds) {
-      checkpointShownAt_ = -1;
-      Close(checkpoint);
+    if (open_ >= 0 || CoreData::gameState() != CoreData::GameState::gameRuning) return;
+    const float mileage = CoreData::CurrentLevel().mileage();
+    TutorialRunLive& run = Ctx<TutorialRunLive>();
+    for (size_t i = 0; i < kTutorialStepCount; ++i) {
+      const TutorialStep& step = kTutorialSteps[i];
+      const bool due = step.storedKey ? !Prefs::HasKey(step.storedKey) : run.firstRace && !run.shown[i];
+      if (!due || mileage < step.at) continue;
+      // The driving hint opens the first tutorial race.
+      if (i == 0) run.firstRace = true;
+      run.shown[i] = true;
+      if (step.storedKey) Prefs::SetInt(step.storedKey, 1);
+      TutorialMenuSplash* d = dialogs[i].get();
+      if (SplashController* r = SplashController::Instance(); r && d) r->RegisterOpenedSplash(d);
+      open_ = static_cast<int>(i);
+      shownAt_ = Time::unscaledTime();
+      return;
     }
   }
 
  private:
-  static void Show(Ref<TutorialMenuSplash>& dialog, const char* key) {
-    Prefs::SetInt(key, 1);
-    if (SplashController* r = SplashController::Instance(); r && dialog) r->RegisterOpenedSplash(dialog.get());
+  static void Close(TutorialMenuSplash* d) {
+    if (d && d->gameObject().activeSelf()) d->CloseTutorial();
   }
-  static void Close(Ref<TutorialMenuSplash>& dialog) {
-    if (TutorialMenuSplash* d = dialog.get(); d && d->gameObject().activeSelf()) d->CloseTutorial();
+  void CloseWhenDriving() {
+    if (open_ >= 0 && kTutorialSteps[open_].goesWhenDriving) Close(dialogs[static_cast<size_t>(open_)].get());
   }
   Subscription sub_;
-  double checkpointShownAt_ = -1;
+  int open_ = -1;
+  double shownAt_ = 0;
 };
 
-TutorialMenuSplash* BuildTutorialDialog(const std::string& name, SplashController::SplashNames id,
-                                        const std::string& key, Vector3 at) {
-  GameObject* root = MakeDialogRoot(name, false);
+TutorialMenuSplash* BuildTutorialDialog(const TutorialStep& step) {
+  GameObject* root = MakeDialogRoot(step.dialog, false);
   auto* dialog = root->AddComponent<TutorialMenuSplash>();
-  dialog->splashName = id;
-  dialog->positionOnScene = {at.x, at.y, kDialogZ};
+  dialog->splashName = step.id;
+  dialog->positionOnScene = {0, 3.2f, kDialogZ};
   dialog->hidePrevious = false;
   dialog->canBeClosedByBackButton = false;
+  // The race goes on under a hint: the player reads it while driving.
   dialog->paused = false;
   // The hint's own panel is the background fade: a tap released on it takes the hint away.
+  const std::string name = step.dialog;
   SpriteRenderer* fade = MenuSpriteNamed(name + "Fade", &root->transform(), "tutorial_fade", {0, 0, 0.5f});
   auto* collider = fade->gameObject().AddComponent<UICollider>();
   collider->SetSize({12.8f, 3.0f, 0.1f});
   // Only the hint's own panel hears taps (a full-screen catcher would swallow the driving
   // controls while the hint is up).
   dialog->menuUIItem = Ref(collider);
-  TextMesh* text = MakeKeyText("Text", &root->transform(), key, {0, 0, 0.2f}, 0.6f, 1000);
+  TextMesh* text = MakeKeyText("Text", &root->transform(), step.textKey, {0, 0, 0.2f}, 0.6f, 1000);
   dialog->tutorialObject = {Ref(&text->gameObject())};
   return dialog;
 }
@@ -513,16 +541,17 @@ TutorialMenuSplash* BuildTutorialDialog(const std::string& name, SplashControlle
 }  // namespace
 
 void BuildTutorialOverlays(SplashController* registry) {
-  TutorialMenuSplash* drive =
-      BuildTutorialDialog("SplashTutorial_1", SplashController::SplashNames::SplashTutorial_1, "TUTORIAL_DRIVE", {0, 3.2f, 0});
-  TutorialMenuSplash* checkpoint = BuildTutorialDialog("SplashTutorial_2", SplashController::SplashNames::SplashTutorial_2,
-                                                       "TUTORIAL_CHECKPOINT", {0, 3.2f, 0});
   auto* director = CreateGameObject("TutorialDirector")->AddComponent<TutorialDirector>();
-  director->drive = Ref(drive);
-  director->checkpoint = Ref(checkpoint);
+  for (size_t i = 0; i < kTutorialStepCount; ++i) {
+    TutorialMenuSplash* dialog = BuildTutorialDialog(kTutorialSteps[i]);
+    director->dialogs[i] = Ref(dialog);
+  }
   if (registry) {
-    registry->splashTutorial_1 = Ref<SplashBase>(drive);
-    registry->splashTutorial_2 = Ref<SplashBase>(checkpoint);
+    registry->splashTutorial_1 = Ref<SplashBase>(director->dialogs[0].get());
+    registry->splashTutorial_2 = Ref<SplashBase>(director->dialogs[1].get());
+    registry->splashTutorial_3 = Ref<SplashBase>(director->dialogs[2].get());
+    registry->splashTutorial_4 = Ref<SplashBase>(director->dialogs[3].get());
+    registry->splashTutorial_5 = Ref<SplashBase>(director->dialogs[4].get());
   }
 }
 

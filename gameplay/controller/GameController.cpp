@@ -23,6 +23,7 @@
 #include "services/EveryplaySDK.h"
 #include "services/KesMediationSDK.h"
 #include "services/Sdk.h"
+#include "sync/SyncManager.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/dialogs/SplashController.h"
@@ -124,6 +125,11 @@ void GameController::OnEnable() {
     if (GameMode* mode = CoreData::gameMode()) mode->OnMileageChanged(oldRecordMileage);
   });
   subscriptions_ += GlobalTimeCounter::OnApplicationActive().Subscribe([this](int state) { applicationActive(state); });
+  // The checkpoint hint tapped away: the tutorial's second step is done, and the profile check
+  // that waited for it may run now.
+  subscriptions_ += TutorialMenuSplash::TutorialSplashClosedByClick().Subscribe([](SplashController::SplashNames name) {
+    if (name == SplashController::SplashNames::SplashTutorial_2) SyncManager::StartForceSync();
+  });
   if (auto* v = versionText.get()) v->SetActive(false);
   if (auto* d = btnDvelopMenu.get()) d->SetActive(false);
 }

@@ -226,6 +226,10 @@ TEST_F(ScriptedRun, APlayerPagesThroughTheMenuByTouch) {
   const std::string shot = (dir / "trophies.png").string();
   GameRunResult r = Play(
       "wait-scene MenuNew timeout 900\n"
+      "# the run's first menu offers the daily challenge; the back key puts it away\n"
+      "wait-object DailyChallengeOffer timeout 300\n"
+      "wait 30\n"
+      "press back\n"
       "# the first planets unlock on the carousel; the buttons wait for that\n"
       "wait 720\n"
       "tap TrophiesBtn\n"

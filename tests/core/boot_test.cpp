@@ -306,6 +306,7 @@ TEST_F(BootTest, TouchesAreSwallowedWhileTheCoverIsUp) {
   Engine::Input::Reset();
   Engine::UICollider::ResetTouches();
   Engine::Input::InstallFrameHook();
+  DH::Testing::MenuOffersShownThisRun();
   Engine::SceneManager::LoadScene("MenuNew");
   rt().RunFrames(60);  // the menu fades its cover away
   ASSERT_FALSE(SceneSwitcher::CrossFadeActive());

@@ -74,7 +74,10 @@ class MenuScreensTest : public DH::Testing::GameTest {
     Engine::Input::Reset();
     renderer.reset();
   }
-  void LoadMenu() {
+  // The menu as a player finds it once this run's offers are behind them (the daily challenge
+  // offer opens on the first menu of a run).
+  void LoadMenu(bool offersSeen = true) {
+    if (offersSeen) DH::Testing::MenuOffersShownThisRun();
     Engine::SceneManager::LoadScene("MenuNew");
     ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && NewMainMenuPlaneGenerator::Instance(); },
                               400));

@@ -41,6 +41,14 @@ inline void ResetGame() {
   Engine::Clocks::Set(std::make_shared<Engine::ManualClock>());
 }
 
+// The offers the menu opens once per run of the game (the daily challenge offer on a run's first
+// menu, the bigfoot offer on some starts) count as shown: for tests that load the menu scene
+// directly, past the boot that clears them at every start, to work on a menu the offers have left.
+inline void MenuOffersShownThisRun() {
+  Engine::Prefs::SetInt("DailyChallengeOfferInCurrentSession", 1);
+  Engine::Prefs::SetInt("BigfootOfferInCurrentSession", 1);
+}
+
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetGame(); }

@@ -48,6 +48,17 @@ class ProgressionGameTest : public GameTest {
     const std::string target = hasRaced ? "MenuNew" : "Game";
     ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == target; }, 1200, kFrame)) << ActiveScene();
     Run(30);
+    if (hasRaced) PutAwayMenuOffers();
+  }
+  // The offers of a run's first menu (the daily challenge, on some starts the bigfoot) shut as a
+  // player shuts them, so the test goes on from the bare menu.
+  void PutAwayMenuOffers() {
+    for (int i = 0; i < 3; ++i) {
+      SplashBase* t = Top();
+      if (!t || (t->splashName != SplashNames::DailyChallengeOffer && t->splashName != SplashNames::BigfootOffer)) return;
+      t->CloseSplash();
+      Run(30);
+    }
   }
   // A new process on the same stored settings, booted again.
   void Reboot(bool hasRaced = true) {

@@ -66,6 +66,7 @@ class CardListTest : public DH::Testing::GameTest {
   }
   void Load(int cards) {
     g_cards = cards;
+    DH::Testing::MenuOffersShownThisRun();
     Engine::SceneManager::LoadScene("CardListShowcase");
     ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && DH2::Pages::Instance(); }, 400));
     Frames(30);

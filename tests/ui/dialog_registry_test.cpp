@@ -283,6 +283,7 @@ TEST_F(DialogRegistryTest, TheGameAndMenuScenesCarryTheSharedDialogs) {
   CoreData::MainData::setTotalRaceCount(1);
   // Checked by handle: a later scene's registry may be allocated where this one was.
   const Engine::Ref<SplashController> fixtureRegistry(registry);
+  DH::Testing::MenuOffersShownThisRun();
   for (const char* scene : {"Game", "MenuNew"}) {
     Engine::SceneManager::LoadScene(scene);
     Frames(3);

@@ -45,6 +45,7 @@ class DialogSceneTest : public DH::Testing::GameTest {
     Engine::SceneRenderer::Install();
     Content::RegisterScenes();
     AudioManager::InitAudio(DH::Content::AudioManagerTemplate());
+    DH::Testing::MenuOffersShownThisRun();
     Engine::SceneManager::LoadScene("MenuNew");
     ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && SplashController::Instance(); }, 300));
     Frames(10);

@@ -200,3 +200,46 @@ TEST_F(TextLocalizationTest, ChosenLanguageIsLoadedOnTheNextStart) {
   EXPECT_EQ(Engine::LanguageCodeForSystemLanguage("ChineseSimplified"), LanguageCode::ZH_CN);
   EXPECT_EQ(Engine::LanguageCodeForSystemLanguage("Klingon"), LanguageCode::EN);
 }
+
+// A text with inline colour codes: the main text takes the colours, its shadow stays one colour
+// and covers the same characters, across every way the text is set.
+TEST_F(TextLocalizationTest, ShadowOfAColouredTextIsDrawnInTheShadowColour) {
+  rt().BeginBuild();
+  Engine::GameObject* go = Engine::CreateGameObject("coloured");
+  auto* mesh = go->AddComponent<Engine::TextMesh>();
+  mesh->SetInlineStyling(true);
+  auto* shadow = go->AddComponent<ShadowTextMesh>();
+  shadow->mainMesh = Engine::Ref(mesh);
+  shadow->needToTranslate = false;
+  rt().EndBuild();
+  rt().RunFrames(1);
+
+  auto checkShadow = [&](const std::string& shown) {
+    Engine::TextMesh* s = shadow->ShadowMesh();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->text(), shown);
+    EXPECT_EQ(s->color(), DH::ColorPresets::TEXT_SHADOW_COLOR);
+    const Engine::TextLayout& layout = s->layout();
+    ASSERT_FALSE(layout.lines.empty());
+    for (const Engine::TextLine& line : layout.lines)
+      for (const Engine::TextRun& run : line.runs) EXPECT_FALSE(run.coded) << "run '" << run.text << "' takes a colour code";
+    // The shadow lies under the text it shadows: the same width.
+    EXPECT_NEAR(layout.width, mesh->layout().width, 1e-3f);
+  };
+  shadow->setText("^CFFE702FF42%^CFFFFFFFF done");
+  checkShadow("42% done");
+  bool mainCoded = false;
+  for (const Engine::TextLine& line : mesh->layout().lines)
+    for (const Engine::TextRun& run : line.runs) mainCoded = mainCoded || run.coded;
+  EXPECT_TRUE(mainCoded);
+  shadow->setText("^CFF0000FFRed", DH::ColorPresets::GOLD);
+  checkShadow("Red");
+  mesh->SetText("^C00FF00FFkept");
+  shadow->creatShadow();
+  checkShadow("kept");
+
+  // A text that shows its codes as typed has a shadow of the same characters.
+  mesh->SetInlineStyling(false);
+  shadow->setText("^CFF0000FFas typed");
+  EXPECT_EQ(shadow->ShadowMesh()->text(), "^CFF0000FFas typed");
+}

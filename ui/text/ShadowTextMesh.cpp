@@ -65,12 +65,20 @@ void ShadowTextMesh::MakeShadow() {
   found->SetWordWrapWidth(mainMesh->wordWrapWidth());
   found->SetFormatting(mainMesh->formatting());
   found->SetLineSpacing(mainMesh->lineSpacing());
-  found->SetInlineStyling(mainMesh->inlineStyling());
+  // The shadow is one colour: it gets the text without the colour codes (see ShadowTextOf), so
+  // it needs no codes of its own.
+  found->SetInlineStyling(false);
   // A configurator without a size (None) leaves the scale alone rather than shrinking to 0.
   if (auto* conf = GetComponent<TextMeshConfigurator>(); conf && conf->textSize != TextMeshConfigurator::TextSize::None) {
     float s = SizeScale(conf->textSize);
     found->SetScale({s, s, s});
   }
+}
+
+std::string ShadowTextMesh::ShadowTextOf(const std::string& str) const {
+  // Codes the main text acts on would paint the shadow in the text's colours; codes it shows as
+  // typed are characters, and the shadow shows them too.
+  return mainMesh && mainMesh->inlineStyling() ? Engine::StripColorCodes(str) : str;
 }
 
 void ShadowTextMesh::setText(const std::string& str) {
@@ -79,8 +87,9 @@ void ShadowTextMesh::setText(const std::string& str) {
     mainMesh->SetText(str);
     mainMesh->Commit();
   }
-  if (Engine::TextMesh* s = shadowRef_.get(); s && s->text() != str) {
-    s->SetText(str);
+  const std::string shadowText = ShadowTextOf(str);
+  if (Engine::TextMesh* s = shadowRef_.get(); s && s->text() != shadowText) {
+    s->SetText(shadowText);
     s->Commit();
   }
 }

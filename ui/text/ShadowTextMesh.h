@@ -39,6 +39,8 @@ class ShadowTextMesh : public Engine::Component, public Engine::ILanguageListene
   float getTextLenght() const;
   // Copies the main text onto the shadow.
   void creatShadow();
+  // What the shadow shows of `str`: the same characters, all in the shadow colour.
+  std::string ShadowTextOf(const std::string& str) const;
 
   void ChangedLanguage(Engine::LanguageCode code) override;
 

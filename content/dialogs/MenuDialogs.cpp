@@ -1,0 +1,208 @@
+#include "content/dialogs/MenuDialogs.h"
+
+#include <type_traits>
+
+#include "content/dialogs/Dialogs.h"
+#include "content/dialogs/ProgressionDialogs.h"
+#include "content/lists/CardLists.h"
+#include "content/scenes/Scenes.h"
+#include "economy/offers/OfferWindows.h"
+#include "menu/HelpAndConsent.h"
+#include "menu/SettingsPage.h"
+#include "platform/localization.h"
+#include "platform/sprites.h"
+#include "platform/text.h"
+#include "ui/dialogs/SplashBase.h"
+#include "ui/text/ShadowTextMesh.h"
+#include "ui/text/TextPresets.h"
+#include "ui/widgets/Buttons.h"
+
+namespace DH::Content {
+
+using namespace Engine;
+
+Vector3 DialogPlace(Transform* camera) {
+  return camera ? Vector3{0, 0, kDialogZ - camera->position().z} : Vector3{0, 0, kDialogZ};
+}
+
+template <class T>
+T* MakeMenuDialog(const std::string& name, SplashController::SplashNames id, Transform* camera, Vector2 panelPixels,
+                  bool active, MenuDialogFrame& frame) {
+  GameObject* root = MakeDialogRoot(name, active);
+  if (camera) root->transform().SetParent(camera, false);
+  auto* dialog = root->AddComponent<T>();
+  dialog->splashName = id;
+  dialog->positionOnScene = DialogPlace(camera);
+  dialog->moveSplashToDefPosition();
+  SpriteRenderer* fade = MakeSprite("Fade", &root->transform(), "dialog_fade", {0, 0, 0.9f}, Color{}, {64, 64});
+  auto* collider = fade->gameObject().AddComponent<UICollider>();
+  dialog->fadeSlicedSprite = Ref(fade);
+  dialog->menuCollider = Ref(collider);
+  dialog->menuUIItem = Ref(collider);
+  GameObject* content = CreateGameObject("Content", &root->transform());
+  frame.root = root;
+  frame.content = &content->transform();
+  frame.panel = panelPixels;
+  MakeSprite("Panel", frame.content, "dialog_panel", {0, 0, 0.5f}, Color{}, panelPixels);
+  MakeSprite("HeaderBack", frame.content, "dialog_header", {0, frame.HeaderY(), 0.4f}, Color{},
+             {panelPixels.x - 60, 64});
+  if constexpr (std::is_base_of_v<BaseWindow, T>)
+    dialog->btn_x = Ref(MakeButton<UI::SimpleBtn>(
+        "BtnX", frame.content, "btn_close", {panelPixels.x / 100.f - 0.5f, panelPixels.y / 100.f - 0.5f, 0.1f}, "X"));
+  return dialog;
+}
+
+namespace {
+
+// A title on the header band, with its shadow.
+::ShadowTextMesh* HeaderTitle(const MenuDialogFrame& f, float scale = 0.9f) {
+  TextMesh* t = MakeText("Title", f.content, "", {0, f.HeaderY(), 0.2f}, scale);
+  t->SetInlineStyling(true);
+  auto* s = t->gameObject().AddComponent<::ShadowTextMesh>();
+  s->mainMesh = Ref(t);
+  s->needToTranslate = false;
+  return s;
+}
+
+// A button whose label its dialog sets when it opens.
+UI::SimpleBtn* DialogButton(const std::string& name, Transform* parent, const char* sprite, Vector3 pos) {
+  return MakeButton<UI::SimpleBtn>(name, parent, sprite, pos, "");
+}
+
+// Made inside one build batch, so each dialog wakes with its fields set, as a template would.
+struct BuildBatch {
+  BuildBatch() { Runtime::Get().BeginBuild(); }
+  ~BuildBatch() { Runtime::Get().EndBuild(); }
+};
+
+UI::SplashSwitchLanguage* BuildLanguagePicker(Transform* camera) {
+  BuildBatch batch;
+  MenuDialogFrame f;
+  auto* picker = MakeMenuDialog<UI::SplashSwitchLanguage>("SplashSwitchLanguage", SplashNames::SplashSwitchLanguage,
+                                                          camera, {760, 520}, true, f);
+  picker->titleText = Ref(MakeKeyText("Title", f.content, "CHOOSE_LANGUAGE", {0, f.HeaderY(), 0.2f}, 0.9f));
+  std::vector<LanguageCode> languages = Localization::AvailableLanguages();
+  if (languages.empty()) languages = {LanguageCode::EN};
+  float y = 1.0f;
+  for (LanguageCode code : languages) {
+    const std::string name = ToString(code);
+    auto* b = MakeKeyButton<BtnSwitchLang>("BtnLang_" + name, f.content, "btn_green", {0, y, 0.1f}, "LANGUAGE_" + name);
+    b->langCode = code;
+    y -= 1.9f;
+  }
+  AddOpenCloseAnimation(f.root, &f.content->gameObject());
+  return picker;
+}
+
+UI::SplashHelp* BuildHelp(Transform* camera) {
+  BuildBatch batch;
+  MenuDialogFrame f;
+  auto* help = MakeMenuDialog<UI::SplashHelp>("SplashHelp", SplashNames::SplashHelp, camera, {720, 500}, true, f);
+  MakeKeyText("Title", f.content, "TOOLTIP_HELP", {0, f.HeaderY(), 0.2f}, 0.9f);
+  MakeKeyText("Info", f.content, "HELP_INFO", {0, 2.0f, 0.2f}, 0.6f, 1200);
+  help->btnFaq = Ref(MakeKeyButton<UI::SimpleBtn>("BtnFaq", f.content, "btn_yellow", {0, 0.2f, 0.1f}, "HELP_FAQ"));
+  help->btnHelpshift =
+      Ref(MakeKeyButton<UI::SimpleBtn>("BtnHelpshift", f.content, "btn_green", {0, -1.8f, 0.1f}, "HELP_CONTACT"));
+  help->btnClose = Ref(MakeButton<UI::SimpleBtn>(
+      "BtnClose", f.content, "btn_close", {f.panel.x / 100.f - 0.5f, f.panel.y / 100.f - 0.5f, 0.1f}, "X"));
+  AddOpenCloseAnimation(f.root, &f.content->gameObject());
+  return help;
+}
+
+SplashWithdrawConsent* BuildWithdrawConsent(Transform* camera) {
+  BuildBatch batch;
+  MenuDialogFrame f;
+  // Made active: its first frame hooks the backdrop and puts it away (its own start step).
+  auto* dialog = MakeMenuDialog<SplashWithdrawConsent>("SplashWithdrawConsent", SplashNames::SplashWithdrawConsent,
+                                                       camera, {820, 560}, true, f);
+  dialog->titleText = Ref(HeaderTitle(f));
+  dialog->infoText1 = Ref(MakeText("Info1", f.content, "", {0, 2.55f, 0.2f}, 0.55f, 1400));
+  dialog->infoText2 = Ref(MakeText("Info2", f.content, "", {0, 1.45f, 0.2f}, 0.55f, 1400));
+  dialog->infoText3 = Ref(MakeText("Info3", f.content, "", {0, 0.45f, 0.2f}, 0.75f, 1400));
+  dialog->yesBtn = Ref(DialogButton("BtnYes", f.content, "btn_red", {-3.0f, -1.4f, 0.1f}));
+  dialog->noBtn = Ref(DialogButton("BtnNo", f.content, "btn_green", {3.0f, -1.4f, 0.1f}));
+  dialog->policyBtn = Ref(DialogButton("BtnPolicy", f.content, "btn_yellow", {0, -3.6f, 0.1f}));
+  AddOpenCloseAnimation(f.root, &f.content->gameObject());
+  return dialog;
+}
+
+SplashADSMessage* BuildStopAdsVideo(Transform* camera) {
+  BuildBatch batch;
+  MenuDialogFrame f;
+  auto* dialog =
+      MakeMenuDialog<SplashADSMessage>("SplashADSMessage", SplashNames::SplashADSMessage, camera, {700, 440}, true, f);
+  dialog->titleText = Ref(MakeText("Title", f.content, "", {0, f.HeaderY(), 0.2f}, 0.9f));
+  dialog->messageText = Ref(MakeText("Message", f.content, "", {0, 1.3f, 0.2f}, 0.65f, 1100));
+  MakeKeyText("Annotation", f.content, "STOP_ADS_VIDEO_INFO", {0, 0.2f, 0.2f}, 0.55f, 1100);
+  UI::SimpleBtn* watch = DialogButton("BtnWatchVideo", f.content, "btn_green", {0, -2.2f, 0.1f});
+  dialog->btnWatchVideo = Ref(watch);
+  dialog->btnText = Ref(watch->btnTextMesh());
+  AddOpenCloseAnimation(f.root, &f.content->gameObject());
+  return dialog;
+}
+
+BigfootOffer* BuildBigfootOffer(Transform* camera) {
+  BuildBatch batch;
+  MenuDialogFrame f;
+  auto* offer = MakeMenuDialog<BigfootOffer>("BigfootOffer", SplashNames::BigfootOffer, camera, {720, 520}, true, f);
+  MakeKeyText("Title", f.content, "TROPHY_BIGFOOT", {0, f.HeaderY(), 0.2f}, 0.9f);
+  GameObject* icon = CreateGameObject("TrophyIcon", f.content);
+  icon->transform().SetLocalPosition({0, 1.55f, 0.2f});
+  auto* iconSprite = icon->AddComponent<SpriteRenderer>();
+  auto trophies = TrophySprites();
+  iconSprite->SetSprite(trophies, trophies->GetSpriteIdByName("trophy_bigfoot"));
+  offer->headerTextMesh = Ref(MakeText("Header", f.content, "", {0, -0.35f, 0.2f}, 0.6f, 1100));
+  TextMesh* progress = MakeText("Progress", f.content, "", {0, -1.2f, 0.2f}, 0.65f);
+  auto* progressShadow = progress->gameObject().AddComponent<::ShadowTextMesh>();
+  progressShadow->mainMesh = Ref(progress);
+  progressShadow->needToTranslate = false;
+  offer->progressTextMesh = Ref(progressShadow);
+  offer->btn_open = Ref(DialogButton("BtnOpen", f.content, "btn_green", {0, -3.2f, 0.1f}));
+  AddOpenCloseAnimation(f.root, &f.content->gameObject());
+  return offer;
+}
+
+DailyChallengeOffer* BuildDailyChallengeOffer(Transform* camera) {
+  BuildBatch batch;
+  MenuDialogFrame f;
+  auto* offer = MakeMenuDialog<DailyChallengeOffer>("DailyChallengeOffer", SplashNames::DailyChallengeOffer, camera,
+                                                    {720, 460}, true, f);
+  MakeKeyText("Title", f.content, "Daily_challenge", {0, f.HeaderY(), 0.2f}, 0.9f);
+  offer->headerTextMesh = Ref(MakeText("Header", f.content, "", {0, 1.2f, 0.2f}, 0.65f, 1100));
+  offer->btn_play = Ref(DialogButton("BtnPlay", f.content, "btn_green", {0, -1.8f, 0.1f}));
+  // The lock with the time left stands where the play button would.
+  GameObject* locked = CreateGameObject("LockedBackground", f.content);
+  locked->transform().SetLocalPosition({0, -1.8f, 0.1f});
+  auto* lockedSprite = locked->AddComponent<SpriteRenderer>();
+  lockedSprite->SetSprite(MenuSprites(), MenuSprites()->GetSpriteIdByName("offer_locked_back"));
+  offer->lockedBackground = Ref(lockedSprite);
+  offer->timerTextMesh = Ref(MakeText("Timer", &locked->transform(), "", {0.4f, 0, -0.1f}, 0.8f));
+  GameObject* clock = CreateGameObject("TimerIcon", &locked->transform());
+  clock->transform().SetLocalPosition({-1.6f, 0, -0.1f});
+  auto* clockSprite = clock->AddComponent<SpriteRenderer>();
+  clockSprite->SetSprite(MenuSprites(), MenuSprites()->GetSpriteIdByName("clock_icon"));
+  offer->timerSprite = Ref(clockSprite);
+  locked->SetActive(false);
+  AddOpenCloseAnimation(f.root, &f.content->gameObject());
+  return offer;
+}
+
+}  // namespace
+
+void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
+  UI::SplashSwitchLanguage* picker = BuildLanguagePicker(menuCamera);
+  UI::SplashHelp* help = BuildHelp(menuCamera);
+  SplashWithdrawConsent* withdraw = BuildWithdrawConsent(menuCamera);
+  SplashADSMessage* stopAds = BuildStopAdsVideo(menuCamera);
+  BigfootOffer* bigfoot = BuildBigfootOffer(menuCamera);
+  DailyChallengeOffer* daily = BuildDailyChallengeOffer(menuCamera);
+  if (!registry) return;
+  registry->splashSwitchLanguage = Ref<SplashBase>(picker);
+  registry->splashHelp = Ref<SplashBase>(help);
+  registry->splashWithdrawConsent = Ref<SplashBase>(withdraw);
+  registry->splashADSMessage = Ref<SplashBase>(stopAds);
+  registry->bigfootOffer = Ref<SplashBase>(bigfoot);
+  registry->dailyChallengeOffer = Ref<SplashBase>(daily);
+}
+
+}  // namespace DH::Content
