@@ -15,7 +15,15 @@
 #include "gameplay/level/LevelData.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
+#include "core/time/GlobalTimeCounter.h"
+#include "economy/offers/OfferWindows.h"
+#include "menu/HelpAndConsent.h"
 #include "menu/MainMenuCarousel.h"
+#include "menu/MenuLinks.h"
+#include "platform/services.h"
+#include "services/HelpshiftSDK.h"
+#include "services/KesMediationSDK.h"
+#include "services/URLPresets.h"
 #include "menu/PlanetCards.h"
 #include "menu/PlanetsPage.h"
 #include "menu/SettingsPage.h"
@@ -369,6 +377,143 @@ TEST_F(MenuScreensTest, TheLanguagePickerSwitchesTheLanguageAndTheGameRestartsIn
   Frames(20);
   EXPECT_EQ(Carousel().planetTitleText->text(), "Erde");
   EXPECT_EQ(Carousel().planetInfoText->mainMesh->text(), "Fortschritt: 0% (0m)");
+}
+
+// The page's own buttons: each opens its dialog or link, and each dialog does what it says.
+TEST_F(MenuScreensTest, TheSettingsButtonsOpenTheStopAdsHelpConsentAndCommunityScreens) {
+  PlayerWhoRaced(0);
+  LoadMenu();
+  PageController::MoveToPageFunc(Pages::Get(Pages::Id::Settings));
+  Frames(60);
+  auto* settings = rt().FindObjectOfType<DH2::Settings>();
+  ASSERT_NE(settings, nullptr);
+  SplashController* registry = SplashController::Instance();
+  for (auto* b : {settings->stopAdsButton.get(), settings->helpButton.get(), settings->privacyButton.get(),
+                  settings->discordButton.get(), settings->gameCenterButton.get(), settings->achievementsButton.get()}) {
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->gameObject().activeInHierarchy()) << b->gameObject().name();
+  }
+  auto openByTap = [&](UI::SimpleBtn* button, SplashController::SplashNames name) -> SplashBase* {
+    Tap(button);
+    Frames(30);
+    SplashBase* top = registry->GetTopSplash();
+    EXPECT_NE(top, nullptr) << SplashController::NameOf(name);
+    if (top) EXPECT_EQ(top->splashName, name);
+    return top;
+  };
+  auto closeTop = [&] {
+    registry->CloseSplash();
+    Frames(30);
+    ASSERT_EQ(registry->GetTopSplash(), nullptr);
+  };
+
+  // Stop ads: a video blocks the ads for three hours, but only a watched one.
+  auto* stopAds = dynamic_cast<SplashADSMessage*>(openByTap(settings->stopAdsButton.get(), SplashController::SplashNames::SplashADSMessage));
+  ASSERT_NE(stopAds, nullptr);
+  EXPECT_EQ(stopAds->titleText->text(), "Stop ads");
+  EXPECT_EQ(stopAds->btnText->text(), "Watch ad");
+  Tap(stopAds->btnWatchVideo.get());
+  EXPECT_TRUE(stopAds->gameObject().activeSelf()) << "no video here: the dialog stays as it is";
+  EXPECT_FALSE(GlobalTimeCounter::AlarmIsActive(PrefsPresets::BlockAd));
+  auto& ads = Ctx<KesMediationSDK::Live>();
+  ads.initialised = ads.rewardedVideoReady = true;  // a mediation with a video ready
+  int redraws = 0;
+  auto redraw = DH2::Settings::UpdateSettingMenu().Subscribe([&] { ++redraws; });
+  Tap(stopAds->btnWatchVideo.get());
+  ASSERT_EQ(ads.shownRewardedVideos.size(), 1u);
+  EXPECT_EQ(ads.shownRewardedVideos[0].first, KesMediationManager::ADZones::stopADS);
+  EXPECT_EQ(ads.shownRewardedVideos[0].second, "SplashADSMessage");
+  EXPECT_FALSE(GlobalTimeCounter::AlarmIsActive(PrefsPresets::BlockAd)) << "nothing before the reward";
+  KesMediationSDK::OnAdRewardedSuccess().Raise();
+  Frames(30);
+  EXPECT_TRUE(GlobalTimeCounter::AlarmIsActive(PrefsPresets::BlockAd));
+  EXPECT_NEAR(GlobalTimeCounter::GetLeftTime(PrefsPresets::BlockAd), 3 * 3600, 2);
+  EXPECT_FALSE(stopAds->gameObject().activeSelf());
+  EXPECT_EQ(redraws, 1);
+  KesMediationSDK::OnAdRewardedSuccess().Raise();
+  EXPECT_EQ(redraws, 1) << "one reward, heard once";
+
+  // Help: both answers close it; the support chat is not started here, so nothing more happens.
+  auto* help = dynamic_cast<UI::SplashHelp*>(openByTap(settings->helpButton.get(), SplashController::SplashNames::SplashHelp));
+  ASSERT_NE(help, nullptr);
+  EXPECT_FLOAT_EQ(CoreDataOptions::GameTimeScale(), 1.f) << "the help dialog keeps the game time";
+  Tap(help->btnHelpshift.get());
+  Frames(30);
+  EXPECT_FALSE(help->gameObject().activeSelf());
+  EXPECT_TRUE(Engine::SupportChat::Calls().empty());
+  openByTap(settings->helpButton.get(), SplashController::SplashNames::SplashHelp);
+  Tap(help->btnFaq.get());
+  Frames(30);
+  EXPECT_FALSE(help->gameObject().activeSelf());
+  EXPECT_TRUE(Engine::SupportChat::Calls().empty());
+
+  // Consent: "no" keeps it, the policy opens the privacy text, "yes" forgets it and restarts.
+  Engine::Prefs::SetInt(PrefsPresets::PrivacyPolicy, 1);
+  auto* withdraw = dynamic_cast<SplashWithdrawConsent*>(
+      openByTap(settings->privacyButton.get(), SplashController::SplashNames::SplashWithdrawConsent));
+  ASSERT_NE(withdraw, nullptr);
+  EXPECT_EQ(withdraw->titleText->text(), "Withdraw consent");
+  EXPECT_EQ(withdraw->infoText3->text(), "Are you sure?");
+  EXPECT_EQ(withdraw->yesBtn->btnTextMeshInspector->text(), "Yes");
+  Tap(withdraw->policyBtn.get());
+  ASSERT_FALSE(Engine::ExternalLinks::Opened().empty());
+  EXPECT_EQ(Engine::ExternalLinks::Opened().back(), URLPresets::PrivacyFullText());
+  Tap(withdraw->noBtn.get());
+  Frames(30);
+  EXPECT_FALSE(withdraw->gameObject().activeSelf());
+  EXPECT_EQ(Engine::Prefs::GetInt(PrefsPresets::PrivacyPolicy, 0), 1);
+
+  // The community link opens in the browser; the games service's boards wait for a sign-in.
+  Tap(settings->discordButton.get());
+  EXPECT_EQ(Engine::ExternalLinks::Opened().back(), URLPresets::DiscordSite());
+  Tap(settings->gameCenterButton.get());
+  Tap(settings->achievementsButton.get());
+  EXPECT_TRUE(Engine::GamesService::Reports().empty()) << "nobody signed in: no screen of the service";
+  EXPECT_EQ(registry->GetTopSplash(), nullptr);
+
+  openByTap(settings->privacyButton.get(), SplashController::SplashNames::SplashWithdrawConsent);
+  Tap(withdraw->yesBtn.get());
+  EXPECT_EQ(ActiveScene(), "MainLoader") << "the game starts again";
+  EXPECT_FALSE(Engine::Prefs::HasKey(PrefsPresets::PrivacyPolicy));
+}
+
+// A started support chat hears the help dialog's two answers, with what the support team sees of
+// a player who is not signed in to the games service.
+TEST_F(MenuScreensTest, AStartedSupportChatOpensItsScreensFromTheHelpDialog) {
+  PlayerWhoRaced(0);
+  LoadMenu();
+  Engine::GameObject* owner = Engine::CreateGameObject("HelpshiftSDK");
+  auto* facade = owner->AddComponent<SDK::HelpshiftSDK>();
+  facade->helpshiftManager = Engine::Template{"HelpshiftManager", [] {
+                                                auto* go = Engine::CreateGameObject("HelpshiftManager");
+                                                go->AddComponent<HelpshiftManager>();
+                                                return go;
+                                              }};
+  facade->Init();
+  facade->Init();
+  ASSERT_TRUE(HelpshiftManager::WasInit());
+  ASSERT_EQ(Engine::SupportChat::Calls().size(), 1u) << "installed once";
+  SplashController* registry = SplashController::Instance();
+  registry->RegisterOpenedSplash(SplashController::SplashNames::SplashHelp);
+  Frames(30);
+  auto* help = dynamic_cast<UI::SplashHelp*>(registry->GetTopSplash());
+  ASSERT_NE(help, nullptr);
+  Tap(help->btnHelpshift.get());
+  Frames(30);
+  ASSERT_EQ(Engine::SupportChat::Calls().size(), 2u);
+  const Engine::SupportChatCall& talk = Engine::SupportChat::Calls().back();
+  EXPECT_EQ(talk.kind, Engine::SupportChatCall::Kind::Conversation);
+  ASSERT_EQ(talk.metadata.size(), 2u);
+  EXPECT_EQ(talk.metadata[0], (std::pair<std::string, std::string>{"MoneyForiAP", "0"}));
+  EXPECT_EQ(talk.metadata[1].first, "DeviceID");
+  EXPECT_FALSE(talk.metadata[1].second.empty());
+  registry->RegisterOpenedSplash(SplashController::SplashNames::SplashHelp);
+  Frames(30);
+  Tap(help->btnFaq.get());
+  EXPECT_EQ(Engine::SupportChat::Calls().back().kind, Engine::SupportChatCall::Kind::FAQ);
+  // The quit from the menu tells the chat.
+  MenuLinks::SupportChatApplicationQuit();
+  EXPECT_EQ(Engine::SupportChat::Calls().back().kind, Engine::SupportChatCall::Kind::ApplicationQuit);
 }
 
 // ---- overlays ------------------------------------------------------------------------------------

@@ -37,8 +37,9 @@ class ProgressionGameTest : public GameTest {
     GameTest::TearDown();
   }
 
-  // Boots; a profile that has raced goes to the menu, a new one to the tutorial race.
-  void Boot(bool hasRaced = true) {
+  // Boots; a profile that has raced goes to the menu, a new one to the tutorial race. The offers
+  // of the run's first menu are put away unless the test looks at them.
+  void Boot(bool hasRaced = true, bool keepOffers = false) {
     if (hasRaced) Engine::Prefs::SetInt("totalCountOfRace", 1);
     CoreDataConfigLoader::requestStarter() = [] { return true; };
     Engine::SceneManager::LoadScene("MainLoader");
@@ -48,7 +49,7 @@ class ProgressionGameTest : public GameTest {
     const std::string target = hasRaced ? "MenuNew" : "Game";
     ASSERT_TRUE(rt().RunUntil([&] { return ActiveScene() == target; }, 1200, kFrame)) << ActiveScene();
     Run(30);
-    if (hasRaced) PutAwayMenuOffers();
+    if (hasRaced && !keepOffers) PutAwayMenuOffers();
   }
   // The offers of a run's first menu (the daily challenge, on some starts the bigfoot) shut as a
   // player shuts them, so the test goes on from the bare menu.
@@ -61,12 +62,12 @@ class ProgressionGameTest : public GameTest {
     }
   }
   // A new process on the same stored settings, booted again.
-  void Reboot(bool hasRaced = true) {
+  void Reboot(bool hasRaced = true, bool keepOffers = false) {
     Engine::Prefs::Save();
     RestartGame();
     Engine::Input::InstallFrameHook();
     Content::RegisterScenes();
-    Boot(hasRaced);
+    Boot(hasRaced, keepOffers);
   }
 
   void Run(int frames) { rt().RunFrames(frames, kFrame); }
