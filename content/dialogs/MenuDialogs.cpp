@@ -58,10 +58,7 @@ namespace {
 ::ShadowTextMesh* HeaderTitle(const MenuDialogFrame& f, float scale = 0.9f) {
   TextMesh* t = MakeText("Title", f.content, "", {0, f.HeaderY(), 0.2f}, scale);
   t->SetInlineStyling(true);
-  auto* s = t->gameObject().AddComponent<::ShadowTextMesh>();
-  s->mainMesh = Ref(t);
-  s->needToTranslate = false;
-  return s;
+  return AddShadow(t);
 }
 
 // A button whose label its dialog sets when it opens.
@@ -152,11 +149,7 @@ BigfootOffer* BuildBigfootOffer(Transform* camera) {
   auto trophies = TrophySprites();
   iconSprite->SetSprite(trophies, trophies->GetSpriteIdByName("trophy_bigfoot"));
   offer->headerTextMesh = Ref(MakeText("Header", f.content, "", {0, -0.35f, 0.2f}, 0.6f, 1100));
-  TextMesh* progress = MakeText("Progress", f.content, "", {0, -1.2f, 0.2f}, 0.65f);
-  auto* progressShadow = progress->gameObject().AddComponent<::ShadowTextMesh>();
-  progressShadow->mainMesh = Ref(progress);
-  progressShadow->needToTranslate = false;
-  offer->progressTextMesh = Ref(progressShadow);
+  offer->progressTextMesh = Ref(AddShadow(MakeText("Progress", f.content, "", {0, -1.2f, 0.2f}, 0.65f)));
   offer->btn_open = Ref(DialogButton("BtnOpen", f.content, "btn_green", {0, -3.2f, 0.1f}));
   AddOpenCloseAnimation(f.root, &f.content->gameObject());
   return offer;

@@ -48,13 +48,6 @@ GameObject* ProgressionPanel(Transform* root, Vector2 pixels, const char* sprite
   return content;
 }
 
-ShadowTextMesh* ProgressionShadowed(TextMesh* t) {
-  auto* s = t->gameObject().AddComponent<ShadowTextMesh>();
-  s->mainMesh = Ref(t);
-  s->needToTranslate = false;
-  return s;
-}
-
 void ProgressionHeader(Transform* content, Vector2 panel, const std::string& key) {
   const float top = panel.y / kProgressionPpu / 2 - 0.75f;
   MakeSprite("HeaderBack", content, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
@@ -78,10 +71,10 @@ SplashLevelUp* BuildLevelUp() {
   ProgressionHeader(ct, panel, "LEVEL_UP_TITLE");
   MakeSprite("BadgeRing", ct, "level_badge_ring", {0, 1.3f, 0.35f});
   MakeSprite("Badge", ct, "level_badge", {0, 1.3f, 0.3f});
-  dialog->levelText = Ref(ProgressionShadowed(MakeText("LevelText", ct, "", {0, 1.3f, 0.2f}, 2.6f)));
+  dialog->levelText = Ref(AddShadow(MakeText("LevelText", ct, "", {0, 1.3f, 0.2f}, 2.6f)));
   MakeKeyText("LevelCaption", ct, "LEVEL_UP_CAPTION", {0, -0.85f, 0.2f}, 0.7f);
-  dialog->infoText = Ref(ProgressionShadowed(MakeText("InfoText", ct, "", {0, -1.9f, 0.2f}, 0.85f)));
-  dialog->unlockedContentText = Ref(ProgressionShadowed(MakeText("UnlockedContentText", ct, "", {0, -2.9f, 0.2f}, 0.65f, 640)));
+  dialog->infoText = Ref(AddShadow(MakeText("InfoText", ct, "", {0, -1.9f, 0.2f}, 0.85f)));
+  dialog->unlockedContentText = Ref(AddShadow(MakeText("UnlockedContentText", ct, "", {0, -2.9f, 0.2f}, 0.65f, 640)));
   MakeKeyText("TapToGoOn", ct, "TAP_TO_CONTINUE", {0, -4.3f, 0.2f}, 0.55f);
   AddOpenCloseAnimation(root, content);
   return dialog;
@@ -129,7 +122,7 @@ SplashTrophies* BuildTrophyTasks() {
   Transform* ct = &content->transform();
   const float top = panel.y / kProgressionPpu / 2 - 0.75f;
   MakeSprite("HeaderBack", ct, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
-  dialog->titleText = Ref(ProgressionShadowed(MakeText("TitleText", ct, "", {0, top, 0.2f}, 1.0f)));
+  dialog->titleText = Ref(AddShadow(MakeText("TitleText", ct, "", {0, top, 0.2f}, 1.0f)));
   dialog->infoText = Ref(MakeText("InfoText", ct, "", {0, top - 1.35f, 0.2f}, 0.6f, 700));
   // The task lines scroll in a clipped box under the description.
   const float listTop = 2.6f, visible = 5.2f;
@@ -171,7 +164,7 @@ SplashTrophiesComplete* BuildTrophyReward() {
   Transform* ct = &content->transform();
   const float top = panel.y / kProgressionPpu / 2 - 0.75f;
   MakeSprite("HeaderBack", ct, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
-  dialog->titleText = Ref(ProgressionShadowed(MakeText("TitleText", ct, "", {0, top, 0.2f}, 1.0f)));
+  dialog->titleText = Ref(AddShadow(MakeText("TitleText", ct, "", {0, top, 0.2f}, 1.0f)));
   GameObject* pictureGo = CreateGameObject("TrophySprite", ct);
   auto* picture = pictureGo->AddComponent<SpriteRenderer>();
   picture->SetSprite(TrophySprites(), -1);

@@ -73,6 +73,23 @@ DOE::DOEOpeningClosing* CardFaceAnimation(GameObject* face) {
   return oc;
 }
 
+CardScroll MakeCardScroll(GameObject* root, bool clipped, GameObject* backOwner) {
+  CardScroll s;
+  s.area = root->AddComponent<ScrollableArea>();
+  s.area->scrollAxes = ScrollAxes::XAxis;
+  if (clipped) s.mask = root->AddComponent<ClipMask>();
+  s.back = (backOwner ? backOwner : root)->AddComponent<UICollider>();
+  if (!backOwner) s.back->SetCenter({0, 0, 0.5f});
+  s.back->registerPressFromChildren = true;
+  GameObject* offset = CreateGameObject("Offset", &root->transform());
+  GameObject* content = CreateGameObject("Content", &offset->transform());
+  s.offset = &offset->transform();
+  s.content = &content->transform();
+  s.area->contentContainer = Ref(s.content);
+  s.area->backgroundUIItem = Ref(s.back);
+  return s;
+}
+
 GameObject* BuildStandardCard(Transform* parent) {
   Runtime::Get().BeginBuild();
   GameObject* root = CreateGameObject("Card", parent);
@@ -150,18 +167,10 @@ CardList* BuildCardList(Transform* parent, const std::string& name, float y, int
   Runtime::Get().BeginBuild();
   GameObject* root = CreateGameObject(name, parent);
   root->transform().SetLocalPosition({0, y, 0});
-  auto* area = root->AddComponent<ScrollableArea>();
-  area->scrollAxes = ScrollAxes::XAxis;
-  auto* mask = root->AddComponent<ClipMask>();
-  // The touch area behind the cards: the cards are below it, so it hears their presses too.
-  auto* back = root->AddComponent<UICollider>();
-  back->SetCenter({0, 0, 0.5f});
-  back->registerPressFromChildren = true;
-  GameObject* offset = CreateGameObject("Offset", &root->transform());
-  GameObject* content = CreateGameObject("Content", &offset->transform());
-  area->contentContainer = Ref(&content->transform());
-  area->backgroundUIItem = Ref(back);
-  GameObject* card = BuildStandardCard(&content->transform());
+  const CardScroll frame = MakeCardScroll(root, /*clipped=*/true);
+  ScrollableArea* area = frame.area;
+  UICollider* back = frame.back;
+  GameObject* card = BuildStandardCard(frame.content);
   GameObject* barGo = CreateGameObject("ScrollBar", &root->transform());
   SpriteRenderer* baloon = MenuSprite("Baloon", &barGo->transform(), 108, {0, 0, 0});
   baloon->SetDimensions({40, 12});
@@ -173,14 +182,9 @@ CardList* BuildCardList(Transform* parent, const std::string& name, float y, int
   auto* list = root->AddComponent<CardList>();
   list->snapping = true;
   list->enterAndExitAnimation = true;
-  list->container = Ref(&content->transform());
-  list->scroll = Ref(area);
-  list->uiItemOfScroll = Ref(back);
-  list->planePref = Ref(card->GetComponent<DH2::DH2StandartPlane>());
-  list->planeTemplate = StandardCardTemplate();
-  list->contentOffset = Ref(&offset->transform());
+  BindCardScroll(list, frame, card->GetComponent<DH2::DH2StandartPlane>(), StandardCardTemplate());
   list->cardCount = count;
-  list->viewport = Ref(mask);
+  list->viewport = Ref(frame.mask);
   list->back = Ref(back);
   list->scrollBar = Ref(bar);
   Runtime::Get().EndBuild();

@@ -65,6 +65,28 @@ class CardList : public DH2::PlaneGenerator<DH2::DH2StandartPlane> {
   Engine::Subscription resized_;
 };
 
+// The frame of a horizontal scrolling list of cards on `root`: the scroll area, optionally clipped
+// to its viewport, the touch area behind the cards (on `backOwner`, else on the root; it hears the
+// cards' presses too) and the offset and content objects the cards go in.
+struct CardScroll {
+  Engine::ScrollableArea* area = nullptr;
+  Engine::ClipMask* mask = nullptr;
+  Engine::UICollider* back = nullptr;
+  Engine::Transform* offset = nullptr;
+  Engine::Transform* content = nullptr;
+};
+CardScroll MakeCardScroll(Engine::GameObject* root, bool clipped, Engine::GameObject* backOwner = nullptr);
+// Hands a card generator its frame, its first card and the template of the others.
+template <class Generator, class Plane>
+void BindCardScroll(Generator* list, const CardScroll& frame, Plane* firstCard, Engine::Template cardTemplate) {
+  list->container = Engine::Ref(frame.content);
+  list->scroll = Engine::Ref(frame.area);
+  list->uiItemOfScroll = Engine::Ref(frame.back);
+  list->planePref = Engine::Ref(firstCard);
+  list->planeTemplate = std::move(cardTemplate);
+  list->contentOffset = Engine::Ref(frame.offset);
+}
+
 // The opening and closing of a card's face: it pops in as the card enters the visible window and
 // shrinks away as it leaves.
 DOE::DOEOpeningClosing* CardFaceAnimation(Engine::GameObject* face);

@@ -28,12 +28,6 @@ SpriteRenderer* TrophyMenuSprite(const std::string& name, Transform* parent, int
   return s;
 }
 
-ShadowTextMesh* TrophyShadowed(TextMesh* t) {
-  auto* s = t->gameObject().AddComponent<ShadowTextMesh>();
-  s->mainMesh = Ref(t);
-  s->needToTranslate = false;
-  return s;
-}
 }  // namespace
 
 GameObject* BuildTrophyCard(Transform* parent) {
@@ -58,8 +52,8 @@ GameObject* BuildTrophyCard(Transform* parent) {
   icon->SetSprite(TrophySprites(), -1);
   card->iconSprite = Ref(icon);
   TrophyMenuSprite("Band", f, 103, {0, -1.35f, -0.04f}, Color{}, {kTrophyCardWidth * 50 - 20, 48});
-  card->titleText = Ref(TrophyShadowed(MakeText("Title", f, "", {0, -1.35f, -0.1f}, 0.6f)));
-  card->infoText = Ref(TrophyShadowed(MakeText("Info", f, "", {0, -2.35f, -0.1f}, 0.55f)));
+  card->titleText = Ref(AddShadow(MakeText("Title", f, "", {0, -1.35f, -0.1f}, 0.6f)));
+  card->infoText = Ref(AddShadow(MakeText("Info", f, "", {0, -2.35f, -0.1f}, 0.55f)));
   card->claimBtn = Ref(MakeButton<UI::SimpleBtn>("ClaimBtn", f, "btn_green", {0, -2.35f, -0.2f}, ""));
   card->claimBtn->btnFirstSpriteInspector->SetDimensions({170, 60});
   AddOpenCloseAnimation(face, face);
@@ -73,28 +67,18 @@ DH2::TrophiesPlaneGenerator* BuildTrophyList(DH2::Page* page) {
   // Built outside the page, so it wakes with the scene and joins its page after generation.
   GameObject* root = CreateGameObject("TrophiesList");
   root->transform().SetLocalPosition({0, -0.6f, -0.5f});
-  auto* area = root->AddComponent<ScrollableArea>();
-  area->scrollAxes = ScrollAxes::XAxis;
-  auto* mask = root->AddComponent<ClipMask>();
   GameObject* backGo = CreateGameObject("Back", &root->transform());
   backGo->transform().SetLocalPosition({0, 0, 0.5f});
-  auto* back = backGo->AddComponent<UICollider>();
-  back->registerPressFromChildren = true;
-  GameObject* offset = CreateGameObject("Offset", &root->transform());
-  GameObject* content = CreateGameObject("Content", &offset->transform());
-  area->contentContainer = Ref(&content->transform());
-  area->backgroundUIItem = Ref(back);
-  GameObject* card = BuildTrophyCard(&content->transform());
+  const CardScroll frame = MakeCardScroll(root, /*clipped=*/true, backGo);
+  ClipMask* mask = frame.mask;
+  UICollider* back = frame.back;
+  GameObject* card = BuildTrophyCard(frame.content);
   auto* list = root->AddComponent<DH2::TrophiesPlaneGenerator>();
   list->page = Ref(page);
   list->snapping = false;
   list->enterAndExitAnimation = true;
-  list->container = Ref(&content->transform());
-  list->scroll = Ref(area);
-  list->uiItemOfScroll = Ref(back);
-  list->planePref = Ref(card->GetComponent<DH2::TrophyPlane>());
-  list->planeTemplate = Template{"TrophyPlane", [] { return BuildTrophyCard(nullptr); }};
-  list->contentOffset = Ref(&offset->transform());
+  BindCardScroll(list, frame, card->GetComponent<DH2::TrophyPlane>(),
+                 Template{"TrophyPlane", [] { return BuildTrophyCard(nullptr); }});
   // The clip box and the touch area span the screen's width.
   auto* fit = root->AddComponent<FitToScreen>();
   Ref<ClipMask> m(mask);

@@ -115,18 +115,14 @@ MoneyBar* MakeMoneyBar(Transform* parent, const std::string& name, CurrencyType 
   back->SetDimensions({220, 56});
   MenuSprite("Icon", t, iconId, {-1.6f, 0, 0.1f}, iconColour);
   TextMesh* number = MakeText("Count", t, "0", {0.1f, 0, 0}, 0.6f);
-  auto* shadow = number->gameObject().AddComponent<ShadowTextMesh>();
-  shadow->mainMesh = Engine::Ref(number);
-  shadow->needToTranslate = false;
+  ShadowTextMesh* shadow = AddShadow(number);
   auto* counter = go->AddComponent<CounterText>();
   counter->textMesh = Engine::Ref(shadow);
   // The delta flies off the number as it counts.
   counter->flightText = Template{"Flight", [] {
                                    TextMesh* t = MakeText("Flight", nullptr, "", {0, 0, -0.2f}, 0.5f);
                                    t->SetColor(Color::FromRGBA(0x8CF28CFF));
-                                   auto* s = t->gameObject().AddComponent<ShadowTextMesh>();
-                                   s->mainMesh = Engine::Ref(t);
-                                   s->needToTranslate = false;
+                                   AddShadow(t);
                                    return &t->gameObject();
                                  }};
   SpriteRenderer* plusIcon = nullptr;

@@ -58,10 +58,7 @@ SpriteRenderer* MenuSpriteNamed(const std::string& name, Transform* parent, cons
 ::ShadowTextMesh* ShadowText(const std::string& name, Transform* parent, Vector3 pos, float scale, float wrap = 0) {
   TextMesh* t = MakeText(name, parent, "", pos, scale, wrap);
   t->SetInlineStyling(true);
-  auto* s = t->gameObject().AddComponent<::ShadowTextMesh>();
-  s->mainMesh = Ref(t);
-  s->needToTranslate = false;
-  return s;
+  return AddShadow(t);
 }
 
 UI::SimpleBtn* KeyButton(const std::string& name, Transform* parent, const char* sprite, Vector3 pos,
@@ -144,16 +141,9 @@ void BuildMainMenuCarousel(DH2::Page* main) {
   Transform* page = &screen->transform();
   GameObject* root = CreateGameObject("PlanetCarousel", page);
   root->transform().SetLocalPosition({0, 0.9f, -0.2f});
-  auto* area = root->AddComponent<ScrollableArea>();
-  area->scrollAxes = ScrollAxes::XAxis;
-  auto* back = root->AddComponent<UICollider>();
-  back->SetCenter({0, 0, 0.5f});
-  back->registerPressFromChildren = true;
-  GameObject* offset = CreateGameObject("Offset", &root->transform());
-  GameObject* content = CreateGameObject("Content", &offset->transform());
-  area->contentContainer = Ref(&content->transform());
-  area->backgroundUIItem = Ref(back);
-  GameObject* card = BuildMenuPlanetCard(&content->transform());
+  const CardScroll frame = MakeCardScroll(root, /*clipped=*/false);
+  UICollider* back = frame.back;
+  GameObject* card = BuildMenuPlanetCard(frame.content);
 
   // The texts and buttons of the page around the carousel.
   TextMesh* contour = MakeText("PlanetTitleContour", page, "", {0.06f, 4.44f, -0.1f}, 1.5f);
@@ -200,12 +190,8 @@ void BuildMainMenuCarousel(DH2::Page* main) {
   carousel->sensitivity = 0.25f;
   carousel->enterAndExitAnimation = true;
   carousel->enterAndExitLines = 0.5f;
-  carousel->container = Ref(&content->transform());
-  carousel->scroll = Ref(area);
-  carousel->uiItemOfScroll = Ref(back);
-  carousel->planePref = Ref(card->GetComponent<DH2::NewMainMenuPlane>());
-  carousel->planeTemplate = Template{"PlanetCard", [] { return BuildMenuPlanetCard(nullptr); }};
-  carousel->contentOffset = Ref(&offset->transform());
+  BindCardScroll(carousel, frame, card->GetComponent<DH2::NewMainMenuPlane>(),
+                 Template{"PlanetCard", [] { return BuildMenuPlanetCard(nullptr); }});
   carousel->page = Ref(main);
   carousel->PlayBtn = Ref(play);
   carousel->ScrollLeftBtn = Ref(left);
@@ -268,31 +254,18 @@ void BuildPlanetsPage(DH2::Page* planets) {
   Runtime::Get().BeginBuild();
   GameObject* root = CreateGameObject("PlanetsList", &planets->transform());
   root->transform().SetLocalPosition({0, -0.3f, -0.2f});
-  auto* area = root->AddComponent<ScrollableArea>();
-  area->scrollAxes = ScrollAxes::XAxis;
-  auto* mask = root->AddComponent<ClipMask>();
-  auto* back = root->AddComponent<UICollider>();
-  back->SetCenter({0, 0, 0.5f});
-  back->registerPressFromChildren = true;
-  GameObject* offset = CreateGameObject("Offset", &root->transform());
-  GameObject* content = CreateGameObject("Content", &offset->transform());
-  area->contentContainer = Ref(&content->transform());
-  area->backgroundUIItem = Ref(back);
-  GameObject* card = BuildPlanetsPageCard(&content->transform());
+  const CardScroll frame = MakeCardScroll(root, /*clipped=*/true);
+  GameObject* card = BuildPlanetsPageCard(frame.content);
   auto* list = root->AddComponent<DH2::PlanetsPlaneGenerator>();
   list->snapping = false;
   list->enterAndExitAnimation = true;
-  list->container = Ref(&content->transform());
-  list->scroll = Ref(area);
-  list->uiItemOfScroll = Ref(back);
-  list->planePref = Ref(card->GetComponent<DH2::PlanetsPlane>());
-  list->planeTemplate = Template{"PlanetsCard", [] { return BuildPlanetsPageCard(nullptr); }};
-  list->contentOffset = Ref(&offset->transform());
+  BindCardScroll(list, frame, card->GetComponent<DH2::PlanetsPlane>(),
+                 Template{"PlanetsCard", [] { return BuildPlanetsPageCard(nullptr); }});
   list->page = Ref(planets);
   auto* fit = planets->gameObject().AddComponent<FitToScreen>();
-  Ref<ClipMask> m(mask);
-  Ref<UICollider> b(back);
-  Ref<Transform> o(&offset->transform());
+  Ref<ClipMask> m(frame.mask);
+  Ref<UICollider> b(frame.back);
+  Ref<Transform> o(frame.offset);
   Ref<DH2::PlanetsPlaneGenerator> l(list);
   fit->fit = [m, b, o, l] {
     const float W = CameraConfig::ScreenWidthPerUnits();

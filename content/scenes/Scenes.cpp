@@ -44,6 +44,7 @@
 #include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/AnimationPresets.h"
+#include "ui/text/ShadowTextMesh.h"
 #include "ui/text/TextPresets.h"
 #include "ui/widgets/Buttons.h"
 #include "vehicle/builder/RoverBuilder.h"
@@ -93,6 +94,14 @@ TextMesh* MakeText(const std::string& name, Transform* parent, const std::string
   if (wrapPixels > 0) t->SetWordWrapWidth(wrapPixels);
   t->Commit();
   return t;
+}
+
+::ShadowTextMesh* AddShadow(TextMesh* text) {
+  if (!text) return nullptr;
+  auto* s = text->gameObject().AddComponent<::ShadowTextMesh>();
+  s->mainMesh = Engine::Ref(text);
+  s->needToTranslate = false;
+  return s;
 }
 
 TextMesh* MakeKeyText(const std::string& name, Transform* parent, const std::string& key, Vector3 pos, float scale,

@@ -6,6 +6,8 @@
 
 #include "platform/math.h"
 
+class ShadowTextMesh;
+
 namespace Engine {
 class SpriteCollection;
 class SpriteRenderer;
@@ -29,6 +31,8 @@ Engine::SpriteRenderer* MakeSprite(const std::string& name, Engine::Transform* p
 // A centred text mesh on a new object, word-wrapped at `wrapPixels` when given.
 Engine::TextMesh* MakeText(const std::string& name, Engine::Transform* parent, const std::string& text,
                            Engine::Vector3 pos, float scale, float wrapPixels = 0);
+// Gives a text its shadow copy, the standard text of the screens; the text is set by code (no key).
+::ShadowTextMesh* AddShadow(Engine::TextMesh* text);
 // The same, showing the text of a localization key: it follows every later language switch.
 Engine::TextMesh* MakeKeyText(const std::string& name, Engine::Transform* parent, const std::string& key,
                               Engine::Vector3 pos, float scale, float wrapPixels = 0);

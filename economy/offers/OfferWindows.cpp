@@ -19,6 +19,8 @@
 namespace DH {
 
 namespace {
+// A label shrinks to fit its button, up to this scale.
+constexpr float kOfferLabelScale = 0.65f;
 void SetMeshText(const Engine::Ref<Engine::TextMesh>& mesh, const std::string& text) {
   if (Engine::TextMesh* m = mesh.get()) {
     m->SetText(text);
@@ -30,6 +32,13 @@ void SetMeshText(const Engine::Ref<Engine::TextMesh>& mesh, const std::string& t
 void OfferWindow::Awake() {
   BaseWindow::Awake();
   gameObject().SetActive(false);
+}
+
+void OfferWindow::HookButton(const Engine::Ref<UI::SimpleBtn>& button, const char* labelKey, std::function<void()> action) {
+  UI::SimpleBtn* b = button.get();
+  if (!b) return;
+  b->SetText(TextPresets::Get(labelKey), kOfferLabelScale);
+  WhileEnabled(b->OnButtonClick.Subscribe([action = std::move(action)](Engine::Object*) { action(); }));
 }
 
 // ---- stop-ads video ---------------------------------------------------------------------------
@@ -65,10 +74,7 @@ void SplashADSMessage::rewarded() {
 // ---- bigfoot offer ------------------------------------------------------------------------------
 void BigfootOffer::OnEnable() {
   BaseWindow::OnEnable();
-  if (UI::SimpleBtn* b = btn_open.get()) {
-    b->SetText(TextPresets::Get("Open"), 0.65f);
-    WhileEnabled(b->OnButtonClick.Subscribe([this](Engine::Object*) { open(); }));
-  }
+  HookButton(btn_open, "Open", [this] { open(); });
   SetMeshText(headerTextMesh, TextPresets::Get("Get_it_by_competing_game_tasks"));
   int done = 0, all = 0;
   auto& trophies = CoreDataShop::AllTrophies();
@@ -104,10 +110,7 @@ void BigfootOffer::open() {
 // ---- daily challenge offer ----------------------------------------------------------------------
 void DailyChallengeOffer::OnEnable() {
   BaseWindow::OnEnable();
-  if (UI::SimpleBtn* b = btn_play.get()) {
-    b->SetText(TextPresets::Get("Play"), 0.65f);
-    WhileEnabled(b->OnButtonClick.Subscribe([this](Engine::Object*) { play(); }));
-  }
+  HookButton(btn_play, "Play", [this] { play(); });
   SetMeshText(headerTextMesh, TextPresets::Get("Complete_daily_challenge_and_get_rewards"));
   realTimer = 0;
   updateTimerButtonState();

@@ -3,6 +3,8 @@
 // watched video), the bigfoot offer (the way to the bigfoot trophy) and the daily challenge offer
 // (play today's daily challenge, or see how long until the next one). Each is a window with a
 // close button that waits hidden until the dialog registry opens it; none stops the game time.
+#include <functional>
+
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/sprites.h"
@@ -17,6 +19,8 @@ namespace DH {
 class OfferWindow : public BaseWindow {
  protected:
   void Awake() override;
+  // Labels a button from its key and hears it while the window is enabled.
+  void HookButton(const Engine::Ref<UI::SimpleBtn>& button, const char* labelKey, std::function<void()> action);
 };
 
 class SplashADSMessage : public OfferWindow {

@@ -100,6 +100,12 @@ class MenuScreensTest : public DH::Testing::GameTest {
     Engine::Input::Tap({s.x, s.y});
     Frames(3);
   }
+  // The settings page in view, its switches and buttons hooked.
+  DH2::Settings* OpenSettings() {
+    PageController::MoveToPageFunc(Pages::Get(Pages::Id::Settings));
+    Frames(60);
+    return rt().FindObjectOfType<DH2::Settings>();
+  }
   static NewMainMenuPlaneGenerator& Carousel() { return *NewMainMenuPlaneGenerator::Instance(); }
   static int IndexOf(Level::LevelName id) {
     const auto& info = Carousel().levelsInfo;
@@ -310,9 +316,7 @@ TEST_F(MenuScreensTest, ThePlanetsPageListsTheSimplePlanetsInMenuOrderAndUnlocks
 TEST_F(MenuScreensTest, SoundOffStopsEverySourceAndStaysOffAfterARestart) {
   PlayerWhoRaced(0);
   LoadMenu();
-  PageController::MoveToPageFunc(Pages::Get(Pages::Id::Settings));
-  Frames(60);
-  auto* settings = rt().FindObjectOfType<DH2::Settings>();
+  auto* settings = OpenSettings();
   ASSERT_NE(settings, nullptr);
   ASSERT_TRUE(settings->soundEffectButton->stateOn());
   ASSERT_NE(AudioManager::Instance()->MusicSource(), nullptr);
@@ -333,9 +337,7 @@ TEST_F(MenuScreensTest, SoundOffStopsEverySourceAndStaysOffAfterARestart) {
   LoadMenu();
   EXPECT_FALSE(CoreDataOptions::soundEffectActive());
   EXPECT_FALSE(CoreDataOptions::soundMusicActive());
-  PageController::MoveToPageFunc(Pages::Get(Pages::Id::Settings));
-  Frames(60);
-  settings = rt().FindObjectOfType<DH2::Settings>();
+  settings = OpenSettings();
   EXPECT_FALSE(settings->soundEffectButton->stateOn());
   EXPECT_FALSE(settings->soundMusicButton->stateOn());
   for (Engine::AudioSource* s : rt().FindObjectsOfType<Engine::AudioSource>())
@@ -350,9 +352,7 @@ TEST_F(MenuScreensTest, TheLanguagePickerSwitchesTheLanguageAndTheGameRestartsIn
   CoreDataSaver::SaveLevelByID(1);
   LoadMenu();
   EXPECT_EQ(Carousel().PlayBtn->btnTextMeshInspector->text(), "GO!");
-  PageController::MoveToPageFunc(Pages::Get(Pages::Id::Settings));
-  Frames(60);
-  auto* settings = rt().FindObjectOfType<DH2::Settings>();
+  auto* settings = OpenSettings();
   Tap(settings->languageButton.get());
   Frames(30);
   auto* picker = rt().FindObjectOfType<UI::SplashSwitchLanguage>();
@@ -383,9 +383,7 @@ TEST_F(MenuScreensTest, TheLanguagePickerSwitchesTheLanguageAndTheGameRestartsIn
 TEST_F(MenuScreensTest, TheSettingsButtonsOpenTheStopAdsHelpConsentAndCommunityScreens) {
   PlayerWhoRaced(0);
   LoadMenu();
-  PageController::MoveToPageFunc(Pages::Get(Pages::Id::Settings));
-  Frames(60);
-  auto* settings = rt().FindObjectOfType<DH2::Settings>();
+  auto* settings = OpenSettings();
   ASSERT_NE(settings, nullptr);
   SplashController* registry = SplashController::Instance();
   for (auto* b : {settings->stopAdsButton.get(), settings->helpButton.get(), settings->privacyButton.get(),
@@ -398,13 +396,10 @@ TEST_F(MenuScreensTest, TheSettingsButtonsOpenTheStopAdsHelpConsentAndCommunityS
     Frames(30);
     SplashBase* top = registry->GetTopSplash();
     EXPECT_NE(top, nullptr) << SplashController::NameOf(name);
-    if (top) EXPECT_EQ(top->splashName, name);
+    if (top) {
+      EXPECT_EQ(top->splashName, name);
+    }
     return top;
-  };
-  auto closeTop = [&] {
-    registry->CloseSplash();
-    Frames(30);
-    ASSERT_EQ(registry->GetTopSplash(), nullptr);
   };
 
   // Stop ads: a video blocks the ads for three hours, but only a watched one.
