@@ -76,13 +76,6 @@ class CheckPoint : public Engine::Component, public Engine::PhysicsListener2D {
 };
 
 
-// The continue panel of a checkpoint.
-class CheckpointLevelEnd {
- public:
-  static Engine::Event<CheckPoint*>& OnCheckpointStartLoading();
-  static Engine::Event<>& OnReset();
-};
-
 // The finish flag's animation and the dialogs that follow the finish.
 class PointerFinishAnimationController : public Engine::Component {
  public:
@@ -121,3 +114,6 @@ class FinishFlag : public Engine::Component, public Engine::PhysicsListener2D {
 }  // namespace Trigger
 
 }  // namespace DH
+
+// The continue panel of the level-end dialog, whose events the rover builder hears.
+#include "gameplay/levelend/CheckpointLevelEnd.h"
