@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/config/LevelConfigurations.h"
+#include "core/profile/CoreDataSaver.h"
 #include "economy/data/PartData.h"
 #include "economy/shop/PurchaseInfo.h"
 #include "gameplay/level/LevelInfo.h"
@@ -170,7 +171,24 @@ bool CoreDataShop::PurchaseEquipment(int equipmentID) {
     ListPurchasedEquipmentId().push_back(equipmentID);
     NewEquipmentWasPurchased().Raise(equipmentID);
   }
+  CoreDataSaver::SavePurchasedEquipment();
   return true;
+}
+
+void CoreDataShop::ActivateEquipmentPack(EquipmentPackType type, int equipmentID) {
+  const auto& owned = ListPurchasedEquipmentId();
+  if (std::find(owned.begin(), owned.end(), equipmentID) == owned.end()) return;
+  auto& worn = ActiveEquipmentPack();
+  if (auto it = worn.find(type); it != worn.end()) {
+    it->second = equipmentID;
+  } else {
+    static const char* kNames[] = {"helmet", "top_part", "bottom_part", "cockpit"};
+    const int t = static_cast<int>(type);
+    Engine::Log::Warning(std::string("DH CoreDataShop: new equipment ") + (t >= 0 && t < 4 ? kNames[t] : "?") + " " +
+                         std::to_string(equipmentID) + " not active.");
+  }
+  NewEquipmentIsActive().Raise(type, equipmentID);
+  CoreDataSaver::SaveUseEquipment();
 }
 
 }  // namespace DH

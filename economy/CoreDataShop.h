@@ -207,8 +207,15 @@ class CoreDataShop {
   static std::vector<PartType>& PartsForStarterPack();
   static std::vector<int>& EquipmentsForStarterPack();
   static Engine::Event<int>& NewEquipmentWasPurchased();
-  // Adds an owned item; false (and a warning) for an id the catalogue lacks.
+  // Raised when an item is put on: its pack type and id.
+  static Engine::Event<EquipmentPackType, int>& NewEquipmentIsActive();
+  // Adds an owned item and stores the owned list; false (and a warning) for an id the catalogue
+  // lacks.
   static bool PurchaseEquipment(int equipmentID);
+  // Puts an owned item on in the given pack type's slot, raises NewEquipmentIsActive and stores
+  // the worn items; an item not owned changes nothing, and a slot that has no worn item yet stays
+  // empty (with a warning).
+  static void ActivateEquipmentPack(EquipmentPackType type, int equipmentID);
 
  private:
   static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> BuiltInPurchases();
@@ -234,6 +241,7 @@ struct CoreDataShop::Live {
   std::map<int, std::shared_ptr<TrophyData>> AllTrophies{};
   std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>> AllTrophyTask{};
   Engine::Event<int> NewEquipmentWasPurchased{};
+  Engine::Event<EquipmentPackType, int> NewEquipmentIsActive{};
 };
 
 inline auto CoreDataShop::CountOfCoinsPerTime() -> int& { return DH::Ctx<Tuning>().CountOfCoinsPerTime; }
@@ -252,5 +260,6 @@ inline auto CoreDataShop::SpecialEvents() -> std::vector<std::shared_ptr<Special
 inline auto CoreDataShop::PartsForStarterPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForStarterPack; }
 inline auto CoreDataShop::EquipmentsForStarterPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForStarterPack; }
 inline auto CoreDataShop::NewEquipmentWasPurchased() -> Engine::Event<int>& { return DH::Ctx<Live>().NewEquipmentWasPurchased; }
+inline auto CoreDataShop::NewEquipmentIsActive() -> Engine::Event<EquipmentPackType, int>& { return DH::Ctx<Live>().NewEquipmentIsActive; }
 
 }  // namespace DH

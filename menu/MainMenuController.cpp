@@ -3,6 +3,7 @@
 #include "core/boot/SceneSwitcher.h"
 #include "core/state/CoreData.h"
 #include "sync/SyncManager.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/pages/PageController.h"
 
 namespace DH {
@@ -27,6 +28,9 @@ void MainMenuController::Setup() {
   // back stack as they left them.
   if (DH2::PageController::CurrentPage() == DH2::Pages::Id::None) DH2::PageController::SetFisrtPage(DH2::Pages::Get(DH2::Pages::Id::MainMenu));
   DH2::PageController::ReopenPage();
+  ShowOffers();
 }
+
+bool MainMenuController::ShowOffers() { return MessageBox::ShowOffer(); }
 
 }  // namespace DH

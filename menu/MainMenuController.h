@@ -5,6 +5,11 @@
 namespace DH {
 
 class MainMenuController : public Engine::Component {
+ public:
+  // At the menu's start: the first applicable offer, here the message kept for the menu
+  // (MessageBox.ShowOffer). True when something was shown.
+  static bool ShowOffers();
+
  protected:
   void Awake() override;
 

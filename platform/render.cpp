@@ -812,6 +812,7 @@ bool Renderable::VisibleTo(uint32_t cullingMask) const {
 
 namespace {
 uint64_t g_passId = 0;       // the camera pass being drawn (0: none)
+uint64_t g_passCount = 0;    // passes drawn so far: every pass has an id of its own
 // Objects that carry a clip mask, so the masks above a renderable are found without looking at
 // every component of every parent.
 std::unordered_map<const GameObject*, std::vector<ClipMask*>>& MaskOwners() {
@@ -999,7 +1000,7 @@ void Camera::RenderWith(Renderer& renderer) {
   const CameraView view = View();
   renderer.BeginCamera(view);
   const RectF sees = view.WorldRect();
-  const uint64_t pass = ++g_passId;
+  const uint64_t pass = g_passId = ++g_passCount;
   for (Renderable* d : Renderables().Live()) {
     if (!d->VisibleTo(cullingMask_)) continue;
     RectF box;

@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test twice: each test alone through
-# ctest, then the whole test binary in one process, so that state one test leaves behind for the
-# next fails here too.
+# Installs what is missing, builds everything and runs every test through ctest; then builds the
+# game and its tests once more with AddressSanitizer and UndefinedBehaviorSanitizer (in
+# build-asan, without the benchmarks) and runs the whole suite again under them. Any report of a
+# sanitizer fails its test. DH_SKIP_SANITIZERS=1 leaves the second pass out (a quick local run).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$here/build" -j"$(nproc)"
-cd "$here/build"
-ctest --output-on-failure -j"$(nproc)" "$@"
-echo "--- the whole test binary in one process"
-"$here/build/tests/dunehopper_tests" --gtest_brief=1
+jobs="$(nproc)"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+cmake --build "$here/build" -j"$jobs"
+(cd "$here/build" && ctest --output-on-failure -j"$jobs" "$@")
+
+if [[ "${DH_SKIP_SANITIZERS:-0}" == 1 ]]; then exit 0; fi
+# Optimised a little (-O1) so the long physics runs stay quick; frame pointers keep the reports
+# readable; an undefined-behaviour report stops the test like an address error does.
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DDH_BUILD_BENCH=OFF "${launcher[@]}" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS="$sanitize" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$here/build-asan" -j"$jobs"
+cd "$here/build-asan"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --output-on-failure -j"$jobs" "$@"

@@ -1,6 +1,8 @@
 #include "services/Sdk.h"
 
-#include "core/time/MainThreadQueue.h"
+#include <thread>
+
+#include "platform/inbox.h"
 #include "platform/services.h"
 
 namespace ZQ {
@@ -32,7 +34,9 @@ void Sdk::showInter(Callback callback) { Show("showInter", std::move(callback), 
 void Sdk::hideInter() { Plain("hideInter"); }
 void Sdk::showInterVideo() { showInterVideo(Callback{}); }
 void Sdk::showInterVideo(Callback callback) { Show("showInterVideo", std::move(callback), AdState::ERROR); }
-void Sdk::showVideo(Callback callback) { Show("showVideo", std::move(callback), AdState::SUCC); }
+// Without a host no video was watched, so none is rewarded: the shop and the dialogs grant
+// nothing on this platform unless a host says the video ran to its end.
+void Sdk::showVideo(Callback callback) { Show("showVideo", std::move(callback), AdState::ERROR); }
 void Sdk::showPrivacy() { Plain("showPrivacy"); }
 void Sdk::showMoreGame() { Plain("jumpLeisureSubject"); }
 
@@ -57,7 +61,8 @@ Sdk::Callback Sdk::BannerAfterInter() {
 
 }  // namespace ZQ
 
-NativeCallback::NativeCallback(ZQ::Sdk::Callback callback) : callbackAction(std::move(callback)) {}
+NativeCallback::NativeCallback(ZQ::Sdk::Callback callback)
+    : callbackAction(std::move(callback)), mainThread_(std::this_thread::get_id()) {}
 
 void NativeCallback::setListener(ZQ::Sdk::Callback callback) { callbackAction = std::move(callback); }
 
@@ -65,12 +70,14 @@ void NativeCallback::onResult(int state) {
   if (!callbackAction || state < 0 || state > 4) return;
   const auto result = static_cast<ZQ::AdState>(state);
   // The screens' callbacks start routines and call the engine: they run on the main thread.
-  if (auto* queue = DH::MainThreadQueue::Instance().get()) {
-    auto action = callbackAction;
-    queue->BeginInvokeOnMainThread([action, result] { action(result); });
+  // The host answers on a thread of its own, which may not read the game's state (not even the
+  // queue's handle), so the hand-over goes through the engine's inbox directly.
+  if (std::this_thread::get_id() == mainThread_) {
+    callbackAction(result);
     return;
   }
-  callbackAction(result);
+  auto action = callbackAction;
+  Engine::Inbox::Post([action, result] { action(result); });
 }
 
 void SdkUIManager::Start() {

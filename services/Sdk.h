@@ -3,12 +3,13 @@
 // privacy view, more games, the store channel and the service e-mail of the channel's host
 // application. Each call goes to a static method of the host's bridge class
 // ("com.zq.mini_game.JSBridge"); results come back through a proxy of its callback interface
-// ("com.zq.Interface.NativeCallback"). Without a host (this platform) the calls answer as the
-// game does off the host platform: a rewarded video counts as watched, every other show request
-// reports an error, and the rest does nothing.
+// ("com.zq.Interface.NativeCallback"). Without a host (this platform) no advertising runs:
+// every show request, a rewarded video too,
+// reports an error (nothing was watched, so nothing is rewarded), and the rest does nothing.
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/engine.h"
 #include "platform/text.h"
@@ -49,7 +50,11 @@ class NativeCallback {
   ZQ::Sdk::Callback callbackAction;
   void setListener(ZQ::Sdk::Callback callback);
   // 0 to 4 are the states of `ZQ::AdState`; any other number is ignored.
+  // Made on the main thread; a result from any other thread waits for the next frame.
   void onResult(int state);
+
+ private:
+  std::thread::id mainThread_;
 };
 
 // Shows the channel's service e-mail and, on one channel, the more-games button.

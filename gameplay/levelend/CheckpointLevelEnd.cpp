@@ -159,16 +159,19 @@ void CheckpointLevelEnd::onAdRewardedVideoResultSuccess() {
 
 void CheckpointLevelEnd::onAdRewardedVideoFinished(int) { pause = false; }
 
-void CheckpointLevelEnd::ResetAllParams() {
-  CheckPoint* cp = checkPoint.get();
+void CheckpointLevelEnd::ResetAllParams() { ResetAllParams(checkPoint.get()); }
+
+void CheckpointLevelEnd::ResetAllParams(CheckPoint* cp) {
   if (!cp) return;
   ZQ::Sdk::showBanner();
   OnCheckpointStartLoading().Raise(cp);
   const CheckpointSettings& snap = cp->checkpointSettings;
   LevelParam& run = CoreData::CurrentLevel();
-  run.setEnergy(snap.energy);
-  run.setEnergyLimit(snap.energyLimit);
+  // Limits first: the energy setter clamps to the limit in force, and the failed run's limit
+  // (parts lost) can be lower than the checkpoint's, which would cut the restored energy.
   run.setEnergyRealLimit(snap.energyRealLimit);
+  run.setEnergyLimit(snap.energyLimit);
+  run.setEnergy(snap.energy);
   run.turboIsActivated = snap.turboIsActivated;
   run.anyPartWasBroken = snap.anyPartWasBroken;
   ::RoofJoint::SetEnableRoofJoint(snap.cabinRoofIsAlive);
@@ -187,7 +190,8 @@ void CheckpointLevelEnd::ResetAllParams() {
   run.setProgress(snap.progress);
   run.setTotalDistanceTravelled(snap.totalDistanceTravelled);
   const std::vector<double>& all = run.RealTimePointList();
-  const size_t keep = static_cast<size_t>(std::max(0, snap.lastTimePointIndex));
+  // The index is that of the last time point taken before the checkpoint: it stays.
+  const size_t keep = snap.lastTimePointIndex < 0 ? 0 : static_cast<size_t>(snap.lastTimePointIndex) + 1;
   run.setRealTimePoint(std::make_shared<std::vector<double>>(all.begin(), all.begin() + std::min(keep, all.size())));
   CarElement::RoverImpact::countOfActivePart() = CarElement::RoverImpact::checkPointSavedcountOfActivePart();
   if (CarElement::RoverImpact::GetCountOfActivePart(CoreDataShop::PartType::turbine) > 0 && !snap.turboIsActivated)

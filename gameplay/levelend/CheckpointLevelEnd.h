@@ -63,8 +63,10 @@ class CheckpointLevelEnd : public Engine::Component {
   void onDiscard();
   void onAdRewardedVideoResultSuccess();
   void onAdRewardedVideoFinished(int type);
-  // Restores the run to the checkpoint and goes back to the race.
+  // Restores the run to the panel's checkpoint and goes back to the race.
   void ResetAllParams();
+  // The same for a given checkpoint; nothing without one.
+  static void ResetAllParams(CheckPoint* checkpoint);
 
  protected:
   void OnEnable() override;

@@ -334,3 +334,24 @@ TEST_F(RenderSceneTest, ATextureOffsetScrollsThePictureRoundItsEdges) {
   EXPECT_TRUE(Near(img.At(160, 90), {0, 0, 255}));
   EXPECT_TRUE(Near(img.At(250, 90), {255, 0, 0}));
 }
+
+TEST_F(RenderSceneTest, AMaskThatMovesOrGrowsClipsWhereItIsNow) {
+  GameObject* list = CreateGameObject("list");
+  auto* mask = list->AddComponent<ClipMask>();
+  mask->SetSize({1, 1});
+  SpriteRenderer* box = Sprite(0, {0, 0, 0});
+  box->transform().SetParent(&list->transform());
+  box->SetScale({4, 1, 1});  // 4 units wide, masked to 1
+  RgbaImage img = Frame();
+  EXPECT_TRUE(Near(img.At(160, 90), {255, 0, 0}));
+  EXPECT_TRUE(Near(img.At(160 + 40, 90), {0, 0, 0}));
+  // Grown, then moved: each frame clips to the mask as it is then.
+  mask->SetSize({3, 1});
+  img = Frame();
+  EXPECT_TRUE(Near(img.At(160 + 40, 90), {255, 0, 0}));
+  list->transform().SetPosition({1, 0, 0});
+  box->transform().SetPosition({0, 0, 0});
+  img = Frame();
+  EXPECT_TRUE(Near(img.At(160 - 40, 90), {0, 0, 0}));
+  EXPECT_TRUE(Near(img.At(160 + 40, 90), {255, 0, 0}));
+}

@@ -48,14 +48,14 @@ class ChannelBridgeTest : public DH::Testing::GameTest {
 
 }  // namespace
 
-TEST_F(ChannelBridgeTest, WithoutAHostAVideoCountsAsWatchedAndEveryOtherShowFails) {
+TEST_F(ChannelBridgeTest, WithoutAHostEveryShowFailsAndNoVideoIsRewarded) {
   std::vector<AdState> got;
   auto record = [&](AdState s) { got.push_back(s); };
   Sdk::showVideo(record);
   Sdk::showInter(record);
   Sdk::showBanner(record);
   Sdk::showInterVideo(record);
-  EXPECT_EQ(got, (std::vector<AdState>{AdState::SUCC, AdState::ERROR, AdState::ERROR, AdState::ERROR}));
+  EXPECT_EQ(got, (std::vector<AdState>{AdState::ERROR, AdState::ERROR, AdState::ERROR, AdState::ERROR}));
   // The calls without a callback, and the rest, do nothing.
   Sdk::showBanner();
   Sdk::showInter();

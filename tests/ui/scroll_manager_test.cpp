@@ -1,4 +1,4 @@
-// The card list's arithmetic on the Part's own numbers: five cards with a pitch of 4 and a
+// The card list's arithmetic on a worked example: five cards with a pitch of 4 and a
 // visible length of 0 (content 16, share 0.25), the visible window and its enter and exit calls,
 // snapping with the sensitivity, the least threshold, a restored position, the page dots, a
 // stacked group, the card animations and the generator's phases.
@@ -34,7 +34,7 @@ class NotingCard : public DH2StandartPlane {
   }
 };
 
-// The Part's list: five cards, pitch 4, nothing but the card position in view.
+// The worked example's list: five cards, pitch 4, nothing but the card position in view.
 class FiveCards : public DH2::PlaneGenerator<NotingCard> {
  public:
   float restore = 0;
@@ -116,7 +116,7 @@ TEST_F(ScrollManagerTest, FiveCardsOfPitchFourShareAQuarterOfTheScrollEach) {
   // Cards sit one pitch apart.
   for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(list->planes()->Item(i)->transform().localPosition().x, 4.0f * i);
 
-  // The Part's window: at 0.5 (p = 2) cards 1 to 3; at 0.575 (p = 2.3) still; at 0.65 (p = 2.6)
+  // The window: at 0.5 (p = 2) cards 1 to 3; at 0.575 (p = 2.3) still; at 0.65 (p = 2.6)
   // cards 2 to 4, with card 1 leaving and card 4 entering.
   list->snapping = false;
   area->SetValue(0.5f);
