@@ -255,6 +255,7 @@ void BuildGame() {
   auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
   BuildSceneDialogs(registry);
   BuildLevelEndedDialog(registry);
+  BuildPauseDialog(registry);
   SceneSwitcher* switcher = MakeSceneSwitcher();
   for (SplashBase* dialog : Runtime::Get().FindObjectsOfType<SplashBase>(true)) {
     Transform* t = &dialog->transform();

@@ -13,8 +13,8 @@
 namespace DH::UI {
 
 void SplashPause::Awake() {
+  // The dialog is built hidden; its Awake runs when it first opens, so it must not hide itself.
   SplashBase::Awake();
-  gameObject().SetActive(false);
   const Engine::Vector3 offset = CameraConfig::GetDeviceOffset();
   for (SimpleBtn* b : {btnResume.get(), btnMainMenu.get(), btnRestart.get()})
     if (b) b->transform().SetLocalPosition(b->transform().localPosition() + offset);

@@ -159,7 +159,8 @@ TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart)
       "wait-state finish timeout 3000\n"
       "release right\n"
       "wait-object SplashLevelEnded timeout 600\n"
-      "wait 60\n"
+      "# the dialog's show sequence takes about two seconds before a tap goes on\n"
+      "wait 150\n"
       "screenshot " + shot + "\n"
       "tap 640 600\n"
       "wait-scene MenuNew timeout 600\n");
