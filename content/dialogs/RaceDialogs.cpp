@@ -115,7 +115,6 @@ SplashLevelEnded* BuildLevelEndedDialog(SplashController* registry) {
 
   GameObject* reward = Block("RewardContainer", ct, {0, -0.8f, 0.2f});
   dialog->rewardCointainer = Engine::Ref(reward);
-  RaceArt("CoinIcon", &reward->transform(), "coin", {-2.6f, 0, 0}, {0.8f, 0.8f, 1});
   dialog->rewardText = Engine::Ref(MakeText("RewardText", &reward->transform(), "", {0, 0, 0}, 1.0f));
 
   // Left: restart; right: the video offer; below: the hint that a tap goes on.
