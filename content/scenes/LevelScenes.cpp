@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "content/scenes/LevelHazards.h"
 #include "content/scenes/Scenes.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/level/LevelConfig.h"
@@ -217,7 +218,9 @@ void BuildLevelScene(const LevelFile& file) {
     return cont;
   };
   config->LootsGoCont = Engine::Ref(spots("Loots", file.loot));
-  config->ObstaclesGoCont = Engine::Ref(spots("Obstacles", file.hazards));
+  GameObject* obstacles = spots("Obstacles", file.hazards);
+  BuildHazards(obstacles, file);
+  config->ObstaclesGoCont = Engine::Ref(obstacles);
   config->ArtGoCont = Engine::Ref(Container("Art", root));
 
   // The rover's grid stands over this level's start.
