@@ -3,6 +3,7 @@
 #include "content/audio/AudioContent.h"
 #include "content/dialogs/Dialogs.h"
 #include "content/dialogs/RaceDialogs.h"
+#include "content/dialogs/StatisticsDialog.h"
 #include "content/parts/PartContent.h"
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/MenuPages.h"
@@ -148,9 +149,10 @@ SceneSwitcher* MakeSceneSwitcher() {
 }
 
 // The dialog registry with the shared dialogs (message boxes, coin shop, update screen).
-void MakeDialogRegistry() {
+SplashController* MakeDialogRegistry() {
   auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
   BuildSceneDialogs(registry);
+  return registry;
 }
 
 void BuildMainLoader() {
@@ -341,7 +343,7 @@ void BuildMenuScene() {
   // The menu's zoom for the screen, chosen at the start and again when the window is resized.
   auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
   cameras->allCam.push_back(Engine::Ref(camera->GetComponent<Camera>()));
-  MakeDialogRegistry();
+  BuildStatisticsDialog(MakeDialogRegistry());
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
   // The menu's own loader routes launches from notifications and reloads the configuration.
