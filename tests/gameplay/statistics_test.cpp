@@ -7,7 +7,12 @@
 #include "core/config/CoreDataAssetLoader.h"
 #include "core/state/CoreData.h"
 #include "gameplay/levelend/SplashStatistics.h"
+#include <filesystem>
+
 #include "platform/engine.h"
+#include "platform/image.h"
+#include "platform/inbox.h"
+#include "platform/render.h"
 #include "tests/support/GameFixture.h"
 #include "ui/dialogs/SplashController.h"
 
@@ -107,6 +112,30 @@ TEST_F(Statistics, ThePlayTimeRunsWhileOpenAndReopeningReusesTheRows) {
   for (const auto& l : s->lines) again += l.size();
   EXPECT_EQ(again, rows);
   EXPECT_EQ(rt().ObjectCount(), objects) << "the pooled rows are used again";
+}
+
+TEST_F(Statistics, TheListIsDrawnOverTheMenu) {
+  auto renderer = Engine::Renderer::CreateSoftware(1280, 720);
+  Engine::Renderer::SetCurrent(renderer.get());
+  Engine::SceneRenderer::Install();
+  Record(1, true, 2);
+  ASSERT_NE(Open(), nullptr);
+  rt().RunFrames(30, 0.02f);
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / "statistics.png").string();
+  bool written = false;
+  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
+  Engine::Renderer::WaitForScreenshots();
+  Engine::Inbox::Drain();
+  ASSERT_TRUE(written);
+  auto shot = Engine::Png::Read(path);
+  ASSERT_TRUE(shot.has_value());
+  // The panel's blue fills the middle of the screen, from its top to its bottom.
+  for (int y : {20, 360, 700}) {
+    const Engine::Rgba8 p = shot->At(640 - 300, y);
+    EXPECT_GT(p.b, p.r + 40) << "blue at y " << y;
+  }
+  Engine::SceneRenderer::Uninstall();
+  Engine::Renderer::SetCurrent(nullptr);
 }
 
 }  // namespace
