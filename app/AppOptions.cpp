@@ -17,6 +17,7 @@
 #include "core/time/NTP.h"
 #include "menu/SplashDevMenu.h"
 #include "platform/audio.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/inbox.h"
 #include "platform/input.h"
@@ -111,11 +112,26 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   return o;
 }
 
-int Run(const Options& opt) {
+struct Session::State {
+  Options opt;
+  std::optional<ScriptRunner> script;
+  std::unique_ptr<Engine::Renderer> renderer;
+  bool windowed = false;
+  long long cap = -1;
+  long long frames = 0;
+  std::chrono::steady_clock::time_point last;
+  bool started = false;
+};
+
+Session::Session(Options options) : s_(std::make_unique<State>()) { s_->opt = std::move(options); }
+Session::~Session() = default;
+
+int Session::Start() {
+  State& s = *s_;
+  const Options& opt = s.opt;
   // The game's state lives in one context, made for this run before anything reads it.
   GameContext::Install(std::make_unique<GameContext>());
   // A script is read whole before the first frame, so a bad line never leaves a run half played.
-  std::optional<ScriptRunner> script;
   if (!opt.input.empty()) {
     std::ifstream in(opt.input, std::ios::binary);
     if (!in) {
@@ -130,7 +146,7 @@ int Run(const Options& opt) {
       std::fprintf(stderr, "dunehopper: %s:%s\n", opt.input.c_str(), error.c_str());
       return 2;
     }
-    script.emplace(std::move(commands));
+    s.script.emplace(std::move(commands));
   }
 
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -149,76 +165,98 @@ int Run(const Options& opt) {
   }
 
   Engine::Paths::SetDataDirOverride(opt.dataDir);
+  // The device identifier is the one kept in this data folder (read again, not one remembered
+  // from an earlier run of this process).
+  Engine::Device::SetIdentifierFolder("");
   if (opt.localPlayer) Engine::GamesService::UseLocalPlayer({});
   Engine::Prefs::Open(Engine::Prefs::DefaultPath());
   // Ended by the system (SIGTERM) or Ctrl+C, the game quits as when its window is closed: the
   // quit report and the final save still happen.
   Engine::Input::QuitOnTerminationSignals();
 
-  std::unique_ptr<Engine::Renderer> renderer;
-  if (!headless) renderer = Engine::Renderer::CreateWindow();
-  const bool windowed = static_cast<bool>(renderer);
-  if (!renderer) renderer = Engine::Renderer::CreateSoftware(1280, 720);
-  Engine::Renderer::SetCurrent(renderer.get());
+  if (!headless) s.renderer = Engine::Renderer::CreateWindow();
+  s.windowed = static_cast<bool>(s.renderer);
+  if (!s.renderer) s.renderer = Engine::Renderer::CreateSoftware(1280, 720);
+  Engine::Renderer::SetCurrent(s.renderer.get());
   Engine::SceneRenderer::Install();
   // Scripted touches and keys go through the same input step as the window's.
-  if (windowed || script) Engine::Input::InstallFrameHook();
+  if (s.windowed || s.script) Engine::Input::InstallFrameHook();
 
   // A window run is heard; a headless one mixes by the frame clock into the null output.
-  if (windowed) Engine::Audio::Open(Engine::AudioBackend::Sdl);
-  Engine::ExternalLinks::SetUseSystemBrowser(windowed);
+  if (s.windowed) Engine::Audio::Open(Engine::AudioBackend::Sdl);
+  Engine::ExternalLinks::SetUseSystemBrowser(s.windowed);
 
-  // A headless run follows the frame clock, so the same run gives the same result every time.
-  if (!windowed) Engine::Clocks::Set(std::make_shared<Engine::FrameClock>(Engine::Clocks::UtcNowTicks()));
+  // A headless run follows the frame clock, and results of other threads (web, network time,
+  // screenshots) come at the frame after their work started, so the same run gives the same
+  // result every time.
+  if (!s.windowed) {
+    Engine::Clocks::Set(std::make_shared<Engine::FrameClock>(opt.clockStartUtcTicks.value_or(Engine::Clocks::UtcNowTicks())));
+    Engine::Inbox::SetLockstep(true);
+  }
 
   Content::RegisterScenes();
   Engine::SceneManager::LoadScene("MainLoader");
-  auto& rt = Engine::Runtime::Get();
-  const float frameTime = 1.f / 60.f;
   // Without a script a headless run lasts 900 frames; with one it lasts as long as the script,
   // and --frames caps either.
-  const long long cap = opt.frames >= 0 ? opt.frames : (script ? -1 : (windowed ? -1 : 900));
-  long long frames = 0;
-  int status = 0;
+  s.cap = opt.frames >= 0 ? opt.frames : (s.script ? -1 : (s.windowed ? -1 : 900));
+  s.last = std::chrono::steady_clock::now();
+  s.started = true;
+  return 0;
+}
+
+bool Session::Step() {
+  State& s = *s_;
+  if (!s.started) return false;
+  if (s.script && !s.script->BeforeFrame(s.renderer.get())) return false;
+  if (s.cap >= 0 && s.frames >= s.cap) return false;
+  auto& rt = Engine::Runtime::Get();
+  const float frameTime = 1.f / 60.f;
   using clock = std::chrono::steady_clock;
-  auto last = clock::now();
-  for (;;) {
-    if (script && !script->BeforeFrame(renderer.get())) break;
-    if (cap >= 0 && frames >= cap) break;
-    if (!windowed) {
-      rt.Frame(frameTime);
-    } else {
-      auto now = clock::now();
-      float dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-      rt.Frame(frames == 0 ? frameTime : dt);
-    }
-    ++frames;
-    if (script) script->AfterFrame();
-    if (Engine::Input::quitRequested()) break;
-    if (windowed) {
-      int fps = Engine::Time::targetFrameRate();
-      auto budget = std::chrono::duration<float>(1.f / (fps > 0 ? fps : 60));
-      auto spent = clock::now() - last;
-      if (spent < budget) std::this_thread::sleep_for(budget - spent);
-    }
+  if (!s.windowed) {
+    rt.Frame(frameTime);
+  } else {
+    auto now = clock::now();
+    float dt = std::chrono::duration<float>(now - s.last).count();
+    s.last = now;
+    rt.Frame(s.frames == 0 ? frameTime : dt);
   }
-  if (script && script->failed()) {
-    std::fprintf(stderr, "dunehopper: %s:%s\n", opt.input.c_str(), script->message().c_str());
+  ++s.frames;
+  if (s.script) s.script->AfterFrame();
+  if (Engine::Input::quitRequested()) return false;
+  if (s.windowed) {
+    int fps = Engine::Time::targetFrameRate();
+    auto budget = std::chrono::duration<float>(1.f / (fps > 0 ? fps : 60));
+    auto spent = clock::now() - s.last;
+    if (spent < budget) std::this_thread::sleep_for(budget - spent);
+  }
+  return true;
+}
+
+long long Session::frames() const { return s_->frames; }
+
+int Session::Finish() {
+  State& s = *s_;
+  if (!s.started) return 0;
+  s.started = false;
+  const Options& opt = s.opt;
+  auto& rt = Engine::Runtime::Get();
+  int status = 0;
+  if (s.script && s.script->failed()) {
+    std::fprintf(stderr, "dunehopper: %s:%s\n", opt.input.c_str(), s.script->message().c_str());
     status = 3;
-  } else if (script && !script->finished() && !Engine::Input::quitRequested()) {
-    const ScriptCommand* c = script->current();
+  } else if (s.script && !s.script->finished() && !Engine::Input::quitRequested()) {
+    const ScriptCommand* c = s.script->current();
     std::fprintf(stderr, "dunehopper: %s: script line %d (%s): not finished when the run ended at frame %lld\n",
-                 opt.input.c_str(), c ? c->line : 0, c ? c->source.c_str() : "", frames);
+                 opt.input.c_str(), c ? c->line : 0, c ? c->source.c_str() : "", s.frames);
     status = 3;
   }
   // The report tells how the run ended, before leaving pauses a running race.
-  const std::string report = opt.report.empty() ? std::string() : BuildReport(frames);
+  const std::string report = opt.report.empty() ? std::string() : BuildReport(s.frames);
   // Leaving is a quit report: the time service stores its state and flushes.
   rt.SendApplicationQuit();
   if (!opt.screenshot.empty()) {
     bool written = false;
-    renderer->SaveScreenshot(opt.screenshot, [&written](bool ok) { written = ok; });
+    s.renderer->SaveScreenshot(opt.screenshot, [&written](bool ok) { written = ok; });
     Engine::Renderer::WaitForScreenshots();
     Engine::Inbox::Drain();  // the frames have ended: the writer's outcome is taken here
     if (!written) Engine::Log::Error("dunehopper : the screenshot could not be written to " + opt.screenshot);
@@ -245,7 +283,17 @@ int Run(const Options& opt) {
                  settingsPath.c_str());
     if (status == 0) status = 4;
   }
+  Engine::Inbox::SetLockstep(false);
+  Engine::Renderer::SetCurrent(nullptr);
   return status;
+}
+
+int Run(const Options& opt) {
+  Session session(opt);
+  if (int status = session.Start()) return status;
+  while (session.Step()) {
+  }
+  return session.Finish();
 }
 
 }  // namespace DH::App

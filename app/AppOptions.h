@@ -1,5 +1,7 @@
 #pragma once
 // Command-line options of the game executable, and the run itself.
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,11 +22,36 @@ struct Options {
   bool localPlayer = false;
   bool help = false;
   bool version = false;
+  // Where a headless run's frame clock starts; the device clock's present when empty. Not a
+  // flag: a run that must repeat exactly sets it.
+  std::optional<std::int64_t> clockStartUtcTicks;
 };
 
 // Parses the flags; nothing (and the reason) for an unknown or malformed flag.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
 std::string Usage();
+
+// One run of the game as the executable makes it, in three steps so that a test can drive the
+// same set-up and frame loop: Start() sets everything up (0, or the exit status of a script
+// that cannot be read), Step() plays the script's commands that are due and runs one frame,
+// false once the run is over, and Finish() ends it (quit report, screenshot, save, report,
+// "scene:" line) and gives the exit status.
+class Session {
+ public:
+  explicit Session(Options options);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  int Start();
+  bool Step();
+  int Finish();
+  long long frames() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
 int Run(const Options& options);
 
 }  // namespace DH::App

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/context/GameContext.h"
+#include "core/state/GameKeys.h"
 #include "economy/CurrencyItem.h"
 #include "platform/events.h"
 #include "gameplay/level/Level.h"
@@ -37,71 +38,8 @@ class CoreDataShop {
   static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_HARD = 15;
   struct Tuning;  // values the configuration may replace, with their built-in defaults
   struct Live;  // what changes while the game runs
-  // Part kinds, stored and exchanged as integers; the values are not in declaration order.
-  enum class PartType : int {
-    Locked = -1,
-    None = 0,
-    box_base = 25,
-    gyroscope = 33,
-    battery_base = 29,
-    turbine = 32,
-    wheel_roller = 101,
-    wheel_base = 30,
-    wheel_nofriction = 24,
-    wheel_steel = 31,
-    cabin = 49,
-    battery_accumulator = 166,
-    L0_TEST = 26,
-    corner_triframe = 15,
-    wheel_sport = 16,
-    box_skul = 80,
-    box_hardy = 77,
-    exhaust = 191,
-    jet = 109,
-    corner_base = 110,
-    box_starterpack = 10,
-    corner_starterpack = 13,
-    battery_starterpack = 11,
-    wheel_starterpack = 36,
-    box_xmas_ho = 74,
-    wheel_xmas = 75,
-    corner_xmas = 97,
-    box_xmas_lights = 98,
-    wheel_carbon_generator = 234,
-    wheel_carbon = 4,
-    battery_carbon = 241,
-    box_carbon = 240,
-    corner_carbon = 239,
-    spoiler_carbon = 247,
-    exhaust_bigfoot = 541,
-    tank_bigfoot = 310,
-    bumper_bigfoot = 553,
-    corner_bigfoot = 245,
-    halfBox_bigfoot = 309,
-    box_bigfoot = 244,
-    wheel_bigfoot_front = 546,
-    wheel_bigfoot_back = 547,
-    wheel_halloween_front = 614,
-    wheel_halloween_back = 613,
-    battery_halloween = 607,
-    exhaust_halloween = 606,
-    corner_halloween = 608,
-    box_halloween = 610,
-    corner_halloween_light = 609,
-    wheel_track_snowmobile = 631,
-    box_snowmobile = 639,
-    corner_snowmobile = 644,
-    corner_snowmobile_windshield = 638,
-    battery_snowmobile = 635,
-    wheel_ski_snowmobile = 642,
-    corner2_snowmobile = 643,
-    box_spXmas = 647,
-    corner_spXmas = 646,
-    battery_spXmas = 621,
-    wheel_spXmas = 622,
-    wheel_monster = 652,
-    wheel_moto = 661,
-  };
+  // Part kinds, stored and exchanged as integers (core/state/GameKeys.h).
+  using PartType = ::DH::PartType;
 
   enum class PartCategory : int { None = 0, Wheel = 1, Box = 2, Special = 3, Energy = 4, Buff = 5 };
 

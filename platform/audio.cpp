@@ -378,7 +378,7 @@ struct AudioSystem {
   std::deque<AudioClipPtr> toLoad;
   bool loaderStop = false;
   FrameHook hook;
-  bool resetHooked = false;
+  Subscription resetSubscription;  // what a runtime reset does to the mixer's bookkeeping
 
   AudioSystem() {
     mixer.SetPlayObserver([this](const AudioMixer::PlayEvent& e) {
@@ -448,9 +448,8 @@ struct AudioSystem {
 
 AudioSystem& System() {
   static AudioSystem* s = new AudioSystem();  // never destroyed: sources may outlive main
-  if (!s->resetHooked) {
-    s->resetHooked = true;
-    Runtime::Get().onReset().Add([] {
+  if (!s->resetSubscription.active()) {
+    s->resetSubscription = Runtime::Get().onReset().Subscribe([] {
       System().played.clear();
       System().owed = 0;
     });

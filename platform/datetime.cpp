@@ -79,12 +79,12 @@ std::string_view Trim(std::string_view s) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
 }
 
@@ -407,7 +407,7 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
     const std::string_view rest = r.s.substr(r.i, 2);
     if (rest.size() == 2 && (EqualsNoCase(rest, "AM") || EqualsNoCase(rest, "PM"))) {
       if (hour > 12) return std::nullopt;
-      const bool pm = Lower(rest[0]) == 'p';
+      const bool pm = LowerAscii(rest[0]) == 'p';
       if (hour == 12) hour = 0;
       if (pm) hour += 12;
       r.i += 2;

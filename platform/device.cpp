@@ -23,7 +23,7 @@
 namespace Engine {
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_deviceMutex;
 std::string g_folder;  // "" = the data folder
 std::string g_cached;
 
@@ -84,13 +84,13 @@ constexpr const char* kStoreCopyKey = "device_identifier";
 }  // namespace
 
 void Device::SetIdentifierFolder(std::string dir) {
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::mutex> l(g_deviceMutex);
   g_folder = std::move(dir);
   g_cached.clear();
 }
 
 std::string Device::UniqueIdentifier() {
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::mutex> l(g_deviceMutex);
   if (!g_cached.empty()) return g_cached;
   std::string folder = g_folder.empty() ? Paths::DataDir() : g_folder;
   if (!g_folder.empty()) Paths::MakeDirs(folder);

@@ -90,9 +90,9 @@ struct Runtime::Impl {
   std::vector<std::unique_ptr<RoutineEntry>> routines;
   std::uint64_t nextRoutine = 1;
 
-  // the order of the per-frame passes, rebuilt after components come or go
-  std::vector<Component*> runOrder;
-  bool orderDirty = true;
+  // the enabled components, in the order of the per-frame passes: by priority, then by the
+  // creation of their objects, then by their place on the object
+  std::vector<Component*> running;
 
   // destruction
   std::vector<Object*> pendingDestroy;
@@ -155,8 +155,10 @@ const std::string& Component::name() const {
 }
 void Component::SetPriority(int priority) {
   if (priority_ == priority) return;
+  auto& rt = Runtime::Get();
+  if (enabledCalled_) rt.StopRunning(this);
   priority_ = priority;
-  Runtime::Get().impl_->orderDirty = true;
+  if (enabledCalled_) rt.StartRunning(this);
 }
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && IsAlive();
@@ -204,7 +206,6 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
-  Runtime::Get().impl_->orderDirty = true;
   Runtime::Get().componentAdded_.Raise(raw);
   if (pendingBuild_ || !activeInHierarchy_ || IsDestroying()) return;
   Runtime::Get().AwakeAndEnable(raw);
@@ -372,8 +373,31 @@ void Runtime::Reset() {
   rt.startQueue_.clear();
   rt.pendingBuild_.clear();
   rt.buildDepth_ = 0;
+  rt.services_.clear();
   rt.impl_ = std::make_unique<Impl>();
   g_nextObjectId = 1;  // ids never carry over from an earlier run
+}
+
+Component* Runtime::ServiceOf(std::type_index type) const {
+  auto it = services_.find(type);
+  return it == services_.end() ? nullptr : it->second.get();
+}
+
+bool Runtime::RegisterServiceAs(std::type_index type, Component* c) {
+  if (!c) return false;
+  Ref<Component>& slot = services_[type];
+  if (slot && slot.get() != c) {
+    Log::Error("Runtime.RegisterService : a second " + detail::DemangledName(type.name()) + " on '" + c->name() +
+               "' is refused; '" + slot->name() + "' stays the service");
+    return false;
+  }
+  slot = Ref(c);
+  return true;
+}
+
+void Runtime::UnregisterServiceAs(std::type_index type, Component* c) {
+  auto it = services_.find(type);
+  if (it != services_.end() && (it->second.get() == c || !it->second)) services_.erase(it);
 }
 
 void Runtime::Register(std::unique_ptr<GameObject> go) {
@@ -422,7 +446,7 @@ void Runtime::AwakeAndEnable(Component* c) {
   }
   if (c->enabled_ && go->activeInHierarchy_ && !c->enabledCalled_ && !c->IsDestroying()) {
     c->enabledCalled_ = true;
-    impl_->orderDirty = true;
+    StartRunning(c);
     Guarded(c, "EngineEnabled", [&] { c->EngineEnabled(); });
     Guarded(c, "OnEnable", [&] { c->OnEnable(); });
     QueueStart(c);
@@ -432,7 +456,7 @@ void Runtime::AwakeAndEnable(Component* c) {
 void Runtime::Disable(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
-  impl_->orderDirty = true;
+  StopRunning(c);
   Guarded(c, "OnDisable", [&] { c->OnDisable(); });
   // Handlers kept while enabled end here, whatever OnDisable did.
   c->enabledSubscriptions_.clear();
@@ -454,7 +478,6 @@ void Runtime::RunStarts() {
       if (!c->IsAlive() || c->started_) continue;
       if (!c->enabledCalled_) continue;  // queued again when it is enabled
       c->started_ = true;
-      impl_->orderDirty = true;
       Guarded(c, "Start", [&] { c->Start(); });
       if (c->WantsInitialActiveReport() && c->enabledCalled_) {
         Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(true); });
@@ -615,7 +638,6 @@ void Runtime::DestroyNow(Component* c) {
   StopRoutinesOf(c);
   componentDestroyed_.Raise(c);
   c->EndLife();
-  impl_->orderDirty = true;
 }
 
 void Runtime::EndSubscriptions(Component* c) {
@@ -659,7 +681,6 @@ void Runtime::FlushDestroys() {
     cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); }),
              cs.end());
   }
-  impl_->orderDirty = true;
   // Routines of dead hosts go before their frames are freed.
   for (auto& e : impl_->routines)
     if (!e->hostLife->alive) e->dead = true;
@@ -746,38 +767,38 @@ void Runtime::ProcessSceneLoads() {
   for (auto& k : keep) impl_->loads.push_back(std::move(k));
 }
 
-const std::vector<Component*>& Runtime::RunOrder() {
-  auto& I = *impl_;
-  if (!I.orderDirty) return I.runOrder;
-  I.orderDirty = false;
-  I.runOrder.clear();
-  // Only components that can run: started ones (a component starts only between the passes,
-  // which makes the order be built again) that are enabled on active objects (enabling or
-  // disabling one rebuilds the order too). Templates, inactive objects and closed dialogs are
-  // left out of every pass.
-  for (auto& go : objects_) {
-    if (!go->activeInHierarchy_) continue;
-    for (auto& c : go->components_)
-      if (c->started_ && c->enabledCalled_) I.runOrder.push_back(c.get());
-  }
-  // Stable: equal priorities keep the order of objects and of components on them.
-  std::stable_sort(I.runOrder.begin(), I.runOrder.end(),
-                   [](const Component* a, const Component* b) { return a->priority_ < b->priority_; });
-  return I.runOrder;
+namespace {
+bool RunsBefore(const Component* a, const Component* b) {
+  if (a->priority() != b->priority()) return a->priority() < b->priority();
+  const std::uint64_t ga = a->gameObject().InstanceId(), gb = b->gameObject().InstanceId();
+  return ga != gb ? ga < gb : a->InstanceId() < b->InstanceId();
+}
+}  // namespace
+
+void Runtime::StartRunning(Component* c) {
+  auto& v = impl_->running;
+  v.insert(std::upper_bound(v.begin(), v.end(), c, RunsBefore), c);
+}
+
+void Runtime::StopRunning(Component* c) {
+  auto& v = impl_->running;
+  auto it = std::find(v.begin(), v.end(), c);
+  if (it != v.end()) v.erase(it);
 }
 
 template <class F>
 void Runtime::ForEachRunning(const char* what, unsigned char skipFlag, F&& callback) {
-  // Objects and components made during the pass wait for the next pass: the order is only
-  // rebuilt between passes, and nothing is freed before the end of the frame.
-  const std::vector<Component*>& order = RunOrder();
+  // The enabled ones as the pass begins: one enabled during the pass waits for the next. A
+  // component destroyed during the pass is marked destroying first and freed only at the end of
+  // the frame, so the flags are all there is to read.
+  const std::vector<Component*> order = impl_->running;
   for (size_t i = 0; i < order.size(); ++i) {
     Component* c = order[i];
     if (c->noStep_ & skipFlag) continue;
-    if (!c->IsAlive() || c->IsDestroying()) continue;
+    if (!c->enabledCalled_ || !c->started_ || c->destroying_) continue;
     GameObject* go = c->gameObject_;
-    if (!go->activeInHierarchy_ || go->IsDestroying()) continue;
-    if (c->enabledCalled_ && c->started_) Guarded(c, what, [&] { callback(c); });
+    if (!go->activeInHierarchy_ || go->destroying_) continue;
+    Guarded(c, what, [&] { callback(c); });
   }
 }
 

@@ -1,13 +1,25 @@
 #pragma once
 // The engine's object model: scene objects with a transform hierarchy, components with the
-// engine's callbacks, scenes built by code, templates, deferred destruction, weak references,
-// and the frame loop that drives them all (headless with a fixed frame time, or from a window).
+// engine's callbacks, scenes built by code, templates, deferred destruction, and the frame loop
+// that drives them all (headless with a fixed frame time, or from a window).
+//
+// Lifetimes and order hold by construction:
+// - objects are kept across frames only by checked handles (Ref, platform/ref.h);
+// - a handler is a Subscription that ends with its holder; a component keeps its own with
+//   WhileEnabled (ended right after OnDisable) or ForLife (ended right after OnDestroy);
+// - frame hooks run by their order key (HookOrder), components by priority, then by creation;
+// - results of other threads come in through the inbox (platform/inbox.h) at one place of the
+//   frame, right after the input phase;
+// - drawables, cameras, touch areas, physics listeners and services are kept in registries as
+//   they are enabled (EnabledRegistry, Runtime::Service), so nothing searches the scene per frame.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -505,6 +517,23 @@ class Runtime {
   }
   size_t ObjectCount() const { return objects_.size(); }
 
+  // Services: one registered component per type, for the services the game reaches from
+  // anywhere. A service registers itself when enabled and unregisters when disabled, so
+  // finding it never searches the scene. A second one while the first is registered is refused
+  // with an error line naming the type (the first stays).
+  template <class T>
+  T* Service() const {
+    return static_cast<T*>(ServiceOf(typeid(T)));
+  }
+  template <class T>
+  bool RegisterService(T* c) {
+    return RegisterServiceAs(typeid(T), c);
+  }
+  template <class T>
+  void UnregisterService(T* c) {
+    UnregisterServiceAs(typeid(T), c);
+  }
+
   // Build batches: objects made inside get Awake/OnEnable when the outermost batch ends.
   void BeginBuild();
   void EndBuild();
@@ -545,7 +574,8 @@ class Runtime {
   void RunHooks(FramePhase phase);
   template <class F>
   void ForEachRunning(const char* what, unsigned char skipFlag, F&& callback);
-  const std::vector<Component*>& RunOrder();
+  void StartRunning(Component* c);
+  void StopRunning(Component* c);
   void EndSubscriptions(Component* c);
   void StopRoutinesOf(const Component* c);
   void StepRoutines(WaitKind kind);
@@ -559,6 +589,10 @@ class Runtime {
   Event<> onReset_;
   Event<Component*> componentAdded_;
   Event<Component*> componentDestroyed_;
+  Component* ServiceOf(std::type_index type) const;
+  bool RegisterServiceAs(std::type_index type, Component* c);
+  void UnregisterServiceAs(std::type_index type, Component* c);
+  std::map<std::type_index, Ref<Component>> services_;
   std::unique_ptr<Impl> impl_;
 };
 

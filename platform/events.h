@@ -84,39 +84,6 @@ class Event {
     return Subscription(std::weak_ptr<detail::HandlerEntryBase>(e));
   }
 
-  // TRANSITION: hand-removed handlers, until the game's callers hold subscriptions.
-  int Add(Handler fn, const void* owner = nullptr) {
-    auto e = std::make_shared<Entry>();
-    e->id = ++lastId_;
-    e->fn = std::move(fn);
-    e->owner = owner;
-    entries_.push_back(e);
-    return e->id;
-  }
-  bool Remove(int id) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if ((*it)->id == id) {
-        (*it)->removed = true;
-        entries_.erase(it);
-        return true;
-      }
-    }
-    return false;
-  }
-  int RemoveAll(const void* owner) {
-    int n = 0;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-      if ((*it)->owner == owner) {
-        (*it)->removed = true;
-        it = entries_.erase(it);
-        ++n;
-      } else {
-        ++it;
-      }
-    }
-    return n;
-  }
-
   // Ends every handler (their subscriptions then report inactive).
   void Clear() {
     for (auto& e : entries_) e->removed = true;
@@ -145,15 +112,12 @@ class Event {
  private:
   struct Entry : detail::HandlerEntryBase {
     Handler fn;
-    int id = 0;
-    const void* owner = nullptr;
   };
   // Drops the entries whose subscriptions ended.
   void Purge() {
     std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->removed; });
   }
   std::vector<std::shared_ptr<Entry>> entries_;
-  int lastId_ = 0;
 };
 
 // Empty event-argument record, the base of the game's argument types.

@@ -29,7 +29,7 @@ struct InboxState {
   int limitMs = 60000;
 };
 
-InboxState& S() {
+InboxState& InboxData() {
   static auto* s = new InboxState();  // never destroyed: workers may deliver during exit
   return *s;
 }
@@ -50,7 +50,7 @@ Inbox::Promise::~Promise() { Cancel(); }
 
 void Inbox::Promise::Cancel() {
   if (!slot_) return;
-  auto& s = S();
+  auto& s = InboxData();
   {
     std::lock_guard lock(s.mutex);
     s.open.erase(std::remove(s.open.begin(), s.open.end(), slot_), s.open.end());
@@ -61,7 +61,7 @@ void Inbox::Promise::Cancel() {
 
 void Inbox::Promise::Deliver(std::function<void()> fn, std::vector<LogLine> lines) {
   if (!slot_) return;
-  auto& s = S();
+  auto& s = InboxData();
   {
     std::lock_guard lock(s.mutex);
     auto it = std::find(s.open.begin(), s.open.end(), slot_);
@@ -79,7 +79,7 @@ void Inbox::Promise::Deliver(std::function<void()> fn, std::vector<LogLine> line
 }
 
 Inbox::Promise Inbox::Expect() {
-  auto& s = S();
+  auto& s = InboxData();
   auto slot = std::make_shared<Slot>();
   std::lock_guard lock(s.mutex);
   slot->seq = s.nextSeq++;
@@ -90,7 +90,7 @@ Inbox::Promise Inbox::Expect() {
 
 void Inbox::Post(std::function<void()> fn, std::vector<LogLine> lines) {
   if (!fn && lines.empty()) return;
-  auto& s = S();
+  auto& s = InboxData();
   auto slot = std::make_shared<Slot>();
   slot->fn = std::move(fn);
   slot->lines = std::move(lines);
@@ -104,7 +104,7 @@ void Inbox::Post(std::function<void()> fn, std::vector<LogLine> lines) {
 }
 
 int Inbox::Drain() {
-  auto& s = S();
+  auto& s = InboxData();
   std::vector<std::shared_ptr<Slot>> batch;
   {
     std::unique_lock lock(s.mutex);
@@ -152,32 +152,32 @@ int Inbox::Drain() {
 }
 
 void Inbox::SetLockstep(bool on, int limitMs) {
-  auto& s = S();
+  auto& s = InboxData();
   std::lock_guard lock(s.mutex);
   s.lockstep = on;
   s.limitMs = std::max(1, limitMs);
 }
 
 bool Inbox::lockstep() {
-  auto& s = S();
+  auto& s = InboxData();
   std::lock_guard lock(s.mutex);
   return s.lockstep;
 }
 
 int Inbox::Outstanding() {
-  auto& s = S();
+  auto& s = InboxData();
   std::lock_guard lock(s.mutex);
   return static_cast<int>(s.open.size());
 }
 
 int Inbox::Ready() {
-  auto& s = S();
+  auto& s = InboxData();
   std::lock_guard lock(s.mutex);
   return static_cast<int>(s.ready.size());
 }
 
 void Inbox::Reset() {
-  auto& s = S();
+  auto& s = InboxData();
   std::vector<std::shared_ptr<Slot>> dropped;
   {
     std::lock_guard lock(s.mutex);

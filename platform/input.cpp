@@ -24,7 +24,7 @@ struct QueuedEvent {
 
 constexpr int kKeyCount = 7;
 
-struct State {
+struct InputState {
   std::vector<Touch> touches;
   std::deque<QueuedEvent> queue;
   bool held[kKeyCount] = {};
@@ -36,8 +36,8 @@ struct State {
   bool mouseDown = false;
 };
 
-State& S() {
-  static State s;
+InputState& InputData() {
+  static InputState s;
   return s;
 }
 
@@ -47,7 +47,7 @@ int KeyIndex(KeyCode k) {
 }
 
 Touch* FindTouch(int finger) {
-  for (Touch& t : S().touches)
+  for (Touch& t : InputData().touches)
     if (t.fingerId == finger) return &t;
   return nullptr;
 }
@@ -57,24 +57,24 @@ bool IsTouchEvent(EventKind k) {
          k == EventKind::TouchCancel;
 }
 
-void Push(QueuedEvent e) { S().queue.push_back(e); }
+void Push(QueuedEvent e) { InputData().queue.push_back(e); }
 
 }  // namespace
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+int Input::touchCount() { return static_cast<int>(InputData().touches.size()); }
 
 Touch Input::GetTouch(int index) {
   if (index < 0 || index >= touchCount()) return Touch{};
-  return S().touches[static_cast<size_t>(index)];
+  return InputData().touches[static_cast<size_t>(index)];
 }
 
-const std::vector<Touch>& Input::touches() { return S().touches; }
-bool Input::GetKeyDown(KeyCode key) { return S().down[KeyIndex(key)]; }
-bool Input::GetKey(KeyCode key) { return S().held[KeyIndex(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return S().up[KeyIndex(key)]; }
-bool Input::multiTouchEnabled() { return S().multiTouch; }
-void Input::SetMultiTouchEnabled(bool on) { S().multiTouch = on; }
-Vector2 Input::pointerPosition() { return S().pointer; }
+const std::vector<Touch>& Input::touches() { return InputData().touches; }
+bool Input::GetKeyDown(KeyCode key) { return InputData().down[KeyIndex(key)]; }
+bool Input::GetKey(KeyCode key) { return InputData().held[KeyIndex(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return InputData().up[KeyIndex(key)]; }
+bool Input::multiTouchEnabled() { return InputData().multiTouch; }
+void Input::SetMultiTouchEnabled(bool on) { InputData().multiTouch = on; }
+Vector2 Input::pointerPosition() { return InputData().pointer; }
 namespace {
 // Set by the signal handler: lock-free, and nothing else is touched there.
 std::atomic<bool> g_quitSignal{false};
@@ -82,7 +82,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 extern "C" void OnTerminationSignal(int) { g_quitSignal.store(true, std::memory_order_relaxed); }
 }  // namespace
 
-bool Input::quitRequested() { return S().quit || g_quitSignal.load(std::memory_order_relaxed); }
+bool Input::quitRequested() { return InputData().quit || g_quitSignal.load(std::memory_order_relaxed); }
 
 void Input::QuitOnTerminationSignals() {
   struct sigaction action {};
@@ -94,7 +94,7 @@ void Input::QuitOnTerminationSignals() {
 }
 
 void Input::Update() {
-  State& s = S();
+  InputState& s = InputData();
   s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
                                  [](const Touch& t) {
                                    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -183,7 +183,7 @@ void Input::Update() {
 
 void Input::PollSdlEvents() {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
-  State& s = S();
+  InputState& s = InputData();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -227,7 +227,7 @@ void Input::PollSdlEvents() {
 }
 
 void Input::PushWindowMouse(MouseAction action, int x, int y) {
-  State& s = S();
+  InputState& s = InputData();
   // Window points to screen pixels (they differ on high-density screens), y flipped.
   Renderer* r = Renderer::Current();
   const int oh = r ? r->outputHeight() : 720;
@@ -274,9 +274,9 @@ void Input::PressKey(KeyCode key) {
   PushKeyUp(key);
 }
 
-void Input::RequestQuit() { S().quit = true; }
+void Input::RequestQuit() { InputData().quit = true; }
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() { InputData() = InputState{}; }
 
 namespace {
 FrameHook& InputHook() {

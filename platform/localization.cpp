@@ -31,7 +31,7 @@ constexpr CodeName kCodes[] = {
 
 using Sheet = std::unordered_map<std::string, std::string>;
 
-struct State {
+struct LocaleState {
   std::map<LanguageCode, Sheet> sheets;
   std::set<LanguageCode> missingSheets;  // looked for and not found (asked once)
   LanguageCode current = LanguageCode::N;
@@ -41,8 +41,8 @@ struct State {
   std::uint64_t revision = 0;
 };
 
-State& S() {
-  static State s;
+LocaleState& LocaleData() {
+  static LocaleState s;
   return s;
 }
 
@@ -66,7 +66,7 @@ std::optional<Sheet> ParseSheet(const std::string& text, std::string* error) {
 
 // The sheet of a language, loaded from the content folder on first use.
 const Sheet* FindSheet(LanguageCode code) {
-  State& s = S();
+  LocaleState& s = LocaleData();
   auto it = s.sheets.find(code);
   if (it != s.sheets.end()) return &it->second;
   if (code == LanguageCode::N || s.missingSheets.count(code)) return nullptr;
@@ -86,7 +86,7 @@ const Sheet* FindSheet(LanguageCode code) {
 }
 
 const std::string* Lookup(std::string_view key) {
-  State& s = S();
+  LocaleState& s = LocaleData();
   for (LanguageCode code : {s.current, Localization::kFallbackLanguage}) {
     if (const Sheet* sheet = FindSheet(code)) {
       auto it = sheet->find(std::string(key));
@@ -99,9 +99,9 @@ const std::string* Lookup(std::string_view key) {
 void Notify(LanguageCode code) {
   // Handlers may register or remove handlers while we call them: work on a copy and skip the
   // ones removed meanwhile.
-  auto handlers = S().handlers;
+  auto handlers = LocaleData().handlers;
   for (auto& [id, fn] : handlers) {
-    if (S().handlers.count(id) && fn) fn(code);
+    if (LocaleData().handlers.count(id) && fn) fn(code);
   }
   // Every scene component with a ChangedLanguage operation, active ones only, as the engine's
   // broadcast reaches them. Collected first: a listener may create or destroy objects.
@@ -157,8 +157,8 @@ bool Switch(LanguageCode code) {
                (ToString(code)[0] ? ToString(code) : std::to_string(static_cast<int>(code)).c_str()));
     return false;
   }
-  S().current = code;
-  ++S().revision;
+  LocaleData().current = code;
+  ++LocaleData().revision;
   Notify(code);
   return true;
 }
@@ -171,8 +171,8 @@ bool Localization::SetLanguage(LanguageCode code) {
   return true;
 }
 
-LanguageCode Localization::CurrentLanguage() { return S().current; }
-bool Localization::IsLoaded() { return S().current != LanguageCode::N; }
+LanguageCode Localization::CurrentLanguage() { return LocaleData().current; }
+bool Localization::IsLoaded() { return LocaleData().current != LanguageCode::N; }
 
 void Localization::EnsureLoaded() {
   if (IsLoaded()) return;
@@ -194,7 +194,7 @@ void Localization::EnsureLoaded() {
 std::string Localization::Get(std::string_view key) {
   EnsureLoaded();
   if (const std::string* text = Lookup(key)) return *text;
-  State& s = S();
+  LocaleState& s = LocaleData();
   if (s.warned.find(key) == s.warned.end()) {
     s.warned.emplace(key);
     Log::Warning("Localization.Get : no text for the key \"" + std::string(key) + "\" in " +
@@ -209,18 +209,18 @@ bool Localization::HasKey(std::string_view key) {
 }
 
 int Localization::AddHandler(Handler handler) {
-  State& s = S();
+  LocaleState& s = LocaleData();
   int id = ++s.lastHandlerId;
   s.handlers[id] = handler;
   if (IsLoaded() && handler) handler(s.current);
   return id;
 }
 
-void Localization::RemoveHandler(int id) { S().handlers.erase(id); }
+void Localization::RemoveHandler(int id) { LocaleData().handlers.erase(id); }
 
 std::vector<LanguageCode> Localization::AvailableLanguages() {
   std::set<LanguageCode> found;
-  for (auto& [code, sheet] : S().sheets) found.insert(code);
+  for (auto& [code, sheet] : LocaleData().sheets) found.insert(code);
   for (const std::string& name : Resources::ListFolder(kSheetFolder)) {
     if (auto code = ParseLanguageCode(name); code && *code != LanguageCode::N) found.insert(*code);
   }
@@ -235,19 +235,19 @@ bool Localization::LoadSheet(LanguageCode code, const std::string& jsonText) {
                (sheet ? "no language" : error));
     return false;
   }
-  S().sheets[code] = std::move(*sheet);
-  S().missingSheets.erase(code);
-  ++S().revision;
+  LocaleData().sheets[code] = std::move(*sheet);
+  LocaleData().missingSheets.erase(code);
+  ++LocaleData().revision;
   return true;
 }
 
-std::uint64_t Localization::Revision() { return S().revision; }
+std::uint64_t Localization::Revision() { return LocaleData().revision; }
 
 void Localization::ResetForTests() {
   // The revision keeps counting, so texts fetched before the reset are stale after it.
-  const std::uint64_t revision = S().revision + 1;
-  S() = State{};
-  S().revision = revision;
+  const std::uint64_t revision = LocaleData().revision + 1;
+  LocaleData() = LocaleState{};
+  LocaleData().revision = revision;
 }
 
 }  // namespace Engine

@@ -14,7 +14,7 @@
 namespace Engine {
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_pathsMutex;
 std::string g_override;
 
 std::string HomeDir() {
@@ -28,13 +28,13 @@ std::string HomeDir() {
 
 void Paths::SetDataDirOverride(std::string dir) {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::mutex> l(g_pathsMutex);
   g_override = std::move(dir);
 }
 
 std::string Paths::ResolveDataDir() {
   {
-    std::lock_guard<std::mutex> l(g_mutex);
+    std::lock_guard<std::mutex> l(g_pathsMutex);
     if (!g_override.empty()) return g_override;
   }
   // The XDG rules ignore relative values.

@@ -447,14 +447,14 @@ class Store {
   }
 };
 
-Store& S() {
+Store& PrefsData() {
   static Store store;
   return store;
 }
 
 template <class T>
 const T* Find(std::string_view key) {
-  const auto& values = S().values;
+  const auto& values = PrefsData().values;
   auto it = values.find(key);
   return it == values.end() ? nullptr : std::get_if<T>(&it->second.value);
 }
@@ -465,13 +465,13 @@ std::string Prefs::DefaultPath() { return Paths::DataFile(kFileName); }
 
 bool Prefs::Open(const std::string& path) {
   Close();
-  return S().OpenFile(path);
+  return PrefsData().OpenFile(path);
 }
 
 void Prefs::OpenInMemory() { Close(); }
 
 bool Prefs::Close() {
-  Store& s = S();
+  Store& s = PrefsData();
   const bool saved = s.Save();
   s.CloseFile();
   s.ClearValues();
@@ -482,60 +482,60 @@ bool Prefs::Close() {
   return saved;
 }
 
-bool Prefs::IsOpen() { return S().IsFile(); }
-std::string Prefs::Path() { return S().IsFile() ? S().path : std::string(); }
+bool Prefs::IsOpen() { return PrefsData().IsFile(); }
+std::string Prefs::Path() { return PrefsData().IsFile() ? PrefsData().path : std::string(); }
 
-void Prefs::SetInt(std::string_view key, std::int32_t value) { S().Set(key, value); }
+void Prefs::SetInt(std::string_view key, std::int32_t value) { PrefsData().Set(key, value); }
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
   const auto* v = Find<std::int32_t>(key);
   return v ? *v : defaultValue;
 }
-void Prefs::SetFloat(std::string_view key, float value) { S().Set(key, value); }
+void Prefs::SetFloat(std::string_view key, float value) { PrefsData().Set(key, value); }
 float Prefs::GetFloat(std::string_view key, float defaultValue) {
   const auto* v = Find<float>(key);
   return v ? *v : defaultValue;
 }
-void Prefs::SetString(std::string_view key, std::string_view value) { S().SetText(key, value); }
+void Prefs::SetString(std::string_view key, std::string_view value) { PrefsData().SetText(key, value); }
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
   const auto* v = Find<std::string>(key);
   return v ? *v : std::string(defaultValue);
 }
-bool Prefs::HasKey(std::string_view key) { return S().values.find(key) != S().values.end(); }
+bool Prefs::HasKey(std::string_view key) { return PrefsData().values.find(key) != PrefsData().values.end(); }
 PrefsType Prefs::TypeOf(std::string_view key) {
-  auto it = S().values.find(key);
-  return it == S().values.end() ? PrefsType::None : TypeOfValue(it->second.value);
+  auto it = PrefsData().values.find(key);
+  return it == PrefsData().values.end() ? PrefsType::None : TypeOfValue(it->second.value);
 }
-void Prefs::DeleteKey(std::string_view key) { S().Delete(key); }
-void Prefs::DeleteAll() { S().DeleteEverything(); }
-bool Prefs::Save() { return S().Save(); }
-void Prefs::AppendString(std::string_view key, std::string_view suffix) { S().Append(key, suffix); }
+void Prefs::DeleteKey(std::string_view key) { PrefsData().Delete(key); }
+void Prefs::DeleteAll() { PrefsData().DeleteEverything(); }
+bool Prefs::Save() { return PrefsData().Save(); }
+void Prefs::AppendString(std::string_view key, std::string_view suffix) { PrefsData().Append(key, suffix); }
 std::uint64_t Prefs::Revision(std::string_view key) {
-  auto it = S().values.find(key);
-  return it == S().values.end() ? 0 : it->second.revision;
+  auto it = PrefsData().values.find(key);
+  return it == PrefsData().values.end() ? 0 : it->second.revision;
 }
 std::vector<std::string> Prefs::Keys(std::string_view prefix) {
   std::vector<std::string> out;
-  const auto& values = S().values;
+  const auto& values = PrefsData().values;
   for (const auto& [key, entry] : values)
     if (key.compare(0, prefix.size(), prefix) == 0) out.push_back(key);
   std::sort(out.begin(), out.end());
   return out;
 }
-bool Prefs::HasUnsavedChanges() { return S().HasChanges(); }
+bool Prefs::HasUnsavedChanges() { return PrefsData().HasChanges(); }
 std::optional<std::string> Prefs::GetMeta(std::string_view key) {
-  auto it = S().meta.find(key);
-  if (it == S().meta.end()) return std::nullopt;
+  auto it = PrefsData().meta.find(key);
+  if (it == PrefsData().meta.end()) return std::nullopt;
   return it->second;
 }
 void Prefs::SetMeta(std::string_view key, std::string_view value) {
-  Store& s = S();
+  Store& s = PrefsData();
   auto it = s.meta.find(key);
   if (it != s.meta.end() && it->second == value) return;
   s.meta[std::string(key)] = std::string(value);
   s.pendingMeta[std::string(key)] = std::string(value);
 }
 std::string Prefs::KeepCopyAside(std::string_view label) {
-  Store& s = S();
+  Store& s = PrefsData();
   if (!s.IsFile()) return "";
   s.Save();
   const DateTime now = DateTime::UtcNow();
@@ -552,10 +552,10 @@ std::string Prefs::KeepCopyAside(std::string_view label) {
     Log::Error("Prefs.KeepCopyAside : could not copy the settings to \"" + target + "\" (" + failure + ")");
   return made;
 }
-void Prefs::RequestSave() { S().saveRequested = true; }
-bool Prefs::SaveRequested() { return S().saveRequested; }
-bool Prefs::SaveIfRequested() { return S().saveRequested ? S().Save() : true; }
-std::vector<std::string> Prefs::PendingKeys() { return S().PendingKeys(); }
-void Prefs::SetSaveHookForTests(std::function<bool()> hook) { S().saveHook = std::move(hook); }
+void Prefs::RequestSave() { PrefsData().saveRequested = true; }
+bool Prefs::SaveRequested() { return PrefsData().saveRequested; }
+bool Prefs::SaveIfRequested() { return PrefsData().saveRequested ? PrefsData().Save() : true; }
+std::vector<std::string> Prefs::PendingKeys() { return PrefsData().PendingKeys(); }
+void Prefs::SetSaveHookForTests(std::function<bool()> hook) { PrefsData().saveHook = std::move(hook); }
 
 }  // namespace Engine

@@ -23,13 +23,15 @@ DeadRefMode deadRefMode() { return g_mode; }
 
 namespace detail {
 
-std::string TypeName(const std::type_info& type) {
+std::string DemangledName(const char* mangled) {
   int status = 0;
-  char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string name = (status == 0 && readable) ? readable : type.name();
+  char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = (status == 0 && readable) ? readable : mangled;
   std::free(readable);
   return name;
 }
+
+std::string TypeName(const std::type_info& type) { return DemangledName(type.name()); }
 
 void DeadDereference(const std::type_info& type, bool wasSet) {
   const std::string text = "Ref<" + TypeName(type) + "> " +

@@ -14,11 +14,13 @@
 // release builds it logs the same line as an error and throws DeadRefError, which the engine's
 // callback guard catches and logs, so the frame goes on instead of reading freed memory.
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 namespace Engine {
 
@@ -63,6 +65,8 @@ DeadRefMode deadRefMode();
 namespace detail {
 [[noreturn]] void DeadDereference(const std::type_info& type, bool wasSet);
 std::string TypeName(const std::type_info& type);
+// The readable form of a mangled type name.
+std::string DemangledName(const char* mangled);
 
 // The life flag of a target: its own (engine objects), its owner's (a transform lives as long as
 // its object), or, for an interface, that of the engine object implementing it.
@@ -130,5 +134,29 @@ class Ref {
 
 template <class T>
 Ref(T*) -> Ref<T>;
+
+// Handles to each of a list of objects, in order: `panel->buttons = Engine::Refs(made)`.
+template <class T>
+std::vector<Ref<T>> Refs(const std::vector<T*>& targets) {
+  std::vector<Ref<T>> out;
+  out.reserve(targets.size());
+  for (T* t : targets) out.emplace_back(t);
+  return out;
+}
+template <class T>
+std::vector<Ref<T>> Refs(std::initializer_list<T*> targets) {
+  return Refs(std::vector<T*>(targets));
+}
+
+// The live targets of a list of handles, in order; destroyed and empty ones are left out. For
+// walking a kept list: `for (Part* p : Engine::Live(parts))`.
+template <class Container>
+auto Live(const Container& refs) {
+  std::vector<decltype(refs.begin()->get())> out;
+  out.reserve(refs.size());
+  for (const auto& r : refs)
+    if (auto* p = r.get()) out.push_back(p);
+  return out;
+}
 
 }  // namespace Engine

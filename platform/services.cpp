@@ -117,15 +117,12 @@ struct GamesState {
   std::string playerId, publicPem, publicFile;
   bool signedIn = false;
   std::vector<GamesServiceReport> reports;
-  bool resetHooked = false;
+  Subscription resetSubscription;
 };
 
 GamesState& Games() {
   static GamesState* g = new GamesState();
-  if (!g->resetHooked) {
-    g->resetHooked = true;
-    Runtime::Get().onReset().Add([] { GamesService::UseAbsent(); });
-  }
+  if (!g->resetSubscription.active()) g->resetSubscription = Runtime::Get().onReset().Subscribe([] { GamesService::UseAbsent(); });
   return *g;
 }
 
@@ -272,7 +269,8 @@ namespace {
 std::mutex g_hostLock;
 std::shared_ptr<ChannelHost>& HostSlot() {
   static std::shared_ptr<ChannelHost>* h = [] {
-    Runtime::Get().onReset().Add([] { Channel::SetHost(nullptr); });
+    // Kept, like the slot, for the whole process.
+    new Subscription(Runtime::Get().onReset().Subscribe([] { Channel::SetHost(nullptr); }));
     return new std::shared_ptr<ChannelHost>();
   }();
   return *h;
@@ -292,12 +290,10 @@ std::shared_ptr<ChannelHost> Channel::Host() {
 // ---------------------------------------------------------------------------------------------
 namespace {
 std::vector<PlannedNotification>& PlannedList() {
-  static auto* v = new std::vector<PlannedNotification>();
-  static bool hooked = false;
-  if (!hooked) {
-    hooked = true;
-    Runtime::Get().onReset().Add([] { PlannedList().clear(); });
-  }
+  static auto* v = [] {
+    new Subscription(Runtime::Get().onReset().Subscribe([] { PlannedList().clear(); }));
+    return new std::vector<PlannedNotification>();
+  }();
   return *v;
 }
 }  // namespace
@@ -323,7 +319,7 @@ struct LinkState {
 };
 LinkState& Links() {
   static LinkState* l = [] {
-    Runtime::Get().onReset().Add([] { Links().opened.clear(); });
+    new Subscription(Runtime::Get().onReset().Subscribe([] { Links().opened.clear(); }));
     return new LinkState();
   }();
   return *l;

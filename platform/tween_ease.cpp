@@ -6,9 +6,9 @@
 namespace Engine {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kHalfPi = kPi / 2;
-constexpr float kTwoPi = kPi * 2;
+constexpr float kEasePi = 3.14159265358979f;
+constexpr float kHalfPi = kEasePi / 2;
+constexpr float kTwoPi = kEasePi * 2;
 
 float OutBounce(float t) {
   constexpr float n = 7.5625f;
@@ -46,7 +46,7 @@ float EaseValue(Ease ease, float t, float overshootOrAmplitude, float period) {
     case Ease::OutSine:
       return std::sin(t * kHalfPi);
     case Ease::InOutSine:
-      return -0.5f * (std::cos(kPi * t) - 1);
+      return -0.5f * (std::cos(kEasePi * t) - 1);
     case Ease::InQuad:
       return t * t;
     case Ease::Unset:

@@ -110,7 +110,7 @@ WebState::~WebState() {
   for (auto& t : ShutdownState(*this)) t->owner.reset();
 }
 
-WebState& State() {
+WebState& WebData() {
   static WebState state;
   return state;
 }
@@ -307,13 +307,13 @@ std::string Web::Escape(std::string_view text) {
 }
 
 void Web::SetSettings(const Settings& settings) {
-  WebState& s = State();
+  WebState& s = WebData();
   std::lock_guard lock(s.mutex);
   s.settings = settings;
 }
 
 Web::Settings Web::GetSettings() {
-  WebState& s = State();
+  WebState& s = WebData();
   std::lock_guard lock(s.mutex);
   return s.settings;
 }
@@ -346,7 +346,7 @@ std::shared_ptr<WebRequest> Web::Start(std::string url, bool post, std::string b
   request->transfer_ = t;
 
   EnsureCurlGlobal();
-  WebState& s = State();
+  WebState& s = WebData();
   std::lock_guard lock(s.mutex);
   t->connectTimeoutMs =
       options.connectTimeoutMs > 0 ? options.connectTimeoutMs : s.settings.connectTimeoutMs;
@@ -391,7 +391,7 @@ std::shared_ptr<WebRequest> Web::PostBody(std::string url, std::string body, Cal
 // Hands one finished transfer to its request, once: whichever of the inbox and a direct
 // DeliverCompleted() comes first does it.
 bool WebHandOver::One(const std::shared_ptr<WebRequest::Transfer>& t) {
-  WebState& s = State();
+  WebState& s = WebData();
   {
     std::lock_guard lock(s.mutex);
     auto done = std::find(s.completed.begin(), s.completed.end(), t);
@@ -423,7 +423,7 @@ bool WebHandOver::One(const std::shared_ptr<WebRequest::Transfer>& t) {
 int Web::DeliverCompleted() {
   std::deque<std::shared_ptr<WebRequest::Transfer>> finished;
   {
-    WebState& s = State();
+    WebState& s = WebData();
     std::lock_guard lock(s.mutex);
     finished = s.completed;
   }
@@ -433,14 +433,14 @@ int Web::DeliverCompleted() {
 }
 
 bool Web::WaitForCompleted(int maxMilliseconds) {
-  WebState& s = State();
+  WebState& s = WebData();
   std::unique_lock lock(s.mutex);
   return s.completedChanged.wait_for(lock, std::chrono::milliseconds(std::max(0, maxMilliseconds)),
                                      [&] { return !s.completed.empty(); });
 }
 
 int Web::PendingCount() {
-  WebState& s = State();
+  WebState& s = WebData();
   std::lock_guard lock(s.mutex);
   return static_cast<int>(s.outstanding.size());
 }
@@ -448,7 +448,7 @@ int Web::PendingCount() {
 void Web::Shutdown() {
   // Callbacks are released outside the lock: they may own objects whose destructors start
   // requests of their own.
-  for (auto& t : ShutdownState(State())) {
+  for (auto& t : ShutdownState(WebData())) {
     if (t->owner) t->owner->transfer_.reset();
     t->owner.reset();
   }
@@ -488,7 +488,7 @@ std::vector<std::shared_ptr<WebRequest::Transfer>> ShutdownState(WebState& s) {
 void WebRequest::Abort() {
   if (done_ || !transfer_) return;
   transfer_->abortRequested.store(true);
-  WebState& s = State();
+  WebState& s = WebData();
   std::lock_guard lock(s.mutex);
   if (s.multi) curl_multi_wakeup(s.multi);
 }

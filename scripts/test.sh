@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test through ctest; then builds the
-# game and its tests once more with AddressSanitizer and UndefinedBehaviorSanitizer (in
-# build-asan, without the benchmarks) and runs the whole suite again under them. Any report of a
-# sanitizer fails its test. DH_SKIP_SANITIZERS=1 leaves the second pass out (a quick local run).
+# Installs what is missing, builds everything and runs every test through ctest (each test alone),
+# then the whole test binary in one process, so that state one test leaves behind for the next
+# fails here too; then builds the game and its tests once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer (in build-asan, without the benchmarks) and runs the whole suite
+# again under them. Any report of a sanitizer fails its test. DH_SKIP_SANITIZERS=1 leaves the
+# last pass out (a quick local run).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-deps.sh"
@@ -13,6 +15,9 @@ if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCH
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build "$here/build" -j"$jobs"
 (cd "$here/build" && ctest --output-on-failure -j"$jobs" "$@")
+echo "--- the whole test binary in one process"
+# The PostgreSQL cases need the throw-away cluster of their own ctest entry.
+"$here/build/tests/dunehopper_tests" --gtest_brief=1 --gtest_filter='-*/Postgres'
 
 if [[ "${DH_SKIP_SANITIZERS:-0}" == 1 ]]; then exit 0; fi
 # Optimised a little (-O1) so the long physics runs stay quick; frame pointers keep the reports

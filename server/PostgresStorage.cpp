@@ -22,7 +22,7 @@
 namespace SyncServer {
 namespace {
 
-std::int64_t nowMs() {
+std::int64_t nowMillis() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
@@ -183,7 +183,7 @@ class PostgresStorage final : public Storage {
   CommitResult apply(pqxx::connection& c, const WriteSet& w, const pqxx::binarystring& accountDoc,
                      const pqxx::binarystring& baseDoc) {
     static const std::string none;
-    const std::int64_t now = nowMs();
+    const std::int64_t now = nowMillis();
     const SaltClaim salt = w.salt.value_or(SaltClaim{});
     const DeviceWrite device = w.device.value_or(DeviceWrite{});
     const AccountWrite account = w.account.value_or(AccountWrite{});

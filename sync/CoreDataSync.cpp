@@ -6,6 +6,7 @@
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
+#include "gameplay/level/LevelData.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
 #include "vehicle/parts/GamePartData.h"

@@ -5,16 +5,17 @@
 namespace DH {
 
 WWWManager* WWWManager::Instance() {
-  if (WWWManager* cached = instance_().get()) return cached;
-  WWWManager* found = Engine::Runtime::Get().FindObjectOfType<WWWManager>();
-  if (!found) {
-    Engine::GameObject* go = Engine::CreateGameObject("DD_WWWManager");
-    found = go->AddComponent<WWWManager>();
-    Engine::DontDestroyOnLoad(go);
-  }
-  instance_() = Engine::Ref(found);
-  return found;
+  if (WWWManager* registered = Engine::Runtime::Get().Service<WWWManager>()) return registered;
+  Engine::GameObject* go = Engine::CreateGameObject("DD_WWWManager");
+  WWWManager* made = go->AddComponent<WWWManager>();
+  Engine::DontDestroyOnLoad(go);
+  // At once, also when made while a scene is being built (its OnEnable comes later then).
+  Engine::Runtime::Get().RegisterService(made);
+  return made;
 }
+
+void WWWManager::OnEnable() { Engine::Runtime::Get().RegisterService(this); }
+void WWWManager::OnDisable() { Engine::Runtime::Get().UnregisterService(this); }
 
 WWWPost* WWWManager::NewPOSTRequest(const std::string& url) {
   return NewPOSTRequest(url, PostFields{}, WWWPost::SpecialData{});
@@ -47,8 +48,5 @@ WWWPost* WWWManager::getVacantPostObj() {
   return post;
 }
 
-void WWWManager::OnDestroy() {
-  if (instance_().get() == this) instance_().reset();
-}
 
 }  // namespace DH

@@ -25,8 +25,8 @@ class WWWManager : public Engine::Component {
   // Every request object made so far, in order of creation.
   std::vector<Engine::Ref<WWWPost>> poolOfPostObjects;
 
-  // The manager found in the loaded scenes or, when there is none, made on a persistent
-  // object "DD_WWWManager".
+  // The manager of the loaded scenes (it registers itself while enabled) or, when there is
+  // none, one made on a persistent object "DD_WWWManager".
   static WWWManager* Instance();
 
   // No fields: the body is empty and the request is a GET.
@@ -42,10 +42,8 @@ class WWWManager : public Engine::Component {
   WWWPost* getVacantPostObj();
 
  protected:
-  void OnDestroy() override;
-
- private:
-  static Engine::Ref<WWWManager>& instance_();
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 struct WWWManager::Tuning {
@@ -54,11 +52,9 @@ struct WWWManager::Tuning {
 
 struct WWWManager::Live {
   int SessionCounter = 0;
-  Engine::Ref<WWWManager> instance_{};
 };
 
 inline auto WWWManager::COUNT_PARALLEL_SESSION() -> int& { return DH::Ctx<Tuning>().COUNT_PARALLEL_SESSION; }
 inline auto WWWManager::SessionCounter() -> int& { return DH::Ctx<Live>().SessionCounter; }
-inline auto WWWManager::instance_() -> Engine::Ref<WWWManager>& { return DH::Ctx<Live>().instance_; }
 
 }  // namespace DH

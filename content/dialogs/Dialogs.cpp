@@ -31,9 +31,9 @@ TextMesh* Text(const std::string& name, Transform* parent, const std::string& te
 void Backdrop(SplashBase* dialog, Transform* root) {
   SpriteRenderer* fade = Sprite("Fade", root, "dialog_fade", {0, 0, 0.9f}, {64, 64});
   auto* collider = fade->gameObject().AddComponent<UICollider>();
-  dialog->fadeSlicedSprite = fade;
-  dialog->menuCollider = collider;
-  dialog->menuUIItem = collider;
+  dialog->fadeSlicedSprite = Engine::Ref(fade);
+  dialog->menuCollider = Engine::Ref(collider);
+  dialog->menuUIItem = Engine::Ref(collider);
 }
 
 GameObject* Content(Transform* root, Vector2 panelPixels, const std::string& header) {
@@ -65,10 +65,10 @@ MessageBox* BuildMessageBox() {
   Backdrop(box, &root->transform());
   GameObject* content = Content(&root->transform(), panel, "");
   Transform* ct = &content->transform();
-  box->messageText = Text("MessageText", ct, "", {0, 1.0f, 0.2f}, 0.9f, 600);
-  box->btnGetCoins = MakeButton<UI::SimpleBtn>("BtnGetCoins", ct, "btn_green", {0, -2.2f, 0.1f}, "");
-  box->btnText = box->btnGetCoins->btnTextMesh();
-  box->btn_x = CloseButton(ct, panel);
+  box->messageText = Engine::Ref(Text("MessageText", ct, "", {0, 1.0f, 0.2f}, 0.9f, 600));
+  box->btnGetCoins = Engine::Ref(MakeButton<UI::SimpleBtn>("BtnGetCoins", ct, "btn_green", {0, -2.2f, 0.1f}, ""));
+  box->btnText = Engine::Ref(box->btnGetCoins->btnTextMesh());
+  box->btn_x = Engine::Ref(CloseButton(ct, panel));
   AddOpenCloseAnimation(root, content);
   return box;
 }
@@ -81,17 +81,17 @@ YesNoMessageBox* BuildYesNoMessageBox() {
   Backdrop(box, &root->transform());
   GameObject* content = Content(&root->transform(), panel, "header");
   Transform* ct = &content->transform();
-  box->headerText = Text("HeaderText", ct, "", {0, panel.y / 100.f - 0.95f, 0.2f}, 1.0f);
-  box->messageText = Text("MessageText", ct, "", {0, 0.6f, 0.2f}, 0.9f, 650);
+  box->headerText = Engine::Ref(Text("HeaderText", ct, "", {0, panel.y / 100.f - 0.95f, 0.2f}, 1.0f));
+  box->messageText = Engine::Ref(Text("MessageText", ct, "", {0, 0.6f, 0.2f}, 0.9f, 650));
   auto* messageConf = box->messageText->gameObject().AddComponent<TextMeshConfigurator>();
   (void)messageConf;
-  box->btnYes = MakeKeyButton<UI::SimpleBtn>("BtnYes", ct, "btn_green", {-3.2f, -2.6f, 0.1f}, TextPresets::YES);
-  box->btnNo = MakeKeyButton<UI::SimpleBtn>("BtnNo", ct, "btn_red", {3.2f, -2.6f, 0.1f}, TextPresets::NO);
-  box->btnOk = MakeKeyButton<UI::SimpleBtn>("BtnOk", ct, "btn_yellow", {0, -2.6f, 0.1f}, TextPresets::OK);
-  box->btnYesText = box->btnYes->btnTextMesh();
-  box->btnNoText = box->btnNo->btnTextMesh();
-  box->btnOkText = box->btnOk->btnTextMesh();
-  box->btn_x = CloseButton(ct, panel);
+  box->btnYes = Engine::Ref(MakeKeyButton<UI::SimpleBtn>("BtnYes", ct, "btn_green", {-3.2f, -2.6f, 0.1f}, TextPresets::YES));
+  box->btnNo = Engine::Ref(MakeKeyButton<UI::SimpleBtn>("BtnNo", ct, "btn_red", {3.2f, -2.6f, 0.1f}, TextPresets::NO));
+  box->btnOk = Engine::Ref(MakeKeyButton<UI::SimpleBtn>("BtnOk", ct, "btn_yellow", {0, -2.6f, 0.1f}, TextPresets::OK));
+  box->btnYesText = Engine::Ref(box->btnYes->btnTextMesh());
+  box->btnNoText = Engine::Ref(box->btnNo->btnTextMesh());
+  box->btnOkText = Engine::Ref(box->btnOk->btnTextMesh());
+  box->btn_x = Engine::Ref(CloseButton(ct, panel));
   AddOpenCloseAnimation(root, content);
   return box;
 }
@@ -105,8 +105,8 @@ SplashCoinsShop* BuildCoinsShop() {
   GameObject* content = Content(&root->transform(), panel, "header");
   Transform* ct = &content->transform();
   MakeKeyText("HeaderText", ct, TextPresets::GET_FREE_CRYSTALS, {0, panel.y / 100.f - 0.95f, 0.2f}, 1.0f);
-  shop->messageText = Text("NeedCrystalsNote", ct, "", {0, 0, 0.2f}, 0.9f, 800);
-  shop->btn_x = CloseButton(ct, panel);
+  shop->messageText = Engine::Ref(Text("NeedCrystalsNote", ct, "", {0, 0, 0.2f}, 0.9f, 800));
+  shop->btn_x = Engine::Ref(CloseButton(ct, panel));
   AddOpenCloseAnimation(root, content);
   return shop;
 }
@@ -119,9 +119,9 @@ SplashBase* BuildUpdateScreen() {
   screen->hidePrevious = false;
   screen->canBeClosedByBackButton = false;
   SpriteRenderer* fade = Sprite("Fade", &root->transform(), "dialog_fade", {0, 0, 0.9f}, {64, 64});
-  screen->fadeSlicedSprite = fade;
+  screen->fadeSlicedSprite = Engine::Ref(fade);
   fade->gameObject().AddComponent<UICollider>();  // swallows taps, closes nothing
-  screen->menuCollider = fade->gameObject().GetComponent<UICollider>();
+  screen->menuCollider = Engine::Ref(fade->gameObject().GetComponent<UICollider>());
   MakeKeyText("UpdatingText", &root->transform(), TextPresets::UPDATING, {0, 0, 0.2f}, 1.2f);
   return screen;
 }
@@ -143,9 +143,9 @@ T* MakeButton(const std::string& name, Transform* parent, const char* spriteName
   go->AddComponent<UICollider>();
   auto* press = go->AddComponent<UI::PressScaleItem>();
   auto* btn = go->AddComponent<T>();
-  btn->btnFirstSpriteInspector = sprite;
-  btn->btnUITweenItemInspector = press;
-  btn->btnTextMeshInspector = Text("Label", &go->transform(), label, {0, 0, -0.05f}, 0.8f);
+  btn->btnFirstSpriteInspector = Engine::Ref(sprite);
+  btn->btnUITweenItemInspector = Engine::Ref(press);
+  btn->btnTextMeshInspector = Engine::Ref(Text("Label", &go->transform(), label, {0, 0, -0.05f}, 0.8f));
   return btn;
 }
 

@@ -22,9 +22,9 @@ SplashStatistics* BuildStatisticsDialog(SplashController* registry) {
   // The backdrop: a tap beside the list closes the dialog.
   SpriteRenderer* fade = MakeSprite("Fade", rt, "dialog_fade", {0, 0, 0.9f}, Color{}, {64, 64});
   auto* fadeCollider = fade->gameObject().AddComponent<UICollider>();
-  dialog->fadeSlicedSprite = fade;
-  dialog->menuCollider = fadeCollider;
-  dialog->menuUIItem = fadeCollider;
+  dialog->fadeSlicedSprite = Engine::Ref(fade);
+  dialog->menuCollider = Engine::Ref(fadeCollider);
+  dialog->menuUIItem = Engine::Ref(fadeCollider);
   // The list's panel: the top of the screen is the list's top.
   GameObject* list = CreateGameObject("List", rt);
   list->transform().SetLocalPosition({0, 7.2f, 0});

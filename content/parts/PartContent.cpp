@@ -198,20 +198,20 @@ PartSpecialProperties* AddSpecial(Engine::GameObject* go, const PartKindData& k,
     auto* c = go->AddComponent<PartSPrWheel>();
     c->properties = {f("maxRPM"), f("acceleration"), f("consumption"), f("maxTorque")};
     c->upgradeCoeff = {u("maxRPM"), u("acceleration"), u("consumption"), u("maxTorque")};
-    c->anchorWheelTransform = wheelParts[0];
-    c->wheelTransform = wheelParts[1];
-    c->engineTransform = wheelParts[2];
-    c->bgTransform = wheelParts[3];
+    c->anchorWheelTransform = Engine::Ref(wheelParts[0]);
+    c->wheelTransform = Engine::Ref(wheelParts[1]);
+    c->engineTransform = Engine::Ref(wheelParts[2]);
+    c->bgTransform = Engine::Ref(wheelParts[3]);
     return c;
   }
   if (s == "generator") {
     auto* c = go->AddComponent<PartSPrGenerator>();
     c->properties = {f("reconsumption"), i(f("capacity"))};
     c->upgradeCoeff = {u("reconsumption"), i(u("capacity"))};
-    c->anchorWheelTransform = wheelParts[0];
-    c->wheelTransform = wheelParts[1];
-    c->engineTransform = wheelParts[2];
-    c->bgTransform = wheelParts[3];
+    c->anchorWheelTransform = Engine::Ref(wheelParts[0]);
+    c->wheelTransform = Engine::Ref(wheelParts[1]);
+    c->engineTransform = Engine::Ref(wheelParts[2]);
+    c->bgTransform = Engine::Ref(wheelParts[3]);
     return c;
   }
   if (s == "tank") {
@@ -224,7 +224,7 @@ PartSpecialProperties* AddSpecial(Engine::GameObject* go, const PartKindData& k,
     auto* c = go->AddComponent<PartSPrTurbo>();
     c->properties = {f("power"), f("consumption")};
     c->upgradeCoeff = {u("power"), u("consumption")};
-    c->fireParticle = Child("Fire", &go->transform(), {-Part::PartSize * 0.5f, 0, 0});
+    c->fireParticle = Engine::Ref(Child("Fire", &go->transform(), {-Part::PartSize * 0.5f, 0, 0}));
     c->fireParticle->SetActive(false);
     return c;
   }
@@ -246,7 +246,7 @@ PartSpecialProperties* AddSpecial(Engine::GameObject* go, const PartKindData& k,
     c->upgradeCoeff = PartSPrCabin::CabinSpecialProperties(u("consumption"));
     c->EnableSPhGiro = k.enableGyro;
     c->gyroProperties = {k.gyroMax, k.gyroPower};
-    c->headFireParticles = Child("HeadFire", &go->transform(), {Part::PartSize * 0.5f, Part::PartSize, 0});
+    c->headFireParticles = Engine::Ref(Child("HeadFire", &go->transform(), {Part::PartSize * 0.5f, Part::PartSize, 0}));
     c->headFireParticles->SetActive(false);
     return c;
   }
@@ -254,7 +254,7 @@ PartSpecialProperties* AddSpecial(Engine::GameObject* go, const PartKindData& k,
     auto* c = go->AddComponent<PartSPrBuff>();
     c->properties = {k.buffCategories, f("buffEffect")};
     c->upgradeCoeff = {k.buffCategories, u("buffEffect")};
-    c->gasParticle = Child("Gas", &go->transform(), {-Part::PartSize * 0.5f, 0, 0});
+    c->gasParticle = Engine::Ref(Child("Gas", &go->transform(), {-Part::PartSize * 0.5f, 0, 0}));
     c->gasParticle->SetActive(false);
     return c;
   }
@@ -400,7 +400,7 @@ Part* PartContent::BuildPart(const PartKindData& k, Engine::Transform* parent) {
   p.breakForceUpgradeStep = k.breakForceUpgradeStep;
   p.connectors = k.connectors;
   p.icon = k.spriteId;
-  p.partTransform = &go->transform();
+  p.partTransform = Engine::Ref(&go->transform());
 
   Engine::Vector3 centre = k.ShapeCentre();
   go->SetLayer(LayerPresets::PARTS);
@@ -433,7 +433,7 @@ Part* PartContent::BuildPart(const PartKindData& k, Engine::Transform* parent) {
     AddBody(go, k.mass, centre);
     AddShape(go, k, art ? ToString(art->shape) : "rect");
   }
-  p.SpecialProperties = AddSpecial(go, k, wheelParts);
+  p.SpecialProperties = Engine::Ref(AddSpecial(go, k, wheelParts));
 
   // Debris, hidden until the part breaks: a main broken object and further pieces.
   for (int d = 0; d < k.debris; ++d) {
@@ -466,7 +466,7 @@ PartManager* PartContent::CreatePartManager(Engine::Transform* parent) {
   Engine::GameObject* go = Engine::CreateGameObject("PartManager", parent);
   auto templates = CreateTemplates(&go->transform());
   auto* pm = go->AddComponent<PartManager>();
-  pm->parts = templates;
+  pm->parts = Engine::Refs(templates);
   pm->loadData();
   return pm;
 }
@@ -477,8 +477,8 @@ RoverDataModel* PartContent::AddVehicleToScene() {
   FillCatalogue();
   PartManager* pm = CreatePartManager();
   auto* model = Engine::CreateGameObject("RoverDataModel")->AddComponent<RoverDataModel>();
-  model->partManager = pm;
-  controller->partManager = pm;
+  model->partManager = Engine::Ref(pm);
+  controller->partManager = Engine::Ref(pm);
   controller->roverDataModel = Engine::Ref(model);
   return model;
 }

@@ -239,7 +239,7 @@ void SeatPilot(Part& cabin) {
   hinge->SetUseLimits(true);
   hinge->SetLimits({-8, 8});
   auto* seatJoint = pilot->AddComponent<PlayerDeadBreakJoint>();
-  seatJoint->jointToBrake = hinge;
+  seatJoint->jointToBrake = Engine::Ref<Engine::Joint2D>(hinge);
 }
 
 }  // namespace DH::Content

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/state/CoreData.h"
+#include "economy/CoreDataShop.h"
 #include "platform/math.h"
 
 namespace DH::Content {

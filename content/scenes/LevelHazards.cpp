@@ -19,9 +19,16 @@ namespace DH::Content {
 using namespace Engine;
 
 namespace {
-constexpr float kUnits = 2;  // world units per metre
+// What an editor binding of a zone's enter event to "show this object" would be: it holds the
+// subscription as long as the zone's object lives.
+class HazardShowOnEnter : public Component {
+ public:
+  Subscription entered;
+};
 
-ParticleSystem* Emitter(const std::string& name, Transform* parent, Vector3 local, Color colour, float rate,
+constexpr float kHazardUnits = 2;  // world units per metre
+
+ParticleSystem* HazardEmitter(const std::string& name, Transform* parent, Vector3 local, Color colour, float rate,
                         float speed, float life, float size, float direction, float spread) {
   GameObject* go = CreateGameObject(name, parent);
   go->transform().SetLocalPosition(local);
@@ -39,7 +46,7 @@ ParticleSystem* Emitter(const std::string& name, Transform* parent, Vector3 loca
 }
 
 // The gap of the ground nearest to x (metres): its two edges; false when the ground has none.
-bool NearestGap(const LevelFile& file, float x, float& left, float& right) {
+bool HazardNearestGap(const LevelFile& file, float x, float& left, float& right) {
   float best = std::numeric_limits<float>::max();
   for (size_t i = 0; i + 1 < file.ground.size(); ++i) {
     if (file.ground[i].points.empty() || file.ground[i + 1].points.empty()) continue;
@@ -55,26 +62,26 @@ bool NearestGap(const LevelFile& file, float x, float& left, float& right) {
 }
 
 // A pool of lava (or acid) at the bottom of the gap nearest to the spot: what falls in is lost.
-void BuildLava(GameObject* spot, const LevelFile& file, const LevelFile::Spot& s, Color colour) {
+void HazardBuildLava(GameObject* spot, const LevelFile& file, const LevelFile::Spot& s, Color colour) {
   float l = 0, r = 0;
-  if (!NearestGap(file, s.x, l, r)) {
+  if (!HazardNearestGap(file, s.x, l, r)) {
     Log::Warning("Content.BuildHazards : a " + s.kind + " pool needs a gap in the ground (line " +
                  std::to_string(s.line) + ")");
     return;
   }
   const float edge = std::min(file.GroundAt(l - 0.01f).value_or(0), file.GroundAt(r + 0.01f).value_or(0));
-  const float width = (r - l) * kUnits, depth = 3 * kUnits;
+  const float width = (r - l) * kHazardUnits, depth = 3 * kHazardUnits;
   GameObject* go = CreateGameObject("Lava", spot->transform().parent());
   go->SetLayer(LayerPresets::ITEM);
-  go->transform().SetLocalPosition({(l + r) / 2 * kUnits, (edge - 3.5f) * kUnits, 0.5f});
+  go->transform().SetLocalPosition({(l + r) / 2 * kHazardUnits, (edge - 3.5f) * kHazardUnits, 0.5f});
   MakeSprite("Pool", &go->transform(), "white_box", {0, 0, 0.1f}, colour, {width * 25, depth * 25});
   auto* box = go->AddComponent<BoxCollider2D>();
   box->SetSize({width, depth});
   box->SetIsTrigger(true);
   auto* lava = go->AddComponent<Lava>();
-  lava->lavaParticles = Ref(Emitter("Bubbles", &go->transform(), {0, depth / 2, 0}, colour, 12, 2.5f, 0.8f, 0.35f, 90, 40));
+  lava->lavaParticles = Ref(HazardEmitter("Bubbles", &go->transform(), {0, depth / 2, 0}, colour, 12, 2.5f, 0.8f, 0.35f, 90, 40));
   lava->lavaParticles->radius = width / 2;
-  ParticleSystem* splash = Emitter("Splash", &go->transform(), {0, depth / 2, 0}, colour, 0, 9, 0.7f, 0.5f, 90, 70);
+  ParticleSystem* splash = HazardEmitter("Splash", &go->transform(), {0, depth / 2, 0}, colour, 0, 9, 0.7f, 0.5f, 90, 70);
   splash->looping = false;
   splash->playOnAwake = false;
   splash->duration = 0.3f;
@@ -86,7 +93,7 @@ void BuildLava(GameObject* spot, const LevelFile& file, const LevelFile::Spot& s
 
 // A boulder by the track that a trigger sets off as the rover comes: it rises, bursts with its
 // word and scatters the light stones around it.
-void BuildBomb(GameObject* spot, const LevelFile::Spot& s, Color colour) {
+void HazardBuildBomb(GameObject* spot, const LevelFile::Spot& s, Color colour) {
   Transform* st = &spot->transform();
   GameObject* bombGo = CreateGameObject("Bomb", st);
   bombGo->transform().SetLocalPosition({0, 1.5f, 2});
@@ -118,14 +125,14 @@ void BuildBomb(GameObject* spot, const LevelFile::Spot& s, Color colour) {
   box->SetIsTrigger(true);
   auto* area = zone->AddComponent<TriggerArea>();
   Ref<GameObject> target(bombGo);
-  area->onTriggerEnter.Add([target] {
+  zone->AddComponent<HazardShowOnEnter>()->entered = area->onTriggerEnter.Subscribe([target] {
     if (GameObject* b = target.get(); b && !b->activeSelf()) b->SetActive(true);
   });
   (void)s;
 }
 
 // A formation the race camera flies to and lingers on while the pilot passes it.
-void BuildCameraZone(GameObject* spot, Color colour) {
+void HazardBuildCameraZone(GameObject* spot, Color colour) {
   Transform* st = &spot->transform();
   for (int i = 0; i < 3; ++i)
     MakeSprite("Spike", st, "white_box", {-1.5f + 1.5f * i, 1.2f + (i == 1), 2}, colour, {22, 70 + 40 * (i == 1)})
@@ -146,12 +153,12 @@ void BuildCameraZone(GameObject* spot, Color colour) {
 }
 
 // A vent beside the track whose steam lifts a plate up and down.
-void BuildVent(GameObject* spot, Color colour) {
+void HazardBuildVent(GameObject* spot, Color colour) {
   Transform* st = &spot->transform();
   GameObject* vent = CreateGameObject("Vent", st);
   vent->transform().SetLocalPosition({0, 0, 2.5f});
   MakeSprite("Mouth", &vent->transform(), "white_box", {0, 0.2f, 0}, Color::FromRGBA(0x444444FF), {60, 20});
-  Emitter("Steam", &vent->transform(), {0, 0.4f, -0.05f}, colour, 25, 6, 1.4f, 0.6f, 90, 18)->gravity = {0, 1};
+  HazardEmitter("Steam", &vent->transform(), {0, 0.4f, -0.05f}, colour, 25, 6, 1.4f, 0.6f, 90, 18)->gravity = {0, 1};
   GameObject* a = CreateGameObject("StartPoint", &vent->transform());
   a->transform().SetLocalPosition({0, 1, 0});
   GameObject* b = CreateGameObject("EndPoint", &vent->transform());
@@ -179,18 +186,18 @@ void BuildHazards(GameObject* obstacles, const LevelFile& file) {
     const LevelFile::Spot& s = file.hazards[i++];
     const std::string& k = s.kind;
     if (k == "lava")
-      BuildLava(spot, file, s, Color::FromRGBA(0xFF5A1EFF));
+      HazardBuildLava(spot, file, s, Color::FromRGBA(0xFF5A1EFF));
     else if (k == "acid")
-      BuildLava(spot, file, s, Color::FromRGBA(0x8CFF3AFF));
+      HazardBuildLava(spot, file, s, Color::FromRGBA(0x8CFF3AFF));
     else if (k == "rock" || k == "avalanche")
-      BuildBomb(spot, s, k == "rock" ? Color::FromRGBA(0x8A6A4AFF) : Color::FromRGBA(0xDDE6F0FF));
+      HazardBuildBomb(spot, s, k == "rock" ? Color::FromRGBA(0x8A6A4AFF) : Color::FromRGBA(0xDDE6F0FF));
     else if (k == "ice" || k == "crystal" || k == "thorns")
-      BuildCameraZone(spot, k == "ice" ? Color::FromRGBA(0xA8E0FFFF)
+      HazardBuildCameraZone(spot, k == "ice" ? Color::FromRGBA(0xA8E0FFFF)
                                        : k == "crystal" ? Color::FromRGBA(0xC77DFFFF) : Color::FromRGBA(0x3E6B2EFF));
     else if (k == "geyser" || k == "steam")
-      BuildVent(spot, Color::FromRGBA(0xF0F4F8C0));
+      HazardBuildVent(spot, Color::FromRGBA(0xF0F4F8C0));
     else if (k == "storm" || k == "laser")
-      BuildCameraZone(spot, k == "storm" ? Color::FromRGBA(0x5A6A8AFF) : Color::FromRGBA(0xFF3A6AFF));
+      HazardBuildCameraZone(spot, k == "storm" ? Color::FromRGBA(0x5A6A8AFF) : Color::FromRGBA(0xFF3A6AFF));
     else
       Log::Warning("Content.BuildHazards : no hazard of the kind " + k + " (line " + std::to_string(s.line) + ")");
   }

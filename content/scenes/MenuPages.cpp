@@ -115,16 +115,16 @@ MoneyBar* MakeMoneyBar(Transform* parent, const std::string& name, CurrencyType 
   MenuSprite("Icon", t, iconId, {-1.6f, 0, 0.1f}, iconColour);
   TextMesh* number = MakeText("Count", t, "0", {0.1f, 0, 0}, 0.6f);
   auto* shadow = number->gameObject().AddComponent<ShadowTextMesh>();
-  shadow->mainMesh = number;
+  shadow->mainMesh = Engine::Ref(number);
   shadow->needToTranslate = false;
   auto* counter = go->AddComponent<CounterText>();
-  counter->textMesh = shadow;
+  counter->textMesh = Engine::Ref(shadow);
   // The delta flies off the number as it counts.
   counter->flightText = Template{"Flight", [] {
                                    TextMesh* t = MakeText("Flight", nullptr, "", {0, 0, -0.2f}, 0.5f);
                                    t->SetColor(Color::FromRGBA(0x8CF28CFF));
                                    auto* s = t->gameObject().AddComponent<ShadowTextMesh>();
-                                   s->mainMesh = t;
+                                   s->mainMesh = Engine::Ref(t);
                                    s->needToTranslate = false;
                                    return &t->gameObject();
                                  }};
@@ -195,7 +195,7 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   };
   for (const PagePlace& p : places) pages->*(p.field) = Ref(MakePage(&root->transform(), p.name, p.grid, std::string(p.name) != "MainMenu"));
 
-  built.bar = MakeCurrencyBar(&root->transform());
+  built.bar = Engine::Ref(MakeCurrencyBar(&root->transform()));
   // The main menu shows the balances; the settings and tournament pages put the bar away.
   Ref<DH2::BarController> bar(built.bar);
   if (Page* main = pages->MainMenu.get()) {
@@ -214,7 +214,7 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
     for (const Tile& tile : tiles) {
       UI::SimpleBtn* b = MakeKeyButton<UI::SimpleBtn>(std::string("Tile_") + tile.page, &main->transform(), tile.sprite,
                                                       {0, 0, 0.5f}, std::string("Page_") + tile.page);
-      if (TextMesh* label = b->btnTextMeshInspector) label->SetScale({0.55f, 0.55f, 1});
+      if (TextMesh* label = b->btnTextMeshInspector.get()) label->SetScale({0.55f, 0.55f, 1});
       auto* bind = b->gameObject().AddComponent<ClickBinding>();
       bind->button = Ref<UI::BaseButton>(b);
       const std::string target = tile.page;
@@ -245,10 +245,10 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   hideBar(pages->TournamentsLauncher.get());
 
   GameObject* nav = CreateGameObject("PageController");
-  built.controller = nav->AddComponent<DH2::PageController>();
+  built.controller = Engine::Ref(nav->AddComponent<DH2::PageController>());
   built.controller->mainMenuCameraTransform = Ref(menuCamera);
   built.controller->easeType = Ease::OutCubic;
-  built.pages = pages;
+  built.pages = Engine::Ref(pages);
   return built;
 }
 

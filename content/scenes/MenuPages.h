@@ -42,9 +42,9 @@ class ClickBinding : public Engine::Component {
 };
 
 struct MenuPagesBuilt {
-  DH2::Pages* pages = nullptr;
-  DH2::PageController* controller = nullptr;
-  DH2::BarController* bar = nullptr;
+  Engine::Ref<DH2::Pages> pages;
+  Engine::Ref<DH2::PageController> controller;
+  Engine::Ref<DH2::BarController> bar;
 };
 
 // The pages, navigator and currency bar of the menu scene, driving `menuCamera`.

@@ -74,7 +74,7 @@ ShadowTextMesh* Label(const std::string& name, Transform* parent, const std::str
   TextMesh* t = MakeText(name, parent, text, local, scale);
   t->SetAnchor(anchor);
   auto* shadow = t->gameObject().AddComponent<ShadowTextMesh>();
-  shadow->mainMesh = t;
+  shadow->mainMesh = Engine::Ref(t);
   shadow->needToTranslate = false;
   return shadow;
 }

@@ -275,14 +275,14 @@ void BuildGame() {
   PartContent::FillCatalogue();
   PartManager* parts = PartContent::CreatePartManager(&race->transform());
   auto* model = CreateGameObject("RoverDataModel", &race->transform())->AddComponent<RoverDataModel>();
-  model->partManager = parts;
+  model->partManager = Engine::Ref(parts);
   auto* impact = CreateGameObject("RoverImpact", &race->transform())->AddComponent<CarElement::RoverImpact>();
   GameObject* container = CreateGameObject("CarContainer");
   auto* builder = CreateGameObject("RoverBuilder", &race->transform())->AddComponent<CarElement::RoverBuilder>();
-  builder->carContainerTr = &container->transform();
-  builder->roverImpact = impact;
-  builder->partManager = parts;
-  builder->roverDataModel = model;
+  builder->carContainerTr = Engine::Ref(&container->transform());
+  builder->roverImpact = Engine::Ref(impact);
+  builder->partManager = Engine::Ref(parts);
+  builder->roverDataModel = Engine::Ref(model);
   // Rigid welds: soft ones are unstable at the fixed step and lock stress into large rovers.
   builder->JointStiffness = 0;
 
@@ -325,7 +325,7 @@ void BuildGame() {
   controller->BtnMainMenu = Engine::Ref(menu);
   controller->BtnPause = Engine::Ref(pause);
   controller->criticalAltitudeBooble = Engine::Ref(critical);
-  controller->partManager = parts;
+  controller->partManager = Engine::Ref(parts);
   controller->roverDataModel = Engine::Ref(model);
   controller->cameraPlanet = Engine::Ref(planetCam);
   controller->cameraBG = Engine::Ref(bgCam);

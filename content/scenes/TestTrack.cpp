@@ -38,14 +38,14 @@ void TestTrack::Build() {
   PartContent::FillCatalogue();
   PartManager* parts = PartContent::CreatePartManager(&rig->transform());
   auto* model = CreateGameObject("RoverDataModel", &rig->transform())->AddComponent<RoverDataModel>();
-  model->partManager = parts;
+  model->partManager = Engine::Ref(parts);
   auto* impact = CreateGameObject("RoverImpact", &rig->transform())->AddComponent<CarElement::RoverImpact>();
   GameObject* container = CreateGameObject("CarContainer");
   auto* builder = CreateGameObject("RoverBuilder", &rig->transform())->AddComponent<CarElement::RoverBuilder>();
-  builder->carContainerTr = &container->transform();
-  builder->roverImpact = impact;
-  builder->partManager = parts;
-  builder->roverDataModel = model;
+  builder->carContainerTr = Engine::Ref(&container->transform());
+  builder->roverImpact = Engine::Ref(impact);
+  builder->partManager = Engine::Ref(parts);
+  builder->roverDataModel = Engine::Ref(model);
   builder->gridOrigin = {kGridOriginX, kGridOriginY, 0};
 }
 

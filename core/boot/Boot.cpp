@@ -64,12 +64,10 @@ void GameLoaderController::Awake() {
 }
 
 void GameLoaderController::OnEnable() {
-  configHandler_ = CoreDataConfigLoader::LoadingCompleted().Add([this](bool applied) { loadingConfigWasCompleteAction(applied); });
+  WhileEnabled(CoreDataConfigLoader::LoadingCompleted().Subscribe(
+      [this](bool applied) { loadingConfigWasCompleteAction(applied); }));
   OkPrivacyBtnClick();
 }
-
-void GameLoaderController::OnDisable() { CoreDataConfigLoader::LoadingCompleted().Remove(configHandler_); }
-
 void GameLoaderController::OkPrivacyBtnClick() {
   if (componentWasLoaded) return;
   componentWasLoaded = true;
@@ -143,15 +141,9 @@ void GameLoader::OnEnable() {
     MessageBox::setMessage(TextPresets::Get(TextPresets::Progress_kept_aside));
   CoreDataConfigLoader::LoadParametrs();
   initNotificationAction();
-  activeHandler_ = GlobalTimeCounter::OnApplicationActive().Add([this](int s) { onApplicationActive(s); });
-  startedHandler_ = CoreDataConfigLoader::LoadingStarted().Add([this] { onLoadingStarted(); });
-  completedHandler_ = CoreDataConfigLoader::LoadingCompleted().Add([this](bool a) { onLoadingCompleted(a); });
-}
-
-void GameLoader::OnDisable() {
-  GlobalTimeCounter::OnApplicationActive().Remove(activeHandler_);
-  CoreDataConfigLoader::LoadingStarted().Remove(startedHandler_);
-  CoreDataConfigLoader::LoadingCompleted().Remove(completedHandler_);
+  WhileEnabled(GlobalTimeCounter::OnApplicationActive().Subscribe([this](int s) { onApplicationActive(s); }));
+  WhileEnabled(CoreDataConfigLoader::LoadingStarted().Subscribe([this] { onLoadingStarted(); }));
+  WhileEnabled(CoreDataConfigLoader::LoadingCompleted().Subscribe([this](bool a) { onLoadingCompleted(a); }));
 }
 
 void GameLoader::initNotificationAction() {
@@ -231,12 +223,8 @@ void Loader::Awake() {
 }
 
 void Loader::OnEnable() {
-  if (auto* c = gameLoaderController.get()) handler_ = c->AllComponentsWasLoaded.Add([this] { startLoadMenu(); });
+  if (auto* c = gameLoaderController.get()) WhileEnabled(c->AllComponentsWasLoaded.Subscribe([this] { startLoadMenu(); }));
   if (auto* bar = progressBar.get()) bar->gameObject().SetActive(false);
-}
-
-void Loader::OnDisable() {
-  if (auto* c = gameLoaderController.get()) c->AllComponentsWasLoaded.Remove(handler_);
 }
 
 void Loader::startLoadMenu() {

@@ -54,13 +54,11 @@ class GameLoaderController : public Engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   Engine::Routine turnOnComponents();
   void loadingConfigWasCompleteAction(bool applied);
   void RaiseSignal();
-  int configHandler_ = 0;
   int signalCount_ = 0;
 };
 
@@ -87,14 +85,12 @@ class GameLoader : public Engine::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void initNotificationAction();
   void onApplicationActive(int state);
   void onLoadingStarted();
   void onLoadingCompleted(bool applied);
-  int activeHandler_ = 0, startedHandler_ = 0, completedHandler_ = 0;
 };
 
 class Loader : public Engine::Component {
@@ -108,12 +104,10 @@ class Loader : public Engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void startLoadMenu();
   Engine::Routine loadFirstScene();
-  int handler_ = 0;
   std::shared_ptr<Engine::AsyncOperation> load_;
 };
 

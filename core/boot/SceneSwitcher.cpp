@@ -193,8 +193,7 @@ void SequenceInitializer::OnDestroy() { sequence().clear(); }
 
 namespace DH {
 
-void BackgroundLoader::OnEnable() { handler_ = LevelInitial::LevelMapWasInit().Add([this](LevelInitial*) { OnLevelMapWasInit(); }); }
-void BackgroundLoader::OnDisable() { LevelInitial::LevelMapWasInit().Remove(handler_); }
+void BackgroundLoader::OnEnable() { WhileEnabled(LevelInitial::LevelMapWasInit().Subscribe([this](LevelInitial*) { OnLevelMapWasInit(); })); }
 
 void BackgroundLoader::OnLevelMapWasInit() {
   if (auto config = CoreDataShop::LevelConfig()) {

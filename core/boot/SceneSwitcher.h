@@ -106,11 +106,9 @@ class BackgroundLoader : public Engine::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void OnLevelMapWasInit();
-  int handler_ = 0;
 };
 
 }  // namespace DH

@@ -121,25 +121,22 @@ void CoreDataConfigLoader::sendRequest() {
     onError("no request object");
     return;
   }
-  // Each handler first detaches both, so a request object that is used again later never
-  // calls into this download.
-  struct Ids {
-    int reply = 0, error = 0;
-  };
-  auto ids = std::make_shared<Ids>();
-  Engine::Ref<WWWPost> ref(post);
-  auto detach = [ids, ref] {
-    if (WWWPost* p = ref.get()) {
-      p->WWWResponse.Remove(ids->reply);
-      p->WWWResponseWithError.Remove(ids->error);
+  // The download's two handlers end together once either has fired, so a request object that
+  // is used again later never calls into this download; they end with the request object too.
+  struct Download {
+    Engine::Subscription reply, error;
+    void End() {
+      reply.reset();
+      error.reset();
     }
   };
-  ids->reply = post->WWWResponse.Add([detach](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
-    detach();
+  auto d = std::make_shared<Download>();
+  d->reply = post->WWWResponse.Subscribe([d](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+    d->End();
     onReply(www.bytes());
   });
-  ids->error = post->WWWResponseWithError.Add([detach](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
-    detach();
+  d->error = post->WWWResponseWithError.Subscribe([d](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+    d->End();
     onError(www.error());
   });
 }

@@ -44,6 +44,11 @@ void GameContext::Install(std::unique_ptr<GameContext> context) {
   current_ = owner.get();
 }
 
+std::uintptr_t GameContext::ThreadToken() {
+  thread_local const char token = 0;
+  return reinterpret_cast<std::uintptr_t>(&token);
+}
+
 std::size_t GameContext::NextIndex() {
   static std::atomic<std::size_t> next{0};
   return next++;

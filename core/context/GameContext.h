@@ -25,8 +25,8 @@
 // Only the main thread reads the context; work on other threads hands its results back to it.
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace DH {
@@ -92,11 +92,13 @@ class GameContext {
     static const std::size_t index = NextIndex();
     return index;
   }
-  bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
+  // A token of the calling thread; the context keeps the one of the thread that made it.
+  static std::uintptr_t ThreadToken();
+  bool OnOwnerThread() const { return ThreadToken() == owner_; }
 
   std::vector<std::unique_ptr<HolderBase>> slots_;
   std::vector<std::size_t> order_;
-  std::thread::id owner_ = std::this_thread::get_id();
+  std::uintptr_t owner_ = ThreadToken();
 
   static GameContext* current_;
 };

@@ -31,7 +31,7 @@ using Engine::Prefs;
 using Engine::PrefsArray;
 
 namespace {
-std::string Str(int v) { return std::to_string(v); }
+std::string IntText(int v) { return std::to_string(v); }
 std::string F(float v) { return Engine::Invariant::FormatFloat(v); }
 std::string B(bool v) { return Engine::Invariant::FormatBool(v); }
 
@@ -84,12 +84,12 @@ void WriteLevelList(int id) {
     if (!c.present.count(id)) c.ids.push_back(id), c.present.insert(id);
     PrefsArray::SetIntArray(P::AllLevels, c.ids);
     c.readable = true;
-    Engine::Log::Warning("CoreDataSaver.SaveLevel : the level list was rebuilt from " + Str(static_cast<int>(c.ids.size())) +
+    Engine::Log::Warning("CoreDataSaver.SaveLevel : the level list was rebuilt from " + IntText(static_cast<int>(c.ids.size())) +
                          " level records");
     c.revision = Prefs::Revision(P::AllLevels);
   } else if (!c.present.count(id)) {
     // Appending writes the new id alone instead of the whole list again.
-    Prefs::AppendString(P::AllLevels, c.ids.empty() ? Str(id) : "|" + Str(id));
+    Prefs::AppendString(P::AllLevels, c.ids.empty() ? IntText(id) : "|" + IntText(id));
     c.ids.push_back(id);
     c.present.insert(id);
     c.revision = Prefs::Revision(P::AllLevels);
@@ -103,7 +103,7 @@ void WriteLevelList(int id) {
   if (c.checkedCount == c.ids.size() && c.checkedCompanion == companion && c.checkedRevision != 0 &&
       Prefs::Revision(companion) == c.checkedRevision)
     return;
-  CoreDataProtection::WriteCheckData(P::AllLevels, Str(static_cast<int>(c.ids.size())));
+  CoreDataProtection::WriteCheckData(P::AllLevels, IntText(static_cast<int>(c.ids.size())));
   c.checkedCount = c.ids.size();
   c.checkedCompanion = companion;
   c.checkedRevision = Prefs::Revision(companion);
@@ -126,31 +126,31 @@ void WriteLevel(int id, const LevelData& d) {
     if (entry == 0 || entry == 1 || entry == 2 || entry == 4 || entry == 7) check.append(text, start);
     ++entry;
   };
-  add("1", Str(d.LevelId));
+  add("1", IntText(d.LevelId));
   add("3", F(d.RecordMileage));
   add("4", F(d.RecordFlightTime));
-  add("6", Str(d.UserLevel));
+  add("6", IntText(d.UserLevel));
   add("2", B(d.Purchased));
   add("5", F(d.MaxLenght));
-  add("7", Str(d.CountOfTry));
+  add("7", IntText(d.CountOfTry));
   add("8", B(d.WasComplete));
-  add("10", Str(d.TotalRaceStarts));
-  add("11", Str(d.TotalDeathsByGazoline));
-  add("12", Str(d.TotalDeathsByPilotDown));
-  add("13", Str(d.TotalPartsWereBrake));
-  add("14", Str(d.TotalFinishLevelCount));
-  add("15", Str(d.TotalCoinsCollected));
-  add("16", Str(d.TotalJerrycansCollected));
+  add("10", IntText(d.TotalRaceStarts));
+  add("11", IntText(d.TotalDeathsByGazoline));
+  add("12", IntText(d.TotalDeathsByPilotDown));
+  add("13", IntText(d.TotalPartsWereBrake));
+  add("14", IntText(d.TotalFinishLevelCount));
+  add("15", IntText(d.TotalCoinsCollected));
+  add("16", IntText(d.TotalJerrycansCollected));
   add("17", F(d.TotalFlyTime));
   add("18", F(d.TotalDistanceTravelled));
-  add("19", Str(d.TotalDeliveredSkullFrame));
+  add("19", IntText(d.TotalDeliveredSkullFrame));
   add("20", B(d.UnlockedByUserLevel));
-  const std::string key = P::LevelPrefix + Str(id);
+  const std::string key = P::LevelPrefix + IntText(id);
   Prefs::SetString(key, text);
   CoreDataProtection::WriteCheckData(key, check);
 
   // The time points as a text array of doubles; none deletes the key.
-  const std::string pointsKey = P::RecordTimePointsPrefix + Str(id);
+  const std::string pointsKey = P::RecordTimePointsPrefix + IntText(id);
   if (!d.RecordTimePoint || d.RecordTimePoint->empty()) {
     Prefs::DeleteKey(pointsKey);
     return;
@@ -189,9 +189,9 @@ void CoreDataSaver::SaveLevelByID(int levelID) {
 
 // --- parts, sound, equipment -------------------------------------------------------------------
 void CoreDataSaver::SavePart(int type, int count) {
-  const std::string key = P::PartPrefix + Str(type);
+  const std::string key = P::PartPrefix + IntText(type);
   Prefs::SetInt(key, count);
-  CoreDataProtection::WriteCheckData(key, Str(count));
+  CoreDataProtection::WriteCheckData(key, IntText(count));
 }
 
 void CoreDataSaver::SaveProperty(int typeOfObject) {
@@ -199,17 +199,17 @@ void CoreDataSaver::SaveProperty(int typeOfObject) {
   auto it = GamePartData::PartsLevels().find(type);
   if (it == GamePartData::PartsLevels().end()) {
     std::string name = CoreDataShop::PartTypeName(type);
-    if (name.empty()) name = Str(typeOfObject);
+    if (name.empty()) name = IntText(typeOfObject);
     Engine::Log::Error("CoreDataSaver.SaveProperty : Can't save property about " + name +
                        " because PartsLevels haven't info about this part.");
     return;
   }
-  const std::string key = P::PropPartPrefix + Str(typeOfObject);
+  const std::string key = P::PropPartPrefix + IntText(typeOfObject);
   Prefs::SetInt(key, it->second);
-  CoreDataProtection::WriteCheckData(key, Str(it->second));
+  CoreDataProtection::WriteCheckData(key, IntText(it->second));
 }
 
-void CoreDataSaver::SaveIsPartNew(int type, bool isNew) { Prefs::SetInt(P::IsPartViewedPrefix + Str(type), isNew ? 0 : 1); }
+void CoreDataSaver::SaveIsPartNew(int type, bool isNew) { Prefs::SetInt(P::IsPartViewedPrefix + IntText(type), isNew ? 0 : 1); }
 
 void CoreDataSaver::SaveSoundEffectState() { Prefs::SetInt(P::SoundEffect, CoreDataOptions::soundEffectActive() ? 1 : 0); }
 void CoreDataSaver::SaveSoundMusicState() { Prefs::SetInt(P::SoundMusic, CoreDataOptions::soundMusicActive() ? 1 : 0); }
@@ -222,12 +222,12 @@ void CoreDataSaver::SavePurchasedEquipment() {
 void CoreDataSaver::SaveUseEquipment() {
   std::vector<std::string> entries;
   for (const auto& [pack, id] : CoreDataShop::ActiveEquipmentPack())
-    entries.push_back(Str(static_cast<int>(pack)) + ":" + Str(id));
+    entries.push_back(IntText(static_cast<int>(pack)) + ":" + IntText(id));
   PrefsArray::SetStringArray(P::UseEquipment, entries);
 }
 
 void CoreDataSaver::SaveIsEquipmentNew(int equipmentId, bool isNew) {
-  Prefs::SetInt(P::IsEquipmentViewedPrefix + Str(equipmentId), isNew ? 0 : 1);
+  Prefs::SetInt(P::IsEquipmentViewedPrefix + IntText(equipmentId), isNew ? 0 : 1);
 }
 
 // --- construction grid and challenges ------------------------------------------------------------
@@ -273,15 +273,15 @@ void CoreDataSaver::SetLootsByEventName(const std::string& eventName, const std:
 }
 
 void CoreDataSaver::SetTrophyData(const TrophyData& trData) {
-  const std::string key = P::TrophyPrefix + Str(trData.ID);
-  const std::string entry = "1=" + Str(static_cast<int>(trData.State()));
+  const std::string key = P::TrophyPrefix + IntText(trData.ID);
+  const std::string entry = "1=" + IntText(static_cast<int>(trData.State()));
   PrefsArray::SetStringArray(key, {entry});
   CoreDataProtection::WriteCheckData(key, entry);
 }
 
 void CoreDataSaver::SetTrophyTaskData(const BaseTrophyTask& trTskData) {
-  const std::string key = P::TrophyTaskPrefix + Str(static_cast<int>(trTskData.ID));
-  const std::string entry = "1=" + Str(static_cast<int>(trTskData.State));
+  const std::string key = P::TrophyTaskPrefix + IntText(static_cast<int>(trTskData.ID));
+  const std::string entry = "1=" + IntText(static_cast<int>(trTskData.State));
   PrefsArray::SetStringArray(key, {entry});
   CoreDataProtection::WriteCheckData(key, entry);
 }

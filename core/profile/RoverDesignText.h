@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/state/CoreData.h"
+#include "economy/CoreDataShop.h"
 
 namespace DH {
 

@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/CoreDataShop.h"
-#include "gameplay/level/Level.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/GameKeys.h"
 #include "platform/datetime.h"
 #include "platform/events.h"
 
@@ -28,6 +26,8 @@ class GameModeDailyChallenges;
 class LevelParam;
 class TournamentData;
 class LeaderboardData;
+class LevelData;
+enum class CurrencyType : int;
 
 class CoreData {
  public:
@@ -164,10 +164,10 @@ class CoreData {
     static constexpr int CoustructionZoneWidth = 10;
     static constexpr int CoustructionZoneHeight = 5;
     struct PartShortInfo {
-      CoreDataShop::PartType ObjectType = CoreDataShop::PartType::Locked;
+      PartType ObjectType = PartType::Locked;
       float RotatePosition = 0;
       PartShortInfo() = default;
-      PartShortInfo(CoreDataShop::PartType type, float rotation) : ObjectType(type), RotatePosition(rotation) {}
+      PartShortInfo(PartType type, float rotation) : ObjectType(type), RotatePosition(rotation) {}
       bool operator==(const PartShortInfo&) const = default;
     };
     // A cell may hold no record, which reads as part type 0 with rotation 0.
@@ -245,9 +245,9 @@ class CoreDataSocial {
   struct Live;
   enum class Achievements : int { ViewFromAbove = 0, ShortMonth = 1, VisitToNeighbors = 2, CoinRain = 3, Hercules = 4 };
   // The games-service ids, built in.
-  static std::map<Level::LevelName, std::string>& GameCenterLeaderboards();
+  static std::map<LevelName, std::string>& GameCenterLeaderboards();
   static std::map<Achievements, std::string>& GameCenterAchievements();
-  static std::vector<Level::LevelName>& Levels_VisitToNeighbors();
+  static std::vector<LevelName>& Levels_VisitToNeighbors();
   // Advertising tuning the configuration may replace.
   static int& AdBeforeStartsIteration();
   static int& AdBeforeHours();
@@ -272,7 +272,7 @@ class CoreDataSocial {
 
   class PlanetsLeaderboard {
    public:
-    static std::map<Level::LevelName, std::shared_ptr<LeaderboardData>>& AllPlanetsBoard();
+    static std::map<LevelName, std::shared_ptr<LeaderboardData>>& AllPlanetsBoard();
   };
   class Tournament {
    public:

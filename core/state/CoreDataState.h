@@ -71,10 +71,10 @@ struct CoreDataOptions::Live {
 // values are the configuration's.
 struct CoreDataSocial::Tuning {
   Tuning();
-  std::map<Level::LevelName, std::string> GameCenterLeaderboards;
+  std::map<LevelName, std::string> GameCenterLeaderboards;
   std::map<Achievements, std::string> GameCenterAchievements;
-  std::vector<Level::LevelName> Levels_VisitToNeighbors{Level::LevelName::Mercury, Level::LevelName::Venus,
-                                                        Level::LevelName::Earth, Level::LevelName::Mars};
+  std::vector<LevelName> Levels_VisitToNeighbors{LevelName::Mercury, LevelName::Venus,
+                                                        LevelName::Earth, LevelName::Mars};
   int AdBeforeStartsIteration = 10;
   int AdBeforeHours = 48;
   int AdTimer = 150;
@@ -91,7 +91,7 @@ struct CoreDataSocial::Tuning {
 struct CoreDataSocial::Live {
   Live();
   std::string TickerData;
-  std::map<Level::LevelName, std::shared_ptr<LeaderboardData>> AllPlanetsBoard;
+  std::map<LevelName, std::shared_ptr<LeaderboardData>> AllPlanetsBoard;
   std::shared_ptr<TournamentData> tournamentData;
 };
 

@@ -8,17 +8,11 @@
 namespace DH {
 
 void AlarmListner::Start() {
-  alarmHandler_ = GlobalTimeCounter::AlarmActivate().Add([this](const std::string& id) { AlarmActivate(id); });
-  newDayHandler_ = GlobalTimeCounter::NewDayHasCome().Add([this] { NewDay(); });
+  // Heard from the first frame until the relay is destroyed.
+  ForLife(GlobalTimeCounter::AlarmActivate().Subscribe([this](const std::string& id) { AlarmActivate(id); }));
+  ForLife(GlobalTimeCounter::NewDayHasCome().Subscribe([this] { NewDay(); }));
   CheckAlarms().Raise();
 }
-
-void AlarmListner::OnDestroy() {
-  if (alarmHandler_) GlobalTimeCounter::AlarmActivate().Remove(alarmHandler_);
-  if (newDayHandler_) GlobalTimeCounter::NewDayHasCome().Remove(newDayHandler_);
-  alarmHandler_ = newDayHandler_ = 0;
-}
-
 void AlarmListner::AlarmActivate(const std::string& alarmID) {
   OnAlarmAction().Raise(alarmID);
   // The starter-pack offer ends with its alarm.

@@ -22,13 +22,10 @@ class AlarmListner : public Engine::Component {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void AlarmActivate(const std::string& alarmID);
   void NewDay();
-  int alarmHandler_ = 0;
-  int newDayHandler_ = 0;
 };
 
 }  // namespace DH

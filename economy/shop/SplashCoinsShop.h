@@ -10,7 +10,7 @@ class SplashCoinsShop : public BaseWindow {
  public:
   static constexpr float NOTE_SECONDS = 3;
   int needCrystals = -1;                   // the crystal shortfall to mention, -1 for none
-  Engine::TextMesh* messageText = nullptr; // the note
+  Engine::Ref<Engine::TextMesh> messageText; // the note
 
   // Shows the note of the missing crystals while needCrystals > 0, for NOTE_SECONDS.
   void updateMessageText();

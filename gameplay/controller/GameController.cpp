@@ -39,7 +39,6 @@ struct ControllerLive {
   Engine::Event<> clearConstructorZone;
   Engine::Event<> gameIsRunning;
   Engine::Ref<Engine::GameObject> carContainer;
-  Engine::Ref<GameController> instance;
 };
 ControllerLive& Live() { return Ctx<ControllerLive>(); }
 
@@ -64,11 +63,7 @@ Engine::Transform* GameController::carContainerTransform() {
   return go ? &go->transform() : nullptr;
 }
 
-GameController* GameController::Instance() {
-  auto& cached = Live().instance;
-  if (!cached) cached = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<GameController>(true));
-  return cached.get();
-}
+GameController* GameController::Instance() { return Engine::Runtime::Get().Service<GameController>(); }
 
 
 bool GameController::LevelUpCanOpen() {
@@ -92,7 +87,6 @@ void GameController::OpenLevelUp(std::function<void()> onClose) {
 
 // --- lifecycle -------------------------------------------------------------------------------------
 void GameController::Awake() {
-  if (!Live().instance) Live().instance = Engine::Ref(this);
   if (auto* rate = rateMeSplash.get()) rate->OpenSplash();
   if (auto* box = messageBoxObj.get()) box->SetActive(true);
   Engine::Tweens::Init();
@@ -103,6 +97,7 @@ void GameController::Awake() {
 }
 
 void GameController::OnEnable() {
+  Engine::Runtime::Get().RegisterService(this);
   ZQ::Sdk::hideBanner();
   auto click = [this](const Engine::Ref<UI::BaseButton>& button, void (GameController::*handler)(Engine::Object*)) {
     if (auto* b = button.get()) subscriptions_ += b->OnButtonClick.Subscribe([this, handler](Engine::Object* s) { (this->*handler)(s); });
@@ -131,6 +126,7 @@ void GameController::OnEnable() {
 }
 
 void GameController::OnDisable() {
+  Engine::Runtime::Get().UnregisterService(this);
   subscriptions_.clear();
   if (criticalAltitudeTweener) criticalAltitudeTweener->Kill();
   if (uiCarControlsTweener) uiCarControlsTweener->Kill();

@@ -33,7 +33,7 @@ class GameController : public Engine::Component {
   // distances from it.
   static Engine::Transform* carContainerTransform();
 
-  // The race scene's controller, found again when the cached one was destroyed.
+  // The race scene's controller; it registers itself while enabled.
   static GameController* Instance();
 
   // --- scene references ---
@@ -52,7 +52,7 @@ class GameController : public Engine::Component {
   Engine::Ref<SplashBase> rateMeSplash;
   Engine::Ref<DH::BuildAreaUIView> buildAreaUIView;
   // The part templates (read by the rover model and the grid procedures).
-  PartManager* partManager = nullptr;
+  Engine::Ref<PartManager> partManager;
   Engine::Ref<RoverDataModel> roverDataModel;
   Engine::Ref<Engine::Camera> cameraPlanet, cameraBG;
 

@@ -269,7 +269,7 @@ void Snow::OnTriggerStay2D(Engine::Collider2D* other) {
   if (!other || DH::CoreDataOptions::GameTimeScale() <= 0) return;
   const float dt = Engine::Time::fixedDeltaTime();
   if (DH::Part* part = partOf(other)) {
-    Engine::Rigidbody2D* body = part->connector.partRigidbody;
+    Engine::Rigidbody2D* body = part->connector.partRigidbody.get();
     if (!body) return;
     const Engine::Vector2 factors = part->info.moodResistance;
     body->AddForce(PartForce(body->velocity(), factors, dt));

@@ -7,6 +7,7 @@
 #include "core/config/LevelConfigurations.h"
 #include "core/context/GameContext.h"
 #include "core/state/CoreData.h"
+#include "economy/CoreDataShop.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/level/LevelConfig.h"
 #include "gameplay/level/LevelInfo.h"

@@ -175,9 +175,10 @@ void CheckpointLevelEnd::ResetAllParams(CheckPoint* cp) {
   run.turboIsActivated = snap.turboIsActivated;
   run.anyPartWasBroken = snap.anyPartWasBroken;
   ::RoofJoint::SetEnableRoofJoint(snap.cabinRoofIsAlive);
-  for (Part* part : CarElement::RoverImpact::AllRoverParts()) {
+  for (const auto& ref : CarElement::RoverImpact::AllRoverParts()) {
+    Part* part = ref.get();
     if (!part || part->info.type != CoreDataShop::PartType::cabin) continue;
-    auto* cabin = dynamic_cast<PartSPrCabin*>(part->properties.SpecialProperties);
+    auto* cabin = dynamic_cast<PartSPrCabin*>(part->properties.SpecialProperties.get());
     if (::RoofJoint* roof = cabin ? cabin->roofJoint() : nullptr) roof->SwitchRoof(snap.cabinRoofIsAlive);
     break;
   }

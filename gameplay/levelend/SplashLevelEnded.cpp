@@ -28,7 +28,7 @@ namespace DH {
 namespace {
 using GS = CoreData::GameState;
 
-void SetText(const Engine::Ref<Engine::TextMesh>& mesh, const std::string& text,
+void EndSetText(const Engine::Ref<Engine::TextMesh>& mesh, const std::string& text,
              std::optional<Engine::Color> colour = std::nullopt) {
   if (Engine::TextMesh* m = mesh.get()) {
     m->SetText(text);
@@ -37,15 +37,15 @@ void SetText(const Engine::Ref<Engine::TextMesh>& mesh, const std::string& text,
   }
 }
 
-void Show(const Engine::Ref<Engine::GameObject>& go, bool on) {
+void EndShow(const Engine::Ref<Engine::GameObject>& go, bool on) {
   if (Engine::GameObject* g = go.get()) g->SetActive(on);
 }
-void Show(Engine::Component* c, bool on) {
+void EndShow(Engine::Component* c, bool on) {
   if (c) c->gameObject().SetActive(on);
 }
 
 // Linear steps of the show sequence, on game time (the dialog does not stop it).
-Engine::Routine ScaleTo(Engine::Ref<Engine::GameObject> go, Engine::Vector3 to, float seconds) {
+Engine::Routine EndScaleTo(Engine::Ref<Engine::GameObject> go, Engine::Vector3 to, float seconds) {
   Engine::GameObject* g = go.get();
   if (!g) co_return;
   const Engine::Vector3 from = g->transform().localScale();
@@ -60,27 +60,27 @@ Engine::Routine ScaleTo(Engine::Ref<Engine::GameObject> go, Engine::Vector3 to, 
   g->transform().SetLocalScale(to);
 }
 
-Engine::Routine ZoomIn(Engine::Ref<Engine::GameObject> go, float seconds) {
+Engine::Routine EndZoomIn(Engine::Ref<Engine::GameObject> go, float seconds) {
   Engine::GameObject* g = go.get();
   if (!g) co_return;
   const Engine::Vector3 own = g->transform().localScale();
   g->transform().SetLocalScale({0, 0, 0});
   g->SetActive(true);
-  co_await ScaleTo(go, own, seconds);
+  co_await EndScaleTo(go, own, seconds);
 }
 
-Engine::Routine ZoomOut(Engine::Ref<Engine::GameObject> go, float seconds) {
+Engine::Routine EndZoomOut(Engine::Ref<Engine::GameObject> go, float seconds) {
   Engine::GameObject* g = go.get();
   if (!g) co_return;
   const Engine::Vector3 own = g->transform().localScale();
-  co_await ScaleTo(go, {0, 0, 0}, seconds);
+  co_await EndScaleTo(go, {0, 0, 0}, seconds);
   if ((g = go.get())) {
     g->SetActive(false);
     g->transform().SetLocalScale(own);
   }
 }
 
-Engine::Routine MoveTo(Engine::Ref<Engine::GameObject> go, Engine::Vector3 to, float seconds) {
+Engine::Routine EndMoveTo(Engine::Ref<Engine::GameObject> go, Engine::Vector3 to, float seconds) {
   Engine::GameObject* g = go.get();
   if (!g) co_return;
   const Engine::Vector3 from = g->transform().localPosition();
@@ -95,16 +95,16 @@ Engine::Routine MoveTo(Engine::Ref<Engine::GameObject> go, Engine::Vector3 to, f
   g->transform().SetLocalPosition(to);
 }
 
-Engine::Routine SlideIn(Engine::Ref<Engine::GameObject> go, float fromX, float seconds) {
+Engine::Routine EndSlideIn(Engine::Ref<Engine::GameObject> go, float fromX, float seconds) {
   Engine::GameObject* g = go.get();
   if (!g) co_return;
   const Engine::Vector3 own = g->transform().localPosition();
   g->transform().SetLocalPosition({fromX, own.y, own.z});
   g->SetActive(true);
-  co_await MoveTo(go, own, seconds);
+  co_await EndMoveTo(go, own, seconds);
 }
 
-Engine::Routine FadeIn(Engine::SpriteRenderer* sprite, Engine::Ref<Engine::GameObject> owner, float seconds) {
+Engine::Routine EndFadeIn(Engine::SpriteRenderer* sprite, Engine::Ref<Engine::GameObject> owner, float seconds) {
   if (!sprite) co_return;
   Engine::Color c = sprite->color();
   const float alpha = c.a;
@@ -212,7 +212,7 @@ void SplashLevelEnded::OnEnable() {
     return;
   }
   updateView();
-  Show(shareVideoContainer, false);  // no video is ever recorded here
+  EndShow(shareVideoContainer, false);  // no video is ever recorded here
   StartCoroutine(showContent());
   if (spashGameState == GS::finish) AudioManager::PlayFx(AudioManager::ClipNameID::UI_LevelEndFinish);
   const ZQ::Channel channel = ZQ::Sdk::getChannel();
@@ -239,33 +239,33 @@ void SplashLevelEnded::hideAll() {
   for (auto* block : {&lowerCenterAnchor, &middleLeftAnchorOffset, &middleRightAnchorOffset, &adButtonContainer,
                       &rewardCointainer, &headerSprite, &distanceContaner, &bestDistanceIcon, &timeContaner,
                       &newRecordIcon})
-    Show(*block, false);
-  Show(hintText.get(), false);
-  Show(deltaTimeText.get(), false);
+    EndShow(*block, false);
+  EndShow(hintText.get(), false);
+  EndShow(deltaTimeText.get(), false);
 }
 
 void SplashLevelEnded::updateView() {
   const LevelEndedConfiguration& c = *configuration;
   hideAll();
-  SetText(headerText, TextPresets::Get(HeaderKey(c.headerSprite)));
+  EndSetText(headerText, TextPresets::Get(HeaderKey(c.headerSprite)));
   if (c.time < 0) {
     resultContainer = distanceContaner;
-    SetText(distanceText, TextFormatter::FormatNumber(c.distance) + "m");
-    Show(bestDistanceIcon, c.isDistanceBest);
+    EndSetText(distanceText, TextFormatter::FormatNumber(c.distance) + "m");
+    EndShow(bestDistanceIcon, c.isDistanceBest);
   } else {
     resultContainer = timeContaner;
     std::string line = TextPresets::Get("TIME_N");
     if (const size_t at = line.find("#n#"); at != std::string::npos)
       line.replace(at, 3, TextFormatter::FormatTimeForStopwatcher(c.time));
-    SetText(timeText, line, ColorPresets::NORMAL);
+    EndSetText(timeText, line, ColorPresets::NORMAL);
     if (c.deltaTime > 0) {
-      SetText(deltaTimeText, "+" + TextFormatter::FormatTimeForStopwatcher(c.deltaTime), ColorPresets::MAGENTA);
-      Show(deltaTimeText.get(), true);
+      EndSetText(deltaTimeText, "+" + TextFormatter::FormatTimeForStopwatcher(c.deltaTime), ColorPresets::MAGENTA);
+      EndShow(deltaTimeText.get(), true);
     } else if (c.deltaTime < 0) {
-      SetText(deltaTimeText, "-" + TextFormatter::FormatTimeForStopwatcher(std::fabs(c.deltaTime)),
+      EndSetText(deltaTimeText, "-" + TextFormatter::FormatTimeForStopwatcher(std::fabs(c.deltaTime)),
               ColorPresets::LIGHT_GREEN);
-      Show(deltaTimeText.get(), true);
-      Show(newRecordIcon, true);
+      EndShow(deltaTimeText.get(), true);
+      EndShow(newRecordIcon, true);
     }
   }
   std::string reward;
@@ -276,12 +276,12 @@ void SplashLevelEnded::updateView() {
     reward = "+" + n + TextPresets::COINS;
   else if (c.xp > 0)
     reward = "+" + x + "xp";
-  SetText(rewardText, reward);
-  SetText(hintText, c.hintText);
+  EndSetText(rewardText, reward);
+  EndSetText(hintText, c.hintText);
   if (c.enableAdButton) {
-    SetText(adText, c.adButtonText);
-    Show(adButtonContainer, true);
-    SetText(adButtonText, TextPresets::Get(TextPresets::WATCH_VIDEO));
+    EndSetText(adText, c.adButtonText);
+    EndShow(adButtonContainer, true);
+    EndSetText(adButtonText, TextPresets::Get(TextPresets::WATCH_VIDEO));
     if (Engine::TextMesh* label = adButtonText.get())
       DH2Utill::PositionIconAndText(adButtonTextIcon.get(), label, DH2Utill::Anchor::Middle, 0.1f, true, true);
   }
@@ -301,13 +301,13 @@ Engine::Routine SplashLevelEnded::showContent() {
     header->transform().SetLocalPosition({home.x, -CameraConfig::ScreenHeightPerUnits() / 2, home.z});
     header->transform().SetLocalScale(ScalePresets::ZOOM_0_5);
     header->SetActive(true);
-    co_await ScaleTo(headerSprite, {1.5f, 1.5f, 1.5f}, 0.1f);
-    co_await ScaleTo(headerSprite, {1, 1, 1}, 0.2f);
-    Engine::Routine fade = FadeIn(fadeSlicedSprite, Engine::Ref<Engine::GameObject>(&gameObject()), 0.3f);
-    StartCoroutine(MoveTo(headerSprite, home, 0.3f));
+    co_await EndScaleTo(headerSprite, {1.5f, 1.5f, 1.5f}, 0.1f);
+    co_await EndScaleTo(headerSprite, {1, 1, 1}, 0.2f);
+    Engine::Routine fade = EndFadeIn(fadeSlicedSprite.get(), Engine::Ref<Engine::GameObject>(&gameObject()), 0.3f);
+    StartCoroutine(EndMoveTo(headerSprite, home, 0.3f));
     co_await std::move(fade);
   } else {
-    co_await FadeIn(fadeSlicedSprite, Engine::Ref<Engine::GameObject>(&gameObject()), 0.3f);
+    co_await EndFadeIn(fadeSlicedSprite.get(), Engine::Ref<Engine::GameObject>(&gameObject()), 0.3f);
   }
   if (!c->hintText.empty()) {
     if (Engine::TextMesh* hint = hintText.get()) {
@@ -326,20 +326,20 @@ Engine::Routine SplashLevelEnded::showContent() {
   CheckpointLevelEnd* panel = checkpointLevelEnd.get();
   if (spashGameState != GS::finish && CheckPoint::LastTakenCheckpoint() && panel) {
     Engine::Ref<Engine::GameObject> panelObject(&panel->gameObject());
-    co_await ZoomIn(panelObject, 0.2f);
+    co_await EndZoomIn(panelObject, 0.2f);
     if ((panel = checkpointLevelEnd.get())) co_await panel->CountdownAnimation();
-    co_await ZoomOut(panelObject, 0.2f);
+    co_await EndZoomOut(panelObject, 0.2f);
   }
-  if (rewardText && !rewardText->text().empty()) co_await ZoomIn(rewardCointainer, 0.2f);
+  if (rewardText && !rewardText->text().empty()) co_await EndZoomIn(rewardCointainer, 0.2f);
   if (resultContainer)
-    co_await ZoomIn(resultContainer, 0.2f);
+    co_await EndZoomIn(resultContainer, 0.2f);
   else
     Engine::Log::Warning("SplashLevelEnded.showContent (951654) : name:" + gameObject().name() + " gameMode.Id:" +
                          std::to_string(CoreData::gameMode() ? static_cast<int>(CoreData::gameMode()->Id()) : 0));
-  if (c->enableAdButton) co_await SlideIn(middleRightAnchorOffset, 8, 0.2f);
-  co_await SlideIn(middleLeftAnchorOffset, -8, 0.2f);
+  if (c->enableAdButton) co_await EndSlideIn(middleRightAnchorOffset, 8, 0.2f);
+  co_await EndSlideIn(middleLeftAnchorOffset, -8, 0.2f);
   setAdEnable(true);
-  co_await ZoomIn(lowerCenterAnchor, 0.2f);
+  co_await EndZoomIn(lowerCenterAnchor, 0.2f);
   EveryplaySDK::PauseRecording();
   buttonIsActive = true;
 }
@@ -376,7 +376,7 @@ void SplashLevelEnded::onAdRewardedVideoResultSuccess() {
     c->onAdRewardedVideoResultSuccess = nullptr;  // one video pays once
     pay();
   }
-  Show(adButtonContainer, false);
+  EndShow(adButtonContainer, false);
 }
 
 void SplashLevelEnded::btnWatchLevelReplaysClick(Engine::Object*) {

@@ -16,24 +16,24 @@
 namespace DH {
 
 namespace {
-constexpr const char* kGame = "Statistics_Game";
-constexpr const char* kPlayTime = "Statistics_Total_gametime";
+constexpr const char* StatkGame = "Statistics_Game";
+constexpr const char* StatkPlayTime = "Statistics_Total_gametime";
 
-Engine::TextMesh* ChildText(Engine::GameObject* go, const char* name) {
+Engine::TextMesh* StatChildText(Engine::GameObject* go, const char* name) {
   for (int i = 0; i < go->transform().childCount(); ++i) {
     Engine::GameObject* c = &go->transform().GetChild(i)->gameObject();
     if (c->name() == name) return c->GetComponent<Engine::TextMesh>();
   }
   return nullptr;
 }
-Engine::SpriteRenderer* ChildSprite(Engine::GameObject* go, const char* name) {
+Engine::SpriteRenderer* StatChildSprite(Engine::GameObject* go, const char* name) {
   for (int i = 0; i < go->transform().childCount(); ++i) {
     Engine::GameObject* c = &go->transform().GetChild(i)->gameObject();
     if (c->name() == name) return c->GetComponent<Engine::SpriteRenderer>();
   }
   return nullptr;
 }
-double PlayTimeSeconds() { return CoreData::MainData::TotalGameTimeSeconds(); }
+double StatPlayTimeSeconds() { return CoreData::MainData::TotalGameTimeSeconds(); }
 }  // namespace
 
 std::string SplashStatistics::valueToString(const Value& value) {
@@ -72,7 +72,7 @@ void SplashStatistics::OnEnable() {
 void SplashStatistics::OnDisable() {}
 
 void SplashStatistics::Update() {
-  updateValue(kGame, kPlayTime, Engine::TimeSpan::FromSeconds(PlayTimeSeconds()));
+  updateValue(StatkGame, StatkPlayTime, Engine::TimeSpan::FromSeconds(StatPlayTimeSeconds()));
 }
 
 void SplashStatistics::OpenAndSetContent() {
@@ -136,7 +136,7 @@ void SplashStatistics::createTitle(const std::string& text, bool translate) {
   if (!t.gameObject && titleTemplate) {
     Engine::GameObject* go = Engine::Instantiate(titleTemplate, textRoot ? &textRoot->transform() : &transform());
     t.gameObject = Engine::Ref(go);
-    if (Engine::TextMesh* m = ChildText(go, "Text")) {
+    if (Engine::TextMesh* m = StatChildText(go, "Text")) {
       m->SetColor({1, 1, 1, 1});
       m->SetInlineStyling(true);
       t.textMesh = Engine::Ref(m);
@@ -166,12 +166,12 @@ void SplashStatistics::createLine(const std::string& key, const Value& value, co
     Engine::GameObject* go = Engine::Instantiate(lineTemplate, textRoot ? &textRoot->transform() : &transform());
     l.gameObject = Engine::Ref(go);
     for (auto [name, field] : {std::pair{"Label", &l.labelTextMesh}, std::pair{"Value", &l.valueTextMesh}})
-      if (Engine::TextMesh* m = ChildText(go, name)) {
+      if (Engine::TextMesh* m = StatChildText(go, name)) {
         m->SetColor({1, 1, 1, 1});
         m->SetInlineStyling(true);
         *field = Engine::Ref(m);
       }
-    if (Engine::SpriteRenderer* s = ChildSprite(go, "Lighting")) {
+    if (Engine::SpriteRenderer* s = StatChildSprite(go, "Lighting")) {
       s->SetDimensions({s->dimensions().x, LINE_SIZE * CameraConfig::PixelsPerMeter()});
       l.lighting = Engine::Ref(s);
     }
@@ -232,8 +232,8 @@ void SplashStatistics::createTotals(const std::vector<const LevelData*>& levels)
 }
 
 void SplashStatistics::createGameStatisticsText() {
-  createTitle(kGame, true);
-  createLine(kPlayTime, Engine::TimeSpan::FromSeconds(PlayTimeSeconds()));
+  createTitle(StatkGame, true);
+  createLine(StatkPlayTime, Engine::TimeSpan::FromSeconds(StatPlayTimeSeconds()));
   std::vector<const LevelData*> all;
   long long distance = 0;
   int skulls = 0;

@@ -23,10 +23,6 @@
 namespace DH {
 
 namespace {
-struct GameModeLive {
-  Engine::Ref<GameModeManager> instance;
-};
-
 std::vector<int> EventLevelIds() {
   std::vector<int> ids;
   for (int i = 1; i <= 102; ++i) ids.push_back(1000 + i);
@@ -58,11 +54,7 @@ void GameMode::DefaultDataOfGameMode::setMaxAttempts(int value) {
 // --- the base mode -------------------------------------------------------------------------------
 GameMode::GameMode() : data(std::make_unique<DefaultDataOfGameMode>()) {}
 
-GameModeManager* GameMode::Instance() {
-  auto& cached = Ctx<GameModeLive>().instance;
-  if (!cached) cached = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<GameModeManager>(true));
-  return cached.get();
-}
+GameModeManager* GameMode::Instance() { return Engine::Runtime::Get().Service<GameModeManager>(); }
 
 std::shared_ptr<Engine::AsyncOperation> GameMode::LoadLevel() {
   CoreData::setGameMode(&CoreData::GameModes::Normal());
@@ -119,7 +111,7 @@ void GameMode::initConstructionZoneByRoverZone(RoverDataModel& model, BuildAreaU
 }
 
 void GameMode::InitChildPartSlots(RoverDataModel& model) {
-  const PartManager* parts = model.partManager;
+  const PartManager* parts = model.partManager.get();
   for (int i = 0; i < model.constrZoneHeight; ++i)
     for (int j = 0; j < model.constrZoneWidth; ++j) {
       PartSlot* slot = model.GetPartSlot(i, j);

@@ -11,6 +11,7 @@
 
 #include "core/context/GameContext.h"
 #include "core/state/CoreData.h"
+#include "economy/CoreDataShop.h"
 #include "economy/CurrencyItem.h"
 #include "gameplay/level/Level.h"
 #include "platform/events.h"
@@ -79,8 +80,8 @@ class GameMode {
   GameMode(const GameMode&) = delete;
   GameMode& operator=(const GameMode&) = delete;
 
-  // The race scene's mode component, found again when the cached one was destroyed; null in a
-  // scene without one.
+  // The race scene's mode component (it registers itself while enabled); null in a scene
+  // without one.
   static GameModeManager* Instance();
 
   virtual CoreData::GameModeId Id() const { return CoreData::GameModeId::None; }

@@ -58,6 +58,9 @@ class GameModeManager : public Engine::Component {
 
  protected:
   void Awake() override;
+  // The race scene's mode component is a service (GameMode::Instance) while enabled.
+  void OnEnable() override { Engine::Runtime::Get().RegisterService(this); }
+  void OnDisable() override { Engine::Runtime::Get().UnregisterService(this); }
 };
 
 }  // namespace DH

@@ -7,6 +7,7 @@
 #include "core/profile/CoreDataSaver.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/CoreDataShop.h"
+#include "gameplay/level/LevelData.h"
 #include "gameplay/level/LevelInfo.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/LevelParam.h"

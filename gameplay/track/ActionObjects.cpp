@@ -99,11 +99,11 @@ void LoopElevator::Update() {
 
 // ---- trigger zones ------------------------------------------------------------------------------
 namespace {
-Head* HeadOf(Engine::Collider2D* other) { return other ? other->gameObject().GetComponent<Head>() : nullptr; }
+Head* ZoneHeadOf(Engine::Collider2D* other) { return other ? other->gameObject().GetComponent<Head>() : nullptr; }
 }  // namespace
 
 void TriggerArea::OnTriggerEnter2D(Engine::Collider2D* other) {
-  Head* head = HeadOf(other);
+  Head* head = ZoneHeadOf(other);
   if (!head) return;
   for (auto& a : actions)
     if (TriggerAreaAction* action = a.get()) action->OnTriggerAreaEnter(head);
@@ -111,7 +111,7 @@ void TriggerArea::OnTriggerEnter2D(Engine::Collider2D* other) {
 }
 
 void TriggerArea::OnTriggerExit2D(Engine::Collider2D* other) {
-  Head* head = HeadOf(other);
+  Head* head = ZoneHeadOf(other);
   if (!head) return;
   for (auto& a : actions)
     if (TriggerAreaAction* action = a.get()) action->OnTriggerAreaExit(head);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestPrograms.h"
 #include "platform/prefs.h"
 
 namespace {

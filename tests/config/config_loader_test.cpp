@@ -105,11 +105,10 @@ class ConfigTest : public Testing::GameTest {
   // Starts a download and runs frames until it has ended; the result is what LoadingCompleted said.
   std::optional<bool> Download() {
     std::optional<bool> result;
-    int id = CL::LoadingCompleted().Add([&](bool applied) { result = applied; });
+    Engine::Subscription heard = CL::LoadingCompleted().Subscribe([&](bool applied) { result = applied; });
     CL::SetConfigNotLoaded();
     EXPECT_TRUE(CL::LoadParametrs());
     RunFramesUntil([&] { return result.has_value(); });
-    CL::LoadingCompleted().Remove(id);
     return result;
   }
 
@@ -148,10 +147,11 @@ class ConfigTest : public Testing::GameTest {
 }  // namespace
 
 TEST_F(ConfigTest, DownloadedSampleIsStoredAppliedAndVisibleInTheCatalogue) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   StartServer();
   Serve(Scrambled(sample_));
   int started = 0;
-  CL::LoadingStarted().Add([&] { ++started; });
+  subs += CL::LoadingStarted().Subscribe([&] { ++started; });
   ASSERT_EQ(WheelPrice(), 10);
 
   EXPECT_EQ(Download(), std::optional<bool>(true));
@@ -286,6 +286,7 @@ TEST_F(ConfigTest, SameHashCountsAsNothingNewButIsStored) {
 }
 
 TEST_F(ConfigTest, SecondStartWithTheServerDownAppliesTheStoredCopy) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Content::RegisterScenes();
   StartServer();
   Serve(Scrambled(sample_));
@@ -301,7 +302,7 @@ TEST_F(ConfigTest, SecondStartWithTheServerDownAppliesTheStoredCopy) {
 
   Engine::Log::Capture cap;
   std::optional<bool> result;
-  CL::LoadingCompleted().Add([&](bool applied) { result = applied; });
+  subs += CL::LoadingCompleted().Subscribe([&](bool applied) { result = applied; });
   Engine::SceneManager::LoadScene("MainLoader");
   rt().Frame(1.f / 60.f);
   EXPECT_EQ(WheelPrice(), 300) << "the boot applies the stored copy before it downloads";
@@ -316,10 +317,11 @@ TEST_F(ConfigTest, SecondStartWithTheServerDownAppliesTheStoredCopy) {
 }
 
 TEST_F(ConfigTest, ReturningToTheGameDownloadsAgainOnlyAfterTheAlarm) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   StartServer();
   Serve(Scrambled(sample_));
   std::optional<bool> result;
-  CL::LoadingCompleted().Add([&](bool applied) { result = applied; });
+  subs += CL::LoadingCompleted().Subscribe([&](bool applied) { result = applied; });
   Engine::GameObject* host = Engine::CreateGameObject("loader");
   host->AddComponent<GameLoader>();  // loads the profile and asks for the configuration
   ASSERT_TRUE(RunFramesUntil([&] { return result.has_value(); }));
@@ -340,9 +342,10 @@ TEST_F(ConfigTest, ReturningToTheGameDownloadsAgainOnlyAfterTheAlarm) {
 }
 
 TEST_F(ConfigTest, GatesRefuseDuringARaceAndTwiceInOneSession) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   int requests = 0, started = 0;
   CL::requestStarter() = [&] { return ++requests, true; };
-  CL::LoadingStarted().Add([&] { ++started; });
+  subs += CL::LoadingStarted().Subscribe([&] { ++started; });
 
   CoreData::setGameState(CoreData::GameState::gameRuning);
   EXPECT_FALSE(CL::LoadParametrs());

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TestPrograms.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "platform/resources.h"
 

@@ -70,6 +70,7 @@ class BootTest : public Testing::GameTest {
 }  // namespace
 
 TEST_F(BootTest, SignalAtFrameTwoWhenTheConfigurationEndedFirst) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   FakeConfig config;
   GameLoaderController* c = Boot();  // the scene's frame 0: built, configuration requested
   const auto frame0 = Engine::Time::frameCount();
@@ -107,6 +108,7 @@ TEST_F(BootTest, SignalWhenTheConfigurationEndsWithinTenSeconds) {
 }
 
 TEST_F(BootTest, SignalTenSecondsAfterTheServicesWhenTheConfigurationNeverEnds) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   FakeConfig config;
   config.refuse = true;
   GameLoaderController* c = Boot();
@@ -114,7 +116,7 @@ TEST_F(BootTest, SignalTenSecondsAfterTheServicesWhenTheConfigurationNeverEnds) 
   ASSERT_TRUE(GameLoaderController::AllComponentsWasLoadedState());
   const double readyAt = Engine::Time::time();
   double firedAt = -1;
-  c->AllComponentsWasLoaded.Add([&] { firedAt = Engine::Time::time(); });
+  subs += c->AllComponentsWasLoaded.Subscribe([&] { firedAt = Engine::Time::time(); });
   rt().RunUntil([&] { return firedAt >= 0; }, 700, kFrame);
   EXPECT_NEAR(firedAt - readyAt, 10.0, 0.05);
   EXPECT_EQ(c->signalCount(), 1);
@@ -211,7 +213,7 @@ TEST_F(BootTest, StarterPackAlarmAndBigFootIteratorAcrossStarts) {
     ASSERT_NE(c, nullptr);
     Engine::Ref<GameLoaderController> ref(c);
     bool fired = false;
-    c->AllComponentsWasLoaded.Add([&] { fired = true; });
+    Engine::Subscription heard = c->AllComponentsWasLoaded.Subscribe([&] { fired = true; });
     rt().RunUntil([&] { return fired; }, 700);
     iterator.push_back(CoreDataSocial::BigFootOfferIterator());
     if (start == 0) {

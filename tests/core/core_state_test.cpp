@@ -40,8 +40,9 @@ void ForceState(GS s) {
 // Every pair of states: the refused ones change nothing and raise nothing; the rest are
 // stored, remember the previous state and raise the event once.
 TEST_F(CoreStateTest, GameStateFilterTable) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   int raised = 0;
-  CoreData::GameStateChanged().Add([&] { ++raised; });
+  subs += CoreData::GameStateChanged().Subscribe([&] { ++raised; });
   int refusedPairs = 0;
   for (GS from : kAll) {
     for (GS to : kAll) {
@@ -71,12 +72,13 @@ TEST_F(CoreStateTest, GameStateFilterTable) {
 }
 
 TEST_F(CoreStateTest, NestedChangeFromAListenerCompletesFirst) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   std::vector<std::string> seen;
-  CoreData::GameStateChanged().Add([&] {
+  subs += CoreData::GameStateChanged().Subscribe([&] {
     seen.push_back(std::string("a:") + ToString(CoreData::gameState()));
     if (CoreData::gameState() == GS::startGame) CoreData::setGameState(GS::gameRuning);
   });
-  CoreData::GameStateChanged().Add([&] { seen.push_back(std::string("b:") + ToString(CoreData::gameState())); });
+  subs += CoreData::GameStateChanged().Subscribe([&] { seen.push_back(std::string("b:") + ToString(CoreData::gameState())); });
   CoreData::setGameState(GS::startGame);
   EXPECT_EQ(seen, (std::vector<std::string>{"a:startGame", "a:gameRuning", "b:gameRuning", "b:gameRuning"}));
   EXPECT_EQ(CoreData::lastGameState(), GS::startGame);
@@ -107,9 +109,10 @@ TEST_F(CoreStateTest, CurrentLevelIsMadeOnFirstRead) {
 }
 
 TEST_F(CoreStateTest, SpinsAreReadOnceClampedAndSaved) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Engine::Prefs::SetInt("SpinsRemains", 4);
   int raised = 0;
-  CoreData::OnSpinsAvailableChanged().Add([&] { ++raised; });
+  subs += CoreData::OnSpinsAvailableChanged().Subscribe([&] { ++raised; });
   EXPECT_EQ(CoreData::SpinsAvailable(), 4);
   EXPECT_EQ(raised, 1) << "the first read raises although nothing changed";
   EXPECT_EQ(CoreData::SpinsAvailable(), 4);

@@ -77,6 +77,7 @@ class FreshGameTest : public Testing::GameTest {};
 // What one game changes never reaches the next one, and every built-in table is there at once,
 // without any set-up call.
 TEST_F(FreshGameTest, ANewContextIsAFreshGameWithItsBuiltInTables) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     EXPECT_TRUE(CoreData::AllLevel().empty());
@@ -100,7 +101,7 @@ TEST_F(FreshGameTest, ANewContextIsAFreshGameWithItsBuiltInTables) {
     CoreData::setGameState(CoreData::GameState::mainMenu);
     CoreData::setGameMode(&CoreData::GameModes::Moon());
     CoreData::RATE_ME_COUNT() = 1;
-    CoreData::GameStateChanged().Add([] {});
+    subs += CoreData::GameStateChanged().Subscribe([] {});
     CoreDataSocial::GameCenterLeaderboards().clear();
     CoreDataShop::Purchases().clear();
     GameModeChallenges::setLevelToUnlockTier({});

@@ -22,6 +22,12 @@ using Engine::Vector3;
 
 class Hazards : public RaceTest {
  protected:
+  static std::vector<Part*> PartsOf() {
+    std::vector<Part*> out;
+    for (const auto& p : CarElement::RoverImpact::AllRoverParts())
+      if (Part* part = p.get()) out.push_back(part);
+    return out;
+  }
   void StartTutorial() {
     GiveStarterParts();
     OpenRace(19, true);
@@ -54,14 +60,14 @@ TEST_F(Hazards, LavaTakesEveryPartOnceThrowsTheLooseOnesUpAndTheCabinEndsTheRun)
   // The first rover: the cabin, the box, the battery and two wheels.
   const long parts = 5;
   const Part* cabinPart = nullptr;
-  for (Part* p : CarElement::RoverImpact::AllRoverParts())
+  for (Part* p : PartsOf())
     if (p && p->info.IsCabin()) cabinPart = p;
   ASSERT_NE(cabinPart, nullptr);
   Lava* lava = Zone<Lava>("Lava", c, {40, 30});
   lava->delayBeforePartDestruction = 0.5f;
   Run(2);
   int thrown = 0;
-  for (Part* p : CarElement::RoverImpact::AllRoverParts())
+  for (Part* p : PartsOf())
     if (p && !p->info.IsCabin())
       if (auto* body = p->gameObject().GetComponent<Engine::Rigidbody2D>()) thrown += body->velocity().y > 1;
   EXPECT_GE(thrown, 3) << "the loose parts fly up out of the lava";

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestPrograms.h"
 #include "content/scenes/LevelCheck.h"
 #include "content/scenes/LevelFile.h"
 #include "content/scenes/LevelScenes.h"

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestPrograms.h"
 #include "content/scenes/LevelCheck.h"
 #include "content/scenes/LevelScenes.h"
 #include "tests/support/GameFixture.h"

@@ -299,26 +299,29 @@ TEST_F(EngineTest, StopCoroutineEndsOnlyThatRoutine) {
 TEST(EventTest, SubscribeAndUnsubscribeDuringARaise) {
   Event<int> ev;
   std::vector<std::string> log;
-  int second = 0;
-  int third = ev.Add([&](int) { log.push_back("third?"); });
-  ev.Remove(third);
-  int first = ev.Add([&](int v) {
+  SubscriptionSet subs;
+  Subscription second;
+  Subscription third = ev.Subscribe([&](int) { log.push_back("third?"); });
+  third.reset();
+  Subscription first = ev.Subscribe([&](int v) {
     log.push_back("first " + std::to_string(v));
-    ev.Remove(second);                                      // not called in this raise any more
-    ev.Add([&](int w) { log.push_back("late " + std::to_string(w)); });  // first called next raise
+    second.reset();                                                                   // not called in this raise any more
+    subs += ev.Subscribe([&](int w) { log.push_back("late " + std::to_string(w)); });  // first called next raise
   });
-  second = ev.Add([&](int) { log.push_back("second"); });
+  second = ev.Subscribe([&](int) { log.push_back("second"); });
   ev.Raise(1);
   EXPECT_EQ(log, (std::vector<std::string>{"first 1"}));
-  ev.Remove(first);
+  first.reset();
   ev.Raise(2);
   EXPECT_EQ(log, (std::vector<std::string>{"first 1", "late 2"}));
   Event<> empty;
   empty.Raise();  // an empty event raises without a test
-  int owner;
-  ev.Add([](int) {}, &owner);
-  ev.Add([](int) {}, &owner);
-  EXPECT_EQ(ev.RemoveAll(&owner), 2);
+  SubscriptionSet owner;
+  owner += ev.Subscribe([](int) {});
+  owner += ev.Subscribe([](int) {});
+  EXPECT_EQ(ev.Count(), 3);
+  owner.clear();  // an owner drops all of its handlers at once
+  EXPECT_EQ(ev.Count(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

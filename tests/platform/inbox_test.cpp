@@ -18,7 +18,7 @@ using namespace Engine;
 
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr float kInboxStep = 0.02f;
 
 class InboxTest : public ::testing::Test {
  protected:
@@ -43,7 +43,7 @@ TEST_F(InboxTest, ResultsRunAtTheStartOfTheNextFrameInTheOrderTheirWorkStarted) 
   std::vector<std::string> log;
   auto* seer = CreateGameObject("seer")->AddComponent<Seer>();
   seer->log = &log;
-  rt().Frame(kStep);
+  rt().Frame(kInboxStep);
   log.clear();
 
   Inbox::Promise first = Inbox::Expect();
@@ -60,7 +60,7 @@ TEST_F(InboxTest, ResultsRunAtTheStartOfTheNextFrameInTheOrderTheirWorkStarted) 
   EXPECT_EQ(Inbox::Ready(), 3);
 
   Log::Capture cap;
-  rt().Frame(kStep);
+  rt().Frame(kInboxStep);
   EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "posted", "fixed", "update"}));
   ASSERT_EQ(cap.Lines().size(), 1u);
   EXPECT_EQ(cap.Lines()[0].text, "first worked");
@@ -72,7 +72,7 @@ TEST_F(InboxTest, AFailingResultIsLoggedAndTheOthersStillRun) {
   Inbox::Post([] { throw std::runtime_error("bad reply"); });
   Inbox::Post([&] { ++ran; });
   Log::Capture cap;
-  rt().Frame(kStep);
+  rt().Frame(kInboxStep);
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "Inbox.Drain : a result raised: bad reply"));
 }
@@ -91,7 +91,7 @@ TEST_F(InboxTest, LockstepWaitsForWorkStartedInAnEarlierFrame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     release = true;
   });
-  rt().Frame(kStep);  // waits for the slow worker
+  rt().Frame(kInboxStep);  // waits for the slow worker
   slow.join();
   releaser.join();
   EXPECT_EQ(frames, (std::vector<int>{static_cast<int>(before + 1)}));
@@ -102,7 +102,7 @@ TEST_F(InboxTest, LockstepWaitsForWorkStartedInAnEarlierFrame) {
     std::thread([d = std::move(dropped)]() mutable { d = Inbox::Promise(); }).join();
   }
   EXPECT_EQ(Inbox::Outstanding(), 0);
-  rt().Frame(kStep);
+  rt().Frame(kInboxStep);
 
   // Work delivered quickly during a frame's drain still waits for the next frame.
   std::vector<std::string> order;
@@ -112,9 +112,9 @@ TEST_F(InboxTest, LockstepWaitsForWorkStartedInAnEarlierFrame) {
         .join();
     order.push_back("posted");
   });
-  rt().Frame(kStep);
+  rt().Frame(kInboxStep);
   EXPECT_EQ(order, (std::vector<std::string>{"posted"}));
-  rt().Frame(kStep);
+  rt().Frame(kInboxStep);
   EXPECT_EQ(order, (std::vector<std::string>{"posted", "started in drain"}));
 }
 
@@ -122,7 +122,7 @@ TEST_F(InboxTest, LockstepGivesUpOnAResultThatNeverComesAndSaysSo) {
   Inbox::SetLockstep(true, 20);
   Inbox::Promise held = Inbox::Expect();
   Log::Capture cap;
-  rt().Frame(kStep);
+  rt().Frame(kInboxStep);
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "did not come within 20 ms"));
 }
 
@@ -134,6 +134,6 @@ TEST_F(InboxTest, AResetDropsWhatBelongedToTheOldRun) {
   EXPECT_EQ(Inbox::Ready(), 0);
   EXPECT_EQ(Inbox::Outstanding(), 0);
   old.Deliver([&] { ran += 10; });  // a worker of the old run finishing late
-  rt().Frame(kStep);
+  rt().Frame(kInboxStep);
   EXPECT_EQ(ran, 0);
 }

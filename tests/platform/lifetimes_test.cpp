@@ -17,7 +17,7 @@ using namespace Engine;
 
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr float kLifeStep = 0.02f;
 
 class LifetimesTest : public ::testing::Test {
  protected:
@@ -75,7 +75,7 @@ TEST_F(LifetimesTest, AHandleIsMadeOnlyOnPurposeAndWidensLikeAPointer) {
   EXPECT_TRUE(wide == ref);
   EXPECT_TRUE(ref == c);
   Destroy(c);
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   // A widened copy shares the target's life.
   EXPECT_TRUE(ref.dead());
   EXPECT_TRUE(wide.dead());
@@ -97,7 +97,7 @@ TEST_F(LifetimesTest, TransformsAndInterfacesHaveTheLifeOfTheirObject) {
   EXPECT_EQ(listener.get(), t);
   Destroy(go);  // takes the child with it
   EXPECT_TRUE(tr.alive()) << "alive until the end of the frame";
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   EXPECT_TRUE(tr.dead());
   EXPECT_TRUE(listener.dead());
 }
@@ -108,7 +108,7 @@ TEST_F(LifetimesTest, ADeadDereferenceThrowsAndLogsTheTypeInReleaseMode) {
   Ref<Counter> ref(c);
   ref->calls = 3;
   Destroy(c->gameObject().GetComponent<Counter>());
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   Log::Capture cap;
   try {
     ref->calls++;
@@ -135,12 +135,12 @@ TEST_F(LifetimesTest, ADeadDereferenceInsideACallbackIsLoggedAndTheFrameGoesOn) 
   auto* counter = CreateGameObject("target")->AddComponent<Counter>();
   auto* holder = CreateGameObject("holder")->AddComponent<Holder>();
   holder->target = Ref(counter);
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   EXPECT_EQ(counter->calls, 1);
   Destroy(&counter->gameObject());
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   Log::Capture cap;
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   EXPECT_EQ(holder->updates, 3);
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "Update of 'holder' raised: Ref<"));
 }
@@ -153,7 +153,7 @@ TEST_F(LifetimesTest, ADeadDereferenceAbortsNamingTheTypeInDebugMode) {
         auto* c = CreateGameObject("A")->AddComponent<Counter>();
         Ref<Counter> ref(c);
         Destroy(c);
-        Runtime::Get().Frame(kStep);
+        Runtime::Get().Frame(kLifeStep);
         ref->calls++;
       },
       "Ref<\\(anonymous namespace\\)::Counter> dereferenced after its target was destroyed");
@@ -163,7 +163,7 @@ TEST_F(LifetimesTest, PhysicsHandlesReadDeadOnceTheWorldObjectIsGone) {
   GameObject* go = CreateGameObject("body");
   auto* rb = go->AddComponent<Rigidbody2D>();
   go->AddComponent<CircleCollider2D>();
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   ASSERT_NE(rb->body(), nullptr);
   Ref<PhysicsBody2D> body(rb->body());
   Ref<PhysicsCollider2D> shape(go->GetComponent<CircleCollider2D>()->collider());
@@ -175,14 +175,14 @@ TEST_F(LifetimesTest, PhysicsHandlesReadDeadOnceTheWorldObjectIsGone) {
   EXPECT_TRUE(shape.dead());
   EXPECT_EQ(rb->body(), nullptr);
   EXPECT_EQ(go->GetComponent<CircleCollider2D>()->collider(), nullptr);
-  rt().Frame(kStep);  // the components make new world objects at the next step
+  rt().Frame(kLifeStep);  // the components make new world objects at the next step
   EXPECT_NE(rb->body(), nullptr);
 
   // A joint's world joint likewise, and a reset of the runtime ends them all.
   auto* other = CreateGameObject("other")->AddComponent<Rigidbody2D>();
   auto* joint = go->AddComponent<FixedJoint2D>();
   joint->SetConnectedBody(other);
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   Ref<PhysicsJoint2D> weld(joint->joint());
   Ref<PhysicsBody2D> again(rb->body());
   ASSERT_TRUE(weld && again);
@@ -222,7 +222,7 @@ TEST_F(LifetimesTest, ADestroyedComponentIsNeverCalledAndItsHandlesReportDead) {
   log.clear();
   Destroy(&l->gameObject());
   Destroy(&counter->gameObject());
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   tick.Raise(4);
   ping.Raise();
   EXPECT_TRUE(log.empty());
@@ -285,7 +285,7 @@ TEST_F(LifetimesTest, FrameHooksRunByTheirKeyNotByWhoCameFirst) {
   FrameHook late = FrameHooks::Add(FramePhase::EndOfFrame, 900, [&] { order.push_back("900"); });
   FrameHook early = FrameHooks::Add(FramePhase::EndOfFrame, 10, [&] { order.push_back("10"); });
   FrameHook middle = FrameHooks::Add(FramePhase::EndOfFrame, 500, [&] { order.push_back("500"); });
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   EXPECT_EQ(order, (std::vector<std::string>{"10", "500", "900"}));
 
   Log::Capture cap;
@@ -297,14 +297,14 @@ TEST_F(LifetimesTest, FrameHooksRunByTheirKeyNotByWhoCameFirst) {
   order.clear();
   middle.reset();
   Runtime::Reset();
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   EXPECT_EQ(order, (std::vector<std::string>{"10", "900"}));
   EXPECT_TRUE(FrameHooks::Taken(FramePhase::EndOfFrame, 10));
   EXPECT_FALSE(FrameHooks::Taken(FramePhase::EndOfFrame, 500));
   late = FrameHook();
   early.reset();
   order.clear();
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   EXPECT_TRUE(order.empty());
 }
 
@@ -325,15 +325,15 @@ TEST_F(LifetimesTest, ComponentsRunByPriorityThenByCreation) {
   make("late", 5);
   make("D", 0);
   auto* first = make("first", -5);
-  rt().Frame(kStep);  // starts them
+  rt().Frame(kLifeStep);  // starts them
   order.clear();
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   EXPECT_EQ(order, (std::vector<std::string>{"first.fixed", "C.fixed", "D.fixed", "late.fixed", "first.update",
                                              "C.update", "D.update", "late.update"}));
   // A priority changed at run time holds from the next pass on.
   first->SetPriority(10);
   order.clear();
-  rt().Frame(kStep);
+  rt().Frame(kLifeStep);
   EXPECT_EQ(order.front(), "C.fixed");
   EXPECT_EQ(order.back(), "first.update");
 }
@@ -393,7 +393,7 @@ TEST_F(LifetimesTest, PhysicsListenersAreKeptPerObjectAndEndWithTheirComponent) 
   ball->transform().SetPosition({0, 2, 0});
   ball->AddComponent<Rigidbody2D>();
   ball->AddComponent<CircleCollider2D>();
-  rt().Frame(kStep);  // physics is running before the listeners come
+  rt().Frame(kLifeStep);  // physics is running before the listeners come
   int early = 0, removed = 0, disabled = 0;
   ball->AddComponent<Hits>()->hits = &early;
   auto* gone = ball->AddComponent<Hits>();
@@ -402,8 +402,36 @@ TEST_F(LifetimesTest, PhysicsListenersAreKeptPerObjectAndEndWithTheirComponent) 
   off->hits = &disabled;
   off->SetEnabled(false);  // listeners hear their object's physics whether enabled or not
   Destroy(gone);
-  rt().RunFrames(100, kStep);
+  rt().RunFrames(100, kLifeStep);
   EXPECT_EQ(early, 1);
   EXPECT_EQ(disabled, 1);
   EXPECT_EQ(removed, 0);
+}
+
+TEST_F(LifetimesTest, AServiceIsFoundWhileEnabledWithoutSearchingAndASecondIsRefused) {
+  struct Registry : Component {
+    void OnEnable() override { Runtime::Get().RegisterService(this); }
+    void OnDisable() override { Runtime::Get().UnregisterService(this); }
+  };
+  EXPECT_EQ(rt().Service<Registry>(), nullptr);
+  auto* first = CreateGameObject("first")->AddComponent<Registry>();
+  EXPECT_EQ(rt().Service<Registry>(), first);
+  Log::Capture cap;
+  auto* second = CreateGameObject("second")->AddComponent<Registry>();
+  EXPECT_EQ(rt().Service<Registry>(), first) << "the first stays";
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "Registry on 'second' is refused; 'first' stays the service"));
+  // The first goes: the second is not promoted by itself (nothing depends on who came first),
+  // but enabling it again makes it the service.
+  first->gameObject().SetActive(false);
+  EXPECT_EQ(rt().Service<Registry>(), nullptr);
+  second->SetEnabled(false);
+  second->SetEnabled(true);
+  EXPECT_EQ(rt().Service<Registry>(), second);
+  Destroy(&second->gameObject());
+  rt().Frame(kLifeStep);
+  EXPECT_EQ(rt().Service<Registry>(), nullptr);
+  first->gameObject().SetActive(true);
+  EXPECT_EQ(rt().Service<Registry>(), first);
+  Runtime::Reset();
+  EXPECT_EQ(rt().Service<Registry>(), nullptr);
 }

@@ -12,7 +12,7 @@ using namespace Engine;
 
 namespace {
 
-constexpr float kStep = 0.02f;  // one fixed step per frame
+constexpr float kPhysicsStep = 0.02f;  // one fixed step per frame
 
 // Records what the physics tells its object.
 class Probe : public Component, public PhysicsListener2D {
@@ -46,7 +46,7 @@ class Physics2DComponents : public ::testing::Test {
  protected:
   void SetUp() override { Runtime::Reset(); }
   void TearDown() override { Runtime::Reset(); }
-  void Run(int frames) { Runtime::Get().RunFrames(frames, kStep); }
+  void Run(int frames) { Runtime::Get().RunFrames(frames, kPhysicsStep); }
 
   GameObject* Ground(float top = 0, int layer = 0) {
     GameObject* g = CreateGameObject("ground");
@@ -371,7 +371,7 @@ std::vector<float> RunComponentScene(int frames) {
     }
     boxes.push_back(b);
   }
-  Runtime::Get().RunFrames(frames, kStep);
+  Runtime::Get().RunFrames(frames, kPhysicsStep);
   std::vector<float> out;
   for (GameObject* b : boxes) {
     Vector3 p = b->transform().position();

@@ -15,13 +15,13 @@ namespace {
 constexpr float kDt = 0.02f;
 
 // A world with a handler that records every event it hands out.
-struct Recorder {
+struct WorldRecorder {
   PhysicsWorld2D world;
   std::vector<ContactEvent2D> contacts;
   std::vector<JointBreakEvent2D> breaks;
   bool lockedDuringEvent = false;
 
-  Recorder() {
+  WorldRecorder() {
     world.SetContactHandler([this](const ContactEvent2D& e) {
       lockedDuringEvent |= world.locked();
       contacts.push_back(e);
@@ -57,7 +57,7 @@ std::vector<Vector2> FlatLine(float x0, float x1, int count) {
 }  // namespace
 
 TEST(PhysicsWorld, BoxFallsOntoGroundAndRestsWithOneBeginAtImpactSpeed) {
-  Recorder r;
+  WorldRecorder r;
   PhysicsBody2D* ground = r.Ground();
   PhysicsBody2D* box = r.world.CreateBody(RigidbodyType2D::Dynamic, {0, 5.5f});
   PhysicsCollider2D* boxCol = r.world.CreateBox(box, {1, 1});
@@ -169,7 +169,7 @@ TEST(PhysicsWorld, LayerMatrixDecidesWhoCollides) {
                  Case{13, 11, false}, Case{13, 10, false}, Case{13, 13, true}, Case{13, 19, false},
                  Case{13, 14, true}}) {
     SCOPED_TRACE(std::to_string(c.a) + " vs " + std::to_string(c.b));
-    Recorder r;
+    WorldRecorder r;
     PhysicsBody2D* lower = r.world.CreateBody(RigidbodyType2D::Static, {0, 0});
     ColliderDef2D da;
     da.layer = c.a;
@@ -185,7 +185,7 @@ TEST(PhysicsWorld, LayerMatrixDecidesWhoCollides) {
 }
 
 TEST(PhysicsWorld, IgnoringALayerPairLetsBodiesAlreadyTouchingPartAndReportsTheEnd) {
-  Recorder r;
+  WorldRecorder r;
   r.Ground(0, 0);
   PhysicsBody2D* box = r.world.CreateBody(RigidbodyType2D::Dynamic, {0, 0.5f});
   ColliderDef2D d;
@@ -201,7 +201,7 @@ TEST(PhysicsWorld, IgnoringALayerPairLetsBodiesAlreadyTouchingPartAndReportsTheE
 }
 
 TEST(PhysicsWorld, WeldBreaksUnderLoadAndTheCallbackComesAfterTheStep) {
-  Recorder r;
+  WorldRecorder r;
   PhysicsBody2D* anchor = r.world.CreateBody(RigidbodyType2D::Static, {0, 10});
   r.world.CreateBox(anchor, {1, 1});
   auto hang = [&](float x, float breakForce) {
@@ -240,7 +240,7 @@ TEST(PhysicsWorld, WeldBreaksUnderLoadAndTheCallbackComesAfterTheStep) {
 }
 
 TEST(PhysicsWorld, WeldsSharingALoadBreakInTheSameStep) {
-  Recorder r;
+  WorldRecorder r;
   PhysicsBody2D* anchor = r.world.CreateBody(RigidbodyType2D::Static, {0, 10});
   PhysicsBody2D* load = r.world.CreateBody(RigidbodyType2D::Dynamic, {0, 9});
   r.world.CreateBox(load, {2, 1});
@@ -285,7 +285,7 @@ Rover MakeRover(PhysicsWorld2D& w, float x, float y) {
 }  // namespace
 
 TEST(PhysicsWorld, WheelMotorDrivesATwoWheelBodyAlongFlatGround) {
-  Recorder r;
+  WorldRecorder r;
   r.Ground();
   Rover rover = MakeRover(r.world, 0, 1.1f);
   // Each wheel carries half of the chassis.
@@ -353,7 +353,7 @@ TEST(PhysicsWorld, HingeRespectsItsLimitsGivenEitherWayRound) {
 }
 
 TEST(PhysicsWorld, TriggerReportsEnterStayAndExitAndDoesNotStopTheBody) {
-  Recorder r;
+  WorldRecorder r;
   PhysicsBody2D* zone = r.world.CreateBody(RigidbodyType2D::Static, {0, 0});
   ColliderDef2D d;
   d.isTrigger = true;
@@ -470,7 +470,7 @@ TEST(PhysicsWorld, TwoIdenticalRunsAreBitIdentical) {
 }
 
 TEST(PhysicsWorld, DestroyingBodiesInsideCallbacksIsSafe) {
-  Recorder r;
+  WorldRecorder r;
   PhysicsBody2D* ground = r.Ground();
   std::vector<PhysicsBody2D*> balls;
   for (int i = 0; i < 5; ++i) {

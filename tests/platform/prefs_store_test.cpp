@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -326,7 +326,7 @@ TEST_F(PrefsStore, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
          Prefs::Open(p);
          for (int i = 0; i < 2000; ++i) Prefs::SetString("key" + std::to_string(i), std::string(40, 'v'));
          Prefs::Close();
-         std::string bytes = ReadFile(p);
+         std::string bytes = ReadWholeFile(p);
          ASSERT_GT(bytes.size(), 16384u);
          for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xa5 ^ (i * 31));
          WriteFile(p, bytes);
@@ -336,12 +336,12 @@ TEST_F(PrefsStore, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.damage(path_);
-    const std::string before = ReadFile(path_);
+    const std::string before = ReadWholeFile(path_);
     Engine::Log::Capture cap;
     ASSERT_TRUE(Prefs::Open(path_));
     const std::string aside = path_ + ".broken-20261227-130509" + (n ? "-" + std::to_string(n + 1) : "");
     EXPECT_TRUE(cap.Contains(LogLevel::Error, "moved it aside to \"" + aside + "\"")) << cap.Lines().size();
-    EXPECT_TRUE(ReadFile(aside) == before);  // kept as it was
+    EXPECT_TRUE(ReadWholeFile(aside) == before);  // kept as it was
     EXPECT_FALSE(Prefs::HasKey("key0"));
     Prefs::SetInt("fresh", 1);
     Prefs::Close();
@@ -362,7 +362,7 @@ TEST_F(PrefsStore, UnusablePlaceFallsBackToMemoryAndSavesReportFailure) {
   EXPECT_EQ(Prefs::GetInt("A"), 3);
   EXPECT_FALSE(Prefs::Save());
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "Prefs.Save"));
-  EXPECT_TRUE(ReadFile(dir_ + "/plain") == "a file, not a folder");
+  EXPECT_TRUE(ReadWholeFile(dir_ + "/plain") == "a file, not a folder");
 }
 
 TEST_F(PrefsStore, MemoryStoreBeforeOpenAndRepeatedOpenClose) {

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> g_events;
 
 // Records the touch reports its object's collider delivers.
-class Recorder : public Component, public TouchListener {
+class InputRecorder : public Component, public TouchListener {
  public:
   void OnTouchDown(const TouchInfo&) override { g_events.push_back(gameObject().name() + ".down"); }
   void OnTouchUp(const TouchInfo&) override { g_events.push_back(gameObject().name() + ".up"); }
@@ -55,7 +55,7 @@ class RenderInputTest : public ::testing::Test {
     go->transform().SetPosition(pos);
     UICollider* c = go->AddComponent<UICollider>();
     c->SetSize(size);
-    go->AddComponent<Recorder>();
+    go->AddComponent<InputRecorder>();
     return c;
   }
 };
@@ -146,10 +146,11 @@ TEST_F(RenderInputTest, TapReachesOnlyTheFrontMostColliderWithDownUpClick) {
 }
 
 TEST_F(RenderInputTest, ReleaseOffTheColliderGivesUpWithoutClick) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   MakeCamera();
   UICollider* a = MakeButton("a", {0, 0, 0});
   int clicks = 0;
-  a->onClick.Add([&](const TouchInfo&) { ++clicks; });
+  subs += a->onClick.Subscribe([&](const TouchInfo&) { ++clicks; });
   Frame();
   Input::PushTouchDown({640, 360});
   Frame();

@@ -11,7 +11,7 @@ using namespace Engine;
 
 namespace {
 
-bool Near(Rgba8 p, Rgba8 want, int tol = 10) {
+bool NearColour(Rgba8 p, Rgba8 want, int tol = 10) {
   return std::abs(p.r - want.r) <= tol && std::abs(p.g - want.g) <= tol && std::abs(p.b - want.b) <= tol;
 }
 
@@ -64,12 +64,12 @@ TEST_F(RenderSceneTest, SceneDrawsItselfEachFrameInDepthOrder) {
   SpriteRenderer* hidden = Sprite(2, {-2, 0, 0});
   hidden->gameObject().SetActive(false);
   RgbaImage img = Frame();
-  EXPECT_TRUE(Near(img.At(150, 90), {255, 0, 0, 255}));
-  EXPECT_TRUE(Near(img.At(170, 90), {0, 255, 0, 255}));
-  EXPECT_TRUE(Near(img.At(60, 90), {0, 0, 0, 255}));  // the inactive sprite
+  EXPECT_TRUE(NearColour(img.At(150, 90), {255, 0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(170, 90), {0, 255, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(60, 90), {0, 0, 0, 255}));  // the inactive sprite
   hidden->gameObject().SetActive(true);
   img = Frame();
-  EXPECT_TRUE(Near(img.At(60, 90), {0, 0, 255, 255}));
+  EXPECT_TRUE(NearColour(img.At(60, 90), {0, 0, 255, 255}));
 }
 
 TEST_F(RenderSceneTest, CameraZoomFollowsTheScreenMetrics) {
@@ -77,8 +77,8 @@ TEST_F(RenderSceneTest, CameraZoomFollowsTheScreenMetrics) {
   camera->SetZoom(0.5f);  // 25 px per unit: the box is 25 px wide, centred 25 px right
   EXPECT_FLOAT_EQ(camera->orthographicSize(), 180.0f / (2 * 25));
   RgbaImage img = Frame();
-  EXPECT_TRUE(Near(img.At(185, 90), {255, 0, 0, 255}));
-  EXPECT_TRUE(Near(img.At(200, 90), {0, 0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(185, 90), {255, 0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(200, 90), {0, 0, 0, 255}));
   camera->SetOrthographicSize(0.9f);  // 100 px per unit
   EXPECT_FLOAT_EQ(camera->zoom(), 2.0f);
   Vector3 s = camera->WorldToScreenPoint({1, 0, 0});
@@ -95,7 +95,7 @@ TEST_F(RenderSceneTest, CullingMaskSkipsOtherLayersAndCamerasStackByDepth) {
   uiCam->SetDepth(1);
   uiCam->SetCullingMask(1u << 5);
   RgbaImage img = Frame();
-  EXPECT_TRUE(Near(img.At(160, 90), {0, 255, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(160, 90), {0, 255, 0, 255}));
 }
 
 TEST_F(RenderSceneTest, SpriteByNameSlicedClippedAndMasked) {
@@ -118,12 +118,12 @@ TEST_F(RenderSceneTest, SpriteByNameSlicedClippedAndMasked) {
   mask->SetSize({1, 4});
   s->transform().SetParent(&area->transform());
   RgbaImage img = Frame();
-  EXPECT_TRUE(Near(img.At(160, 90), {0, 0, 255, 255}));
-  EXPECT_TRUE(Near(img.At(170, 90), {0, 0, 255, 255}));
-  EXPECT_TRUE(Near(img.At(190, 90), {0, 0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(160, 90), {0, 0, 255, 255}));
+  EXPECT_TRUE(NearColour(img.At(170, 90), {0, 0, 255, 255}));
+  EXPECT_TRUE(NearColour(img.At(190, 90), {0, 0, 0, 255}));
   mask->SetEnabled(false);
   img = Frame();
-  EXPECT_TRUE(Near(img.At(190, 90), {0, 0, 255, 255}));
+  EXPECT_TRUE(NearColour(img.At(190, 90), {0, 0, 255, 255}));
 }
 
 TEST_F(RenderSceneTest, TextMeshCommitsBoundsAndDraws) {
@@ -147,7 +147,7 @@ TEST_F(RenderSceneTest, TextMeshCommitsBoundsAndDraws) {
   int yellow = 0;
   for (int y = 70; y < 110; ++y)
     for (int x = 0; x < 320; ++x)
-      if (Near(img.At(x, y), {255, 255, 0, 255}, 30)) ++yellow;
+      if (NearColour(img.At(x, y), {255, 255, 0, 255}, 30)) ++yellow;
   EXPECT_GT(yellow, 150);
   // A colour change after the commit shows on the next frame without a new layout.
   t->SetColor({0, 1, 1, 1});
@@ -155,11 +155,11 @@ TEST_F(RenderSceneTest, TextMeshCommitsBoundsAndDraws) {
   int cyan = 0;
   for (int y = 70; y < 110; ++y)
     for (int x = 0; x < 320; ++x)
-      if (Near(img.At(x, y), {0, 255, 255, 255}, 30)) ++cyan;
+      if (NearColour(img.At(x, y), {0, 255, 255, 255}, 30)) ++cyan;
   EXPECT_GT(cyan, 150);
   t->SetAlpha(0);
   img = Frame();
-  EXPECT_TRUE(Near(img.At(160, 90), {0, 0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(160, 90), {0, 0, 0, 255}));
 }
 
 TEST_F(RenderSceneTest, CameraWithTargetTextureRendersOffScreen) {
@@ -171,22 +171,23 @@ TEST_F(RenderSceneTest, CameraWithTargetTextureRendersOffScreen) {
   shot->SetCullingMask(0);  // draws nothing but its clear colour
   camera->SetEnabled(false);
   RgbaImage screen = Frame();
-  EXPECT_TRUE(Near(screen.At(160, 90), {0, 0, 0, 255}));
+  EXPECT_TRUE(NearColour(screen.At(160, 90), {0, 0, 0, 255}));
   renderer->SetTarget(shot->targetTexture());
   RgbaImage off = renderer->ReadPixels();
   renderer->SetTarget(nullptr);
-  EXPECT_TRUE(Near(off.At(50, 50), {0, 0, 255, 255}));
+  EXPECT_TRUE(NearColour(off.At(50, 50), {0, 0, 255, 255}));
   // Render() on demand, with everything visible.
   shot->SetCullingMask(0xFFFFFFFFu);
   shot->Render();
   renderer->SetTarget(shot->targetTexture());
   off = renderer->ReadPixels();
   renderer->SetTarget(nullptr);
-  EXPECT_TRUE(Near(off.At(50, 50), {255, 0, 0, 255}));
+  EXPECT_TRUE(NearColour(off.At(50, 50), {255, 0, 0, 255}));
   EXPECT_EQ(Camera::main(), shot);  // the only enabled camera
 }
 
 TEST_F(RenderSceneTest, TappingASpriteButtonThroughTheFrameLoop) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Input::Reset();
   UICollider::ResetTouches();
   Input::InstallFrameHook();
@@ -194,7 +195,7 @@ TEST_F(RenderSceneTest, TappingASpriteButtonThroughTheFrameLoop) {
   UICollider* c = s->gameObject().AddComponent<UICollider>();
   c->SetSize({1, 1, 0.1f});
   int clicks = 0;
-  c->onClick.Add([&](const TouchInfo& info) {
+  subs += c->onClick.Subscribe([&](const TouchInfo& info) {
     ++clicks;
     EXPECT_NEAR(info.worldPosition.x, 1, 0.05);
   });
@@ -275,8 +276,8 @@ TEST_F(RenderSceneTest, WhatLiesOutsideTheViewOrItsMaskIsNotDrawn) {
   Frame();
   img = Frame();
   EXPECT_EQ(renderer->stats().drawsLastFrame, 3);
-  EXPECT_TRUE(Near(img.At(160, 90), {0, 255, 0}));  // box 10 (green) at the centre
-  EXPECT_TRUE(Near(img.At(160 + 60, 90), {0, 0, 0}));  // beyond the mask: nothing
+  EXPECT_TRUE(NearColour(img.At(160, 90), {0, 255, 0}));  // box 10 (green) at the centre
+  EXPECT_TRUE(NearColour(img.At(160 + 60, 90), {0, 0, 0}));  // beyond the mask: nothing
   // Removing the mask shows what the view can hold: boxes 7 .. 13 (the view is 6.4 wide).
   Destroy(mask);
   Frame();
@@ -303,15 +304,15 @@ TEST_F(RenderSceneTest, ARenderTextureIsDrawnAsASpriteTheSameFrame) {
   picture->SetSize({2, 2});
   RgbaImage img = Frame();
   // The quad spans screen x 60..160; its middle shows the red box, its edges the blue clear.
-  EXPECT_TRUE(Near(img.At(110, 90), {255, 0, 0}));
-  EXPECT_TRUE(Near(img.At(64, 90), {0, 0, 255}));
-  EXPECT_TRUE(Near(img.At(200, 90), {0, 0, 0}));  // outside the quad
+  EXPECT_TRUE(NearColour(img.At(110, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(64, 90), {0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(200, 90), {0, 0, 0}));  // outside the quad
 
   // The box moves in the off-screen view: the picture follows in the same frame.
   red->transform().SetPosition({50.8f, 0, 0});
   img = Frame();
-  EXPECT_TRUE(Near(img.At(110, 90), {0, 0, 255}));
-  EXPECT_TRUE(Near(img.At(150, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(110, 90), {0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(150, 90), {255, 0, 0}));
 }
 
 TEST_F(RenderSceneTest, ATextureOffsetScrollsThePictureRoundItsEdges) {
@@ -322,17 +323,17 @@ TEST_F(RenderSceneTest, ATextureOffsetScrollsThePictureRoundItsEdges) {
   pic->SetTexture(Texture::FromImage(std::move(halves)));
   pic->SetSize({4, 2});  // screen x 60..260
   RgbaImage img = Frame();
-  EXPECT_TRUE(Near(img.At(100, 90), {255, 0, 0}));
-  EXPECT_TRUE(Near(img.At(220, 90), {0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(100, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(220, 90), {0, 0, 255}));
   pic->SetTextureOffset({0.5f, 0});
   img = Frame();
-  EXPECT_TRUE(Near(img.At(100, 90), {0, 0, 255}));
-  EXPECT_TRUE(Near(img.At(220, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(100, 90), {0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(220, 90), {255, 0, 0}));
   pic->SetTextureOffset({1.25f, 0});  // a quarter: red, blue, red
   img = Frame();
-  EXPECT_TRUE(Near(img.At(70, 90), {255, 0, 0}));
-  EXPECT_TRUE(Near(img.At(160, 90), {0, 0, 255}));
-  EXPECT_TRUE(Near(img.At(250, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(70, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(160, 90), {0, 0, 255}));
+  EXPECT_TRUE(NearColour(img.At(250, 90), {255, 0, 0}));
 }
 
 TEST_F(RenderSceneTest, AMaskThatMovesOrGrowsClipsWhereItIsNow) {
@@ -343,15 +344,15 @@ TEST_F(RenderSceneTest, AMaskThatMovesOrGrowsClipsWhereItIsNow) {
   box->transform().SetParent(&list->transform());
   box->SetScale({4, 1, 1});  // 4 units wide, masked to 1
   RgbaImage img = Frame();
-  EXPECT_TRUE(Near(img.At(160, 90), {255, 0, 0}));
-  EXPECT_TRUE(Near(img.At(160 + 40, 90), {0, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(160, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(160 + 40, 90), {0, 0, 0}));
   // Grown, then moved: each frame clips to the mask as it is then.
   mask->SetSize({3, 1});
   img = Frame();
-  EXPECT_TRUE(Near(img.At(160 + 40, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(160 + 40, 90), {255, 0, 0}));
   list->transform().SetPosition({1, 0, 0});
   box->transform().SetPosition({0, 0, 0});
   img = Frame();
-  EXPECT_TRUE(Near(img.At(160 - 40, 90), {0, 0, 0}));
-  EXPECT_TRUE(Near(img.At(160 + 40, 90), {255, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(160 - 40, 90), {0, 0, 0}));
+  EXPECT_TRUE(NearColour(img.At(160 + 40, 90), {255, 0, 0}));
 }

@@ -9,16 +9,16 @@
 using namespace Engine;
 
 namespace {
-constexpr float kFrame = 0.25f;
+constexpr float kAnimationFrame = 0.25f;
 
-class FakeSprite : public Component, public IColorTarget {
+class AnimatedSprite : public Component, public IColorTarget {
  public:
   Color color{1, 1, 1, 1};
   Color GetColor() const override { return color; }
   void SetColor(Color c) override { color = c; }
 };
 
-class Recorder : public Component {
+class AnimationRecorder : public Component {
  public:
   std::vector<std::string> calls;
   void Note(const std::string& s) { calls.push_back(s); }
@@ -31,7 +31,7 @@ class TweenAnimationTest : public ::testing::Test {
     Tweens::Init();
   }
   void TearDown() override { Runtime::Reset(); }
-  void Run(int frames) { Runtime::Get().RunFrames(frames, kFrame); }
+  void Run(int frames) { Runtime::Get().RunFrames(frames, kAnimationFrame); }
 
   // Builds an object with animation components set up as an editor leaves them: the fields are
   // set before the components are created.
@@ -197,27 +197,27 @@ TEST_F(TweenAnimationTest, PlayByIdAndPlayNext) {
 }
 
 TEST_F(TweenAnimationTest, EditorEventsAreRaisedOnlyWhenSwitchedOn) {
-  Recorder* rec = nullptr;
+  AnimationRecorder* rec = nullptr;
   TweenAnimation* a = nullptr;
   Build([&](GameObject* g) {
-    rec = g->AddComponent<Recorder>();
+    rec = g->AddComponent<AnimationRecorder>();
     a = MoveX(g, 1.f, 0.5f);
     a->hasOnStart = true;
-    a->onStart.Add(rec, "Note", &Recorder::Note, std::string("start"));
+    a->onStart.Add(rec, "Note", &AnimationRecorder::Note, std::string("start"));
     a->hasOnComplete = true;
-    a->onComplete.Add(rec, "Note", &Recorder::Note, std::string("complete"));
+    a->onComplete.Add(rec, "Note", &AnimationRecorder::Note, std::string("complete"));
     a->hasOnStepComplete = false;  // bound, but switched off
-    a->onStepComplete.Add(rec, "Note", &Recorder::Note, std::string("step"));
+    a->onStepComplete.Add(rec, "Note", &AnimationRecorder::Note, std::string("step"));
   });
   Run(3);
   EXPECT_EQ(rec->calls, (std::vector<std::string>{"start", "complete"}));
 }
 
 TEST_F(TweenAnimationTest, FromFadeOfTheObjectsColourTargetWithCustomCurve) {
-  FakeSprite* sprite = nullptr;
+  AnimatedSprite* sprite = nullptr;
   TweenAnimation* a = nullptr;
   Build([&](GameObject* g) {
-    sprite = g->AddComponent<FakeSprite>();
+    sprite = g->AddComponent<AnimatedSprite>();
     a = g->AddComponent<TweenAnimation>();
     a->animationType = AnimationType::Fade;
     a->endValueFloat = 0.f;
@@ -236,7 +236,7 @@ TEST_F(TweenAnimationTest, FromFadeOfTheObjectsColourTargetWithCustomCurve) {
 
 TEST_F(TweenAnimationTest, ColourOfAnotherComponentAndDestroyingTheObjectKillsTheTween) {
   GameObject* spriteObject = CreateGameObject("Sprite");
-  auto* sprite = spriteObject->AddComponent<FakeSprite>();
+  auto* sprite = spriteObject->AddComponent<AnimatedSprite>();
   TweenAnimation* a = nullptr;
   GameObject* go = Build([&](GameObject* g) {
     a = g->AddComponent<TweenAnimation>();

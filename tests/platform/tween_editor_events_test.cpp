@@ -9,15 +9,15 @@
 using namespace Engine;
 
 namespace {
-std::vector<std::string> g_calls;
+std::vector<std::string> g_editorCalls;
 
 class Lamp : public Component {
  public:
-  void TurnOn() { g_calls.push_back(name() + ".TurnOn"); }
-  void SetLevel(int level) { g_calls.push_back(name() + ".SetLevel(" + std::to_string(level) + ")"); }
-  void SetLabel(const std::string& s) { g_calls.push_back(name() + ".SetLabel(" + s + ")"); }
+  void TurnOn() { g_editorCalls.push_back(name() + ".TurnOn"); }
+  void SetLevel(int level) { g_editorCalls.push_back(name() + ".SetLevel(" + std::to_string(level) + ")"); }
+  void SetLabel(const std::string& s) { g_editorCalls.push_back(name() + ".SetLabel(" + s + ")"); }
   bool Toggle() {
-    g_calls.push_back(name() + ".Toggle");
+    g_editorCalls.push_back(name() + ".Toggle");
     return true;
   }
 };
@@ -26,7 +26,7 @@ class EditorEventTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Runtime::Reset();
-    g_calls.clear();
+    g_editorCalls.clear();
     a = CreateGameObject("A")->AddComponent<Lamp>();
     b = CreateGameObject("B")->AddComponent<Lamp>();
   }
@@ -43,7 +43,7 @@ TEST_F(EditorEventTest, InvokesBindingsInOrderWithTheirFixedArguments) {
   ev.Add(b, "Toggle", &Lamp::Toggle);
   ev.Add(a, "SetLabel", &Lamp::SetLabel, std::string("on"));
   ev.Invoke();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"B.SetLevel(3)", "A.TurnOn", "B.Toggle", "A.SetLabel(on)"}));
+  EXPECT_EQ(g_editorCalls, (std::vector<std::string>{"B.SetLevel(3)", "A.TurnOn", "B.Toggle", "A.SetLabel(on)"}));
   ASSERT_EQ(ev.GetPersistentEventCount(), 4);
   EXPECT_EQ(ev.GetPersistentTarget(0), b);
   EXPECT_EQ(ev.GetPersistentTarget(1), a);
@@ -57,11 +57,11 @@ TEST_F(EditorEventTest, DestroyedTargetsAreSkippedButStillCounted) {
   EditorEvent ev;
   ev.Add(a, "TurnOn", &Lamp::TurnOn);
   ev.Add(b, "TurnOn", &Lamp::TurnOn);
-  ev.AddBinding(nullptr, "Log", [] { g_calls.push_back("free"); });
+  ev.AddBinding(nullptr, "Log", [] { g_editorCalls.push_back("free"); });
   Destroy(&a->gameObject());
   Runtime::Get().RunFrames(1);
   ev.Invoke();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"B.TurnOn", "free"}));
+  EXPECT_EQ(g_editorCalls, (std::vector<std::string>{"B.TurnOn", "free"}));
   EXPECT_EQ(ev.GetPersistentEventCount(), 3);
   EXPECT_EQ(ev.GetPersistentTarget(0), nullptr);
 }
@@ -71,13 +71,13 @@ TEST_F(EditorEventTest, CopiesShareTheirBindingsAndChangesDuringInvokeWaitForThe
   EditorEvent same = ev;
   EXPECT_TRUE(same.SharesWith(ev));
   ev.AddBinding(a, "Grow", [&] {
-    g_calls.push_back("grow");
+    g_editorCalls.push_back("grow");
     same.Add(b, "TurnOn", &Lamp::TurnOn);
   });
   EXPECT_EQ(same.GetPersistentEventCount(), 1);
   same.Invoke();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"grow"}));
+  EXPECT_EQ(g_editorCalls, (std::vector<std::string>{"grow"}));
   ev.Invoke();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"grow", "grow", "B.TurnOn"}));
+  EXPECT_EQ(g_editorCalls, (std::vector<std::string>{"grow", "grow", "B.TurnOn"}));
   EXPECT_FALSE(EditorEvent().SharesWith(ev));
 }

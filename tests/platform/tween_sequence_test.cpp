@@ -9,7 +9,7 @@
 using namespace Engine;
 
 namespace {
-constexpr float kFrame = 0.125f;
+constexpr float kSequenceFrame = 0.125f;
 
 class TweenSequenceTest : public ::testing::Test {
  protected:
@@ -19,7 +19,7 @@ class TweenSequenceTest : public ::testing::Test {
     go = CreateGameObject("Cell");
   }
   void TearDown() override { Runtime::Reset(); }
-  void Run(int frames) { Runtime::Get().RunFrames(frames, kFrame); }
+  void Run(int frames) { Runtime::Get().RunFrames(frames, kSequenceFrame); }
   Transform& tr() { return go->transform(); }
   float sx() { return tr().localScale().x; }
   float x() { return tr().localPosition().x; }

@@ -81,11 +81,12 @@ TEST_F(ProfileAreasTest, ABalanceThatFallsBackIsStoredWithFreshIntegrityData) {
 }
 
 TEST_F(ProfileAreasTest, PartCountThatFailsItsCheckIsLostAndDefaultsAreGivenAgain) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Prefs::SetInt("Part_30", 3);
   CoreDataProtection::WriteCheckData("Part_30", "2");
   CoreDataSaver::SavePart(static_cast<int>(PT::jet), 4);
   int loadedEvents = 0;
-  GamePartData::UserPartsWasLoaded().Add([&] { ++loadedEvents; });
+  subs += GamePartData::UserPartsWasLoaded().Subscribe([&] { ++loadedEvents; });
   Engine::Log::Capture cap;
   CoreDataLoader::LoadAllData();
   EXPECT_EQ(GamePartData::UserParts().at(PT::wheel_base), 2);  // 0, then the two default wheels
@@ -107,7 +108,8 @@ TEST_F(ProfileAreasTest, PartCountThatFailsItsCheckIsLostAndDefaultsAreGivenAgai
 }
 
 TEST_F(ProfileAreasTest, AnAreaThatThrowsDoesNotStopTheAreasAfterIt) {
-  GamePartData::UserPartsWasLoaded().Add([] { throw std::runtime_error("listener broke"); });
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
+  subs += GamePartData::UserPartsWasLoaded().Subscribe([] { throw std::runtime_error("listener broke"); });
   Prefs::SetInt("TourneyAttempts", 2);
   Engine::Log::Capture cap;
   CoreDataLoader::LoadAllData();

@@ -1,3 +1,4 @@
+#include "TestPrograms.h"
 #include "server/ServerHarness.h"
 
 #include <arpa/inet.h>

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "TestPrograms.h"
 #include "server/ServerFixture.h"
 
 namespace ServerTest {

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestPrograms.h"
+
 namespace DH::Testing {
 
 struct GameRunResult {

@@ -97,15 +97,16 @@ class WWWManagerTest : public ::testing::Test {
 };
 
 TEST_F(WWWManagerTest, TwentyRequestsKeepAtMostFiveInFlight) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   WWWManager* manager = WWWManager::Instance();
   std::map<int, int> ok, failed;
   for (int i = 0; i < 20; ++i) {
     WWWPost* post = manager->NewPOSTRequest(server_.Url("/hold?i=" + std::to_string(i)));
-    post->WWWResponse.Add([&, i](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+    subs += post->WWWResponse.Subscribe([&, i](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
       EXPECT_EQ(www.text(), "held");
       ++ok[i];
     });
-    post->WWWResponseWithError.Add(
+    subs += post->WWWResponseWithError.Subscribe(
         [&, i](WWWPost*, Engine::WebRequest&, const WWWPost::SpecialData&) { ++failed[i]; });
   }
   EXPECT_EQ(CountInState(State::active), 20);
@@ -143,19 +144,19 @@ TEST_F(WWWManagerTest, FailingPathIsTriedFourTimesAndReportedOnce) {
   auto start = [&] {
     WWWPost* post = manager->NewPOSTRequest(url, WWWManager::PostFields{}, {{"planet_id", "3"}});
     // Callers drop both handlers in whichever one runs.
-    auto ids = std::make_shared<std::pair<int, int>>();
-    ids->first = post->WWWResponse.Add([&, ids](WWWPost*, Engine::WebRequest&, const WWWPost::SpecialData&) {
+    auto subs = std::make_shared<std::pair<Engine::Subscription, Engine::Subscription>>();
+    subs->first = post->WWWResponse.Subscribe([&, subs](WWWPost*, Engine::WebRequest&, const WWWPost::SpecialData&) {
       ++ok;
     });
-    ids->second = post->WWWResponseWithError.Add(
-        [&, ids](WWWPost* p, Engine::WebRequest& www, const WWWPost::SpecialData& data) {
+    subs->second = post->WWWResponseWithError.Subscribe(
+        [&, subs](WWWPost* p, Engine::WebRequest& www, const WWWPost::SpecialData& data) {
           ++failed;
           error = www.error();
           status = www.status();
           planet = data.count("planet_id") ? data.at("planet_id") : "";
           EXPECT_EQ(p->State, State::inprogress);  // the slot is still held while it runs
-          p->WWWResponse.Remove(ids->first);
-          p->WWWResponseWithError.Remove(ids->second);
+          subs->first.reset();
+          subs->second.reset();
         });
     return post;
   };
@@ -186,13 +187,14 @@ TEST_F(WWWManagerTest, FailingPathIsTriedFourTimesAndReportedOnce) {
 }
 
 TEST_F(WWWManagerTest, SlowServerHitsTheTimeOutOnEveryAttempt) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Engine::Web::Settings s = Engine::Web::GetSettings();
   s.totalTimeoutMs = 150;
   Engine::Web::SetSettings(s);
   int failed = 0;
   std::string error;
   WWWPost* post = WWWManager::Instance()->NewPOSTRequest(server_.Url("/slow"));
-  post->WWWResponseWithError.Add([&](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+  subs += post->WWWResponseWithError.Subscribe([&](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
     ++failed;
     error = www.error();
   });
@@ -203,6 +205,7 @@ TEST_F(WWWManagerTest, SlowServerHitsTheTimeOutOnEveryAttempt) {
 }
 
 TEST_F(WWWManagerTest, FieldsArePostedFormEncodedAndNoFieldsIsAGet) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   WWWManager* manager = WWWManager::Instance();
   std::vector<std::string> texts;
   std::vector<int> countersSeen;
@@ -213,12 +216,12 @@ TEST_F(WWWManagerTest, FieldsArePostedFormEncodedAndNoFieldsIsAGet) {
     countersSeen.push_back(WWWManager::SessionCounter());
   };
   WWWPost* post = manager->NewPOSTRequest(server_.Url("/record"), WWWManager::PostFields{{"b", "2"}, {"a", "x y&z"}}, {});
-  post->WWWResponse.Add(handler);
+  subs += post->WWWResponse.Subscribe(handler);
   ASSERT_TRUE(RunFramesUntil([&] { return texts.size() == 1; }));
   WWWPost* get = manager->NewPOSTRequest(server_.Url("/record"));
   EXPECT_EQ(get, post);  // the finished object is handed out again
   post->WWWResponse.Clear();
-  get->WWWResponse.Add(handler);
+  subs += get->WWWResponse.Subscribe(handler);
   EXPECT_EQ(get->gameObject().name(), "www_Post_" + server_.Url("/record"));
   ASSERT_TRUE(RunFramesUntil([&] { return texts.size() == 2; }));
 
@@ -255,13 +258,14 @@ TEST_F(WWWManagerTest, InstanceIsFoundInTheSceneOrMadePersistent) {
 // Switched off in flight, a request gives its slot back and reports once, as aborted, whether
 // its object or only the component is switched off; switching it on again sends nothing more.
 TEST_F(WWWManagerTest, ARequestSwitchedOffInFlightReportsOnceAsAborted) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   for (bool wholeObject : {true, false}) {
     SCOPED_TRACE(wholeObject ? "object switched off" : "component switched off");
     WWWPost* post = WWWManager::Instance()->NewPOSTRequest(server_.Url("/hold"));
     int ok = 0, failed = 0;
     std::string error;
-    post->WWWResponse.Add([&](WWWPost*, Engine::WebRequest&, const WWWPost::SpecialData&) { ++ok; });
-    post->WWWResponseWithError.Add([&](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+    subs += post->WWWResponse.Subscribe([&](WWWPost*, Engine::WebRequest&, const WWWPost::SpecialData&) { ++ok; });
+    subs += post->WWWResponseWithError.Subscribe([&](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
       ++failed;
       error = www.error();
     });
@@ -295,9 +299,10 @@ TEST_F(WWWManagerTest, ARequestSwitchedOffInFlightReportsOnceAsAborted) {
 }
 
 TEST_F(WWWManagerTest, AThrowingHandlerDoesNotKeepTheSlot) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Engine::Log::Capture cap;
   WWWPost* post = WWWManager::Instance()->NewPOSTRequest(server_.Url("/record"));
-  post->WWWResponse.Add([](WWWPost*, Engine::WebRequest&, const WWWPost::SpecialData&) {
+  subs += post->WWWResponse.Subscribe([](WWWPost*, Engine::WebRequest&, const WWWPost::SpecialData&) {
     throw std::runtime_error("handler broke");
   });
   ASSERT_TRUE(RunFramesUntil([&] { return post->State == State::completed; }));

@@ -41,6 +41,7 @@ const Timer& RegisteredTimer(const std::string& id) { return GlobalTimeCounter::
 
 class TimeServiceTest : public Testing::GameTest {
  protected:
+  Engine::SubscriptionSet subs;  // the fixture's handlers, ended with the test
   void SetUp() override {
     GameTest::SetUp();
     clock = std::make_shared<Engine::ManualClock>(Local(2026, 3, 10, 10), kLocalOffset, "EET");
@@ -48,9 +49,9 @@ class TimeServiceTest : public Testing::GameTest {
     Listen();
   }
   void Listen() {
-    GlobalTimeCounter::OnApplicationActive().Add([this](int s) { activeReports.push_back(s); });
-    GlobalTimeCounter::NewDayHasCome().Add([this] { ++newDays; });
-    GlobalTimeCounter::AlarmActivate().Add([this](const std::string& id) { fired.push_back(id); });
+    subs += GlobalTimeCounter::OnApplicationActive().Subscribe([this](int s) { activeReports.push_back(s); });
+    subs += GlobalTimeCounter::NewDayHasCome().Subscribe([this] { ++newDays; });
+    subs += GlobalTimeCounter::AlarmActivate().Subscribe([this](const std::string& id) { fired.push_back(id); });
   }
   // Makes the service from a template; its first frame brings the initial active report.
   static void StartService() {
@@ -367,9 +368,9 @@ TEST_F(TimeServiceTest, UptimeCountsOnlyActivePeriods) {
 TEST_F(TimeServiceTest, RelayPassesFiredAlarmsAndNewDaysOn) {
   std::vector<std::string> relayed;
   int checks = 0, relayedDays = 0;
-  const int a = AlarmListner::OnAlarmAction().Add([&](const std::string& id) { relayed.push_back(id); });
-  const int c = AlarmListner::CheckAlarms().Add([&] { ++checks; });
-  const int d = AlarmListner::NewDayHasCome().Add([&] { ++relayedDays; });
+  Engine::Subscription a = AlarmListner::OnAlarmAction().Subscribe([&](const std::string& id) { relayed.push_back(id); });
+  Engine::Subscription c = AlarmListner::CheckAlarms().Subscribe([&] { ++checks; });
+  Engine::Subscription d = AlarmListner::NewDayHasCome().Subscribe([&] { ++relayedDays; });
   clock->SetUtcTicks(Local(2026, 3, 10, 23, 59, 58));
   ChallengeData::setTodayLiveBoughtCount(2);
   StartService();
@@ -391,9 +392,6 @@ TEST_F(TimeServiceTest, RelayPassesFiredAlarmsAndNewDaysOn) {
   rt().Frame(kFrame);
   EXPECT_EQ(fired.back(), "later");
   EXPECT_EQ(relayed.size(), 2u) << "a destroyed relay passes nothing on";
-  AlarmListner::OnAlarmAction().Remove(a);
-  AlarmListner::CheckAlarms().Remove(c);
-  AlarmListner::NewDayHasCome().Remove(d);
 }
 
 // Network time: the validated alarm and the network timer get their credit when the answer

@@ -106,7 +106,7 @@ class NtpTest : public Testing::GameTest {
     Engine::CreateGameObject("NTP")->AddComponent<NTP>();
     rt().Frame(kFrame);
     ASSERT_TRUE(NTP::Instance());
-    changed = NTP::DateChanged().Add([this](DateTime t) { received.push_back(t); });
+    changed = NTP::DateChanged().Subscribe([this](DateTime t) { received.push_back(t); });
   }
   void TearDown() override {
     // Let a request still in flight finish against this test's server before it closes.
@@ -121,7 +121,7 @@ class NtpTest : public Testing::GameTest {
   TimeServer server;
   std::shared_ptr<Engine::ManualClock> clock;
   std::vector<DateTime> received;
-  int changed = 0;
+  Engine::Subscription changed;
 };
 
 TEST_F(NtpTest, GoodReplyIsAcceptedOnceAndAgesWithGameTime) {

@@ -43,6 +43,7 @@ class AnimKitTest : public DH::Testing::GameTest {
 };
 
 TEST_F(AnimKitTest, ManagerCountsEveryRunAndCompletesAfterTheLongestOne) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   auto* manager = Object("manager")->AddComponent<DOEExecutorComponent>();
   GameObject* a = Object("a");
   GameObject* b = Object("b");
@@ -51,7 +52,7 @@ TEST_F(AnimKitTest, ManagerCountsEveryRunAndCompletesAfterTheLongestOne) {
   Engine::EditorEvent ev;
   for (auto* x : anims) ev.Add(x, "DOERestart", &DOEAnimation::DOERestart);
   int completions = 0;
-  manager->OnComplete.Add([&] {
+  subs += manager->OnComplete.Subscribe([&] {
     ++completions;
     // Every tween is already at its end when the manager hears of the last one.
     for (auto* x : anims) EXPECT_FLOAT_EQ(x->transform().localScale().x, 2.f);
@@ -71,13 +72,14 @@ TEST_F(AnimKitTest, ManagerCountsEveryRunAndCompletesAfterTheLongestOne) {
 }
 
 TEST_F(AnimKitTest, RestartUnderSameManagerKeepsCountAndAnotherManagerTakesTheRunOver) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   auto* first = Object("first")->AddComponent<DOEExecutorComponent>();
   auto* second = Object("second")->AddComponent<DOEExecutorComponent>();
   DOEAnimation* anim = Anim(Object("a"), 1.0f);
   Engine::EditorEvent ev;
   ev.Add(anim, "DOERestart", &DOEAnimation::DOERestart);
   int firstDone = 0;
-  first->OnComplete.Add([&] { ++firstDone; });
+  subs += first->OnComplete.Subscribe([&] { ++firstDone; });
 
   first->execut(ev);
   Seconds(0.3f);
@@ -147,10 +149,11 @@ TEST_F(AnimKitTest, ActionAfterCreationTable) {
 }
 
 TEST_F(AnimKitTest, OpeningClosingStates) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   // Without open or close animations the object is only shown or hidden; nothing completes.
   auto* plain = Object("plain")->AddComponent<DOEOpeningClosing>();
   int plainDone = 0;
-  plain->OnComplete.Add([&] { ++plainDone; });
+  subs += plain->OnComplete.Subscribe([&] { ++plainDone; });
   plain->gameObject().SetActive(false);
   plain->Open();
   EXPECT_TRUE(plain->gameObject().activeSelf());
@@ -162,7 +165,7 @@ TEST_F(AnimKitTest, OpeningClosingStates) {
   auto* empty = Object("empty")->AddComponent<DOEOpeningClosing>();
   empty->HasOnClose = true;
   int emptyDone = 0;
-  empty->OnComplete.Add([&] { ++emptyDone; });
+  subs += empty->OnComplete.Subscribe([&] { ++emptyDone; });
   empty->Close();
   EXPECT_EQ(emptyDone, 1);
   EXPECT_TRUE(empty->gameObject().activeSelf());
@@ -245,6 +248,7 @@ TEST_F(AnimKitTest, FlipWithoutARunStillForcesTheEndLaterAndSetTweenKillsTheHeld
 }
 
 TEST_F(AnimKitTest, PlainExecutorReportsItsFirstRunToItsOwnManagerAndCopyFieldsSharesEvents) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   auto* outer = Object("outer")->AddComponent<DOEExecutorComponent>();
   DOEExecutor inner("inner");
   DOEAnimation* a = Anim(Object("a"), 0.2f);
@@ -253,7 +257,7 @@ TEST_F(AnimKitTest, PlainExecutorReportsItsFirstRunToItsOwnManagerAndCopyFieldsS
   ev.Add(a, "DOERestart", &DOEAnimation::DOERestart);
   ev.Add(b, "DOERestart", &DOEAnimation::DOERestart);
   int innerDone = 0;
-  inner.OnComplete.Add([&] { ++innerDone; });
+  subs += inner.OnComplete.Subscribe([&] { ++innerDone; });
   inner.SetSource(outer);
   inner.execut(ev);
   EXPECT_EQ(inner.CountOfPlayingDOE(), 2);

@@ -68,8 +68,8 @@ class ButtonTest : public DH::Testing::GameTest {
       return s;
     };
     auto* toggle = go->AddComponent<T>();
-    toggle->btnFirstSpriteInspector = sprite("On", "btn_round_off");
-    toggle->btnSecondSpriteInspector = sprite("Off", "btn_round_off");
+    toggle->btnFirstSpriteInspector = Engine::Ref(sprite("On", "btn_round_off"));
+    toggle->btnSecondSpriteInspector = Engine::Ref(sprite("Off", "btn_round_off"));
     return toggle;
   }
   void Tap(Engine::Component* c) {
@@ -82,14 +82,15 @@ class ButtonTest : public DH::Testing::GameTest {
 };
 
 TEST_F(ButtonTest, SimpleButtonReportsDownUpAndClickWithItselfAsSender) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   auto* btn = Button<SimpleBtn>("Play", {0, 0, 0});
   // The collider takes the sprite's size (240 x 84 pixels at 50 per unit).
   EXPECT_FLOAT_EQ(btn->btnBoxCollider()->size().x, 4.8f);
   EXPECT_FLOAT_EQ(btn->btnBoxCollider()->size().y, 1.68f);
   std::vector<std::string> seen;
-  btn->OnButtonDown.Add([&](BaseButton* b) { seen.push_back(b == btn ? "down" : "?"); });
-  btn->OnButtonUp.Add([&](BaseButton* b) { seen.push_back(b == btn ? "up" : "?"); });
-  btn->OnButtonClick.Add([&](Engine::Object* sender) {
+  subs += btn->OnButtonDown.Subscribe([&](BaseButton* b) { seen.push_back(b == btn ? "down" : "?"); });
+  subs += btn->OnButtonUp.Subscribe([&](BaseButton* b) { seen.push_back(b == btn ? "up" : "?"); });
+  subs += btn->OnButtonClick.Subscribe([&](Engine::Object* sender) {
     seen.push_back(sender == btn ? "click" : "?");
     EXPECT_TRUE(AudioManager::IsFxActive(AudioManager::ClipNameID::Click_base));
   });
@@ -103,6 +104,7 @@ TEST_F(ButtonTest, SimpleButtonReportsDownUpAndClickWithItselfAsSender) {
 }
 
 TEST_F(ButtonTest, ToggleFlipsFirstThenClicksWithItsObject) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   rt().BeginBuild();
   auto* toggle = Toggle<BtnOnOff>("Sound");
   GameObject* go = &toggle->gameObject();
@@ -112,8 +114,8 @@ TEST_F(ButtonTest, ToggleFlipsFirstThenClicksWithItsObject) {
   EXPECT_FALSE(toggle->btnSecondSprite()->gameObject().activeSelf());
 
   std::vector<std::string> seen;
-  toggle->OnStateChanged.Add([&](bool on) { seen.push_back(on ? "state:on" : "state:off"); });
-  toggle->OnButtonClick.Add([&](Engine::Object* sender) {
+  subs += toggle->OnStateChanged.Subscribe([&](bool on) { seen.push_back(on ? "state:on" : "state:off"); });
+  subs += toggle->OnButtonClick.Subscribe([&](Engine::Object* sender) {
     seen.push_back(sender == go ? "click:object" : "click:?");
     EXPECT_TRUE(AudioManager::IsFxActive(AudioManager::ClipNameID::Click_base));
   });
@@ -154,14 +156,15 @@ TEST_F(ButtonTest, GroupLayoutPositionsAndAnchorOffsets) {
 }
 
 TEST_F(ButtonTest, MultiButtonFansChildrenOutAndGathersThemIn) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   rt().BeginBuild();
   auto* multi = Toggle<MultiBtn>("Menu");
   GameObject* anchor = Engine::CreateGameObject("Anchor", &multi->transform());
-  multi->anchorTransform = &anchor->transform();
+  multi->anchorTransform = Engine::Ref(&anchor->transform());
   multi->growthDirection = UIGrowthDirection::Up;
   std::vector<SimpleBtn*> children;
   for (int i = 0; i < 3; ++i) children.push_back(Content::MakeButton<SimpleBtn>("Child" + std::to_string(i), nullptr, "btn_close", {5, 5, 0}, ""));
-  multi->buttons = children;
+  multi->buttons = Engine::Refs(children);
   rt().EndBuild();
   rt().RunFrames(1, 1.f / 60);
   EXPECT_FALSE(multi->stateOn());
@@ -171,7 +174,7 @@ TEST_F(ButtonTest, MultiButtonFansChildrenOutAndGathersThemIn) {
     EXPECT_EQ(&c->transform().parent()->gameObject(), anchor);
   }
   int clicks = 0;
-  multi->OnButtonClick.Add([&](Engine::Object*) { ++clicks; });
+  subs += multi->OnButtonClick.Subscribe([&](Engine::Object*) { ++clicks; });
   Tap(multi);
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(multi->stateOn());
@@ -199,14 +202,14 @@ TEST_F(ButtonTest, TooltipMultiButtonFadesItsFaderAndShowsTheChildrensTooltips) 
   auto sprites = Content::UiSprites();
   auto* fader = Engine::CreateGameObject("Fader", &multi->transform())->AddComponent<Engine::SpriteRenderer>();
   fader->SetSprite(sprites, sprites->GetSpriteIdByName("dialog_fade"));
-  multi->buttonFader = fader;
+  multi->buttonFader = Engine::Ref(fader);
   TooltipBtn* child = Content::MakeButton<TooltipBtn>("Child", nullptr, "btn_close", {}, "");
   GameObject* tipObject = Engine::CreateGameObject("Tip");
   auto* tip = tipObject->AddComponent<TextTooltip>();
-  tip->tooltipMesh = tipObject->AddComponent<Engine::TextMesh>();
+  tip->tooltipMesh = Engine::Ref(tipObject->AddComponent<Engine::TextMesh>());
   tip->LocalizationKey = "YES";
-  child->tooltip = tip;
-  multi->buttons = {child};
+  child->tooltip = Engine::Ref(tip);
+  multi->buttons = Engine::Refs<SimpleBtn>({child});
   rt().EndBuild();
   rt().RunFrames(1, 1.f / 60);
   EXPECT_EQ(fader->dimensions(), (Engine::Vector2{640, 720}));
@@ -259,7 +262,7 @@ TEST_F(ButtonTest, TooltipsShowTheirTextAndFollowTheToggle) {
   auto* mesh = tipObject->AddComponent<Engine::TextMesh>();
   mesh->SetText("already there");
   auto* tip = tipObject->AddComponent<TextTooltip>();
-  tip->tooltipMesh = mesh;
+  tip->tooltipMesh = Engine::Ref(mesh);
   tip->needToTranslate = false;
   tip->LocalizationKey = "YES";
   rt().EndBuild();
@@ -281,9 +284,9 @@ TEST_F(ButtonTest, TooltipsShowTheirTextAndFollowTheToggle) {
   GameObject* onOffObject = Engine::CreateGameObject("OnOffTip");
   auto* onOffMesh = onOffObject->AddComponent<Engine::TextMesh>();
   auto* onOff = onOffObject->AddComponent<TextOnOffTooltip>();
-  onOff->tooltipMesh = onOffMesh;
+  onOff->tooltipMesh = Engine::Ref(onOffMesh);
   onOff->LocalizationKey = "SOUND";
-  onOff->buttonOnOff = toggle;
+  onOff->buttonOnOff = Engine::Ref(toggle);
   rt().EndBuild();
   Engine::Localization::LoadSheet(Engine::LanguageCode::EN,
                                   R"({"language":"EN","texts":{"SOUND":"Sound","ON":"On","OFF":"Off"}})");

@@ -98,6 +98,7 @@ class DialogSceneTest : public DH::Testing::GameTest {
 };
 
 TEST_F(DialogSceneTest, QuestionBoxIsDrawnOverTheSceneAnsweredByATapAndClosedWithItsAnimation) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   YesNoMessageBox* box = registry->splashYesNoMessageBox.get();
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(YesNoMessageBox::instance(), box);
@@ -106,8 +107,8 @@ TEST_F(DialogSceneTest, QuestionBoxIsDrawnOverTheSceneAnsweredByATapAndClosedWit
   EXPECT_FALSE(Near(PixelAt(before, panelCentre, {0, -60}), 0x2F6FB5));
 
   int yes = 0, no = 0;
-  box->onYesButtonClick.Add([&] { ++yes; });
-  box->onNoButtonClick.Add([&] { ++no; });
+  subs += box->onYesButtonClick.Subscribe([&] { ++yes; });
+  subs += box->onNoButtonClick.Subscribe([&] { ++no; });
   std::map<YesNoMessageBox::ButtonType, std::string> labels{{YesNoMessageBox::ButtonType::Yes, "Yes"},
                                                            {YesNoMessageBox::ButtonType::No, "No"}};
   box->ShowMessageBox("Do you really want to quit the game?", static_cast<int>(YesNoMessageBox::ButtonType::YesNo),
@@ -141,7 +142,7 @@ TEST_F(DialogSceneTest, QuestionBoxIsDrawnOverTheSceneAnsweredByATapAndClosedWit
   Rgba8 plain = PixelAt(before, {-11, 6, 0});
   EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, plain.r + plain.g + plain.b);
 
-  TapOn(box->btnYes);
+  TapOn(box->btnYes.get());
   EXPECT_EQ(yes, 1);
   EXPECT_EQ(no, 0);
   EXPECT_TRUE(box->tweenManager()->IsClosing());
@@ -154,22 +155,23 @@ TEST_F(DialogSceneTest, QuestionBoxIsDrawnOverTheSceneAnsweredByATapAndClosedWit
 }
 
 TEST_F(DialogSceneTest, ATapLandsOnlyOnTheFrontMostItem) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   YesNoMessageBox* box = registry->splashYesNoMessageBox.get();
   int yes = 0;
-  box->onYesButtonClick.Add([&] { ++yes; });
+  subs += box->onYesButtonClick.Subscribe([&] { ++yes; });
   bool backdropTapped = false;
-  box->menuUIItem->onClick.Add([&](const Engine::TouchInfo&) { backdropTapped = true; });
+  subs += box->menuUIItem->onClick.Subscribe([&](const Engine::TouchInfo&) { backdropTapped = true; });
   box->ShowMessageBox("Sure?", "Yes", "No");
   Frames(30);
   // The button lies over the panel and the backdrop: only the button hears the tap.
   EXPECT_EQ(Engine::UICollider::Raycast(ScreenOf(box->btnNo->transform().position())),
             box->btnNo->btnUIItem());
   int noClicks = 0;
-  box->btnNo->OnButtonClick.Add([&](Engine::Object* sender) {
-    EXPECT_EQ(sender, box->btnNo);
+  subs += box->btnNo->OnButtonClick.Subscribe([&](Engine::Object* sender) {
+    EXPECT_EQ(sender, box->btnNo.get());
     ++noClicks;
   });
-  TapOn(box->btnNo);
+  TapOn(box->btnNo.get());
   EXPECT_EQ(noClicks, 1);
   EXPECT_FALSE(backdropTapped);
   Frames(30);
@@ -218,7 +220,7 @@ TEST_F(DialogSceneTest, MoneyBoxCoversMissingCoinsWithCrystals) {
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "SplashBase.OpenSplash : You try to open almost opened splash SplashMessageBox"));
   EXPECT_EQ(registry->CountOfOpenedSplases(), 1);
 
-  TapOn(box->btnGetCoins);
+  TapOn(box->btnGetCoins.get());
   EXPECT_EQ(bought, 1);
   EXPECT_EQ(std::any_cast<std::string>(gotSender), "part");
   EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::CRYSTALS).Balance(), 1);
@@ -233,7 +235,7 @@ TEST_F(DialogSceneTest, MoneyBoxCoversMissingCoinsWithCrystals) {
   CurrencyManager::TryBuy(CurrencyItem(1000, CurrencyType::COINS), CurrencyManager::REASON_OF_CHANGE::upgrade_part,
                           {}, [&](std::any) { ++bought; }, [&](std::any) { ++discarded; });
   Frames(30);
-  TapOn(box->btnGetCoins);
+  TapOn(box->btnGetCoins.get());
   Frames(30);
   SplashCoinsShop* shop = registry->splashCoinsShop.get();
   ASSERT_NE(shop, nullptr);
@@ -256,7 +258,7 @@ TEST_F(DialogSceneTest, MoneyBoxCloseButtonDiscardsTheBackKeyDoesNot) {
   };
   open(CurrencyType::CRYSTALS);
   EXPECT_EQ(box->btnText->text(), TextPresets::Get(TextPresets::GET) + TextPresets::CRYSTALS);
-  TapOn(box->btn_x);
+  TapOn(box->btn_x.get());
   EXPECT_EQ(discarded, 1);
   Frames(30);
   EXPECT_FALSE(box->gameObject().activeSelf());
@@ -313,6 +315,7 @@ TEST_F(DialogSceneTest, PostedMessagesWaitWhileADialogIsOpen) {
 }
 
 TEST_F(DialogSceneTest, QuestionBoxMasksLabelsAndCopies) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   YesNoMessageBox* box = registry->splashYesNoMessageBox.get();
   using BT = YesNoMessageBox::ButtonType;
   struct Case {
@@ -340,11 +343,11 @@ TEST_F(DialogSceneTest, QuestionBoxMasksLabelsAndCopies) {
   EXPECT_EQ(copy->splashName, SplashNames::SplashYesNoMessageBox);
   EXPECT_EQ(YesNoMessageBox::instance(), box);
   int okCopy = 0;
-  copy->onOkButtonClick.Add([&] { ++okCopy; });
+  subs += copy->onOkButtonClick.Subscribe([&] { ++okCopy; });
   copy->ShowMessageBox("copy", "OK");
   Frames(30);
   EXPECT_EQ(registry->GetSplash(SplashNames::SplashYesNoMessageBox), copy);
-  TapOn(copy->btnOk);
+  TapOn(copy->btnOk.get());
   EXPECT_EQ(okCopy, 1);
 }
 
@@ -370,16 +373,17 @@ TEST_F(DialogSceneTest, MissingSpriteAndTextKeyShowPlaceholdersAndWarnOnce) {
 }
 
 TEST_F(DialogSceneTest, ClickPlaysTheClickSoundBeforeTheHandlers) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   YesNoMessageBox* box = registry->splashYesNoMessageBox.get();
   box->ShowMessageBox("m", "OK");
   Frames(30);
   int clicks = 0;
   bool soundFirst = false;
-  box->btnOk->OnButtonClick.Add([&](Engine::Object*) {
+  subs += box->btnOk->OnButtonClick.Subscribe([&](Engine::Object*) {
     ++clicks;
     soundFirst = AudioManager::IsFxActive(AudioManager::ClipNameID::Click_base);
   });
-  TapOn(box->btnOk);
+  TapOn(box->btnOk.get());
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(soundFirst);
   Frames(30);
@@ -387,7 +391,7 @@ TEST_F(DialogSceneTest, ClickPlaysTheClickSoundBeforeTheHandlers) {
   box->ShowMessageBox("m", "OK");
   Frames(30);
   box->btnOk->useDefSound = false;
-  TapOn(box->btnOk);
+  TapOn(box->btnOk.get());
   EXPECT_EQ(clicks, 2);
   EXPECT_FALSE(soundFirst);
 }

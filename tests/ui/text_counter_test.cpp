@@ -9,6 +9,7 @@ namespace {
 
 class TextCounterTest : public DH::Testing::GameTest {
  protected:
+  Engine::SubscriptionSet subs;  // the fixture's handlers, ended with the test
   void SetUp() override {
     GameTest::SetUp();
     rt().BeginBuild();
@@ -16,19 +17,19 @@ class TextCounterTest : public DH::Testing::GameTest {
     Engine::GameObject* textGo = Engine::CreateGameObject("value", &go->transform());
     auto* mesh = textGo->AddComponent<Engine::TextMesh>();
     text = textGo->AddComponent<ShadowTextMesh>();
-    text->mainMesh = mesh;
+    text->mainMesh = Engine::Ref(mesh);
     text->needToTranslate = false;
     counter = go->AddComponent<CounterText>();
-    counter->textMesh = text;
+    counter->textMesh = Engine::Ref(text);
     counter->flightText = {"flight", [] {
                              Engine::GameObject* f = Engine::CreateGameObject("flight");
                              auto* m = f->AddComponent<Engine::TextMesh>();
                              auto* s = f->AddComponent<ShadowTextMesh>();
-                             s->mainMesh = m;
+                             s->mainMesh = Engine::Ref(m);
                              s->needToTranslate = false;
                              return f;
                            }};
-    counter->OnValueChanged.Add([this](int v) { seen.push_back(v); });
+    subs += counter->OnValueChanged.Subscribe([this](int v) { seen.push_back(v); });
     rt().EndBuild();
   }
   std::string FlightText() {

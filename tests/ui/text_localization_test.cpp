@@ -139,7 +139,7 @@ TEST_F(TextLocalizationTest, ShadowTextMeshLocalizesAndFollowsSwitches) {
   Engine::GameObject* go = Engine::CreateGameObject("label");
   auto* mesh = go->AddComponent<Engine::TextMesh>();
   auto* shadow = go->AddComponent<ShadowTextMesh>();
-  shadow->mainMesh = mesh;
+  shadow->mainMesh = Engine::Ref(mesh);
   shadow->keyValue = TextPresets::BUY;
   rt().EndBuild();
   rt().RunFrames(1);

@@ -31,7 +31,7 @@ Engine::Template CardTemplate() {
           }};
 }
 
-struct Host : Engine::Component {};
+struct UtilHost : Engine::Component {};
 
 }  // namespace
 
@@ -94,7 +94,7 @@ TEST_F(UtilTest, ShadowTextScalesBothMeshes) {
   Engine::GameObject* go = Engine::CreateGameObject("label");
   auto* mesh = go->AddComponent<Engine::TextMesh>();
   auto* shadow = go->AddComponent<ShadowTextMesh>();
-  shadow->mainMesh = mesh;
+  shadow->mainMesh = Engine::Ref(mesh);
   shadow->needToTranslate = false;
   rt().EndBuild();
   const std::string text = "Best distance";
@@ -165,13 +165,14 @@ TEST_F(UtilTest, BoolFlagsInStoredSettings) {
 }
 
 TEST_F(UtilTest, PoolReusesInstances) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Engine::GameObject* parent = Engine::CreateGameObject("list");
   Engine::GameObject* tmplGo = Engine::CreateGameObject("Card", &parent->transform());
   tmplGo->transform().SetLocalScale(0.5f);
   Card* tmpl = tmplGo->AddComponent<Card>();
   DH2::Pool<Card> pool(tmpl, true, CardTemplate());
   int changes = 0;
-  pool.OnCountChanged.Add([&](DH2::Pool<Card>& p) {
+  subs += pool.OnCountChanged.Subscribe([&](DH2::Pool<Card>& p) {
     ++changes;
     EXPECT_EQ(&p, &pool);
   });
@@ -219,14 +220,14 @@ TEST_F(UtilTest, PoolWithoutTemplateReportsAndKeepsGoing) {
 }
 
 TEST_F(UtilTest, InstanceCacheSearchesOnlyWhenEmpty) {
-  static Engine::Ref<Host> cache;
+  static Engine::Ref<UtilHost> cache;
   cache.reset();
   EXPECT_EQ(DH2Utill::GetInstance(cache), nullptr);
   Engine::GameObject* go = Engine::CreateGameObject("host");
-  Host* h = go->AddComponent<Host>();
+  UtilHost* h = go->AddComponent<UtilHost>();
   EXPECT_EQ(DH2Utill::GetInstance(cache), h);
   Engine::GameObject* other = Engine::CreateGameObject("other");
-  other->AddComponent<Host>();
+  other->AddComponent<UtilHost>();
   EXPECT_EQ(DH2Utill::GetInstance(cache), h);
   Engine::Destroy(go);
   rt().RunFrames(1);
@@ -236,7 +237,7 @@ TEST_F(UtilTest, InstanceCacheSearchesOnlyWhenEmpty) {
 
 TEST_F(UtilTest, DelayedActionFollowsGameTime) {
   Engine::GameObject* go = Engine::CreateGameObject("host");
-  Host* h = go->AddComponent<Host>();
+  UtilHost* h = go->AddComponent<UtilHost>();
   int runs = 0;
   DH2Utill::WaitAndInvokeAction(h, 0.5f, [&] { ++runs; });
   Engine::Time::SetTimeScale(0);
@@ -348,7 +349,7 @@ TEST_F(UtilTest, RenderTextureReadBackIsOpaqueAndScreenSized) {
 
 TEST_F(UtilTest, EditorEventNames) {
   Engine::GameObject* go = Engine::CreateGameObject("Button");
-  Host* h = go->AddComponent<Host>();
+  UtilHost* h = go->AddComponent<UtilHost>();
   Engine::EditorEvent ev;
   ev.AddBinding(h, "Open", [] {});
   ev.AddBinding(go, "SetActive", [] {});

@@ -84,7 +84,7 @@ TEST_F(WidgetsTest, AValueBarFillsLabelsAndTurnsRedPastItsMaximum) {
     parts.icon = Sprite("Icon", 0, t);
     auto* text = Engine::CreateGameObject("Label", t)->AddComponent<Engine::TextMesh>();
     parts.label = text->gameObject().AddComponent<ShadowTextMesh>();
-    parts.label->mainMesh = text;
+    parts.label->mainMesh = Engine::Ref(text);
     parts.label->needToTranslate = false;
     b->progressIndicator = Engine::Ref(parts.fill);
     b->pointerSprite = Engine::Ref(parts.pointer);

@@ -26,7 +26,7 @@ class VehicleTest : public GameTest {
   RoverDataModel* MakeModel(bool withCabin = true) {
     auto* go = Engine::CreateGameObject("RoverDataModel");
     auto* m = go->AddComponent<RoverDataModel>();
-    m->partManager = pm;
+    m->partManager = Engine::Ref(pm);
     m->CreateAllCells();
     if (withCabin) m->SetCabinPosition();
     return m;

@@ -38,8 +38,9 @@ class Builder : public Testing::RoverTrackTest {
 }  // namespace
 
 TEST_F(Builder, ACabinAloneCountsTwiceAndIsListedTwice) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   std::vector<PT> added;
-  RoverImpact::AddedRoverPartAction().Add([&](PT t) { added.push_back(t); });
+  subs += RoverImpact::AddedRoverPartAction().Subscribe([&](PT t) { added.push_back(t); });
   Build();
   EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::cabin), 2);
   ASSERT_EQ(RoverImpact::AllRoverParts().size(), 2u);

@@ -31,24 +31,24 @@ class ConnectorTest : public GameTest {
     GameTest::SetUp();
     Connector::MakeFixedJoint() = [this](Part& owner, const CarElement::FixedJointSettings& s) {
       auto j = std::make_shared<FakeJoint>();
-      j->body = owner.Connector().partRigidbody;
-      j->connected = s.connectedBody;
+      j->body = owner.Connector().partRigidbody.get();
+      j->connected = s.connectedBody.get();
       j->settings = s;
       joints.push_back(j);
       return j;
     };
+    for (auto* body : {&bodyA, &bodyB, &bodyC}) *body = Engine::CreateGameObject("body")->AddComponent<Engine::Rigidbody2D>();
   }
   Part* MakePart(Engine::Rigidbody2D* body, PartProperties::PartConnectors sides) {
     auto* p = Engine::CreateGameObject("part")->AddComponent<Part>();
-    p->Connector().partRigidbody = body;
+    p->Connector().partRigidbody = Engine::Ref(body);
     p->properties.connectors = sides;
     return p;
   }
-  // Only a body's address matters to the connector.
-  int tags[3] = {};
-  Engine::Rigidbody2D* const bodyA = reinterpret_cast<Engine::Rigidbody2D*>(&tags[0]);
-  Engine::Rigidbody2D* const bodyB = reinterpret_cast<Engine::Rigidbody2D*>(&tags[1]);
-  Engine::Rigidbody2D* const bodyC = reinterpret_cast<Engine::Rigidbody2D*>(&tags[2]);
+  // Only which body a part has matters to the connector; the bodies are never simulated.
+  Engine::Rigidbody2D* bodyA = nullptr;
+  Engine::Rigidbody2D* bodyB = nullptr;
+  Engine::Rigidbody2D* bodyC = nullptr;
   std::vector<std::shared_ptr<FakeJoint>> joints;
   const PartProperties::PartConnectors all{true, true, true, true};
 };

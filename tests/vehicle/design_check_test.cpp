@@ -200,7 +200,7 @@ TEST_F(DesignCheckTest, TheStarterRoverIsSoundAndConnected) {
   CoreDataLoader::loadUserParts();  // a new player: the default parts
   auto* go = Engine::CreateGameObject("RoverDataModel");
   auto* m = go->AddComponent<RoverDataModel>();
-  m->partManager = pm;
+  m->partManager = Engine::Ref(pm);
   rt().RunFrames(1);  // the first frame fills the grid
 
   EXPECT_EQ(Engine::Prefs::GetInt("FirstRover", 0), 1);
@@ -221,7 +221,7 @@ TEST_F(DesignCheckTest, TheStarterRoverIsSoundAndConnected) {
   // The stored design comes back the same in the next race scene.
   auto stored = CoreData::CarConstructor::ConstructionZone();
   auto* m2 = Engine::CreateGameObject("RoverDataModel2")->AddComponent<RoverDataModel>();
-  m2->partManager = pm;
+  m2->partManager = Engine::Ref(pm);
   m->SetEnabled(false);
   rt().RunFrames(1);
   for (int i = 0; i < 5; ++i)

@@ -14,10 +14,11 @@ namespace {
 
 class InventoryTest : public GameTest {
  protected:
+  Engine::SubscriptionSet subs;  // the fixture's handlers, ended with the test
   void SetUp() override {
     GameTest::SetUp();
-    GamePartData::UserPartsChanged().Add([this](PT t) { changed.push_back(t); });
-    GamePartData::UserPartsUpgraded().Add([this](PT t) { upgraded.push_back(t); });
+    subs += GamePartData::UserPartsChanged().Subscribe([this](PT t) { changed.push_back(t); });
+    subs += GamePartData::UserPartsUpgraded().Subscribe([this](PT t) { upgraded.push_back(t); });
   }
   // A catalogue record with copy prices and upgrade prices.
   static CoreDataShop::PartData& Record(PT type, std::vector<CurrencyItem> copies,
@@ -131,6 +132,7 @@ TEST_F(InventoryTest, MassFollowsTheLevel) {
 }
 
 TEST_F(InventoryTest, PacksAndTheStarterPack) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Record(PT::box_starterpack, {Coins(-1), Coins(-1)}, {Coins(-1), Coins(100)});
   Record(PT::wheel_starterpack, {Coins(-1)}, {Coins(50), Coins(60), Coins(70)});
   for (PT t : {PT::box_starterpack, PT::wheel_starterpack}) {
@@ -143,7 +145,7 @@ TEST_F(InventoryTest, PacksAndTheStarterPack) {
   CoreDataShop::PartsForStarterPack() = {PT::box_starterpack, PT::wheel_starterpack};
   CoreDataShop::EquipmentsForStarterPack() = {7, 8};
   int provided = 0;
-  GamePartData::StarterPackContentProvided().Add([&] { ++provided; });
+  subs += GamePartData::StarterPackContentProvided().Subscribe([&] { ++provided; });
 
   GamePartData::ProvideStarterPack(CoreDataShop::PurchaseType::STARTER_PACK, true);
   EXPECT_EQ(provided, 1);
@@ -166,6 +168,7 @@ TEST_F(InventoryTest, PacksAndTheStarterPack) {
 }
 
 TEST_F(InventoryTest, StoredInventoryRoundTrip) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   PartContent::Load();
   PartContent::FillCatalogue();
   // A new player: nothing stored, so the default parts are given and stored.
@@ -186,7 +189,7 @@ TEST_F(InventoryTest, StoredInventoryRoundTrip) {
   GameContext::Current().Reset<GamePartData::Live>();
   GameContext::Current().Reset<GamePartData::Cache>();
   int loaded = 0;
-  GamePartData::UserPartsWasLoaded().Add([&] { ++loaded; });
+  subs += GamePartData::UserPartsWasLoaded().Subscribe([&] { ++loaded; });
   CoreDataLoader::loadUserParts();
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(GamePartData::GetCountOfPart(PT::box_base), 2);

@@ -56,23 +56,23 @@ TEST_F(PartContentTest, EveryPlaceableKindHasATemplateRecordAndArt) {
 
 TEST_F(PartContentTest, TemplatesCarryTheirKindsComponent) {
   auto special = [&](PT t) { return pm->GetPartProperties(t)->SpecialProperties; };
-  EXPECT_TRUE(dynamic_cast<PartSPrWheel*>(special(PT::wheel_base)));
-  EXPECT_TRUE(dynamic_cast<PartSPrGenerator*>(special(PT::wheel_carbon_generator)));
-  EXPECT_TRUE(dynamic_cast<PartSPrTank*>(special(PT::battery_base)));
-  EXPECT_TRUE(dynamic_cast<PartSPrTank*>(special(PT::tank_bigfoot)));
-  EXPECT_TRUE(dynamic_cast<PartSPrTurbo*>(special(PT::jet)));
-  EXPECT_TRUE(dynamic_cast<PartSPrGyro*>(special(PT::gyroscope)));
-  EXPECT_TRUE(dynamic_cast<PartSPrSpoiler*>(special(PT::spoiler_carbon)));
-  EXPECT_TRUE(dynamic_cast<PartSPrBox*>(special(PT::corner_base)));
-  auto* buff = dynamic_cast<PartSPrBuff*>(special(PT::exhaust));
+  EXPECT_TRUE(dynamic_cast<PartSPrWheel*>(special(PT::wheel_base).get()));
+  EXPECT_TRUE(dynamic_cast<PartSPrGenerator*>(special(PT::wheel_carbon_generator).get()));
+  EXPECT_TRUE(dynamic_cast<PartSPrTank*>(special(PT::battery_base).get()));
+  EXPECT_TRUE(dynamic_cast<PartSPrTank*>(special(PT::tank_bigfoot).get()));
+  EXPECT_TRUE(dynamic_cast<PartSPrTurbo*>(special(PT::jet).get()));
+  EXPECT_TRUE(dynamic_cast<PartSPrGyro*>(special(PT::gyroscope).get()));
+  EXPECT_TRUE(dynamic_cast<PartSPrSpoiler*>(special(PT::spoiler_carbon).get()));
+  EXPECT_TRUE(dynamic_cast<PartSPrBox*>(special(PT::corner_base).get()));
+  auto* buff = dynamic_cast<PartSPrBuff*>(special(PT::exhaust).get());
   ASSERT_TRUE(buff);
   EXPECT_EQ(buff->Properties().PartCategories(), std::vector<CoreDataShop::PartCategory>{CoreDataShop::PartCategory::Wheel});
-  auto* cabin = dynamic_cast<PartSPrCabin*>(special(PT::cabin));
+  auto* cabin = dynamic_cast<PartSPrCabin*>(special(PT::cabin).get());
   ASSERT_TRUE(cabin);
   EXPECT_TRUE(cabin->EnableSPhGiro);
   EXPECT_GT(cabin->GyroProperties().Power(), 0);
 
-  auto* wheel = dynamic_cast<PartSPrWheel*>(special(PT::wheel_base));
+  auto* wheel = dynamic_cast<PartSPrWheel*>(special(PT::wheel_base).get());
   ASSERT_TRUE(wheel->WheelTransform() && wheel->AnchorWheelTransform() && wheel->EngineTransform() && wheel->BgTransform());
   EXPECT_EQ(wheel->WheelTransform()->parent(), wheel->AnchorWheelTransform());
   EXPECT_FLOAT_EQ(wheel->suspensionProperties.MAX_SPRING(), 4.5f);
@@ -118,7 +118,7 @@ TEST_F(PartContentTest, TemplatesCarryTheirKindsComponent) {
 }
 
 TEST_F(PartContentTest, HeavierAndStrongerKindsDiffer) {
-  auto wheel = [&](PT t) { return dynamic_cast<PartSPrWheel*>(pm->GetPartProperties(t)->SpecialProperties)->Properties(); };
+  auto wheel = [&](PT t) { return dynamic_cast<PartSPrWheel*>(pm->GetPartProperties(t)->SpecialProperties.get())->Properties(); };
   EXPECT_GT(wheel(PT::wheel_steel).MaxTorque(), wheel(PT::wheel_base).MaxTorque());
   EXPECT_LT(wheel(PT::wheel_steel).MaxRPM(), wheel(PT::wheel_base).MaxRPM());
   EXPECT_GT(wheel(PT::wheel_sport).MaxRPM(), wheel(PT::wheel_base).MaxRPM());
@@ -135,8 +135,8 @@ TEST_F(PartContentTest, HeavierAndStrongerKindsDiffer) {
   float radius = sprites->Get(PartContent::Find(PT::wheel_base)->spriteId)->width / 50.f / 2;
   float push = 2 * wheel(PT::wheel_base).MaxTorque() / radius;
   EXPECT_GT(push, mass * g * std::sin(25 * 3.14159f / 180));
-  auto cap = dynamic_cast<PartSPrTank*>(pm->GetPartProperties(PT::battery_base)->SpecialProperties)->Properties().Capacity();
-  auto cabinUse = dynamic_cast<PartSPrCabin*>(pm->GetPartProperties(PT::cabin)->SpecialProperties)->Properties().Consumption();
+  auto cap = dynamic_cast<PartSPrTank*>(pm->GetPartProperties(PT::battery_base)->SpecialProperties.get())->Properties().Capacity();
+  auto cabinUse = dynamic_cast<PartSPrCabin*>(pm->GetPartProperties(PT::cabin)->SpecialProperties.get())->Properties().Consumption();
   float perTenth = 2 * wheel(PT::wheel_base).Consumption() + cabinUse;  // spent at most once per 0.1 s
   EXPECT_GT(cap / perTenth * 0.1f, 60);
 }
@@ -147,7 +147,7 @@ TEST_F(PartContentTest, TheRegistryFilesTheFirstTemplateOfAKind) {
   Part* first = PartContent::BuildPart(*PartContent::Find(PT::gyroscope));
   Part* second = PartContent::BuildPart(*PartContent::Find(PT::gyroscope));
   Part* box = PartContent::BuildPart(*PartContent::Find(PT::box_base));
-  other->parts = {first, second, box};
+  other->parts = Engine::Refs({first, second, box});
   GamePartData::AllParts().clear();
   other->loadData();
   EXPECT_EQ(other->GetPartPref(PT::gyroscope), first);

@@ -199,7 +199,7 @@ class BuiltPartTest : public VehicleTest {};
 TEST_F(BuiltPartTest, LevelComesFromTheModeAndTheTemplateKeepsItsValues) {
   Part* templ = pm->GetPartPref(PT::wheel_base);
   ASSERT_TRUE(templ);
-  auto* wheelT = dynamic_cast<PartSPrWheel*>(templ->Properties().SpecialProperties);
+  auto* wheelT = dynamic_cast<PartSPrWheel*>(templ->Properties().SpecialProperties.get());
   ASSERT_TRUE(wheelT);
   float baseRpm = wheelT->Properties().MaxRPM();
 
@@ -220,7 +220,7 @@ TEST_F(BuiltPartTest, LevelComesFromTheModeAndTheTemplateKeepsItsValues) {
   upgraded->Properties().SetProperty({}, 0, nullptr, PT::wheel_base);
   EXPECT_FLOAT_EQ(upgraded->Properties().Health(), 106);
   EXPECT_FLOAT_EQ(upgraded->Properties().BreakForce(), 24.5f);
-  auto* w = dynamic_cast<PartSPrWheel*>(upgraded->Properties().SpecialProperties);
+  auto* w = dynamic_cast<PartSPrWheel*>(upgraded->Properties().SpecialProperties.get());
   EXPECT_FLOAT_EQ(w->Properties().MaxRPM(), baseRpm + 3 * wheelT->upgradeCoeff.MaxRPM());
   EXPECT_FLOAT_EQ(wheelT->Properties().MaxRPM(), baseRpm);
   EXPECT_FLOAT_EQ(templ->Properties().Health(), 100);

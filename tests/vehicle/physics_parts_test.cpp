@@ -26,7 +26,7 @@ using PT = CoreDataShop::PartType;
 
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr float kPartsStep = 0.02f;
 
 // A kind that counts what reaches it and spends one unit each physics step.
 class Probe : public PartSpecialPhysics {
@@ -55,7 +55,7 @@ class PartKinds : public Testing::GameTest {
     Level().setEnergy(100);
   }
   static LevelParam& Level() { return CoreData::CurrentLevel(); }
-  void Run(int frames) { rt().RunFrames(frames, kStep); }
+  void Run(int frames) { rt().RunFrames(frames, kPartsStep); }
   static Part* Make(PT type, Engine::Vector3 at = {}) {
     Engine::Template t = RoverPartTemplates::Make(type);
     EXPECT_TRUE(static_cast<bool>(t)) << CoreDataShop::PartTypeName(type);
@@ -70,10 +70,10 @@ class PartKinds : public Testing::GameTest {
     go->AddComponent<Engine::Rigidbody2D>();
     auto* part = go->AddComponent<Part>();
     auto* physics = go->AddComponent<PartPhysics>();
-    physics->part = part;
+    physics->part = Engine::Ref(part);
     auto* probe = go->AddComponent<Probe>();
-    probe->part = part;
-    part->properties.SpecialPhysics = probe;
+    probe->part = Engine::Ref(part);
+    part->properties.SpecialPhysics = Engine::Ref(probe);
     rt().EndBuild();
     return {part, probe};
   }
@@ -99,8 +99,9 @@ TEST_F(PartKinds, SpendFuelSpendsInEverySeventhPhysicsStep) {
 }
 
 TEST_F(PartKinds, EnergyNeverLeavesItsBoundsAndEmptyIsAnnounced) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   int empties = 0;
-  Level().energyIsEmpty.Add([&] { ++empties; });
+  subs += Level().energyIsEmpty.Subscribe([&] { ++empties; });
   Level().setEnergy(250);
   EXPECT_FLOAT_EQ(Level().energy(), 100);
   Level().setEnergy(-5);
@@ -132,8 +133,9 @@ TEST_F(PartKinds, ControlsReachTheKindOnceAndOnlyWhileItListens) {
 }
 
 TEST_F(PartKinds, AnImpactOfTheHealthDestroysThePartAndLessDoesNot) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   std::vector<float> shocks;
-  Destroible::DestroyShockAbsorption().Add([&](float m) { shocks.push_back(m); });
+  subs += Destroible::DestroyShockAbsorption().Subscribe([&](float m) { shocks.push_back(m); });
   struct Case {
     float speed;
     bool destroyed;
@@ -143,7 +145,7 @@ TEST_F(PartKinds, AnImpactOfTheHealthDestroysThePartAndLessDoesNot) {
     part->properties.health = 100;
     probe->SetPartIsEnable(true);
     int broken = 0;
-    Connector::PartWasBroken().Add([&](Part* p) { broken += p == part; });
+    subs += Connector::PartWasBroken().Subscribe([&](Part* p) { broken += p == part; });
     auto* physics = part->GetComponent<PartPhysics>();
     physics->OnCollisionEnter2D(Hit(c.speed));
     EXPECT_EQ(physics->partWasDestroyed, c.destroyed) << c.speed;
@@ -156,17 +158,19 @@ TEST_F(PartKinds, AnImpactOfTheHealthDestroysThePartAndLessDoesNot) {
 }
 
 TEST_F(PartKinds, ASwitchedOffPartIsDestroyedWithoutABrokenPartReport) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   auto [part, probe] = MakeProbe();
   probe->SetPartIsEnable(true);
   probe->SetPartIsEnable(false);
   int broken = 0;
-  Connector::PartWasBroken().Add([&](Part*) { ++broken; });
+  subs += Connector::PartWasBroken().Subscribe([&](Part*) { ++broken; });
   part->OnPartDestroy.Raise(Part::DestroyReason::Collision);
   EXPECT_TRUE(part->GetComponent<PartPhysics>()->partWasDestroyed);
   EXPECT_EQ(broken, 0);
 }
 
 TEST_F(PartKinds, LavaLetsThePartFallAwayAndDestroysItOnceAfterTheDelay) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Part* a = Make(PT::box_base);
   Part* b = Make(PT::box_base, {Part::PartSize, 0, 0});
   a->connector.ConnectPart(*a, *b);
@@ -175,7 +179,7 @@ TEST_F(PartKinds, LavaLetsThePartFallAwayAndDestroysItOnceAfterTheDelay) {
   ASSERT_EQ(a->connector.partJoints.size(), 1u);
   ASSERT_TRUE(a->connector.partJoints[0]->Exists());
   int broken = 0;
-  Connector::PartWasBroken().Add([&](Part*) { ++broken; });
+  subs += Connector::PartWasBroken().Subscribe([&](Part*) { ++broken; });
   PartPhysics::DELAY_BEFORE_DESTRUCTION() = 0.5f;
   a->OnPartDestroy.Raise(Part::DestroyReason::Lava);
   EXPECT_FALSE(a->connector.partJoints[0]->Exists());
@@ -188,6 +192,7 @@ TEST_F(PartKinds, LavaLetsThePartFallAwayAndDestroysItOnceAfterTheDelay) {
 }
 
 TEST_F(PartKinds, BatteriesAddTheirCapacityAndTakeTheirShareWhenSwitchedOff) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Level().setEnergyLimit(0);
   Level().setEnergyRealLimit(0);
   Level().setEnergy(0);
@@ -207,7 +212,7 @@ TEST_F(PartKinds, BatteriesAddTheirCapacityAndTakeTheirShareWhenSwitchedOff) {
   EXPECT_FLOAT_EQ(Level().energyLimit(), 200);
   // The last one, with no battery counted any more, takes everything.
   int empties = 0;
-  Level().energyIsEmpty.Add([&] { ++empties; });
+  subs += Level().energyIsEmpty.Subscribe([&] { ++empties; });
   RoverImpact::DeleteActivePart(PT::battery_base);
   RoverImpact::DeleteActivePart(PT::battery_base);
   RoverImpact::DeleteActivePart(PT::battery_base);  // never below 0
@@ -232,11 +237,11 @@ struct Dynamo {
   Engine::Rigidbody2D* wheel = nullptr;
   // The torque the last step applied to the dynamo, from the change of its spin.
   float TorqueOf(float before) const {
-    return (wheel->angularVelocity() - before) * (3.14159265f / 180.f) * wheel->inertia() / kStep;
+    return (wheel->angularVelocity() - before) * (3.14159265f / 180.f) * wheel->inertia() / kPartsStep;
   }
   std::vector<bool> Lamps() const {
     std::vector<bool> on;
-    for (Engine::GameObject* l : gen->levelsOfRechargeTransform) on.push_back(l->activeSelf());
+    for (Engine::GameObject* l : Engine::Live(gen->levelsOfRechargeTransform)) on.push_back(l->activeSelf());
     return on;
   }
 };
@@ -245,9 +250,9 @@ struct Dynamo {
 
 TEST_F(PartKinds, ASpinningDynamoChargesByItsLawAndIsBrakedUpToAQuarter) {
   Part* g = Make(PT::wheel_carbon_generator);
-  Dynamo d{dynamic_cast<PartSPhGenerator*>(g->properties.SpecialPhysics), nullptr};
+  Dynamo d{dynamic_cast<PartSPhGenerator*>(g->properties.SpecialPhysics.get()), nullptr};
   ASSERT_NE(d.gen, nullptr);
-  d.wheel = d.gen->thisRigidbody;
+  d.wheel = d.gen->thisRigidbody.get();
   ASSERT_NE(d.wheel, nullptr);
   d.wheel->SetAngularDrag(0);
   d.gen->partSProperties->properties = PartSPrGenerator::DynamoSpecialProperties(0.5f, 1000);
@@ -295,11 +300,12 @@ TEST_F(PartKinds, ASpinningDynamoChargesByItsLawAndIsBrakedUpToAQuarter) {
 }
 
 TEST_F(PartKinds, AFullDynamoPaysItsCapacityOnceBlinksFiveTicksAndDrainsWithoutCharging) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Level().setEnergy(10);
   Part* g = Make(PT::wheel_carbon_generator);
-  Dynamo d{dynamic_cast<PartSPhGenerator*>(g->properties.SpecialPhysics), nullptr};
+  Dynamo d{dynamic_cast<PartSPhGenerator*>(g->properties.SpecialPhysics.get()), nullptr};
   ASSERT_NE(d.gen, nullptr);
-  d.wheel = d.gen->thisRigidbody;
+  d.wheel = d.gen->thisRigidbody.get();
   d.wheel->SetAngularDrag(0);
   const int n = static_cast<int>(d.gen->levelsOfRechargeTransform.size());
   ASSERT_EQ(n, 4) << "the template's charge lamps";
@@ -314,7 +320,7 @@ TEST_F(PartKinds, AFullDynamoPaysItsCapacityOnceBlinksFiveTicksAndDrainsWithoutC
   std::vector<float> drained;
   int blinkTicks = 0, payments = 0;
   float lastEnergy = Level().energy();
-  Level().energyWasChanged.Add([&] {
+  subs += Level().energyWasChanged.Subscribe([&] {
     if (Level().energy() > lastEnergy) ++payments;
     lastEnergy = Level().energy();
   });
@@ -388,7 +394,7 @@ TEST_F(PartKinds, ALitJetBurnsOnAfterReleaseAndTheNextPressDropsIt) {
   Part* j = Make(PT::jet);
   j->properties.SpecialPhysics->SetPartIsEnable(true);
   Run(1);
-  auto* jet = dynamic_cast<PartSPhJet*>(j->properties.SpecialPhysics);
+  auto* jet = dynamic_cast<PartSPhJet*>(j->properties.SpecialPhysics.get());
   ASSERT_NE(jet, nullptr);
   CarController::ClickBtnJetEvent().Raise(true, CarController::BtnJetState::Normal);
   Run(1);
@@ -404,31 +410,32 @@ TEST_F(PartKinds, ALitJetBurnsOnAfterReleaseAndTheNextPressDropsIt) {
 }
 
 TEST_F(PartKinds, AWheelAboveItsTopSpeedGetsNoPushButStillSpendsAndReports) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Part* w = Make(PT::wheel_base);
-  auto* wheel = dynamic_cast<PartSPhWheel*>(w->properties.SpecialPhysics);
+  auto* wheel = dynamic_cast<PartSPhWheel*>(w->properties.SpecialPhysics.get());
   ASSERT_NE(wheel, nullptr);
   wheel->SetPartIsEnable(true);
   Run(1);
   int reports = 0;
-  PartSPhWheel::WheelPowerActive().Add([&](int, float) { ++reports; });
+  subs += PartSPhWheel::WheelPowerActive().Subscribe([&](int, float) { ++reports; });
   CarController::ClickBtnForwardEvent().Raise(true);
   const float maxRpm = wheel->partSPrWheel->properties.maxRPM;
   wheel->CachedRigidbody2D->SetAngularVelocity(-(maxRpm + 400));
   Run(3);
   EXPECT_FLOAT_EQ(wheel->wheelSpring->motor().motorSpeed, 0);  // never pushed
-  EXPECT_NEAR(wheel->SpendFuelTimer, 3 * kStep, 1e-5f);       // but spending
+  EXPECT_NEAR(wheel->SpendFuelTimer, 3 * kPartsStep, 1e-5f);       // but spending
   EXPECT_EQ(reports, 3);
   // Slower than the top speed, each step pushes the present spin by one step of acceleration.
   wheel->CachedRigidbody2D->SetAngularVelocity(-100);
   Run(1);
-  const float push = wheel->partSPrWheel->properties.acceleration * 1000 * kStep;
+  const float push = wheel->partSPrWheel->properties.acceleration * 1000 * kPartsStep;
   EXPECT_NEAR(wheel->wheelSpring->motor().motorSpeed, -100 - push, 5);
   EXPECT_FALSE(wheel->wheelSpring->useMotor());  // off again after the simulated step
 }
 
 TEST_F(PartKinds, TrackIdlersSpinAtTheDrivenSumOverCountLessOneEveryStep) {
   Part* t = Make(PT::wheel_track_snowmobile);
-  auto* track = dynamic_cast<PartSPhTrack*>(t->properties.SpecialPhysics);
+  auto* track = dynamic_cast<PartSPhTrack*>(t->properties.SpecialPhysics.get());
   ASSERT_NE(track, nullptr);
   ASSERT_EQ(track->allWheelJoints.size(), 2u);
   ASSERT_EQ(track->nonDrivenWheels.size(), 1u);
@@ -442,30 +449,30 @@ TEST_F(PartKinds, TrackIdlersSpinAtTheDrivenSumOverCountLessOneEveryStep) {
   auto* thirdJoint = t->gameObject().AddComponent<Engine::WheelJoint2D>();
   thirdJoint->SetConnectedBody(thirdBody);
   thirdJoint->SetAnchor({third->transform().localPosition().x, third->transform().localPosition().y});
-  track->allWheelJoints.push_back(thirdJoint);
+  track->allWheelJoints.push_back(Engine::Ref(thirdJoint));
   std::vector<Engine::Rigidbody2D*> driven;
-  for (auto* j : track->allWheelJoints) driven.push_back(j->connectedBody());
+  for (auto* j : Engine::Live(track->allWheelJoints)) driven.push_back(j->connectedBody());
   for (auto* b : driven) b->SetAngularDrag(0);
-  for (auto* idler : track->nonDrivenWheels) idler->SetAngularDrag(0);
+  for (auto* idler : Engine::Live(track->nonDrivenWheels)) idler->SetAngularDrag(0);
   track->SetPartIsEnable(true);
   Run(1);
   // Three driven wheels at -300 degrees per second: the idler spins at -900 / 2.
   for (int k = 0; k < 5; ++k) {
     for (auto* b : driven) b->SetAngularVelocity(-300);
     Run(1);
-    for (auto* idler : track->nonDrivenWheels) EXPECT_NEAR(idler->angularVelocity(), -450, 1e-3f) << "step " << k;
+    for (auto* idler : Engine::Live(track->nonDrivenWheels)) EXPECT_NEAR(idler->angularVelocity(), -450, 1e-3f) << "step " << k;
   }
   // Held forward, a new walk starts each step: it drives road wheel 0 in that step and wheel k
   // in the k-th step after, switching each on after the step before it.
   CarController::ClickBtnForwardEvent().Raise(true);
-  const float push = track->partSPrWheel->properties.acceleration * 1000 * kStep;
+  const float push = track->partSPrWheel->properties.acceleration * 1000 * kPartsStep;
   const std::vector<std::vector<bool>> onAfterStep{{false, true, false}, {false, true, true}, {false, true, true}};
   for (size_t k = 0; k < onAfterStep.size(); ++k) {
     for (auto* b : driven) b->SetAngularVelocity(-300);
     Run(1);
     EXPECT_NEAR(track->allWheelJoints[0]->motor().motorSpeed, -300 - push, 0.5f) << "step " << k;
     std::vector<bool> on;
-    for (auto* j : track->allWheelJoints) on.push_back(j->useMotor());
+    for (auto* j : Engine::Live(track->allWheelJoints)) on.push_back(j->useMotor());
     EXPECT_EQ(on, onAfterStep[k]) << "step " << k;
   }
   // Released, the walks still under way drive nothing: every motor is off in each step.
@@ -475,7 +482,7 @@ TEST_F(PartKinds, TrackIdlersSpinAtTheDrivenSumOverCountLessOneEveryStep) {
     Run(1);
     for (auto* b : driven) EXPECT_NEAR(b->angularVelocity(), -300, 1e-3f) << "step " << k;
   }
-  for (auto* j : track->allWheelJoints) EXPECT_FALSE(j->useMotor());
+  for (auto* j : Engine::Live(track->allWheelJoints)) EXPECT_FALSE(j->useMotor());
 }
 
 TEST_F(PartKinds, TheProgressiveSuspensionStiffensPastTheFreeZone) {
@@ -494,15 +501,15 @@ TEST_F(PartKinds, TheProgressiveSuspensionStiffensPastTheFreeZone) {
     Engine::Transform* housing = nullptr;
     Engine::WheelJoint2D* joint = nullptr;
     WheelSuspensionValues* values = nullptr;
-    if (auto* w = dynamic_cast<PartSPhWheel*>(p->properties.SpecialPhysics)) {
-      wheel = w->wheelTransform;
-      housing = w->wheelBgTransform;
-      joint = w->wheelSpring;
+    if (auto* w = dynamic_cast<PartSPhWheel*>(p->properties.SpecialPhysics.get())) {
+      wheel = w->wheelTransform.get();
+      housing = w->wheelBgTransform.get();
+      joint = w->wheelSpring.get();
       values = &w->partSPrWheel->suspensionProperties;
-    } else if (auto* g = dynamic_cast<PartSPhGenerator*>(p->properties.SpecialPhysics)) {
-      wheel = g->dynamoTransform;
-      housing = g->dynamoBgTransform;
-      joint = g->dynamoSpring;
+    } else if (auto* g = dynamic_cast<PartSPhGenerator*>(p->properties.SpecialPhysics.get())) {
+      wheel = g->dynamoTransform.get();
+      housing = g->dynamoBgTransform.get();
+      joint = g->dynamoSpring.get();
       values = &g->partSProperties->suspensionProperties;
     }
     ASSERT_TRUE(wheel && housing && joint && values);
@@ -529,19 +536,20 @@ TEST_F(PartKinds, TheProgressiveSuspensionStiffensPastTheFreeZone) {
 }
 
 TEST_F(PartKinds, TheBigFootWheelKeepsItsSpringAndDrivesLikeAWheel) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Part* w = Make(PT::wheel_bigfoot_front);
-  auto* big = dynamic_cast<PartSPhBigfootWheel*>(w->properties.SpecialPhysics);
+  auto* big = dynamic_cast<PartSPhBigfootWheel*>(w->properties.SpecialPhysics.get());
   ASSERT_NE(big, nullptr);
   ASSERT_TRUE(big->wheelSpring && big->CachedRigidbody2D && big->partSPrWheel);
   big->partSPrWheel->suspensionProperties.max_spring = 3.3f;
   big->partSPrWheel->suspensionProperties.max_damper = 0.2f;  // the big-foot keeps its damping of 1
   big->SetPartIsEnable(true);
   std::vector<float> reported, plainReported;
-  PartSPhBigfootWheel::WheelPowerActive().Add([&](int id, float power) {
+  subs += PartSPhBigfootWheel::WheelPowerActive().Subscribe([&](int id, float power) {
     EXPECT_EQ(id, big->instanceID());
     reported.push_back(power);
   });
-  PartSPhWheel::WheelPowerActive().Add([&](int, float p) { plainReported.push_back(p); });
+  subs += PartSPhWheel::WheelPowerActive().Subscribe([&](int, float p) { plainReported.push_back(p); });
   Run(1);
   EXPECT_FLOAT_EQ(big->wheelSpring->suspension().frequency, 3.3f);
   EXPECT_FLOAT_EQ(big->wheelSpring->suspension().dampingRatio, 1);
@@ -557,7 +565,7 @@ TEST_F(PartKinds, TheBigFootWheelKeepsItsSpringAndDrivesLikeAWheel) {
   const float energy = Level().energy();
   CarController::ClickBtnForwardEvent().Raise(true);
   const auto props = big->partSPrWheel->properties;
-  const float push = props.acceleration * 1000 * kStep;
+  const float push = props.acceleration * 1000 * kPartsStep;
   for (int k = 0; k < 7; ++k) {
     big->CachedRigidbody2D->SetAngularVelocity(-100);
     Run(1);
@@ -628,11 +636,12 @@ TEST_F(PartKinds, HardHitsSoundAboveTwoThirdsOfTheHealthAndWheelsAboveTen) {
 }
 
 TEST_F(PartKinds, TheCabinLeansWithTurboOverForwardAndSensesARegionOnce) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Part* c = Make(PT::cabin);
-  auto* cabin = dynamic_cast<PartSPhCabin*>(c->properties.SpecialPhysics);
+  auto* cabin = dynamic_cast<PartSPhCabin*>(c->properties.SpecialPhysics.get());
   ASSERT_NE(cabin, nullptr);
   auto* rudder = c->gameObject().AddComponent<Engine::HingeJoint2D>();
-  cabin->partSPrCabin->rudderHingtJoint = rudder;
+  cabin->partSPrCabin->rudderHingtJoint = Engine::Ref(rudder);
   cabin->SetPartIsEnable(true);
   Run(1);
   CarController::ClickBtnForwardEvent().Raise(true);
@@ -652,7 +661,7 @@ TEST_F(PartKinds, TheCabinLeansWithTurboOverForwardAndSensesARegionOnce) {
   trigger->SetIsTrigger(true);
   auto* region = pickup->AddComponent<BatteryIndicationRegion>();
   std::vector<bool> seen;
-  region->RegionTriggered.Add([&](bool on) { seen.push_back(on); });
+  subs += region->RegionTriggered.Subscribe([&](bool on) { seen.push_back(on); });
   cabin->OnTriggerEnter2D(trigger);
   cabin->OnTriggerEnter2D(trigger);
   EXPECT_EQ(seen, std::vector<bool>{true});
@@ -664,7 +673,7 @@ TEST_F(PartKinds, TheGyroscopeTurnsTheRoverBodyUpToItsMaximumSpin) {
   Part* g = Make(PT::gyroscope);
   Part* body = Make(PT::box_base, {5, 0, 0});
   CarBlackBox::roverRigidbody2D() = Engine::Ref(body->properties.partRigidbody);
-  auto* gyro = dynamic_cast<PartSPhGyro*>(g->properties.SpecialPhysics);
+  auto* gyro = dynamic_cast<PartSPhGyro*>(g->properties.SpecialPhysics.get());
   ASSERT_NE(gyro, nullptr);
   gyro->SetPartIsEnable(true);
   Run(1);
@@ -680,11 +689,12 @@ TEST_F(PartKinds, TheGyroscopeTurnsTheRoverBodyUpToItsMaximumSpin) {
 }
 
 TEST_F(PartKinds, TwoHardRoofImpactsCrackTheRoofOnceAfterItsDelay) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Part* c = Make(PT::cabin);
   auto* roof = c->gameObject().GetComponentInChildren<::RoofJoint>();
   ASSERT_NE(roof, nullptr);
   std::vector<bool> states;
-  ::RoofJoint::OnRoofStateChanged().Add([&](bool on) { states.push_back(on); });
+  subs += ::RoofJoint::OnRoofStateChanged().Subscribe([&](bool on) { states.push_back(on); });
   Run(1);
   roof->OnCollisionEnter2D(Hit(roof->RoofHealth - 1));
   Run(10);
@@ -706,7 +716,7 @@ TEST_F(PartKinds, TwoHardRoofImpactsCrackTheRoofOnceAfterItsDelay) {
 
 TEST_F(PartKinds, TheSpoilerPressesDownInLevelFlightOnly) {
   Part* s = Make(PT::spoiler_carbon);
-  auto* rb = s->properties.partRigidbody;
+  auto* rb = s->properties.partRigidbody.get();
   Run(1);
   rb->SetVelocity({20, 0});
   Run(1);
@@ -722,7 +732,7 @@ TEST_F(PartKinds, ABuffRaisesTheValuesOfTheRoversPartsOfItsCategories) {
   PartContent::FillCatalogue();
   Part* wheel = Make(PT::wheel_base);
   Part* box = Make(PT::box_base, {3, 0, 0});
-  RoverImpact::AllRoverParts() = {wheel, box};
+  RoverImpact::AllRoverParts() = Engine::Refs({wheel, box});
   auto* record = wheel->GetComponent<PartSPrWheel>();
   const auto before = record->properties;
   Part* exhaust = Make(PT::exhaust, {6, 0, 0});

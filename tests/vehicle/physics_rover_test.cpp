@@ -22,10 +22,11 @@ using Content::TestTrack;
 
 namespace {
 
-constexpr float kStep = 0.02f;  // one fixed step per frame
+constexpr float kRoverStep = 0.02f;  // one fixed step per frame
 
 class StarterRover : public Testing::GameTest {
  protected:
+  Engine::SubscriptionSet subs;  // the fixture's handlers, ended with the test
   void SetUp() override {
     GameTest::SetUp();
     TestTrack::Register();
@@ -38,9 +39,9 @@ class StarterRover : public Testing::GameTest {
     model->SetCabinPosition();
     model->PlaceFirstRover();
     // The race controller ends the run when the energy is gone.
-    CoreData::CurrentLevel().energyIsEmpty.Add([] { CoreData::setGameState(CoreData::GameState::fuelEmpty); });
+    subs += CoreData::CurrentLevel().energyIsEmpty.Subscribe([] { CoreData::setGameState(CoreData::GameState::fuelEmpty); });
   }
-  void Run(int frames) { rt().RunFrames(frames, kStep); }
+  void Run(int frames) { rt().RunFrames(frames, kRoverStep); }
   void Build() {
     GameController::GameIsRunning().Raise();
     CoreData::setGameState(CoreData::GameState::gameRuning);
@@ -57,11 +58,12 @@ class StarterRover : public Testing::GameTest {
 }  // namespace
 
 TEST_F(StarterRover, IsBuiltFromTheCabinOutwardsIntoJointedBodies) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   std::vector<PT> added;
-  RoverImpact::AddedRoverPartAction().Add([&](PT t) { added.push_back(t); });
+  subs += RoverImpact::AddedRoverPartAction().Subscribe([&](PT t) { added.push_back(t); });
   int jointsWhileBuilding = -1, jointsWhenBuilt = -1;
-  RoverBuilder::OnRoverIsBuilding().Add([&] { jointsWhileBuilding = JointCount(); });
-  RoverBuilder::OnRoverIsBuilded().Add([&] { jointsWhenBuilt = JointCount(); });
+  subs += RoverBuilder::OnRoverIsBuilding().Subscribe([&] { jointsWhileBuilding = JointCount(); });
+  subs += RoverBuilder::OnRoverIsBuilded().Subscribe([&] { jointsWhenBuilt = JointCount(); });
   Build();
 
   EXPECT_EQ(added, (std::vector<PT>{PT::cabin, PT::cabin, PT::wheel_base, PT::wheel_base, PT::battery_base, PT::box_base}));
@@ -85,7 +87,7 @@ TEST_F(StarterRover, IsBuiltFromTheCabinOutwardsIntoJointedBodies) {
     EXPECT_FLOAT_EQ(j->frequency(), 0);  // rigid: a spring at the fixed step shakes the rover apart
     EXPECT_FLOAT_EQ(j->dampingRatio(), 1);
   }
-  for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_TRUE(On(p));
+  for (const Part* p : Engine::Live(RoverImpact::AllRoverParts())) EXPECT_TRUE(On(p));
   const float capacity = static_cast<float>(At(2, 3)->GetComponent<PartSPrTank>()->properties.capacity);
   EXPECT_GT(capacity, 0);
   EXPECT_FLOAT_EQ(Level().energy(), capacity);
@@ -104,6 +106,7 @@ TEST_F(StarterRover, IsBuiltFromTheCabinOutwardsIntoJointedBodies) {
 }
 
 TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Build();
   Level().setEnergy(20);  // a battery charged for the length of this track
   Run(50);  // settles on its wheels
@@ -111,7 +114,7 @@ TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops
   int spends = 0;
   float lastEnergy = Level().energy();
   bool rising = false;
-  Level().energyWasChanged.Add([&] {
+  subs += Level().energyWasChanged.Subscribe([&] {
     if (Level().energy() > lastEnergy) rising = true;
     lastEnergy = Level().energy();
     ++spends;
@@ -140,13 +143,13 @@ TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops
   EXPECT_GT(atEmpty.y, TestTrack::kHillTopY + 2);
   EXPECT_GT(atEmpty.x - startX, 150);
   EXPECT_LT(maxY, TestTrack::kHillTopY + 7) << "stayed on the ground";
-  for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_TRUE(On(p));
+  for (const Part* p : Engine::Live(RoverImpact::AllRoverParts())) EXPECT_TRUE(On(p));
 
   // Out of energy: the run ends, the buttons are released, the wheels go free.
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::fuelEmpty);
   const float speedAtEmpty = CarBlackBox::exactSpeed();
   Run(60);
-  auto* rear = dynamic_cast<PartSPhWheel*>(At(1, 3)->properties.SpecialPhysics);
+  auto* rear = dynamic_cast<PartSPhWheel*>(At(1, 3)->properties.SpecialPhysics.get());
   ASSERT_NE(rear, nullptr);
   EXPECT_FALSE(rear->ActiveForward);
   EXPECT_FALSE(rear->wheelSpring->useMotor());
@@ -155,10 +158,11 @@ TEST_F(StarterRover, DrivesOverFlatGroundAndUpTheHillSpendingItsBatteryThenStops
 }
 
 TEST_F(StarterRover, AHeavyImpactBreaksAJointAndWhatIsCutOffIsSwitchedOff) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Build();
   Run(60);
   std::vector<int> jointEnds;
-  Connector::JointWasBroken().Add([&](Part* p) { jointEnds.push_back(p->id); });
+  subs += Connector::JointWasBroken().Subscribe([&](Part* p) { jointEnds.push_back(p->id); });
   // A heavy block comes down on the battery.
   const Engine::Vector3 battery = At(2, 3)->transform().position();
   auto* block = Engine::CreateGameObject("block");
@@ -187,6 +191,7 @@ TEST_F(StarterRover, AHeavyImpactBreaksAJointAndWhatIsCutOffIsSwitchedOff) {
 }
 
 TEST_F(StarterRover, AWeldToTheCabinThatGivesWayCutsOffTheBatteryAndItsWheel) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Build();
   // The cabin-battery weld, made on the cabin's object, is made weak.
   Engine::FixedJoint2D* weld = nullptr;
@@ -196,7 +201,7 @@ TEST_F(StarterRover, AWeldToTheCabinThatGivesWayCutsOffTheBatteryAndItsWheel) {
   ASSERT_NE(weld, nullptr);
   weld->SetBreakForce(0.5f);
   int empties = 0;
-  Level().energyIsEmpty.Add([&] { ++empties; });
+  subs += Level().energyIsEmpty.Subscribe([&] { ++empties; });
   Run(60);  // lands on its wheels, and the weld gives way
 
   EXPECT_FALSE(On(At(2, 3)));
@@ -213,10 +218,11 @@ TEST_F(StarterRover, AWeldToTheCabinThatGivesWayCutsOffTheBatteryAndItsWheel) {
 }
 
 TEST_F(StarterRover, ADestroyedBatteryTakesItsWheelAlongAndCountsOnce) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   Build();
   Run(5);
   std::vector<PT> broken;
-  RoverImpact::BrokenPartAction().Add([&](PT t) { broken.push_back(t); });
+  subs += RoverImpact::BrokenPartAction().Subscribe([&](PT t) { broken.push_back(t); });
   At(2, 3)->OnPartDestroy.Raise(Part::DestroyReason::Collision);
   EXPECT_FALSE(At(2, 3)->gameObject().activeSelf());
   EXPECT_FALSE(On(At(1, 3)));
@@ -233,7 +239,7 @@ TEST_F(StarterRover, ADestroyedBatteryTakesItsWheelAlongAndCountsOnce) {
   EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::wheel_base), 0);
   // Destroying the cabin switches off what is left of the rover.
   At(2, 4)->OnPartDestroy.Raise(Part::DestroyReason::Collision);
-  for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_FALSE(On(p));
+  for (const Part* p : Engine::Live(RoverImpact::AllRoverParts())) EXPECT_FALSE(On(p));
   // The fallen pilot ends the run.
   EXPECT_EQ(CoreData::gameState(), CoreData::GameState::pilotDown);
 }
@@ -243,17 +249,17 @@ std::vector<float> DriveAndRecord() {
   Testing::ResetGame();
   TestTrack::Register();
   Engine::SceneManager::LoadScene(TestTrack::kSceneName);
-  Engine::Runtime::Get().RunFrames(1, kStep);
+  Engine::Runtime::Get().RunFrames(1, kRoverStep);
   auto* model = Engine::Runtime::Get().FindObjectOfType<RoverDataModel>();
   model->CreateAllCells();
   model->SetCabinPosition();
   model->PlaceFirstRover();
   GameController::GameIsRunning().Raise();
-  Engine::Runtime::Get().RunFrames(30, kStep);
+  Engine::Runtime::Get().RunFrames(30, kRoverStep);
   CarController::ClickBtnForwardEvent().Raise(true);
   std::vector<float> out;
   for (int k = 0; k < 8; ++k) {
-    Engine::Runtime::Get().RunFrames(50, kStep);
+    Engine::Runtime::Get().RunFrames(50, kRoverStep);
     for (auto* rb : Engine::Runtime::Get().FindObjectsOfType<Engine::Rigidbody2D>()) {
       out.push_back(rb->position().x);
       out.push_back(rb->position().y);

@@ -25,12 +25,12 @@ using Content::TestTrack;
 
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr float kFaultsStep = 0.02f;
 
 class RoverOnTrack : public Testing::RoverTrackTest {
 };
 
-struct BadDesign {
+struct FaultyDesign {
   const char* name;
   std::function<void(RoverDataModel&)> spoil;
   const char* fault;
@@ -39,7 +39,8 @@ struct BadDesign {
 }  // namespace
 
 TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
-  const BadDesign cases[] = {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
+  const FaultyDesign cases[] = {
       {"unknown kind",
        [](RoverDataModel& m) { m.GetPartSlot(2, 3)->SetType(static_cast<PT>(9999), {}, 0, false); },
        "unknown part type 9999 at (2, 3)"},
@@ -70,7 +71,7 @@ TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
        },
        "no cabin"},
   };
-  for (const BadDesign& c : cases) {
+  for (const FaultyDesign& c : cases) {
     SCOPED_TRACE(c.name);
     Testing::ResetGame();
     SetUp();
@@ -79,8 +80,8 @@ TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
     Place(2, 6, PT::box_base);
     c.spoil(*model);
     int building = 0, built = 0;
-    RoverBuilder::OnRoverIsBuilding().Add([&] { ++building; });
-    RoverBuilder::OnRoverIsBuilded().Add([&] { ++built; });
+    subs += RoverBuilder::OnRoverIsBuilding().Subscribe([&] { ++building; });
+    subs += RoverBuilder::OnRoverIsBuilded().Subscribe([&] { ++built; });
     Engine::Log::Capture cap;
     Build();
     EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "RoverBuilder.buildCar : design refused"));
@@ -93,13 +94,13 @@ TEST_F(RoverOnTrack, ABadDesignIsRefusedWithAnErrorAndNothingIsBuilt) {
       for (int j = 0; j < RoverBuilder::constrZoneWidth; ++j) EXPECT_EQ(At(i, j), nullptr);
     // The race goes on without a rover, and a continue builds nothing either.
     CoreData::setGameState(CoreData::GameState::gameRuning);
-    rt().RunFrames(10, kStep);
+    rt().RunFrames(10, kFaultsStep);
     auto* cpObject = Engine::CreateGameObject("checkpoint");
     auto* cp = cpObject->AddComponent<CheckPoint>();
     CheckpointLevelEnd::OnCheckpointStartLoading().Raise(cp);
     EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "RoverBuilder.buildCarFromCheckpoint : design refused"));
     EXPECT_TRUE(rt().FindObjectsOfType<Part>().empty());
-    rt().RunFrames(2, kStep);
+    rt().RunFrames(2, kFaultsStep);
   }
 }
 
@@ -116,6 +117,7 @@ TEST_F(RoverOnTrack, TheSameDesignMadeSoundIsBuilt) {
 }
 
 TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   model->PlaceFirstRover();
   // Long arms of boxes on both sides: the landing wrenches their welds.
   for (int j : {0, 1, 2, 7, 8, 9}) Place(2, j, PT::box_base);
@@ -125,14 +127,14 @@ TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
   // destroy parts by the impact.
   for (auto* rb : rt().FindObjectsOfType<Engine::Rigidbody2D>()) rb->SetVelocity({0, -90});
   int jointEnds = 0, partsBroken = 0, brokenActions = 0;
-  Connector::JointWasBroken().Add([&](Part*) { ++jointEnds; });
-  Connector::PartWasBroken().Add([&](Part*) { ++partsBroken; });
-  RoverImpact::BrokenPartAction().Add([&](PT) { ++brokenActions; });
+  subs += Connector::JointWasBroken().Subscribe([&](Part*) { ++jointEnds; });
+  subs += Connector::PartWasBroken().Subscribe([&](Part*) { ++partsBroken; });
+  subs += RoverImpact::BrokenPartAction().Subscribe([&](PT) { ++brokenActions; });
   CoreData::setGameState(CoreData::GameState::gameRuning);
   const int jointsAtStart = static_cast<int>(rt().FindObjectsOfType<Engine::FixedJoint2D>().size());
   ASSERT_EQ(jointsAtStart, 10);
-  for (const Part* p : RoverImpact::AllRoverParts()) ASSERT_TRUE(On(p));
-  rt().RunFrames(250, kStep);
+  for (const Part* p : Engine::Live(RoverImpact::AllRoverParts())) ASSERT_TRUE(On(p));
+  rt().RunFrames(250, kFaultsStep);
 
   EXPECT_GE(jointEnds, 2);
   EXPECT_EQ(jointEnds % 2, 0) << "each broken weld reports both its ends";
@@ -148,7 +150,7 @@ TEST_F(RoverOnTrack, DroppedFromHighItBreaksAndEverythingCutOffIsSwitchedOff) {
       std::vector<Part*> seen{p};
       bool reaches = false;
       for (size_t k = 0; k < seen.size() && !reaches && On(p); ++k) {
-        for (Part* q : RoverImpact::AllRoverParts()) {
+        for (Part* q : Engine::Live(RoverImpact::AllRoverParts())) {
           if (!On(q) || std::find(seen.begin(), seen.end(), q) != seen.end()) continue;
           if (!seen[k]->connector.IsNearParts(*seen[k], *q)) continue;
           if (q->info.isCabin) reaches = true;
@@ -188,26 +190,26 @@ class LooseParts : public Testing::GameTest {
 
 TEST_F(LooseParts, ATrackWithOneDrivenWheelLetsItsIdlersFollowThatWheel) {
   Part* t = Make(PT::wheel_track_snowmobile);
-  auto* track = dynamic_cast<PartSPhTrack*>(t->properties.SpecialPhysics);
+  auto* track = dynamic_cast<PartSPhTrack*>(t->properties.SpecialPhysics.get());
   ASSERT_NE(track, nullptr);
   ASSERT_GE(track->allWheelJoints.size(), 2u);
   ASSERT_FALSE(track->nonDrivenWheels.empty());
   track->allWheelJoints.resize(1);
   track->SetPartIsEnable(true);
-  rt().RunFrames(1, kStep);
+  rt().RunFrames(1, kFaultsStep);
   track->allWheelJoints[0]->connectedBody()->SetAngularVelocity(-300);
   EXPECT_FLOAT_EQ(track->avgWheelAngularVelocity(), -300);
   CarController::ClickBtnForwardEvent().Raise(true);
-  rt().RunFrames(5, kStep);
-  for (auto* idler : track->nonDrivenWheels) {
+  rt().RunFrames(5, kFaultsStep);
+  for (auto* idler : Engine::Live(track->nonDrivenWheels)) {
     EXPECT_TRUE(std::isfinite(idler->angularVelocity()));
     EXPECT_TRUE(std::isfinite(idler->position().x));
   }
   // Without any driven wheel the idlers stand still.
   track->allWheelJoints.clear();
   EXPECT_FLOAT_EQ(track->avgWheelAngularVelocity(), 0);
-  rt().RunFrames(1, kStep);
-  for (auto* idler : track->nonDrivenWheels) EXPECT_TRUE(std::isfinite(idler->angularVelocity()));
+  rt().RunFrames(1, kFaultsStep);
+  for (auto* idler : Engine::Live(track->nonDrivenWheels)) EXPECT_TRUE(std::isfinite(idler->angularVelocity()));
 }
 
 TEST_F(LooseParts, ADynamoCutOffFromTheRoverChargesNothing) {
@@ -215,7 +217,7 @@ TEST_F(LooseParts, ADynamoCutOffFromTheRoverChargesNothing) {
     Testing::ResetGame();
     SetUp();
     Part* g = Make(PT::wheel_carbon_generator);
-    auto* gen = dynamic_cast<PartSPhGenerator*>(g->properties.SpecialPhysics);
+    auto* gen = dynamic_cast<PartSPhGenerator*>(g->properties.SpecialPhysics.get());
     EXPECT_NE(gen, nullptr);
     if (!gen || !gen->thisRigidbody) return -1.f;
     gen->partSProperties->properties.capacity = 1;
@@ -223,7 +225,7 @@ TEST_F(LooseParts, ADynamoCutOffFromTheRoverChargesNothing) {
     if (!switchedOn) gen->SetPartIsEnable(false);  // as a cut from the cabin does
     for (int k = 0; k < 300; ++k) {
       gen->thisRigidbody->SetAngularVelocity(720);
-      rt().RunFrames(1, kStep);
+      rt().RunFrames(1, kFaultsStep);
     }
     return Level().energy();
   };

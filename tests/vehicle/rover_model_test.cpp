@@ -214,11 +214,12 @@ TEST_F(RoverModelTest, AutomaticTurnsNeverPushAShapeOutOfTheGrid) {
 }
 
 TEST_F(RoverModelTest, UsedPartsAndMass) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   auto* m = MakeModel();
   std::vector<PT> events;
   std::vector<float> masses;
-  m->PartWasUsed.Add([&](PT t) { events.push_back(t); });
-  m->RoverMassChanged.Add([&](float v) { masses.push_back(v); });
+  subs += m->PartWasUsed.Subscribe([&](PT t) { events.push_back(t); });
+  subs += m->RoverMassChanged.Subscribe([&](float v) { masses.push_back(v); });
   m->UsePart(PT::box_hardy);
   m->UsePart(PT::box_hardy);
   EXPECT_EQ(m->GetCountOfUsedPart(PT::box_hardy), 2);
@@ -322,10 +323,11 @@ TEST_F(RoverModelTest, CabinSearchFollowsMeetingConnectors) {
 }
 
 TEST_F(RoverModelTest, EveryCellChangeReachesTheListenersAndTheMode) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   CoreData::setGameMode(&CoreData::GameModes::Normal());
   auto* m = MakeModel();
   int updates = 0;
-  m->PartSlotWasUpdated.Add([&](PartSlot*) { ++updates; });
+  subs += m->PartSlotWasUpdated.Subscribe([&](PartSlot*) { ++updates; });
   m->UsePart(PT::box_base);
   m->PastePartToSlot(0, 0, PT::box_base, 0);
   EXPECT_GT(updates, 0);

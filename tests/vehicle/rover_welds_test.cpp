@@ -136,6 +136,7 @@ TEST_F(RoverWelds, TheBuilderMakesRigidWeldsWithTheirForces) {
 }
 
 TEST_F(RoverWelds, ARoverAtRestForFiveMinutesKeepsItsShapeAndEveryWeld) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   for (const Rover& r : kRovers) {
     SCOPED_TRACE(r.name);
     Testing::ResetGame();
@@ -143,7 +144,7 @@ TEST_F(RoverWelds, ARoverAtRestForFiveMinutesKeepsItsShapeAndEveryWeld) {
     PlaceRover(r);
     BuildAndWatch();
     int jointEnds = 0;
-    Connector::JointWasBroken().Add([&](Part*) { ++jointEnds; });
+    subs += Connector::JointWasBroken().Subscribe([&](Part*) { ++jointEnds; });
     Run(2);  // it drops onto its wheels and settles
     watch.maxLoad = 0;
     Run(298);  // and stands
@@ -151,7 +152,7 @@ TEST_F(RoverWelds, ARoverAtRestForFiveMinutesKeepsItsShapeAndEveryWeld) {
     EXPECT_LT(watch.maxLoad, 0.5f) << "share of the break force a weld carries at rest";
     EXPECT_EQ(watch.broken, 0);
     EXPECT_EQ(jointEnds, 0);
-    for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_TRUE(On(p)) << "part " << p->id;
+    for (const Part* p : Engine::Live(RoverImpact::AllRoverParts())) EXPECT_TRUE(On(p)) << "part " << p->id;
     // It stands where it landed.
     ASSERT_TRUE(CarBlackBox::roverRigidbody2D());
     EXPECT_LT(std::fabs(CarBlackBox::roverRigidbody2D()->velocity().x), 0.05f);
@@ -159,6 +160,7 @@ TEST_F(RoverWelds, ARoverAtRestForFiveMinutesKeepsItsShapeAndEveryWeld) {
 }
 
 TEST_F(RoverWelds, AMinuteAtFullThrottleOverTheTrackTearsNoWeld) {
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   for (const Rover& r : kRovers) {
     SCOPED_TRACE(r.name);
     Testing::ResetGame();
@@ -166,7 +168,7 @@ TEST_F(RoverWelds, AMinuteAtFullThrottleOverTheTrackTearsNoWeld) {
     PlaceRover(r);
     BuildAndWatch();
     int jointEnds = 0;
-    Connector::JointWasBroken().Add([&](Part*) { ++jointEnds; });
+    subs += Connector::JointWasBroken().Subscribe([&](Part*) { ++jointEnds; });
     Run(1);
     const float startX = CarBlackBox::roverRigidbody2D()->position().x;
     CarController::ClickBtnForwardEvent().Raise(true);
@@ -186,7 +188,7 @@ TEST_F(RoverWelds, AMinuteAtFullThrottleOverTheTrackTearsNoWeld) {
     EXPECT_GT(minY, -2) << "never fell through the ground";
     EXPECT_EQ(watch.broken, 0);
     EXPECT_EQ(jointEnds, 0);
-    for (const Part* p : RoverImpact::AllRoverParts()) EXPECT_TRUE(On(p)) << "part " << p->id;
+    for (const Part* p : Engine::Live(RoverImpact::AllRoverParts())) EXPECT_TRUE(On(p)) << "part " << p->id;
   }
 }
 

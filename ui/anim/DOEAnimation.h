@@ -23,7 +23,7 @@ class DOEAnimation : public Engine::TweenAnimation, public IDOEExecutable {
   bool hasAlreadyInitialized = false;
 
   DOEAbstractManager* Source() const override { return sourceCache.get(); }
-  void SetSource(DOEAbstractManager* manager) override { sourceCache = manager; }
+  void SetSource(DOEAbstractManager* manager) override { sourceCache = ManagerRef(manager); }
   std::string ExecutableText() const override;
 
   // The run controller, made on first use.

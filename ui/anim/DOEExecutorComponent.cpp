@@ -7,30 +7,12 @@ namespace DOE {
 
 namespace {
 std::string TextOf(IDOEExecutable* e) { return e ? e->ExecutableText() : "null"; }
-
-template <class M>
-void HandOver(M* self, const Engine::EditorEvent& e, bool animationsOnly) {
-  for (int i = 0; i < e.GetPersistentEventCount(); ++i) {
-    Engine::Object* target = e.GetPersistentTarget(i);
-    if (!target) continue;
-    if (animationsOnly) {
-      if (auto* a = dynamic_cast<DOEAnimation*>(target)) a->SetSource(self);
-    } else if (auto* x = dynamic_cast<IDOEExecutable*>(target)) {
-      x->SetSource(self);
-    }
-  }
-}
 }  // namespace
 
-std::string DOEExecutorComponent::ManagerText() const {
-  return gameObject().name() + " (" + ClassName() + ")";
-}
-
-void DOEExecutorComponent::DOEStarted(IDOEExecutable*) { ++countOfPlayingDOECache; }
-
-void DOEExecutorComponent::DOEStoped(IDOEExecutable* executable) {
+// ---------------------------------------------------------------------------------------------
+void DOERunCounter::DOEStoped(IDOEExecutable* executable) {
   if (countOfPlayingDOECache <= 0) {
-    Engine::Log::Error("DOEExecutorComponent.DOEStoped : CountOfPlayingDOE is less than or equal to 0. Manager[" +
+    Engine::Log::Error(std::string(kind_) + ".DOEStoped : CountOfPlayingDOE is less than or equal to 0. Manager[" +
                        ManagerText() + "], KinetraExtended[ " + TextOf(executable) + " ]");
     countOfPlayingDOECache = 0;
     return;
@@ -38,18 +20,37 @@ void DOEExecutorComponent::DOEStoped(IDOEExecutable* executable) {
   if (--countOfPlayingDOECache == 0) OnComplete.Raise();
 }
 
+void DOERunCounter::HandOver(const Engine::EditorEvent& e, bool animationsOnly) {
+  std::vector<Engine::Object*> targets;
+  for (int i = 0; i < e.GetPersistentEventCount(); ++i) targets.push_back(e.GetPersistentTarget(i));
+  HandOver(targets, animationsOnly);
+}
+
+void DOERunCounter::HandOver(const std::vector<Engine::Object*>& targets, bool animationsOnly) {
+  for (Engine::Object* target : targets) {
+    if (!target) continue;
+    if (animationsOnly) {
+      if (auto* a = dynamic_cast<DOEAnimation*>(target)) a->SetSource(this);
+    } else if (auto* x = dynamic_cast<IDOEExecutable*>(target)) {
+      x->SetSource(this);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+std::string DOEExecutorComponent::ManagerText() const { return gameObject().name() + " (" + ClassName() + ")"; }
+
 void DOEExecutorComponent::execut(const Engine::EditorEvent& e) {
   if (e.GetPersistentEventCount() == 0) {
     OnComplete.Raise();
     return;
   }
-  HandOver(this, e, false);
+  HandOver(e, false);
   e.Invoke();
 }
 
 void DOEExecutorComponent::execut(const std::function<void()>&, const std::vector<Engine::Object*>& targets) {
-  for (Engine::Object* t : targets)
-    if (auto* x = dynamic_cast<IDOEExecutable*>(t)) x->SetSource(this);
+  HandOver(targets, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -58,31 +59,20 @@ void DOEExecutor::DOEStarted(IDOEExecutable*) {
     DOEAbstractManager* held = manager.get();
     DOEAbstractManager* src = sourceCache.get();
     if (held && held != src) held->ManagerOfDOEExecutableChanged(this);
-    manager = src;
+    manager = ManagerRef(src);
     sourceCache = ManagerRef();
     if (DOEAbstractManager* m = manager.get()) m->DOEStarted(this);
   }
   ++countOfPlayingDOECache;
 }
 
-void DOEExecutor::DOEStoped(IDOEExecutable* executable) {
-  if (countOfPlayingDOECache <= 0) {
-    Engine::Log::Error("DOEExecutor.DOEStoped : CountOfPlayingDOE is less than or equal to 0. Manager[" +
-                       ManagerText() + "], KinetraExtended[ " + TextOf(executable) + " ]");
-    countOfPlayingDOECache = 0;
-    return;
-  }
-  if (--countOfPlayingDOECache == 0) OnComplete.Raise();
-}
-
 void DOEExecutor::execut(const Engine::EditorEvent& e) {
-  HandOver(this, e, true);
+  HandOver(e, true);
   e.Invoke();
 }
 
 void DOEExecutor::execut(const std::function<void()>&, const std::vector<Engine::Object*>& targets) {
-  for (Engine::Object* t : targets)
-    if (auto* a = dynamic_cast<DOEAnimation*>(t)) a->SetSource(this);
+  HandOver(targets, true);
 }
 
 }  // namespace DOE

@@ -74,7 +74,7 @@ void DOEFade::DOESet(float alpha) {
 
 void DOEFade::DOEStarted(DOE::IDOEExecutable*) {
   if (countOfPlayingDOECache == 0 && source) {
-    manager = source.get();
+    manager = DOE::ManagerRef(source.get());
     if (DOE::DOEAbstractManager* m = manager.get()) m->DOEStarted(this);
   }
   ++countOfPlayingDOECache;
@@ -160,7 +160,7 @@ void DOEHierarchyManager::DOEStarted(DOE::IDOEExecutable*) {
     DOE::DOEAbstractManager* held = manager.get();
     DOE::DOEAbstractManager* src = sourceCache.get();
     if (held && held != src) held->ManagerOfDOEExecutableChanged(this);
-    manager = src;
+    manager = DOE::ManagerRef(src);
     sourceCache = DOE::ManagerRef();
     if (DOE::DOEAbstractManager* m = manager.get()) m->DOEStarted(this);
   }

@@ -51,7 +51,7 @@ class DOEFade : public Engine::Component, public DOE::DOEAbstractManager, public
   void ManagerOfDOEExecutableChanged(DOE::IDOEExecutable* executable) override { DOEStoped(executable); }
   std::string ManagerText() const override { return gameObject().name() + " (DOEFade)"; }
   DOE::DOEAbstractManager* Source() const override { return source.get(); }
-  void SetSource(DOE::DOEAbstractManager* m) override { source = m; }
+  void SetSource(DOE::DOEAbstractManager* m) override { source = DOE::ManagerRef(m); }
   std::string ExecutableText() const override { return ManagerText(); }
 
  protected:
@@ -95,7 +95,7 @@ class DOEHierarchyManager : public Engine::Component, public DOE::DOEAbstractMan
   void ManagerOfDOEExecutableChanged(DOE::IDOEExecutable* executable) override { DOEStoped(executable); }
   std::string ManagerText() const override { return gameObject().name() + " (DOEHierarchyManager)"; }
   DOE::DOEAbstractManager* Source() const override { return sourceCache.get(); }
-  void SetSource(DOE::DOEAbstractManager* m) override { sourceCache = m; }
+  void SetSource(DOE::DOEAbstractManager* m) override { sourceCache = DOE::ManagerRef(m); }
   std::string ExecutableText() const override { return ManagerText(); }
 
  protected:
@@ -149,6 +149,6 @@ class DOEGeneratorManager : public DOE::DOEAbstractManager, public DOE::IDOEExec
   void ManagerOfDOEExecutableChanged(DOE::IDOEExecutable* executable) override { DOEStoped(executable); }
   std::string ManagerText() const override { return "DOEGeneratorManager"; }
   DOE::DOEAbstractManager* Source() const override { return sourceCache.get(); }
-  void SetSource(DOE::DOEAbstractManager* m) override { sourceCache = m; }
+  void SetSource(DOE::DOEAbstractManager* m) override { sourceCache = DOE::ManagerRef(m); }
   std::string ExecutableText() const override { return ManagerText(); }
 };

@@ -46,7 +46,7 @@ class DOEParticleSystem : public Engine::Component, public IDOEExecutable {
   ManagerRef sourceCache;
 
   DOEAbstractManager* Source() const override { return sourceCache.get(); }
-  void SetSource(DOEAbstractManager* manager) override { sourceCache = manager; }
+  void SetSource(DOEAbstractManager* manager) override { sourceCache = ManagerRef(manager); }
   std::string ExecutableText() const override;
 
   // Throws away all tweens, fills the pools (every copy back at the origin) and makes new

@@ -42,7 +42,7 @@ class DOEAbstractManager {
 class ManagerRef {
  public:
   ManagerRef() = default;
-  ManagerRef(DOEAbstractManager* m) : ptr_(m) {  // NOLINT: made from plain pointers
+  explicit ManagerRef(DOEAbstractManager* m) : ptr_(m) {
     if (m) life_ = m->managerLife();
   }
   DOEAbstractManager* get() const { return life_.expired() ? nullptr : ptr_; }
@@ -93,7 +93,7 @@ class DOEControllerOfAnimationProcess {
   // could never end while the game time scale is 0); all other runs count game time.
   std::function<bool()> IndependentUpdate;
   int CountOfLoop = 0;
-  T* executable = nullptr;
+  Engine::Ref<T> executable;
   ManagerRef manager;
   Engine::RoutineId completionRoutine;
   float completionStartTime = 0;
@@ -114,17 +114,17 @@ class DOEControllerOfAnimationProcess {
     }
     DOEAbstractManager* source = executable->Source();
     DOEAbstractManager* held = manager.get();
-    if (held && held != source) held->ManagerOfDOEExecutableChanged(executable);
-    manager = source;
+    if (held && held != source) held->ManagerOfDOEExecutableChanged(executable.get());
+    manager = ManagerRef(source);
     executable->SetSource(nullptr);
     float wait;
     if (isPlaying) {
       StopCompletion();
       wait = Now() - completionStartTime;
-      if (DOEAbstractManager* m = manager.get(); m && m != held) m->DOEStarted(executable);
+      if (DOEAbstractManager* m = manager.get(); m && m != held) m->DOEStarted(executable.get());
     } else {
       isPlaying = true;
-      if (DOEAbstractManager* m = manager.get()) m->DOEStarted(executable);
+      if (DOEAbstractManager* m = manager.get()) m->DOEStarted(executable.get());
       wait = Duration ? Duration() : 0.f;
     }
     BeginCompletion(wait);
@@ -146,7 +146,7 @@ class DOEControllerOfAnimationProcess {
     manager = ManagerRef();
     completionRoutine = {};
     if (complete) complete();
-    if (m) m->DOEStoped(executable);
+    if (m) m->DOEStoped(executable.get());
   }
 
   void ForceStop() { StopCompletion(); }

@@ -36,16 +36,12 @@ void MessageBox::OnDestroy() {
 
 void MessageBox::OnEnable() {
   BaseWindow::OnEnable();
-  if (btnGetCoins) {
-    actionSubscribed_ = Engine::Ref(btnGetCoins);
-    btnGetCoins->OnButtonClick.Add([this](Engine::Object* sender) { btnGetCoinsClick(sender); }, this);
-  }
+  if (btnGetCoins)
+    WhileEnabled(btnGetCoins->OnButtonClick.Subscribe([this](Engine::Object* sender) { btnGetCoinsClick(sender); }));
 }
 
 void MessageBox::OnDisable() {
   BaseWindow::OnDisable();
-  if (auto* b = actionSubscribed_.get()) b->OnButtonClick.RemoveAll(this);
-  actionSubscribed_.reset();
   crystalsForConversion.reset();
   onDiscard = nullptr;
   onGetCoinsSender.reset();
@@ -54,7 +50,7 @@ void MessageBox::OnDisable() {
   targetCurrencyType = CurrencyType::COINS;
 }
 
-void MessageBox::SetMessageText(const std::string& text) { SetLabel(messageText, text); }
+void MessageBox::SetMessageText(const std::string& text) { SetLabel(messageText.get(), text); }
 
 void MessageBox::showMessageBox(const CurrencyItem& item, CurrencyManager::REASON_OF_CHANGE why, std::any sender,
                                 CurrencyManager::Callback getCoins, CurrencyManager::Callback discard) {
@@ -69,11 +65,11 @@ void MessageBox::showMessageBox(const CurrencyItem& item, CurrencyManager::REASO
   std::string message = ReplaceNum(TextPresets::Get(TextPresets::You_need_more_N_to_purchase_this), shortfall.FormattedValue());
   if (item.CurrencyType == CurrencyType::CRYSTALS) {
     if (btnGetCoins) btnGetCoins->gameObject().SetActive(true);
-    SetLabel(btnText, TextPresets::Get(TextPresets::GET) + TextPresets::CRYSTALS);
+    SetLabel(btnText.get(), TextPresets::Get(TextPresets::GET) + TextPresets::CRYSTALS);
   } else if (item.CurrencyType == CurrencyType::COINS) {
     message += "\n" + TextPresets::Get(TextPresets::Use_crystals);
     if (btnGetCoins) btnGetCoins->gameObject().SetActive(true);
-    SetLabel(btnText, crystalsForConversion ? crystalsForConversion->FormattedValue() : std::string());
+    SetLabel(btnText.get(), crystalsForConversion ? crystalsForConversion->FormattedValue() : std::string());
   } else if (btnGetCoins) {
     btnGetCoins->gameObject().SetActive(false);
   }
@@ -89,7 +85,7 @@ void MessageBox::showMessageBox(const std::string& message) {
 
 void MessageBox::showMessageBox(const std::string& message, const std::string& buttonText) {
   if (btnGetCoins) btnGetCoins->gameObject().SetActive(true);
-  SetLabel(btnText, buttonText);
+  SetLabel(btnText.get(), buttonText);
   SetMessageText(message);
   OpenSplash();
 }
@@ -176,18 +172,14 @@ void YesNoMessageBox::OnDestroy() {
 void YesNoMessageBox::OnEnable() {
   BaseWindow::OnEnable();
   auto hook = [this](UI::SimpleBtn* b, ButtonType type) {
-    if (b) b->OnButtonClick.Add([this, type](Engine::Object*) { Answer(type); }, this);
+    if (b) WhileEnabled(b->OnButtonClick.Subscribe([this, type](Engine::Object*) { Answer(type); }));
   };
-  hook(btnYes, ButtonType::Yes);
-  hook(btnNo, ButtonType::No);
-  hook(btnOk, ButtonType::Ok);
+  hook(btnYes.get(), ButtonType::Yes);
+  hook(btnNo.get(), ButtonType::No);
+  hook(btnOk.get(), ButtonType::Ok);
 }
 
-void YesNoMessageBox::OnDisable() {
-  BaseWindow::OnDisable();
-  for (UI::SimpleBtn* b : {btnYes, btnNo, btnOk})
-    if (b) b->OnButtonClick.RemoveAll(this);
-}
+void YesNoMessageBox::OnDisable() { BaseWindow::OnDisable(); }
 
 void YesNoMessageBox::Answer(ButtonType type) {
   CloseSplash();
@@ -227,7 +219,7 @@ void YesNoMessageBox::ShowMessageBox(const std::string& message, int buttonMask,
   }
   if (buttonsText) {
     for (auto& [type, text] : *buttonsText) SetButtonText(type, text);
-    WriteLabel(headerText, _headerText);
+    WriteLabel(headerText.get(), _headerText);
     if (MessageTextSize != TextMeshConfigurator::TextSize::None && messageText) {
       if (auto* conf = messageText->gameObject().GetComponent<TextMeshConfigurator>()) conf->textSize = MessageTextSize;
     }
@@ -236,26 +228,26 @@ void YesNoMessageBox::ShowMessageBox(const std::string& message, int buttonMask,
       messageText->Commit();
     }
   }
-  WriteLabel(messageText, message);
+  WriteLabel(messageText.get(), message);
   OpenSplash();
 }
 
 void YesNoMessageBox::ShowMessageBox(const std::string& message) {
-  WriteLabel(messageText, message);
+  WriteLabel(messageText.get(), message);
   OpenSplash();
 }
 
 void YesNoMessageBox::ShowMessageBox(const std::string& message, const std::string& buttonOkText) {
-  WriteLabel(btnOkText, buttonOkText);
-  WriteLabel(messageText, message);
+  WriteLabel(btnOkText.get(), buttonOkText);
+  WriteLabel(messageText.get(), message);
   OpenSplash();
 }
 
 void YesNoMessageBox::ShowMessageBox(const std::string& message, const std::string& buttonYesText,
                                      const std::string& buttonNoText) {
-  WriteLabel(btnYesText, buttonYesText);
-  WriteLabel(btnNoText, buttonNoText);
-  WriteLabel(messageText, message);
+  WriteLabel(btnYesText.get(), buttonYesText);
+  WriteLabel(btnNoText.get(), buttonNoText);
+  WriteLabel(messageText.get(), message);
   OpenSplash();
 }
 
@@ -268,7 +260,7 @@ std::optional<std::string> YesNoMessageBox::GetButtonText(ButtonType buttonType)
 void YesNoMessageBox::SetButtonText(ButtonType buttonType, const std::string& newText) {
   auto it = buttonsTextMesh.find(buttonType);
   if (it == buttonsTextMesh.end()) return;
-  WriteLabel(it->second, newText);
+  WriteLabel(it->second.get(), newText);
 }
 
 YesNoMessageBox* YesNoMessageBox::Instantiate(Engine::Vector3 localPosition, Engine::Transform* parentTransform) {

@@ -24,9 +24,9 @@ class MessageBox : public BaseWindow {
     Engine::Ref<MessageBox> instance;
     std::optional<std::string> message;
   };
-  UI::SimpleBtn* btnGetCoins = nullptr;
-  Engine::TextMesh* btnText = nullptr;
-  Engine::TextMesh* messageText = nullptr;
+  Engine::Ref<UI::SimpleBtn> btnGetCoins;
+  Engine::Ref<Engine::TextMesh> btnText;
+  Engine::Ref<Engine::TextMesh> messageText;
   std::optional<CurrencyItem> crystalsForConversion;
   CurrencyType targetCurrencyType = CurrencyType::COINS;
   CurrencyManager::Callback onGetCoins;
@@ -67,7 +67,6 @@ class MessageBox : public BaseWindow {
  private:
   static Engine::Ref<MessageBox>& instanceCache() { return Ctx<Live>().instance; }
   static std::optional<std::string>& messageCache() { return Ctx<Live>().message; }
-  Engine::Ref<UI::SimpleBtn> actionSubscribed_;
 };
 
 class YesNoMessageBox : public BaseWindow {
@@ -78,16 +77,16 @@ class YesNoMessageBox : public BaseWindow {
   };
   enum class ButtonType : int { Yes = 1, No = 2, YesNo = 3, Ok = 4 };
 
-  UI::SimpleBtn* btnOk = nullptr;
-  UI::SimpleBtn* btnYes = nullptr;
-  UI::SimpleBtn* btnNo = nullptr;
-  Engine::TextMesh* headerText = nullptr;
-  Engine::TextMesh* messageText = nullptr;
-  Engine::TextMesh* btnYesText = nullptr;
-  Engine::TextMesh* btnNoText = nullptr;
-  Engine::TextMesh* btnOkText = nullptr;
-  std::map<ButtonType, UI::BaseButton*> buttons;
-  std::map<ButtonType, Engine::TextMesh*> buttonsTextMesh;
+  Engine::Ref<UI::SimpleBtn> btnOk;
+  Engine::Ref<UI::SimpleBtn> btnYes;
+  Engine::Ref<UI::SimpleBtn> btnNo;
+  Engine::Ref<Engine::TextMesh> headerText;
+  Engine::Ref<Engine::TextMesh> messageText;
+  Engine::Ref<Engine::TextMesh> btnYesText;
+  Engine::Ref<Engine::TextMesh> btnNoText;
+  Engine::Ref<Engine::TextMesh> btnOkText;
+  std::map<ButtonType, Engine::Ref<UI::BaseButton>> buttons;
+  std::map<ButtonType, Engine::Ref<Engine::TextMesh>> buttonsTextMesh;
   // Answer callbacks; callers add and remove their own handlers, the box never clears them.
   Engine::Event<> onOkButtonClick;
   Engine::Event<> onYesButtonClick;
@@ -97,13 +96,13 @@ class YesNoMessageBox : public BaseWindow {
   static Engine::Template& boxTemplate() { return Ctx<Live>().boxTemplate; }
 
   std::string MessageText() const { return messageText ? messageText->text() : std::string(); }
-  void setMessageText(const std::string& v) { WriteLabel(messageText, v); }
+  void setMessageText(const std::string& v) { WriteLabel(messageText.get(), v); }
   std::string ButtonYesText() const { return btnYesText ? btnYesText->text() : std::string(); }
-  void setButtonYesText(const std::string& v) { WriteLabel(btnYesText, v); }
+  void setButtonYesText(const std::string& v) { WriteLabel(btnYesText.get(), v); }
   std::string ButtonNoText() const { return btnNoText ? btnNoText->text() : std::string(); }
-  void setButtonNoText(const std::string& v) { WriteLabel(btnNoText, v); }
+  void setButtonNoText(const std::string& v) { WriteLabel(btnNoText.get(), v); }
   std::string ButtonOkText() const { return btnOkText ? btnOkText->text() : std::string(); }
-  void setButtonOkText(const std::string& v) { WriteLabel(btnOkText, v); }
+  void setButtonOkText(const std::string& v) { WriteLabel(btnOkText.get(), v); }
 
   void ShowMessageBox(const std::string& messageText, int buttonMask,
                       const std::optional<std::map<ButtonType, std::string>>& buttonsText, const std::string& _headerText,

@@ -82,15 +82,7 @@ void SplashBase::OnDisable() {
 }
 
 void SplashBase::Start() {
-  if (menuUIItem) {
-    menuItemSubscribed_ = Engine::Ref(menuUIItem);
-    menuUIItem->onClick.Add([this](const Engine::TouchInfo&) { menuUIItemClick(); }, this);
-  }
-}
-
-void SplashBase::OnDestroy() {
-  if (auto* item = menuItemSubscribed_.get()) item->onClick.RemoveAll(this);
-  if (auto* tm = completeSubscribed_.get()) tm->OnComplete.Remove(completeHandler_);
+  if (menuUIItem) ForLife(menuUIItem->onClick.Subscribe([this](const Engine::TouchInfo&) { menuUIItemClick(); }));
 }
 
 // ---- open and close ---------------------------------------------------------------------------
@@ -150,10 +142,7 @@ void SplashBase::hide_thisIsServiceMethod(bool closing) {
   DOE::DOEOpeningClosing* tm = tweenManager();
   bool animated = tm && tm->HasOnClose && tm->OnClose.GetPersistentEventCount() > 0;
   if (animated) {
-    if (closing && !completeSubscribed_) {
-      completeSubscribed_ = Engine::Ref(tm);
-      completeHandler_ = tm->OnComplete.Add([this] { tweenManagerOnCompleteAction(); }, this);
-    }
+    if (closing && !closeEnd_.active()) closeEnd_ = tm->OnComplete.Subscribe([this] { tweenManagerOnCompleteAction(); });
     tm->Close();
     return;
   }
@@ -171,11 +160,7 @@ void SplashBase::tweenManagerOnCompleteAction() {
   InvokeOnClose();
 }
 
-void SplashBase::UnsubscribeCloseEnd() {
-  if (auto* tm = completeSubscribed_.get()) tm->OnComplete.Remove(completeHandler_);
-  completeSubscribed_.reset();
-  completeHandler_ = 0;
-}
+void SplashBase::UnsubscribeCloseEnd() { closeEnd_.reset(); }
 
 void SplashBase::InvokeOnClose() {
   // Taken before it runs, so it runs once per close; a callback may set a new one for the next.
@@ -211,14 +196,10 @@ void BaseWindow::Awake() {
 
 void BaseWindow::OnEnable() {
   if (!btn_x) return;
-  closeSubscribed_ = Engine::Ref(btn_x);
-  btn_x->OnButtonClick.Add([this](Engine::Object* sender) { closeWindowAction(sender); }, this);
+  WhileEnabled(btn_x->OnButtonClick.Subscribe([this](Engine::Object* sender) { closeWindowAction(sender); }));
 }
 
-void BaseWindow::OnDisable() {
-  if (auto* b = closeSubscribed_.get()) b->OnButtonClick.RemoveAll(this);
-  closeSubscribed_.reset();
-}
+void BaseWindow::OnDisable() {}
 
 void BaseWindow::closeWindowAction(Engine::Object*) { CloseSplash(); }
 

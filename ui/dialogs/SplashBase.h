@@ -18,10 +18,10 @@ class SplashBase : public Engine::Component {
  public:
   static constexpr float MDL_FADE_SPRITE_WIDTH = 267.5f;
 
-  Engine::SpriteRenderer* fadeSlicedSprite = nullptr;     // the dimming backdrop
-  Engine::SpriteRenderer* mdlfadeSlicedSprite = nullptr;  // a vertical fade strip
-  Engine::UICollider* menuCollider = nullptr;             // the touch-catching backdrop
-  Engine::UICollider* menuUIItem = nullptr;               // its touch item: a tap calls menuUIItemClick
+  Engine::Ref<Engine::SpriteRenderer> fadeSlicedSprite;     // the dimming backdrop
+  Engine::Ref<Engine::SpriteRenderer> mdlfadeSlicedSprite;  // a vertical fade strip
+  Engine::Ref<Engine::UICollider> menuCollider;             // the touch-catching backdrop
+  Engine::Ref<Engine::UICollider> menuUIItem;               // its touch item: a tap calls menuUIItemClick
   SplashNames splashName = SplashNames::Null;
   bool hidePrevious = true;
   bool canBeClosedByBackButton = true;
@@ -62,21 +62,19 @@ class SplashBase : public Engine::Component {
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   Engine::SubscriptionSet screenFit_;
   void UnsubscribeCloseEnd();
   void InvokeOnClose();
   bool pausing_ = false;
-  int completeHandler_ = 0;
-  Engine::Ref<DOE::DOEOpeningClosing> completeSubscribed_;
-  Engine::Ref<Engine::UICollider> menuItemSubscribed_;
+  // The end of the closing animation, heard while a close waits for it.
+  Engine::Subscription closeEnd_;
 };
 
 class BaseWindow : public SplashBase {
  public:
-  UI::SimpleBtn* btn_x = nullptr;
+  Engine::Ref<UI::SimpleBtn> btn_x;
   virtual void closeWindowAction(Engine::Object* sender);
 
  protected:
@@ -84,9 +82,6 @@ class BaseWindow : public SplashBase {
   // These do not run the base dialog's: a window leaves the game time scale alone.
   void OnEnable() override;
   void OnDisable() override;
-
- private:
-  Engine::Ref<UI::SimpleBtn> closeSubscribed_;
 };
 
 }  // namespace DH

@@ -14,20 +14,10 @@ namespace DH {
 SplashController::SplashController()
     : noClosedSplashes{SplashNames::SplashLockScreen, SplashNames::SplashUpdateScreen} {}
 
-struct SplashController::Live {
-  Engine::Ref<SplashController> instance;
-};
+SplashController* SplashController::Instance() { return Engine::Runtime::Get().Service<SplashController>(); }
 
-Engine::Ref<SplashController>& SplashController::_instance() { return Ctx<Live>().instance; }
-
-SplashController* SplashController::Instance() {
-  if (!_instance()) _instance() = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<SplashController>());
-  return _instance().get();
-}
-
-void SplashController::OnDestroy() {
-  if (_instance().get() == this) _instance().reset();
-}
+void SplashController::OnEnable() { Engine::Runtime::Get().RegisterService(this); }
+void SplashController::OnDisable() { Engine::Runtime::Get().UnregisterService(this); }
 
 const char* SplashController::NameOf(SplashNames name) {
   switch (name) {

@@ -37,7 +37,8 @@ class SplashController : public Engine::Component {
 
   SplashController();
 
-  // The registry of the loaded scenes, cached; none when the scene has none.
+  // The registry of the loaded scenes (it registers itself while enabled); none when the scene
+  // has none.
   static SplashController* Instance();
 
   int CountOfOpenedSplases() const { return static_cast<int>(SplashesStack.size()); }
@@ -61,14 +62,11 @@ class SplashController : public Engine::Component {
 
  protected:
   void Awake() override { init(); }
-  void OnDestroy() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   bool TopRefusesCover() const;
-  static Engine::Ref<SplashController>& _instance();
-
- public:
-  struct Live;
 };
 
 using SplashNames = SplashController::SplashNames;

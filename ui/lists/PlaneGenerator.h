@@ -157,6 +157,7 @@ class PlaneGenerator : public Engine::Component {
     postGenerationComplate_ = true;
   }
 
+  // One of the two records below, both owned here: not a scene object.
   GenerationData* data_ = nullptr;
   std::unique_ptr<PreGenerationInfo> preInfo_;
   std::unique_ptr<Pool<T>> planes_;

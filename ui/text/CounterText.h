@@ -12,7 +12,7 @@
 
 class CounterText : public Engine::Component {
  public:
-  ShadowTextMesh* textMesh = nullptr;  // shows the value
+  Engine::Ref<ShadowTextMesh> textMesh;  // shows the value
   Engine::Template flightText;         // the flying delta text (its root carries a ShadowTextMesh)
   int countOfAnimationIteration = 20;
   std::function<std::string(int)> Formatter;  // none: the plain decimal number

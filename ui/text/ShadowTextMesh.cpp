@@ -8,7 +8,7 @@ float SizeScale(TextMeshConfigurator::TextSize size) { return static_cast<float>
 }  // namespace
 
 void ShadowTextMesh::Awake() {
-  if (!mainMesh) mainMesh = GetComponent<Engine::TextMesh>();
+  if (!mainMesh) mainMesh = Engine::Ref(GetComponent<Engine::TextMesh>());
   if (!shadowMesh) MakeShadow();
   shadowRef_ = Engine::Ref(shadowMesh);
   LocalizeTextMesh(keyValue);
@@ -30,8 +30,8 @@ Engine::TextMesh* ShadowTextMesh::ShadowMesh() {
 Engine::Transform* ShadowTextMesh::ShadowMeshtransform() {
   Engine::TextMesh* s = ShadowMesh();
   if (!s) return nullptr;
-  if (!shadowTransform_ || &s->transform() != shadowTransform_) shadowTransform_ = &s->transform();
-  return shadowTransform_;
+  if (!shadowTransform_ || &s->transform() != shadowTransform_) shadowTransform_ = Engine::Ref(&s->transform());
+  return shadowTransform_.get();
 }
 
 void ShadowTextMesh::MakeShadow() {
@@ -48,7 +48,7 @@ void ShadowTextMesh::MakeShadow() {
     Engine::GameObject* go = Engine::CreateGameObject("shadow", &mainMesh->transform());
     found = go->AddComponent<Engine::TextMesh>();
   }
-  shadowMesh = found;
+  shadowMesh = Engine::Ref(found);
   Engine::Transform& st = found->transform();
   Engine::GameObject& sgo = found->gameObject();
   sgo.SetActive(mainMesh->gameObject().activeSelf());
@@ -119,10 +119,10 @@ void ShadowTextMesh::creatShadow() {
 
 Engine::TextMesh* TextMeshConfigurator::textMeshCache() {
   if (!mesh_) {
-    mesh_ = GetComponent<Engine::TextMesh>();
+    mesh_ = Engine::Ref(GetComponent<Engine::TextMesh>());
     if (!mesh_) Engine::Log::Warning("TextMeshConfigurator : no text mesh on " + gameObject().name());
   }
-  return mesh_;
+  return mesh_.get();
 }
 
 void TextMeshConfigurator::Awake() {
@@ -159,7 +159,7 @@ void TextMeshConfigurator::Apply() {
 // ---------------------------------------------------------------------------------------------
 
 void LocalizedKeyTextMesh::Awake() {
-  if (!localizedMesh) localizedMesh = GetComponent<Engine::TextMesh>();
+  if (!localizedMesh) localizedMesh = Engine::Ref(GetComponent<Engine::TextMesh>());
 }
 
 void LocalizedKeyTextMesh::OnEnable() { Localize(); }

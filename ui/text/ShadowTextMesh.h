@@ -14,15 +14,15 @@ class ShadowTextMesh : public Engine::Component, public Engine::ILanguageListene
  public:
   static constexpr Engine::Vector3 SHADOW_POSITION{-0.04f, -0.04f, 0.01f};
 
-  Engine::TextMesh* mainMesh = nullptr;    // the text shown
-  Engine::TextMesh* shadowMesh = nullptr;  // the shadow; found or made when not set
+  Engine::Ref<Engine::TextMesh> mainMesh;    // the text shown
+  Engine::Ref<Engine::TextMesh> shadowMesh;  // the shadow; found or made when not set
   bool needToTranslate = true;
   std::string keyValue;
   Engine::Color shadowColor = DH::ColorPresets::TEXT_SHADOW_COLOR;
   Engine::Vector3 shadowPosition = SHADOW_POSITION;
 
   std::string text() const { return mainMesh ? mainMesh->text() : std::string(); }
-  Engine::TextMesh* MainMesh() const { return mainMesh; }
+  Engine::TextMesh* MainMesh() const { return mainMesh.get(); }
   Engine::TextMesh* ShadowMesh();
   Engine::Transform* ShadowMeshtransform();
 
@@ -49,7 +49,7 @@ class ShadowTextMesh : public Engine::Component, public Engine::ILanguageListene
  private:
   void MakeShadow();
   Engine::Ref<Engine::TextMesh> shadowRef_;
-  Engine::Transform* shadowTransform_ = nullptr;
+  Engine::Ref<Engine::Transform> shadowTransform_;
 };
 
 // Size and colour presets for the text mesh on the same object.
@@ -77,14 +77,14 @@ class TextMeshConfigurator : public Engine::Component {
 
  private:
   void Apply();
-  Engine::TextMesh* mesh_ = nullptr;
+  Engine::Ref<Engine::TextMesh> mesh_;
 };
 
 // A text filled from a key, again on every language switch.
 class LocalizedKeyTextMesh : public Engine::Component, public Engine::ILanguageListener {
  public:
   std::string key;
-  Engine::TextMesh* localizedMesh = nullptr;
+  Engine::Ref<Engine::TextMesh> localizedMesh;
   void Localize();
   void ChangedLanguage(Engine::LanguageCode code) override { Localize(); }
 
@@ -98,7 +98,7 @@ namespace DH {
 // A text filled once, on its first frame, from the key of this platform (the Android key).
 class LocalizedTextMeshForDifferentPlatforms : public Engine::Component {
  public:
-  Engine::TextMesh* textMeshForLocalization = nullptr;
+  Engine::Ref<Engine::TextMesh> textMeshForLocalization;
   std::string keyForAndroid;
   std::string keyForIOS;
   std::string defaultKey;

@@ -22,11 +22,9 @@ Engine::TweenPtr FadeSprite(Engine::SpriteRenderer* s, float alpha, float durati
 
 // ---- PressScaleItem ---------------------------------------------------------------------------
 void PressScaleItem::Start() {
-  Engine::UICollider* c = item ? item : GetComponent<Engine::UICollider>();
+  Engine::UICollider* c = item ? item.get() : GetComponent<Engine::UICollider>();
   if (!c) return;
-  subscribed_ = Engine::Ref(c);
-  c->onDown.Add(
-      [this](const Engine::TouchInfo&) {
+  ForLife(c->onDown.Subscribe([this](const Engine::TouchInfo&) {
         if (!hasRest_) {
           rest_ = transform().localScale();
           hasRest_ = true;
@@ -35,13 +33,10 @@ void PressScaleItem::Start() {
                                                                                  rest_.y * pressScale.y,
                                                                                  rest_.z * pressScale.z},
                                                      tweenDuration));
-      },
-      this);
-  c->onUp.Add(
-      [this](const Engine::TouchInfo&) {
-        if (hasRest_) Engine::ReplaceTween(tween_, Engine::DOScale(transform(), rest_, tweenDuration));
-      },
-      this);
+  }));
+  ForLife(c->onUp.Subscribe([this](const Engine::TouchInfo&) {
+    if (hasRest_) Engine::ReplaceTween(tween_, Engine::DOScale(transform(), rest_, tweenDuration));
+  }));
 }
 
 void PressScaleItem::OnDisable() {
@@ -50,22 +45,15 @@ void PressScaleItem::OnDisable() {
   if (hasRest_) transform().SetLocalScale(rest_);
 }
 
-void PressScaleItem::OnDestroy() {
-  if (auto* c = subscribed_.get()) {
-    c->onDown.RemoveAll(this);
-    c->onUp.RemoveAll(this);
-  }
-}
-
 // ---- BaseButton: parts ------------------------------------------------------------------------
 namespace {
 // The bound part fills an empty cache; an empty cache then takes the object's own component; a
 // found cache fills an empty bound part.
 template <class T>
-T* Lookup(T*& bound, Engine::Ref<T>& cache, Engine::GameObject& go) {
-  if (bound && !cache) cache = Engine::Ref(bound);
+T* Lookup(Engine::Ref<T>& bound, Engine::Ref<T>& cache, Engine::GameObject& go) {
+  if (bound && !cache) cache = bound;
   if (!cache) cache = Engine::Ref(go.GetComponent<T>());
-  if (cache && !bound) bound = cache.get();
+  if (cache && !bound) bound = cache;
   return cache.get();
 }
 }  // namespace
@@ -89,9 +77,9 @@ Engine::SpriteRenderer* BaseButton::btnSecondSprite() {
 }
 Engine::Transform* BaseButton::btnTransform() {
   if (btnTransformInspector && !btnTransformCache) btnTransformCache = btnTransformInspector;
-  if (!btnTransformCache) btnTransformCache = &transform();
+  if (!btnTransformCache) btnTransformCache = Engine::Ref(&transform());
   if (!btnTransformInspector) btnTransformInspector = btnTransformCache;
-  return btnTransformCache;
+  return btnTransformCache.get();
 }
 
 float BaseButton::Width() const {
@@ -137,10 +125,10 @@ void BaseButton::setBbtnSecondSpriteID(int id) {
   if (auto* s = btnSecondSprite()) s->SetSpriteId(id);
 }
 void BaseButton::setFirstSprite(Engine::SpriteRenderer* s) {
-  if (btnFirstSpriteInspector) btnFirstSpriteInspector = s;
+  if (btnFirstSpriteInspector) btnFirstSpriteInspector = Engine::Ref(s);
 }
 void BaseButton::setBtnTextMesh(Engine::TextMesh* t) {
-  if (btnTextMeshInspector) btnTextMeshInspector = t;
+  if (btnTextMeshInspector) btnTextMeshInspector = Engine::Ref(t);
 }
 
 void BaseButton::SetText(const std::string& text, float maxScale) {
@@ -186,19 +174,12 @@ void BaseButton::SubscribeTouchItem() {
   Engine::UICollider* item = btnUIItem();
   if (!item || subscribedItem_) return;
   subscribedItem_ = Engine::Ref(item);
-  item->onDown.Add([this](const Engine::TouchInfo& t) { onBtnDown(t); }, this);
-  item->onUp.Add([this](const Engine::TouchInfo& t) { onBtnUp(t); }, this);
-  item->onClick.Add([this](const Engine::TouchInfo& t) { onBtnClick(t); }, this);
+  ForLife(item->onDown.Subscribe([this](const Engine::TouchInfo& t) { onBtnDown(t); }));
+  ForLife(item->onUp.Subscribe([this](const Engine::TouchInfo& t) { onBtnUp(t); }));
+  ForLife(item->onClick.Subscribe([this](const Engine::TouchInfo& t) { onBtnClick(t); }));
 }
 
-void BaseButton::OnDestroy() {
-  if (auto* item = subscribedItem_.get()) {
-    item->onDown.RemoveAll(this);
-    item->onUp.RemoveAll(this);
-    item->onClick.RemoveAll(this);
-  }
-  subscribedItem_.reset();
-}
+void BaseButton::OnDestroy() { subscribedItem_.reset(); }
 
 void BaseButton::onBtnDown(const Engine::TouchInfo&) { OnButtonDown.Raise(this); }
 void BaseButton::onBtnUp(const Engine::TouchInfo&) { OnButtonUp.Raise(this); }
@@ -249,9 +230,9 @@ void MultiBtn::InitChildren() {
     if (t) t->Kill();
   allPositionTweens.assign(buttons.size(), nullptr);
   allScaleTweens.assign(buttons.size(), nullptr);
-  for (SimpleBtn* child : buttons) {
+  for (SimpleBtn* child : Engine::Live(buttons)) {
     if (!child) continue;
-    child->transform().SetParent(anchorTransform ? anchorTransform : &transform(), false);
+    child->transform().SetParent(anchorTransform ? anchorTransform.get() : &transform(), false);
     child->transform().SetLocalPosition(offset);
     child->transform().SetLocalScale(ScalePresets::ZERO);
     child->gameObject().SetActive(false);
@@ -262,21 +243,18 @@ void MultiBtn::Start() {
   BtnOnOff::Start();
   InitChildren();
   allElements.clear();
-  allElements.push_back(this);
-  for (SimpleBtn* child : buttons) allElements.push_back(child);
+  allElements.push_back(Engine::Ref(this));
+  for (SimpleBtn* child : Engine::Live(buttons)) allElements.push_back(Engine::Ref(child));
   setStateOn(false);
-  OnStateChanged.Add(
-      [this](bool on) {
-        if (on)
-          ShowButtons();
-        else
-          HideButtons();
-      },
-      this);
+  ForLife(OnStateChanged.Subscribe([this](bool on) {
+    if (on)
+      ShowButtons();
+    else
+      HideButtons();
+  }));
 }
 
 void MultiBtn::OnDestroy() {
-  OnStateChanged.RemoveAll(this);
   for (auto& t : allPositionTweens)
     if (t) t->Kill();
   for (auto& t : allScaleTweens)
@@ -285,16 +263,16 @@ void MultiBtn::OnDestroy() {
 }
 
 void MultiBtn::AddSimpleBtn(SimpleBtn* btn) {
-  buttons.push_back(btn);
+  buttons.push_back(Engine::Ref(btn));
   InitChildren();
-  allElements.push_back(btn);
+  allElements.push_back(Engine::Ref(btn));
 }
 
 void MultiBtn::ShowButtons() {
   std::vector<Engine::Vector3> positions =
-      UIDirection::NormalizePositions(UIDirection::CalculateChildrenPositions(allElements, growthDirection, margin));
+      UIDirection::NormalizePositions(UIDirection::CalculateChildrenPositions(Engine::Live(allElements), growthDirection, margin));
   for (size_t k = 0; k < buttons.size(); ++k) {
-    SimpleBtn* child = buttons[k];
+    SimpleBtn* child = buttons[k].get();
     if (!child) continue;
     child->gameObject().SetActive(true);
     Engine::Vector3 target = (k + 1 < positions.size() ? positions[k + 1] : Engine::Vector3{}) + offset;
@@ -310,7 +288,7 @@ void MultiBtn::ShowButtons() {
 
 void MultiBtn::HideButtons() {
   for (size_t k = 0; k < buttons.size(); ++k) {
-    SimpleBtn* child = buttons[k];
+    SimpleBtn* child = buttons[k].get();
     if (!child) continue;
     Engine::Ref<SimpleBtn> ref(child);
     Engine::ReplaceTween(allPositionTweens[k], Engine::DOLocalMove(child->transform(), offset, tweenDuration)
@@ -339,18 +317,18 @@ void TooltipMultiBtn::Start() {
 void TooltipMultiBtn::ShowButtons() {
   if (buttonFader) {
     buttonFader->gameObject().SetActive(true);
-    Engine::ReplaceTween(buttonFaderTweenCache, FadeSprite(buttonFader, 0.5f, tweenDuration));
+    Engine::ReplaceTween(buttonFaderTweenCache, FadeSprite(buttonFader.get(), 0.5f, tweenDuration));
   }
   MultiBtn::ShowButtons();
 }
 
 void TooltipMultiBtn::HideButtons() {
-  for (SimpleBtn* child : buttons)
+  for (SimpleBtn* child : Engine::Live(buttons))
     if (auto* t = dynamic_cast<TooltipBtn*>(child)) t->HideTooltip();
   MultiBtn::HideButtons();
   if (buttonFader) {
     Engine::Ref<Engine::SpriteRenderer> fader(buttonFader);
-    Engine::ReplaceTween(buttonFaderTweenCache, FadeSprite(buttonFader, 0.f, tweenDuration)->OnComplete([fader] {
+    Engine::ReplaceTween(buttonFaderTweenCache, FadeSprite(buttonFader.get(), 0.f, tweenDuration)->OnComplete([fader] {
       if (auto* f = fader.get()) f->gameObject().SetActive(false);
     }));
   }
@@ -436,12 +414,7 @@ void TextOnOffTooltip::Start() {
   if (!buttonOnOff) return;
   cachedEnabled = buttonOnOff->stateOn();
   WriteText();
-  subscribed_ = Engine::Ref(buttonOnOff);
-  stateHandler_ = buttonOnOff->OnStateChanged.Add([this](bool on) { setEnabled(on); }, this);
-}
-
-void TextOnOffTooltip::OnDestroy() {
-  if (auto* b = subscribed_.get()) b->OnStateChanged.RemoveAll(this);
+  ForLife(buttonOnOff->OnStateChanged.Subscribe([this](bool on) { setEnabled(on); }));
 }
 
 void TextOnOffTooltip::setEnabled(bool value) {
@@ -542,7 +515,7 @@ void UIStackPanel::BuildPanel() {
       live.push_back(p);
     }
   std::vector<Engine::Vector3> positions = UIDirection::CalculateChildrenPositions(elements, growthDirection, margin);
-  Engine::Transform* anchor = anchorTransform ? anchorTransform : &transform();
+  Engine::Transform* anchor = anchorTransform ? anchorTransform.get() : &transform();
   for (size_t i = 0; i < live.size(); ++i) {
     live[i]->transform().SetParent(anchor, false);
     live[i]->transform().SetLocalPosition(positions[i]);

@@ -35,18 +35,16 @@ class PressScaleItem : public Engine::Component {
   bool canBeHoldDown = true;
   Engine::Vector3 pressScale{1.05f, 1.05f, 1.05f};
   float tweenDuration = 0.05f;
-  Engine::UICollider* item = nullptr;  // the touch item it follows; the object's own when empty
+  Engine::Ref<Engine::UICollider> item;  // the touch item it follows; the object's own when empty
 
  protected:
   void Start() override;
-  void OnDestroy() override;
   void OnDisable() override;
 
  private:
   Engine::Vector3 rest_{1, 1, 1};
   bool hasRest_ = false;
   Engine::TweenPtr tween_;
-  Engine::Ref<Engine::UICollider> subscribed_;
 };
 
 class BaseTooltip;
@@ -61,14 +59,14 @@ class BaseButton : public Engine::Component, public IUIElement {
   static inline const Engine::Vector3 ON_DOWN_SCALE{1.05f, 1.05f, 1.05f};
 
   // Parts bound in the scene, each optional.
-  Engine::UICollider* btnUIItemInspector = nullptr;
-  Engine::Transform* btnTransformInspector = nullptr;
-  Engine::SpriteRenderer* btnFirstSpriteInspector = nullptr;
-  Engine::SpriteRenderer* btnBaseSpriteInspector = nullptr;
-  Engine::SpriteRenderer* btnSecondSpriteInspector = nullptr;
-  Engine::TextMesh* btnTextMeshInspector = nullptr;
-  Engine::UICollider* btnBoxColliderInspector = nullptr;
-  PressScaleItem* btnUITweenItemInspector = nullptr;
+  Engine::Ref<Engine::UICollider> btnUIItemInspector;
+  Engine::Ref<Engine::Transform> btnTransformInspector;
+  Engine::Ref<Engine::SpriteRenderer> btnFirstSpriteInspector;
+  Engine::Ref<Engine::SpriteRenderer> btnBaseSpriteInspector;
+  Engine::Ref<Engine::SpriteRenderer> btnSecondSpriteInspector;
+  Engine::Ref<Engine::TextMesh> btnTextMeshInspector;
+  Engine::Ref<Engine::UICollider> btnBoxColliderInspector;
+  Engine::Ref<PressScaleItem> btnUITweenItemInspector;
   TypeOfResizeCollider typeOfResizeCollider = TypeOfResizeCollider::WidthHeight;
   bool useDefSound = true;
 
@@ -102,9 +100,9 @@ class BaseButton : public Engine::Component, public IUIElement {
   virtual void setBtnFirstSpriteID(int id);
   virtual int bbtnSecondSpriteID();
   virtual void setBbtnSecondSpriteID(int id);
-  virtual Engine::SpriteRenderer* firstSprite() { return btnFirstSpriteInspector; }
+  virtual Engine::SpriteRenderer* firstSprite() { return btnFirstSpriteInspector.get(); }
   virtual void setFirstSprite(Engine::SpriteRenderer* s);
-  virtual Engine::TextMesh* btnTextMesh() { return btnTextMeshInspector; }
+  virtual Engine::TextMesh* btnTextMesh() { return btnTextMeshInspector.get(); }
   virtual void setBtnTextMesh(Engine::TextMesh* t);
   // The label fitted to 0.9 x the main sprite's width, at most `maxScale`.
   virtual void SetText(const std::string& text, float maxScale);
@@ -127,7 +125,7 @@ class BaseButton : public Engine::Component, public IUIElement {
 
   AudioManager::ClipNameID clickTypeCache = AudioManager::ClipNameID::Click_base;
   Engine::Ref<Engine::UICollider> btnUIItemCache;
-  Engine::Transform* btnTransformCache = nullptr;
+  Engine::Ref<Engine::Transform> btnTransformCache;
   Engine::Ref<Engine::SpriteRenderer> btnFirstSpriteCache;
   Engine::Ref<Engine::SpriteRenderer> btnBaseSpriteCache;
   Engine::Ref<Engine::SpriteRenderer> btnSecondSpriteCache;
@@ -145,7 +143,7 @@ class SimpleBtn : public BaseButton {
 
 class TooltipBtn : public SimpleBtn {
  public:
-  BaseTooltip* tooltip = nullptr;
+  Engine::Ref<BaseTooltip> tooltip;
   virtual void ShowTooltip();
   virtual void HideTooltip();
 };
@@ -169,12 +167,12 @@ class BtnOnOff : public TooltipBtn {
 // A toggle that fans a row or column of child buttons out when on and gathers them in when off.
 class MultiBtn : public BtnOnOff {
  public:
-  std::vector<SimpleBtn*> buttons;
+  std::vector<Engine::Ref<SimpleBtn>> buttons;
   UIGrowthDirection growthDirection = UIGrowthDirection::Up;
-  Engine::Transform* anchorTransform = nullptr;
+  Engine::Ref<Engine::Transform> anchorTransform;
   float margin = 0.3f;
   float tweenDuration = 0.3f;
-  std::vector<IUIElement*> allElements;
+  std::vector<Engine::Ref<IUIElement>> allElements;
   std::vector<Engine::TweenPtr> allPositionTweens;
   std::vector<Engine::TweenPtr> allScaleTweens;
   Engine::Vector3 offset{0, 0, 0.15f};
@@ -193,7 +191,7 @@ class MultiBtn : public BtnOnOff {
 
 class TooltipMultiBtn : public MultiBtn {
  public:
-  Engine::SpriteRenderer* buttonFader = nullptr;
+  Engine::Ref<Engine::SpriteRenderer> buttonFader;
   Engine::TweenPtr buttonFaderTweenCache;
 
   void ShowButtons() override;
@@ -207,7 +205,7 @@ class TooltipMultiBtn : public MultiBtn {
 // ---- tooltips ---------------------------------------------------------------------------------
 class BaseTooltip : public Engine::Component {
  public:
-  Engine::Transform* tooltipTransform = nullptr;  // the tooltip object; this object when empty
+  Engine::Ref<Engine::Transform> tooltipTransform;  // the tooltip object; this object when empty
   bool visible = false;
 
   void ShowTooltip(Engine::Transform* parentTransform);
@@ -223,7 +221,7 @@ class BaseTooltip : public Engine::Component {
 class TextTooltip : public BaseTooltip, public Engine::ILanguageListener {
  public:
   static constexpr const char* DEFAULT_KEY = "ENTER LOCALISATION KEY";
-  Engine::TextMesh* tooltipMesh = nullptr;
+  Engine::Ref<Engine::TextMesh> tooltipMesh;
   float tweenDuration = 0.3f;
   bool needToTranslate = true;
   std::string LocalizationKey = DEFAULT_KEY;
@@ -241,7 +239,7 @@ class TextTooltip : public BaseTooltip, public Engine::ILanguageListener {
 
 class TextOnOffTooltip : public TextTooltip {
  public:
-  BtnOnOff* buttonOnOff = nullptr;
+  Engine::Ref<BtnOnOff> buttonOnOff;
   bool cachedEnabled = false;
 
   bool Enabled() const { return cachedEnabled; }
@@ -251,13 +249,8 @@ class TextOnOffTooltip : public TextTooltip {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
   void ShowTooltipAction(Engine::Transform* parentTransform) override;
   void WriteText();
-
- private:
-  Engine::Ref<BtnOnOff> subscribed_;
-  int stateHandler_ = 0;
 };
 
 // ---- layout of groups ---------------------------------------------------------------------------
@@ -279,7 +272,7 @@ class UIStackPanel : public Engine::Component {
   float margin = 0;
   UIGrowthDirection growthDirection = UIGrowthDirection::Right;
   Engine::Anchor anchorPoint = Engine::Anchor::UpperLeft;
-  Engine::Transform* anchorTransform = nullptr;
+  Engine::Ref<Engine::Transform> anchorTransform;
 
   void BuildPanel();
 

@@ -36,13 +36,8 @@ void RoverBuilder::Awake() {
 }
 
 void RoverBuilder::OnEnable() {
-  GameController::GameIsRunning().Add([this] { buildCar(); }, this);
-  CheckpointLevelEnd::OnCheckpointStartLoading().Add([this](CheckPoint* c) { CheckPointLoadParts(c); }, this);
-}
-
-void RoverBuilder::OnDisable() {
-  GameController::GameIsRunning().RemoveAll(this);
-  CheckpointLevelEnd::OnCheckpointStartLoading().RemoveAll(this);
+  WhileEnabled(GameController::GameIsRunning().Subscribe([this] { buildCar(); }));
+  WhileEnabled(CheckpointLevelEnd::OnCheckpointStartLoading().Subscribe([this](CheckPoint* c) { CheckPointLoadParts(c); }));
 }
 
 void RoverBuilder::ReadCellPositions() {
@@ -61,14 +56,14 @@ Part* RoverBuilder::MakePart(const PartSlot& slot, Engine::Vector3 position) {
     return nullptr;
   }
   // The registry's template names the kind; its driving copy is built by the kind's factory.
-  Engine::GameObject* go = Engine::Instantiate(copy, carContainerTr);
+  Engine::GameObject* go = Engine::Instantiate(copy, carContainerTr.get());
   Part* part = go ? go->GetComponent<Part>() : nullptr;
   if (!part) {
     if (go) Engine::Destroy(go);
     return nullptr;
   }
-  part->properties.SetProperty(position, slot.GetRotatePosition(), carContainerTr, type);
-  if (PartSpecialPhysics* s = part->properties.SpecialPhysics) s->SetPartIsEnable(true);
+  part->properties.SetProperty(position, slot.GetRotatePosition(), carContainerTr.get(), type);
+  if (PartSpecialPhysics* s = part->properties.SpecialPhysics.get()) s->SetPartIsEnable(true);
   return part;
 }
 
@@ -133,7 +128,7 @@ bool RoverBuilder::buildRoverCabin(Engine::Vector3 offset) {
   roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ, cabin);
   roverImpact->AddRoverPart(cabinPositionI, cabinPositionJ + 1, cabin);
   CarBlackBox::roverRigidbody2D() = Engine::Ref(
-      cabin->properties.partRigidbody ? cabin->properties.partRigidbody : cabin->GetComponent<Engine::Rigidbody2D>());
+      cabin->properties.partRigidbody ? cabin->properties.partRigidbody.get() : cabin->GetComponent<Engine::Rigidbody2D>());
   return true;
 }
 

@@ -18,10 +18,10 @@ class RoverBuilder : public Engine::Component {
 
   // Spring frequency of every weld between parts; 0 makes them rigid (see Connector).
   float JointStiffness = 0;
-  Engine::Transform* carContainerTr = nullptr;
-  RoverImpact* roverImpact = nullptr;
-  PartManager* partManager = nullptr;
-  RoverDataModel* roverDataModel = nullptr;
+  Engine::Ref<Engine::Transform> carContainerTr;
+  Engine::Ref<RoverImpact> roverImpact;
+  Engine::Ref<PartManager> partManager;
+  Engine::Ref<RoverDataModel> roverDataModel;
   // World position of cell (0, 0) on the build screen; cells stand Part::PartSize apart.
   Engine::Vector3 gridOrigin{};
 
@@ -44,7 +44,6 @@ class RoverBuilder : public Engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void ReadCellPositions();

@@ -11,32 +11,26 @@ namespace DH::CarElement {
 namespace {
 constexpr int kH = RoverImpact::constrZoneHeight;
 constexpr int kW = RoverImpact::constrZoneWidth;
-bool Inside(int i, int j) { return i >= 0 && i < kH && j >= 0 && j < kW; }
+bool InsideGrid(int i, int j) { return i >= 0 && i < kH && j >= 0 && j < kW; }
 // Offsets (row, column) around the cabin's two cells, and around any other part.
 constexpr int kCabinAround[4][2] = {{0, -1}, {-1, 0}, {-1, 1}, {0, 2}};
 constexpr int kAround[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 }  // namespace
 
 void RoverImpact::OnEnable() {
-  CheckPoint::OnCheckpointCompleted().Add([this](CheckPoint* c) { CheckPointSaveParts(c); }, this);
-  Connector::PartWasBroken().Add([this](Part* p) { partBroken(p); }, this);
-  Connector::JointWasBroken().Add([this](Part* p) { jointBroken(p); }, this);
-}
-
-void RoverImpact::OnDisable() {
-  CheckPoint::OnCheckpointCompleted().RemoveAll(this);
-  Connector::PartWasBroken().RemoveAll(this);
-  Connector::JointWasBroken().RemoveAll(this);
+  WhileEnabled(CheckPoint::OnCheckpointCompleted().Subscribe([this](CheckPoint* c) { CheckPointSaveParts(c); }));
+  WhileEnabled(Connector::PartWasBroken().Subscribe([this](Part* p) { partBroken(p); }));
+  WhileEnabled(Connector::JointWasBroken().Subscribe([this](Part* p) { jointBroken(p); }));
 }
 
 void RoverImpact::AddRoverPart(int i, int j, Part* roverPart) {
-  if (!Inside(i, j) || !roverPart) return;
+  if (!InsideGrid(i, j) || !roverPart) return;
   carPartsArray[i][j] = Engine::Ref(roverPart);
   addActivePart(roverPart->info.type);
-  AllRoverParts().push_back(roverPart);
+  AllRoverParts().push_back(Engine::Ref(roverPart));
 }
 
-Part* RoverImpact::GetRoverPart(int i, int j) const { return Inside(i, j) ? carPartsArray[i][j].get() : nullptr; }
+Part* RoverImpact::GetRoverPart(int i, int j) const { return InsideGrid(i, j) ? carPartsArray[i][j].get() : nullptr; }
 
 int RoverImpact::GetCountOfActivePart(PartType type) {
   auto it = countOfActivePart().find(type);
@@ -71,7 +65,7 @@ void RoverImpact::ClearCells() {
 void RoverImpact::Boost(PartSPrBuff* buff) {
   if (!buff) return;
   const auto& cats = buff->properties.partCategories;
-  for (Part* p : AllRoverParts()) {
+  for (Part* p : Engine::Live(AllRoverParts())) {
     if (!p || !p->IsAlive()) continue;
     for (CoreDataShop::PartCategory cat : cats) {
       CoreDataShop::PartCategory partCat;
@@ -125,7 +119,7 @@ void RoverImpact::findingCabin(int i, int j, int index, bool& found) {
   p->partIndex = index;
   for (const auto& o : kAround) {
     const int ni = i + o[0], nj = j + o[1];
-    if (!Inside(ni, nj)) continue;
+    if (!InsideGrid(ni, nj)) continue;
     Part* q = GetRoverPart(ni, nj);
     if (q && isNearParts(p, q)) findingCabin(ni, nj, index + 1, found);
   }
@@ -148,7 +142,7 @@ void RoverImpact::deactivatingParts(int i, int j) {
   }
   for (int k = 0; k < 4; ++k) {
     const int ni = i + offsets[k][0], nj = j + offsets[k][1];
-    if (!Inside(ni, nj)) continue;
+    if (!InsideGrid(ni, nj)) continue;
     Part* q = GetRoverPart(ni, nj);
     if (q && isNearParts(p, q)) jointBroken(q);
   }
@@ -185,7 +179,7 @@ void RoverImpact::checkSideParts(int i, int j) {
   }
   for (int k = 0; k < 4; ++k) {
     const int ni = i + offsets[k][0], nj = j + offsets[k][1];
-    if (!Inside(ni, nj)) continue;
+    if (!InsideGrid(ni, nj)) continue;
     Part* q = GetRoverPart(ni, nj);
     if (q && isNearSideParts(p, q)) jointBroken(q);
   }

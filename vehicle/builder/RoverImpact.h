@@ -25,7 +25,7 @@ class RoverImpact : public Engine::Component {
 
   std::array<std::array<Engine::Ref<Part>, constrZoneWidth>, constrZoneHeight> carPartsArray;
 
-  static std::vector<Part*>& AllRoverParts();
+  static std::vector<Engine::Ref<Part>>& AllRoverParts();
   static std::map<PartType, int>& countOfActivePart();
   static std::array<std::array<bool, constrZoneWidth>, constrZoneHeight>& CheckPointsSavedcarPartsArray();
   static std::map<PartType, int>& checkPointSavedcountOfActivePart();
@@ -49,7 +49,6 @@ class RoverImpact : public Engine::Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   static bool Enabled(Part* p);
@@ -62,7 +61,7 @@ class RoverImpact : public Engine::Component {
 };
 
 struct RoverImpact::Live {
-  std::vector<Part*> AllRoverParts{};
+  std::vector<Engine::Ref<Part>> AllRoverParts{};
   std::map<PartType, int> countOfActivePart{};
   std::array<std::array<bool, constrZoneWidth>, constrZoneHeight> CheckPointsSavedcarPartsArray{};
   std::map<PartType, int> checkPointSavedcountOfActivePart{};
@@ -70,7 +69,7 @@ struct RoverImpact::Live {
   Engine::Event<PartType> BrokenPartAction{};
 };
 
-inline auto RoverImpact::AllRoverParts() -> std::vector<Part*>& { return DH::Ctx<Live>().AllRoverParts; }
+inline auto RoverImpact::AllRoverParts() -> std::vector<Engine::Ref<Part>>& { return DH::Ctx<Live>().AllRoverParts; }
 inline auto RoverImpact::countOfActivePart() -> std::map<PartType, int>& { return DH::Ctx<Live>().countOfActivePart; }
 inline auto RoverImpact::CheckPointsSavedcarPartsArray() -> std::array<std::array<bool, constrZoneWidth>, constrZoneHeight>& { return DH::Ctx<Live>().CheckPointsSavedcarPartsArray; }
 inline auto RoverImpact::checkPointSavedcountOfActivePart() -> std::map<PartType, int>& { return DH::Ctx<Live>().checkPointSavedcountOfActivePart; }

@@ -68,9 +68,9 @@ WheelJoint2D* HangWheel(Part& part, GameObject* wheel, float mass, float radius)
     circle->SetRadius(radius);
   }
   auto* w = wheel->AddComponent<Wheel>();
-  w->part = &part;
-  w->sphereCollider = circle;
-  w->wheelRigidbody = rb;
+  w->part = Engine::Ref(&part);
+  w->sphereCollider = Engine::Ref(circle);
+  w->wheelRigidbody = Engine::Ref(rb);
   auto* joint = part.gameObject().AddComponent<WheelJoint2D>();
   joint->SetConnectedBody(rb);
   joint->SetAnchor({local.x, local.y});
@@ -85,8 +85,8 @@ WheelJoint2D* HangWheel(Part& part, GameObject* wheel, float mass, float radius)
 template <class Special>
 Special* AddSpecial(Part& part) {
   auto* s = part.gameObject().AddComponent<Special>();
-  s->part = &part;
-  part.properties.SpecialPhysics = s;
+  s->part = Engine::Ref(&part);
+  part.properties.SpecialPhysics = Engine::Ref(s);
   return s;
 }
 
@@ -101,7 +101,7 @@ GameObject* TakeWheel(Part& part) {
 
 void EquipWheel(Part& part, const PartKindData& k) {
   GameObject& go = part.gameObject();
-  go.AddComponent<WheelBackground>()->part = &part;
+  go.AddComponent<WheelBackground>()->part = Engine::Ref(&part);
   GameObject* wheelObject = TakeWheel(part);
   // The housing picture stands where the wheel rests, so the suspension reads 0 at rest.
   Transform* bg = ChildNamed(go, "Background");
@@ -115,14 +115,14 @@ void EquipWheel(Part& part, const PartKindData& k) {
   if (drive == Drive::Generator) {
     auto* record = go.GetComponent<PartSPrGenerator>();
     if (record) {
-      record->wheelTransform = &wheelObject->transform();
-      record->bgTransform = bg;
+      record->wheelTransform = Engine::Ref(&wheelObject->transform());
+      record->bgTransform = Engine::Ref(bg);
     }
     auto* s = AddSpecial<PartSPhGenerator>(part);
-    s->partSProperties = record;
-    s->dynamoTransform = &wheelObject->transform();
-    s->dynamoBgTransform = bg;
-    s->dynamoSpring = joint;
+    s->partSProperties = Engine::Ref(record);
+    s->dynamoTransform = Engine::Ref(&wheelObject->transform());
+    s->dynamoBgTransform = Engine::Ref(bg);
+    s->dynamoSpring = Engine::Ref(joint);
     // The charge lamps: a row on the housing above the wheel, lit from the left while the dynamo
     // charges.
     auto sprites = PartContent::Sprites();
@@ -132,28 +132,28 @@ void EquipWheel(Part& part, const PartKindData& k) {
       GameObject* light = CreateGameObject("ChargeLamp_" + std::to_string(i), &part.transform());
       light->transform().SetLocalPosition(housing + Vector3{0.42f * (static_cast<float>(i) - 1.5f), 0.85f, -0.05f});
       if (sprites && lamp >= 0) light->AddComponent<SpriteRenderer>()->SetSprite(sprites, lamp);
-      s->levelsOfRechargeTransform.push_back(light);
+      s->levelsOfRechargeTransform.push_back(Engine::Ref(light));
     }
     return;
   }
   auto* record = go.GetComponent<PartSPrWheel>();
   if (record) {
-    record->wheelTransform = &wheelObject->transform();
-    record->bgTransform = bg;
+    record->wheelTransform = Engine::Ref(&wheelObject->transform());
+    record->bgTransform = Engine::Ref(bg);
   }
   if (drive == Drive::BigfootWheel) {
     auto* s = AddSpecial<PartSPhBigfootWheel>(part);
-    s->partSPrWheel = record;
-    s->wheelTransform = &wheelObject->transform();
-    s->wheelBgTransform = bg;
-    s->wheelSpring = joint;
+    s->partSPrWheel = Engine::Ref(record);
+    s->wheelTransform = Engine::Ref(&wheelObject->transform());
+    s->wheelBgTransform = Engine::Ref(bg);
+    s->wheelSpring = Engine::Ref(joint);
     return;
   }
   auto* s = AddSpecial<PartSPhWheel>(part);
-  s->partSPrWheel = record;
-  s->wheelTransform = &wheelObject->transform();
-  s->wheelBgTransform = bg;
-  s->wheelSpring = joint;
+  s->partSPrWheel = Engine::Ref(record);
+  s->wheelTransform = Engine::Ref(&wheelObject->transform());
+  s->wheelBgTransform = Engine::Ref(bg);
+  s->wheelSpring = Engine::Ref(joint);
 }
 
 // A track: the content's wheel idles in the middle, driven road wheels stand under its end cells.
@@ -161,9 +161,9 @@ void EquipTrack(Part& part, const PartKindData& k) {
   GameObject& go = part.gameObject();
   float right = 0;
   for (const auto& c : k.cells) right = std::max(right, c.Xoffset * kCell);
-  go.AddComponent<WheelBackground>()->part = &part;
+  go.AddComponent<WheelBackground>()->part = Engine::Ref(&part);
   auto* s = AddSpecial<PartSPhTrack>(part);
-  s->partSPrWheel = go.GetComponent<PartSPrWheel>();
+  s->partSPrWheel = Engine::Ref(go.GetComponent<PartSPrWheel>());
   GameObject* idler = TakeWheel(part);
   Vector3 idlerAt = root(part).InverseTransformPoint(idler->transform().position());
   idlerAt.y -= kWheelDrop;
@@ -176,10 +176,10 @@ void EquipTrack(Part& part, const PartKindData& k) {
   for (float x : {0.f, right}) {
     GameObject* w = CreateGameObject("RoadWheel", &part.transform());
     w->transform().SetLocalPosition({x, y, 0});
-    s->allWheelJoints.push_back(HangWheel(part, w, wheelMass, radius));
+    s->allWheelJoints.push_back(Engine::Ref(HangWheel(part, w, wheelMass, radius)));
   }
   HangWheel(part, idler, wheelMass, radius);
-  s->nonDrivenWheels.push_back(idler->GetComponent<Rigidbody2D>());
+  s->nonDrivenWheels.push_back(Engine::Ref(idler->GetComponent<Rigidbody2D>()));
 }
 
 void EquipCabin(Part& part) {
@@ -216,8 +216,8 @@ void EquipCabin(Part& part) {
     sprite->SetScale({kCell * 50 / 128.f, kRoofThickness * 50 / 20.f, 1});
   }
   auto* record = go.GetComponent<PartSPrCabin>();
-  if (record) record->_roofJoint = roof->GetComponent<::RoofJoint>();
-  AddSpecial<PartSPhCabin>(part)->partSPrCabin = record;
+  if (record) record->_roofJoint = Engine::Ref(roof->GetComponent<::RoofJoint>());
+  AddSpecial<PartSPhCabin>(part)->partSPrCabin = Engine::Ref(record);
   // The race's telemetry rides on the cabin.
   go.AddComponent<CarBlackBox>();
 }
@@ -228,16 +228,16 @@ void RoverPartTemplates::Equip(Part& part, const PartKindData& k) {
   GameObject& go = part.gameObject();
   go.SetLayer(LayerPresets::PARTS);
   Rigidbody2D* rb = BodyOf(part);
-  part.properties.partRigidbody = rb;
-  part.connector.partRigidbody = rb;
+  part.properties.partRigidbody = Engine::Ref(rb);
+  part.connector.partRigidbody = Engine::Ref(rb);
   auto* physics = go.AddComponent<PartPhysics>();
-  physics->part = &part;
+  physics->part = Engine::Ref(&part);
   for (Transform* child : go.transform().children()) {
     GameObject& c = child->gameObject();
     if (c.name() == "BrokenObject") {
-      physics->destroible.brokenObjectPref = &c;
+      physics->destroible.brokenObjectPref = Engine::Ref(&c);
     } else if (c.name().rfind("Debris_", 0) == 0) {
-      physics->destroible.brokenObjectsPref.push_back(&c);
+      physics->destroible.brokenObjectsPref.push_back(Engine::Ref(&c));
     } else {
       continue;
     }
@@ -252,19 +252,19 @@ void RoverPartTemplates::Equip(Part& part, const PartKindData& k) {
   } else if (drive != Drive::None) {
     EquipWheel(part, k);
   } else if (kind == "tank") {
-    AddSpecial<PartSPhTank>(part)->partSPrTank = go.GetComponent<PartSPrTank>();
+    AddSpecial<PartSPhTank>(part)->partSPrTank = Engine::Ref(go.GetComponent<PartSPrTank>());
   } else if (kind == "turbo" && k.type == PT::jet) {
-    AddSpecial<PartSPhJet>(part)->partSPrTurbo = go.GetComponent<PartSPrTurbo>();
+    AddSpecial<PartSPhJet>(part)->partSPrTurbo = Engine::Ref(go.GetComponent<PartSPrTurbo>());
   } else if (kind == "turbo") {
-    AddSpecial<PartSPhTurbo>(part)->partSPrTurbo = go.GetComponent<PartSPrTurbo>();
+    AddSpecial<PartSPhTurbo>(part)->partSPrTurbo = Engine::Ref(go.GetComponent<PartSPrTurbo>());
   } else if (kind == "gyro") {
-    AddSpecial<PartSPhGyro>(part)->partSPrGyro = go.GetComponent<PartSPrGyro>();
+    AddSpecial<PartSPhGyro>(part)->partSPrGyro = Engine::Ref(go.GetComponent<PartSPrGyro>());
   } else if (kind == "spoiler") {
-    AddSpecial<PartSPhSpoiler>(part)->properties = go.GetComponent<PartSPrSpoiler>();
+    AddSpecial<PartSPhSpoiler>(part)->properties = Engine::Ref(go.GetComponent<PartSPrSpoiler>());
   } else if (kind == "buff") {
-    AddSpecial<PartSPhBuff>(part)->partSPrBuff = go.GetComponent<PartSPrBuff>();
+    AddSpecial<PartSPhBuff>(part)->partSPrBuff = Engine::Ref(go.GetComponent<PartSPrBuff>());
   } else {
-    AddSpecial<PartSPhBox>(part)->partSPrBox = go.GetComponent<PartSPrBox>();
+    AddSpecial<PartSPhBox>(part)->partSPrBox = Engine::Ref(go.GetComponent<PartSPrBox>());
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
+#include "platform/engine.h"
 #include "platform/events.h"
 #include "vehicle/parts/Part.h"
 
@@ -61,7 +62,7 @@ class PartSlot {
     // The further cells of the kind (empty or null for a single-cell kind).
     virtual const std::vector<Part::PartMatrixCell>* MatrixOffsets(CoreDataShop::PartType type) const = 0;
   };
-  Owner* owner = nullptr;
+  Engine::Ref<Owner> owner;
 
  private:
   CoreDataShop::PartType partType = CoreDataShop::PartType::None;

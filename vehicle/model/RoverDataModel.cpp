@@ -91,18 +91,15 @@ Engine::Vector2 RoverDataModel::GetCabinPosition() const {
 }
 
 void RoverDataModel::attach(PartSlot& slot) {
-  slot.WasUpdated.RemoveAll(this);
-  slot.WasUpdated.Add([this](PartSlot* s) { slotWasUpdated(s); }, this);
-  slot.owner = this;
+  cellHandlers_[&slot] = slot.WasUpdated.Subscribe([this](PartSlot* s) { slotWasUpdated(s); });
+  slot.owner = Engine::Ref<PartSlot::Owner>(this);
 }
 
 void RoverDataModel::detachAll() {
+  cellHandlers_.clear();
   for (auto& row : constructionZoneGM)
     for (auto& cell : row)
-      if (cell) {
-        cell->WasUpdated.RemoveAll(this);
-        if (cell->owner == this) cell->owner = nullptr;
-      }
+      if (cell && cell->owner == this) cell->owner.reset();
 }
 
 PartSlot& RoverDataModel::ensureCell(int i, int j) {
@@ -501,24 +498,19 @@ void RoverDataModel::InitConstructionZone() {
 
 // --- lifecycle ------------------------------------------------------------------------------
 void RoverDataModel::OnEnable() {
-  GameController::ClearConstructorZone().Add([this] { clearConstructionZone(); }, this);
-  GlobalTimeCounter::OnApplicationActive().Add([this](int state) { applicationIsActive(state); }, this);
+  WhileEnabled(GameController::ClearConstructorZone().Subscribe([this] { clearConstructionZone(); }));
+  WhileEnabled(GlobalTimeCounter::OnApplicationActive().Subscribe([this](int state) { applicationIsActive(state); }));
 }
 
 void RoverDataModel::applicationIsActive(int state) {
   if (state == 0) CoreDataSaver::SaveConstructionZone();
 }
 
-void RoverDataModel::OnDisable() {
-  detachAll();
-  GameController::ClearConstructorZone().RemoveAll(this);
-  GlobalTimeCounter::OnApplicationActive().RemoveAll(this);
-}
+void RoverDataModel::OnDisable() { detachAll(); }
 
 void RoverDataModel::Start() {
   if (!partManager) {
     if (GameController* gc = GameController::Instance()) partManager = gc->partManager;
-    if (!partManager) partManager = Engine::Runtime::Get().FindObjectOfType<PartManager>(true);
   }
   InitConstructionZone();
 }

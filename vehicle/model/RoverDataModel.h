@@ -22,7 +22,7 @@ class RoverDataModel : public Engine::Component, public PartSlot::Owner {
 
   RoverDataModel();
 
-  PartManager* partManager = nullptr;
+  Engine::Ref<PartManager> partManager;
   Engine::Event<PartSlot*> PartSlotWasUpdated;
   Engine::Event<CoreDataShop::PartType> PartWasUsed;
   Engine::Event<float> RoverMassChanged;
@@ -116,6 +116,8 @@ class RoverDataModel : public Engine::Component, public PartSlot::Owner {
 
   float roverMass = 0;
   bool cabinFound_ = false;
+  // The model's handler on each cell it looks after.
+  std::map<const PartSlot*, Engine::Subscription> cellHandlers_;
 };
 
 }  // namespace DH

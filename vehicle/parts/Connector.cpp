@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vehicle/parts/Part.h"
+#include "platform/physics2d.h"
 
 namespace DH::CarElement {
 
@@ -36,7 +37,7 @@ bool Connector::SidesMeet(const Part& a, const Part& b, int side) {
 }
 
 bool Connector::Joined(const Part& a, const Part& b) {
-  return JoinsBody(a.Connector(), b.Connector().partRigidbody) || JoinsBody(b.Connector(), a.Connector().partRigidbody);
+  return JoinsBody(a.Connector(), b.Connector().partRigidbody.get()) || JoinsBody(b.Connector(), a.Connector().partRigidbody.get());
 }
 
 bool Connector::CanConnectParts(const Part& thisPart, const Part& otherPart, int side) const {
@@ -61,8 +62,8 @@ void Connector::ConnectPart(Part& thisPart, Part& otherPart) {
   s.frequency = JointStiffness();
   s.dampingRatio = 1;
   s.breakForce = (thisPart.Properties().BreakForce() + otherPart.Properties().BreakForce()) * 100.f;
-  if (!thisPart.Connector().partRigidbody) thisPart.Connector().partRigidbody = thisPart.Properties().PartRigidbody();
-  if (!otherPart.Connector().partRigidbody) otherPart.Connector().partRigidbody = otherPart.Properties().PartRigidbody();
+  if (!thisPart.Connector().partRigidbody) thisPart.Connector().partRigidbody = Engine::Ref(thisPart.Properties().PartRigidbody());
+  if (!otherPart.Connector().partRigidbody) otherPart.Connector().partRigidbody = Engine::Ref(otherPart.Properties().PartRigidbody());
   s.connectedBody = otherPart.Connector().partRigidbody;
   auto joint = MakeFixedJoint()(thisPart, s);
   if (!joint) return;

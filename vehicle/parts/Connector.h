@@ -8,6 +8,7 @@
 
 #include "core/context/GameContext.h"
 #include "platform/events.h"
+#include "platform/ref.h"
 
 namespace Engine {
 class Rigidbody2D;
@@ -40,7 +41,7 @@ struct FixedJointSettings {
   float frequency = 40;
   float dampingRatio = 1;
   float breakForce = 0;
-  Engine::Rigidbody2D* connectedBody = nullptr;
+  Engine::Ref<Engine::Rigidbody2D> connectedBody;
 };
 
 class Connector {
@@ -65,11 +66,11 @@ class Connector {
   static Engine::Event<Part*>& JointWasBroken();
 
   // The part's body (set in the template or by the physics layer).
-  Engine::Rigidbody2D* partRigidbody = nullptr;
+  Engine::Ref<Engine::Rigidbody2D> partRigidbody;
   // Every joint of which this part is one end; never emptied, dead joints are skipped.
   std::vector<std::shared_ptr<FixedJointHandle>> partJoints;
 
-  Engine::Rigidbody2D* PartRigidbody() const { return partRigidbody; }
+  Engine::Rigidbody2D* PartRigidbody() const { return partRigidbody.get(); }
   const std::vector<std::shared_ptr<FixedJointHandle>>& PartJoints() const { return partJoints; }
 
   // Joins the two parts with one fixed joint made on thisPart's object.

@@ -37,7 +37,7 @@ std::shared_ptr<FixedJointHandle> Connector::MakePhysicsJoint(Part& owner, const
   joint->SetFrequency(s.frequency);
   joint->SetDampingRatio(s.dampingRatio);
   joint->SetBreakForce(s.breakForce);
-  joint->SetConnectedBody(s.connectedBody);
+  joint->SetConnectedBody(s.connectedBody.get());
   return std::make_shared<FixedJoint2DHandle>(joint);
 }
 

@@ -3,6 +3,7 @@
 #include "core/state/CoreData.h"
 #include "gameplay/modes/GameMode.h"
 #include "vehicle/parts/PartSpecialProperties.h"
+#include "platform/physics2d.h"
 
 namespace DH {
 
@@ -21,14 +22,14 @@ PartProperties::PartConnectors PartProperties::PartConnectors::Turned(float rota
 }
 
 Engine::Transform* PartProperties::PartTransform() {
-  if (!partTransform && owner) partTransform = &owner->transform();
-  return partTransform;
+  if (!partTransform && owner) partTransform = Engine::Ref(&owner->transform());
+  return partTransform.get();
 }
 
 Engine::Rigidbody2D* PartProperties::PartRigidbody() {
   if (!partRigidbody)
-    if (Engine::Transform* t = PartTransform()) partRigidbody = CarElement::FindRigidbody(t->gameObject());
-  return partRigidbody;
+    if (Engine::Transform* t = PartTransform()) partRigidbody = Engine::Ref(CarElement::FindRigidbody(t->gameObject()));
+  return partRigidbody.get();
 }
 
 void PartProperties::SetProperty(Engine::Vector3 position, float rotatePosition, Engine::Transform* parent,

@@ -49,16 +49,16 @@ class PartProperties {
   // Declared Top, Bottom, Left, Right; the values are not in that order.
   enum class PartConnectorSide : int { Top = 4, Bottom = 2, Left = 1, Right = 3 };
 
-  PartSpecialProperties* SpecialProperties = nullptr;
-  CarElement::PartSpecialPhysics* SpecialPhysics = nullptr;
+  Engine::Ref<PartSpecialProperties> SpecialProperties;
+  Engine::Ref<CarElement::PartSpecialPhysics> SpecialPhysics;
   int icon = -1;  // sprite id in the "parts" collection
   float health = 100;
   float breakForce = 20;
   float healthUpgradeStep = 2;
   float breakForceUpgradeStep = 1.5f;
   PartConnectors connectors;
-  Engine::Transform* partTransform = nullptr;
-  Engine::Rigidbody2D* partRigidbody = nullptr;
+  Engine::Ref<Engine::Transform> partTransform;
+  Engine::Ref<Engine::Rigidbody2D> partRigidbody;
 
   int Icon() const { return icon; }
   float Health() const { return health; }
@@ -80,7 +80,7 @@ class PartProperties {
   void upgradingPart(int level);
 
   // The part that holds this record (set by Part).
-  Part* owner = nullptr;
+  Engine::Ref<Part> owner;
 };
 
 class Part : public Engine::Component {
@@ -109,7 +109,7 @@ class Part : public Engine::Component {
   // The side of one grid cell in world units.
   static constexpr float PartSize = 2.56f;
 
-  Part() { properties.owner = this; }
+  Part() { properties.owner = Engine::Ref(this); }
 
   std::vector<PartMatrixCell> PartMatrix;
   PartCheckPointData partTransformData;

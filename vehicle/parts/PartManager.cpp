@@ -9,7 +9,7 @@ namespace DH {
 
 Part* PartManager::GetPartPref(CoreDataShop::PartType partType) const {
   auto it = allParts.find(partType);
-  return it == allParts.end() ? nullptr : it->second;
+  return it == allParts.end() ? nullptr : it->second.get();
 }
 
 PartProperties* PartManager::GetPartProperties(CoreDataShop::PartType partType) const {
@@ -25,11 +25,11 @@ float PartManager::UserCockpitMassLimit() const {
 }
 
 void PartManager::loadData() {
-  for (Part* p : parts) {
+  for (Part* p : Engine::Live(parts)) {
     if (!p) continue;
     auto type = p->Info().Type();
     if (allParts.count(type)) continue;  // the first template of a kind wins
-    allParts[type] = p;
+    allParts[type] = Engine::Ref(p);
     order_.push_back(type);
   }
   for (auto type : order_) {

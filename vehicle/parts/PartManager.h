@@ -12,8 +12,8 @@ namespace DH {
 class PartManager : public Engine::Component {
  public:
   // The templates, set in the scene; their order decides the order of each category list.
-  std::vector<Part*> parts;
-  std::map<CoreDataShop::PartType, Part*> allParts;
+  std::vector<Engine::Ref<Part>> parts;
+  std::map<CoreDataShop::PartType, Engine::Ref<Part>> allParts;
 
   Part* GetPartPref(CoreDataShop::PartType partType) const;
   PartProperties* GetPartProperties(CoreDataShop::PartType partType) const;

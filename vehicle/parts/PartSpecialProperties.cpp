@@ -35,98 +35,89 @@ const char* ToString(CoreDataShop::PartCategory category) {
 }
 
 // --- wheel ---
-PartSPrWheel::WheelSpecialProperties PartSPrWheel::WheelSpecialProperties::operator*(int k) const {
+WheelSpecialProperties WheelSpecialProperties::operator*(int k) const {
   float f = static_cast<float>(k);
   return WheelSpecialProperties(maxRPM * f, acceleration * f, consumption * f, maxTorque * f);
 }
-PartSPrWheel::WheelSpecialProperties PartSPrWheel::WheelSpecialProperties::operator+(
-    const WheelSpecialProperties& o) const {
+WheelSpecialProperties WheelSpecialProperties::operator+(const WheelSpecialProperties& o) const {
   return WheelSpecialProperties(maxRPM + o.maxRPM, acceleration + o.acceleration, consumption + o.consumption,
                                 maxTorque + o.maxTorque);
 }
-std::string PartSPrWheel::WheelSpecialProperties::ToString() const {
+std::string WheelSpecialProperties::ToString() const {
   return "WheelSpecialProperties (MaxRPM: " + F(maxRPM) + " Acceleration: " + F(acceleration) +
          "Consumption: " + F(consumption) + "MaxTorque: " + F(maxTorque) + ")";
 }
-void PartSPrWheel::UpgradeSpecialProperties(int partLevel) { properties = properties + upgradeCoeff * partLevel; }
-void PartSPrWheel::BuffForSpecialProperties(float buffCoeff) {
-  // The wheel's factor is ten times that of the other kinds.
-  float k = buffCoeff * 0.1f;
-  properties.maxRPM += k * properties.maxRPM;
-  properties.acceleration += k * properties.acceleration;
-  properties.maxTorque += k * properties.maxTorque;
+void WheelSpecialProperties::Buff(float coeff) {
+  float k = coeff * 0.1f;
+  maxRPM += k * maxRPM;
+  acceleration += k * acceleration;
+  maxTorque += k * maxTorque;
 }
 
 // --- generator ---
-std::string PartSPrGenerator::DynamoSpecialProperties::ToString() const {
+std::string DynamoSpecialProperties::ToString() const {
   return "GeneratorSpecialProperties (Reconsumption: " + F(reconsumption) + " Capacity" + I(capacity) + ")";
 }
-void PartSPrGenerator::UpgradeSpecialProperties(int partLevel) {
-  properties.reconsumption += upgradeCoeff.reconsumption * static_cast<float>(partLevel);
-  properties.capacity += upgradeCoeff.capacity * partLevel;
+DynamoSpecialProperties DynamoSpecialProperties::Upgraded(const DynamoSpecialProperties& perLevel, int levels) const {
+  DynamoSpecialProperties v = *this;
+  v.reconsumption += perLevel.reconsumption * static_cast<float>(levels);
+  v.capacity += perLevel.capacity * levels;
+  return v;
 }
 
 // --- tank ---
-std::string PartSPrTank::TankSpecialProperties::ToString() const {
-  return "TankSpecialProperties (Capacity: " + I(capacity) + ")";
+std::string TankSpecialProperties::ToString() const { return "TankSpecialProperties (Capacity: " + I(capacity) + ")"; }
+TankSpecialProperties TankSpecialProperties::Upgraded(const TankSpecialProperties& perLevel, int levels) const {
+  return TankSpecialProperties(capacity + perLevel.capacity * levels);
 }
-void PartSPrTank::UpgradeSpecialProperties(int partLevel) { properties.capacity += upgradeCoeff.capacity * partLevel; }
-void PartSPrTank::BuffForSpecialProperties(float buffCoeff) {
-  properties.capacity = WithShare(buffCoeff, properties.capacity);
-}
+void TankSpecialProperties::Buff(float coeff) { capacity = WithShare(coeff, capacity); }
 
 // --- turbo ---
-std::string PartSPrTurbo::TurboSpecialProperties::ToString() const {
+std::string TurboSpecialProperties::ToString() const {
   return "TurboSpecialProperties (Power: " + F(power) + "Consumption: " + F(consumption) + ")";
 }
-void PartSPrTurbo::UpgradeSpecialProperties(int partLevel) {
-  properties.power += upgradeCoeff.power * static_cast<float>(partLevel);
-  properties.consumption += upgradeCoeff.consumption * static_cast<float>(partLevel);
+TurboSpecialProperties TurboSpecialProperties::Upgraded(const TurboSpecialProperties& perLevel, int levels) const {
+  const float l = static_cast<float>(levels);
+  return TurboSpecialProperties(power + perLevel.power * l, consumption + perLevel.consumption * l);
 }
-void PartSPrTurbo::BuffForSpecialProperties(float buffCoeff) {
-  properties.power += buffCoeff * 0.01f * properties.power;
-}
+void TurboSpecialProperties::Buff(float coeff) { power += coeff * 0.01f * power; }
 
 // --- gyroscope ---
-std::string PartSPrGyro::GyroSpecialProperties::ToString() const {
+std::string GyroSpecialProperties::ToString() const {
   return "GyroSpecialProperties (Max: " + I(max) + " power" + I(power) + ")";
 }
-void PartSPrGyro::UpgradeSpecialProperties(int partLevel) {
-  properties.max += upgradeCoeff.max * partLevel;
-  properties.power += upgradeCoeff.power * partLevel;
+GyroSpecialProperties GyroSpecialProperties::Upgraded(const GyroSpecialProperties& perLevel, int levels) const {
+  return GyroSpecialProperties(max + perLevel.max * levels, power + perLevel.power * levels);
 }
-void PartSPrGyro::BuffForSpecialProperties(float buffCoeff) {
-  properties.max = WithShare(buffCoeff, properties.max);
-  properties.power = WithShare(buffCoeff, properties.power);
+void GyroSpecialProperties::Buff(float coeff) {
+  max = WithShare(coeff, max);
+  power = WithShare(coeff, power);
 }
 
 // --- spoiler ---
-std::string PartSPrSpoiler::SpoilerSpecialProperties::ToString() const {
+std::string SpoilerSpecialProperties::ToString() const {
   return "SpoilerSpecialProperties (power: " + F(liftCoefficient) + ")";
 }
-void PartSPrSpoiler::UpgradeSpecialProperties(int partLevel) {
-  properties.liftCoefficient += upgradeCoeff.liftCoefficient * static_cast<float>(partLevel);
+SpoilerSpecialProperties SpoilerSpecialProperties::Upgraded(const SpoilerSpecialProperties& perLevel, int levels) const {
+  return SpoilerSpecialProperties(liftCoefficient + perLevel.liftCoefficient * static_cast<float>(levels));
 }
-void PartSPrSpoiler::BuffForSpecialProperties(float buffCoeff) {
-  properties.liftCoefficient += buffCoeff * 0.01f * properties.liftCoefficient;
-}
+void SpoilerSpecialProperties::Buff(float coeff) { liftCoefficient += coeff * 0.01f * liftCoefficient; }
 
 // --- cabin ---
-std::string PartSPrCabin::CabinSpecialProperties::ToString() const {
+std::string CabinSpecialProperties::ToString() const {
   return "CabinSpecialProperties (Consumption: " + F(consumption) + ")";
 }
-void PartSPrCabin::UpgradeSpecialProperties(int partLevel) {
-  properties.consumption += upgradeCoeff.consumption * static_cast<float>(partLevel);
+CabinSpecialProperties CabinSpecialProperties::Upgraded(const CabinSpecialProperties& perLevel, int levels) const {
+  return CabinSpecialProperties(consumption + perLevel.consumption * static_cast<float>(levels));
 }
 
 // --- box ---
-std::string PartSPrBox::BoxSpecialProperties::ToString() const {
+std::string BoxSpecialProperties::ToString() const {
   return std::string("BoxSpecialProperties (Destroyable: ") + Engine::Invariant::FormatBool(destroyable) + ")";
 }
-void PartSPrBox::UpgradeSpecialProperties(int partLevel) { properties = properties + upgradeCoeff * partLevel; }
 
 // --- buff ---
-std::string PartSPrBuff::BuffSpecialProperties::ToString() const {
+std::string BuffSpecialProperties::ToString() const {
   std::string list = "[";
   for (size_t i = 0; i < partCategories.size(); ++i) {
     if (i) list += ", ";
@@ -135,11 +126,11 @@ std::string PartSPrBuff::BuffSpecialProperties::ToString() const {
   list += "]";
   return "BuffSpecialProperties (PartCategories: " + list + "BuffEffect: " + F(buffEffect) + ")";
 }
-void PartSPrBuff::UpgradeSpecialProperties(int partLevel) {
-  properties.buffEffect += upgradeCoeff.buffEffect * static_cast<float>(partLevel);
+BuffSpecialProperties BuffSpecialProperties::Upgraded(const BuffSpecialProperties& perLevel, int levels) const {
+  BuffSpecialProperties v = *this;
+  v.buffEffect += perLevel.buffEffect * static_cast<float>(levels);
+  return v;
 }
-void PartSPrBuff::BuffForSpecialProperties(float buffCoeff) {
-  properties.buffEffect += buffCoeff * 0.01f * properties.buffEffect;
-}
+void BuffSpecialProperties::Buff(float coeff) { buffEffect += coeff * 0.01f * buffEffect; }
 
 }  // namespace DH

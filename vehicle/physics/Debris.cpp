@@ -9,7 +9,7 @@
 namespace DH::CarElement {
 
 void L1TurboBroken::Awake() {
-  cachedRigidbody2d = GetComponent<Engine::Rigidbody2D>();
+  cachedRigidbody2d = Engine::Ref(GetComponent<Engine::Rigidbody2D>());
   if (rndVector == Engine::Vector2{}) {
     rndVector = RoverRandom::Coin() ? Engine::Vector2{0, -1} : Engine::Vector2{0, 1};
     randomTorque = 5.f * RoverRandom::Range(0.f, 2.f);
@@ -39,7 +39,7 @@ namespace DH::RoverPart {
 
 void L1BoxSkulBroken::Start() {
   AudioManager::PlayHitFx(AudioManager::ClipNameID::Part_explosion, -1);
-  for (Engine::Rigidbody2D* rb : parts) {
+  for (Engine::Rigidbody2D* rb : Engine::Live(parts)) {
     if (!rb) continue;
     Engine::Vector2 dir{CarElement::RoverRandom::Range(-1.f, 1.f), CarElement::RoverRandom::Range(0.3f, 1.f)};
     rb->AddRelativeForce(dir * BoxPartsExplosionForce);
@@ -58,7 +58,7 @@ void L1BoxSkulBroken::Start() {
 
 void AddForceOnStart::Start() {
   using DH::CarElement::RoverRandom;
-  cachedRb2d = GetComponent<Engine::Rigidbody2D>();
+  cachedRb2d = Engine::Ref(GetComponent<Engine::Rigidbody2D>());
   if (!cachedRb2d) return;
   const Engine::Vector2 up = cachedRb2d->GetRelativeVector({0, 1});
   if (!randomizeDirection) {

@@ -10,7 +10,7 @@ namespace DH::CarElement {
 // Broken box pieces; their masses are set on 3D bodies, which this game has none of.
 class L1BoxBroken : public Engine::Component {
  public:
-  std::vector<Engine::GameObject*> brokenObstacles;
+  std::vector<Engine::Ref<Engine::GameObject>> brokenObstacles;
 };
 
 // A turbo that flies on by itself after it broke off, until its own energy is spent.
@@ -23,7 +23,7 @@ class L1TurboBroken : public Engine::Component {
   Engine::Vector2 force{};
   float randomTorque = 0;
   float spendFuelTimer = 0;
-  Engine::Rigidbody2D* cachedRigidbody2d = nullptr;
+  Engine::Ref<Engine::Rigidbody2D> cachedRigidbody2d;
 
  protected:
   void Awake() override;
@@ -37,7 +37,7 @@ namespace DH::RoverPart {
 // A skull box that bursts: its pieces and every body near it are blown apart.
 class L1BoxSkulBroken : public Engine::Component {
  public:
-  std::vector<Engine::Rigidbody2D*> parts;
+  std::vector<Engine::Ref<Engine::Rigidbody2D>> parts;
   float RoverPartsExplosionForce = 450;
   float BoxPartsExplosionForce = 450;
 
@@ -52,7 +52,7 @@ class AddForceOnStart : public Engine::Component {
  public:
   bool randomizeDirection = false;
   float startForce = 600;
-  Engine::Rigidbody2D* cachedRb2d = nullptr;
+  Engine::Ref<Engine::Rigidbody2D> cachedRb2d;
 
  protected:
   void Start() override;

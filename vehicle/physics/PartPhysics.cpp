@@ -15,32 +15,21 @@ using Clip = AudioManager::ClipNameID;
 
 void PartPhysics::Awake() {
   if (destroible.brokenObjectPref) destroible.brokenObjectPref->SetActive(false);
-  for (GameObject* g : destroible.brokenObjectsPref) {
+  for (GameObject* g : Engine::Live(destroible.brokenObjectsPref)) {
     if (g) g->SetActive(false);
   }
 }
 
 void PartPhysics::OnEnable() {
-  if (!part) part = GetComponent<Part>();
-  CarController::ClickBtnForwardEvent().Add([this](bool a) { forwardMotion(a); }, this);
-  CarController::ClickBtnBackEvent().Add([this](bool a) { backMotion(a); }, this);
-  CarController::ClickBtnTurboEvent().Add([this](bool a) { turboMotion(a); }, this);
-  CarController::ClickBtnJetEvent().Add([this](bool a, CarController::BtnJetState s) { jetMotion(a, s); }, this);
-  if (part) destroyHandler_ = part->OnPartDestroy.Add([this](Part::DestroyReason r) { destroyPartWithFx(r); });
-  RoverBuilder::OnRoverIsBuilded().Add([this] { SavePartJoints(); }, this);
+  if (!part) part = Engine::Ref(GetComponent<Part>());
+  WhileEnabled(CarController::ClickBtnForwardEvent().Subscribe([this](bool a) { forwardMotion(a); }));
+  WhileEnabled(CarController::ClickBtnBackEvent().Subscribe([this](bool a) { backMotion(a); }));
+  WhileEnabled(CarController::ClickBtnTurboEvent().Subscribe([this](bool a) { turboMotion(a); }));
+  WhileEnabled(CarController::ClickBtnJetEvent().Subscribe([this](bool a, CarController::BtnJetState s) { jetMotion(a, s); }));
+  if (part) WhileEnabled(part->OnPartDestroy.Subscribe([this](Part::DestroyReason r) { destroyPartWithFx(r); }));
+  WhileEnabled(RoverBuilder::OnRoverIsBuilded().Subscribe([this] { SavePartJoints(); }));
   partWasDestroyed = false;
 }
-
-void PartPhysics::OnDisable() {
-  CarController::ClickBtnForwardEvent().RemoveAll(this);
-  CarController::ClickBtnBackEvent().RemoveAll(this);
-  CarController::ClickBtnTurboEvent().RemoveAll(this);
-  CarController::ClickBtnJetEvent().RemoveAll(this);
-  if (part && destroyHandler_) part->OnPartDestroy.Remove(destroyHandler_);
-  destroyHandler_ = 0;
-  RoverBuilder::OnRoverIsBuilded().RemoveAll(this);
-}
-
 void PartPhysics::forwardMotion(bool isActive) {
   if (forwardMotionisActive == isActive) return;
   forwardMotionisActive = isActive;
@@ -127,7 +116,7 @@ void ReportEnd(const Engine::Ref<Rigidbody2D>& body) {
 Engine::Routine PartPhysics::CheckBrokenJoints() {
   co_await Engine::NextFrame{};
   for (size_t i = 0; i < Rigidbody2DCache.size(); ++i) {
-    if (!JointGone(part, i)) continue;
+    if (!JointGone(part.get(), i)) continue;
     ReportEnd(Rigidbody2DCache[i]);
     ReportEnd(ConnectedbodyCache[i]);
   }
@@ -164,8 +153,8 @@ void PartPhysics::FinalDestruction(Part::DestroyReason destroyReason) {
     g->transform().SetRotation(pt.rotation());
     g->transform().SetPosition(pt.position());
   };
-  place(destroible.brokenObjectPref);
-  for (GameObject* g : destroible.brokenObjectsPref) place(g);
+  place(destroible.brokenObjectPref.get());
+  for (GameObject* g : Engine::Live(destroible.brokenObjectsPref)) place(g);
 
   if (part->info.isCabin && destroible.brokenObjectPref) {
     CoreData::setGameState(CoreData::GameState::pilotDown);
@@ -183,7 +172,7 @@ void PartPhysics::FinalDestruction(Part::DestroyReason destroyReason) {
     s->SetPartIsEnable(false);
     CarBlackBox::DeleteCollision(part->id);
   }
-  Part* p = part;
+  Part* p = part.get();
   gameObject().SetActive(false);
   p->connector.DestroyAllJoints();
   if (wasEnabled) Connector::PartWasBroken().Raise(p);
@@ -222,16 +211,11 @@ void RoofJoint::SwitchRoof(bool state) {
 namespace DH {
 
 void PlayerDeadBreakJoint::OnEnable() {
-  handler_ = CoreData::GameStateChanged().Add([this] {
+  WhileEnabled(CoreData::GameStateChanged().Subscribe([this] {
     if (CoreData::gameState() != CoreData::GameState::pilotDown) return;
-    Engine::Joint2D* j = jointToBrake ? jointToBrake : GetComponent<Engine::HingeJoint2D>();
+    Engine::Joint2D* j = jointToBrake ? jointToBrake.get() : GetComponent<Engine::HingeJoint2D>();
     if (j) Engine::Destroy(j);
-  });
-}
-
-void PlayerDeadBreakJoint::OnDisable() {
-  CoreData::GameStateChanged().Remove(handler_);
-  handler_ = 0;
+  }));
 }
 
 }  // namespace DH

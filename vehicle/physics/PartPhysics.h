@@ -16,12 +16,12 @@ struct Destroible {
   struct Live;  // what changes while the game runs
   // Raised with the impact measure of every first contact of a part not yet destroyed.
   static Engine::Event<float>& DestroyShockAbsorption();
-  Engine::GameObject* brokenObjectPref = nullptr;
-  std::vector<Engine::GameObject*> brokenObjectsPref;
+  Engine::Ref<Engine::GameObject> brokenObjectPref;
+  std::vector<Engine::Ref<Engine::GameObject>> brokenObjectsPref;
   // The comic impact word has no picture in this build; the effect is left out.
 
-  Engine::GameObject* BrokenObjectPref() const { return brokenObjectPref; }
-  const std::vector<Engine::GameObject*>& BrokenObjectsPref() const { return brokenObjectsPref; }
+  Engine::GameObject* BrokenObjectPref() const { return brokenObjectPref.get(); }
+  const std::vector<Engine::Ref<Engine::GameObject>>& BrokenObjectsPref() const { return brokenObjectsPref; }
 };
 
 struct Destroible::Live {
@@ -33,7 +33,7 @@ inline auto Destroible::DestroyShockAbsorption() -> Engine::Event<float>& { retu
 class PartPhysics : public Engine::Component, public Engine::PhysicsListener2D {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
-  Part* part = nullptr;
+  Engine::Ref<Part> part;
   Destroible destroible;
   static float& DELAY_BEFORE_DESTRUCTION();
   bool forwardMotionisActive = false;
@@ -61,14 +61,12 @@ class PartPhysics : public Engine::Component, public Engine::PhysicsListener2D {
  protected:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   Engine::Routine CheckBrokenJoints();
   Engine::Routine DelayedLavaDestruction();
   void FinalDestruction(Part::DestroyReason destroyReason);
-  PartSpecialPhysics* special() const { return part ? part->properties.SpecialPhysics : nullptr; }
-  int destroyHandler_ = 0;
+  PartSpecialPhysics* special() const { return part ? part->properties.SpecialPhysics.get() : nullptr; }
 };
 
 struct PartPhysics::Tuning {
@@ -85,7 +83,7 @@ class RoofJoint : public Engine::Component, public Engine::PhysicsListener2D {
   struct Live;  // what changes while the game runs
   float RoofHealth = 800;
   float CrackDelay = 0.1f;
-  Engine::GameObject* brokenObjects = nullptr;
+  Engine::Ref<Engine::GameObject> brokenObjects;
   static Engine::Event<bool>& OnRoofStateChanged();
 
   static bool EnableRoofJoint() { return enableRoofJoint(); }
@@ -114,14 +112,10 @@ namespace DH {
 // Holds the pilot in his seat until the pilot is down.
 class PlayerDeadBreakJoint : public Engine::Component {
  public:
-  Engine::Joint2D* jointToBrake = nullptr;
+  Engine::Ref<Engine::Joint2D> jointToBrake;
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  int handler_ = 0;
 };
 
 }  // namespace DH

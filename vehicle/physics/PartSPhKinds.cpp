@@ -60,7 +60,7 @@ void PartSPhTank::MakePartDisable() {
 void PartSPhGenerator::Awake() {
   PartSpecialPhysics::Awake();
   if (partSProperties && partSProperties->wheelTransform) {
-    thisRigidbody = partSProperties->wheelTransform->gameObject().GetComponent<Rigidbody2D>();
+    thisRigidbody = Engine::Ref(partSProperties->wheelTransform->gameObject().GetComponent<Rigidbody2D>());
   }
 }
 
@@ -96,8 +96,8 @@ void PartSPhGenerator::FixedUpdate() {
   PartSpecialPhysics::FixedUpdate();
   if (!partSProperties) return;
   if (dynamoTransform && dynamoBgTransform && dynamoSpring) {
-    ApplyProgressiveSuspension(suspension, partSProperties->suspensionProperties, dynamoTransform, dynamoBgTransform,
-                               dynamoSpring);
+    ApplyProgressiveSuspension(suspension, partSProperties->suspensionProperties, dynamoTransform.get(), dynamoBgTransform.get(),
+                               dynamoSpring.get());
   }
   // A dynamo cut off from the rover is a loose wheel: it no longer charges or brakes.
   if (!thisRigidbody || !PartIsEnable()) return;
@@ -138,12 +138,12 @@ void PartSPhGenerator::Update() {
 
 void PartSPhGenerator::LateUpdate() {
   if (!partSProperties) return;
-  if (Engine::Transform* anchor = partSProperties->anchorWheelTransform; anchor && partSProperties->wheelTransform) {
+  if (Engine::Transform* anchor = partSProperties->anchorWheelTransform.get(); anchor && partSProperties->wheelTransform) {
     Engine::Vector3 w = partSProperties->wheelTransform->position();
     anchor->SetPosition({w.x, w.y, anchor->position().z});
     anchor->SetRotation(0);
   }
-  if (Engine::Transform* engine = partSProperties->engineTransform; engine && partSProperties->bgTransform) {
+  if (Engine::Transform* engine = partSProperties->engineTransform.get(); engine && partSProperties->bgTransform) {
     Engine::Vector3 h = partSProperties->bgTransform->position();
     engine->SetRotation(partSProperties->bgTransform->rotation());
     engine->SetPosition({h.x, h.y, engine->position().z});
@@ -238,7 +238,7 @@ void PartSPhGyro::SpecialBackAction() {
 // ---------------------------------------------------------------------------------------------
 void PartSPhSpoiler::Start() {
   PartSpecialPhysics::Start();
-  thisRigidbody = GetComponent<Rigidbody2D>();
+  thisRigidbody = Engine::Ref(GetComponent<Rigidbody2D>());
 }
 
 void PartSPhSpoiler::FixedUpdate() {
@@ -258,7 +258,7 @@ void PartSPhSpoiler::FixedUpdate() {
 // ---------------------------------------------------------------------------------------------
 void PartSPhCabin::Awake() {
   PartSpecialPhysics::Awake();
-  rigidbody2d = GetComponent<Rigidbody2D>();
+  rigidbody2d = Engine::Ref(GetComponent<Rigidbody2D>());
 }
 
 void PartSPhCabin::SetRudder(float min, float max) {
@@ -282,7 +282,7 @@ void PartSPhCabin::SpecialForwardAction() {
     SetRudder(STATE_COM_FORVARD_MIN, STATE_COM_FORVARD_MAX);
   }
   if (partSPrCabin && partSPrCabin->EnableSPhGiro && CoreData::gameState() != CoreData::GameState::pilotDown) {
-    GyroTorque(rigidbody2d, partSPrCabin->gyroProperties, true);
+    GyroTorque(rigidbody2d.get(), partSPrCabin->gyroProperties, true);
   }
 }
 
@@ -292,7 +292,7 @@ void PartSPhCabin::SpecialBackAction() {
     SetRudder(STATE_COM_BACK_MIN, STATE_COM_BACK_MAX);
   }
   if (partSPrCabin && partSPrCabin->EnableSPhGiro && CoreData::gameState() != CoreData::GameState::pilotDown) {
-    GyroTorque(rigidbody2d, partSPrCabin->gyroProperties, false);
+    GyroTorque(rigidbody2d.get(), partSPrCabin->gyroProperties, false);
   }
 }
 
@@ -340,7 +340,7 @@ void PartSPhCabin::OnDestroy() {
 // ---------------------------------------------------------------------------------------------
 void PartSPhBuff::Start() {
   PartSpecialPhysics::Start();
-  RoverImpact::Boost(partSPrBuff);
+  RoverImpact::Boost(partSPrBuff.get());
   // The roller's spin and the gas particles are only looks.
 }
 

@@ -17,7 +17,7 @@ namespace DH::CarElement {
 
 class PartSPhTank : public PartSpecialPhysics {
  public:
-  PartSPrTank* partSPrTank = nullptr;
+  Engine::Ref<PartSPrTank> partSPrTank;
   void MakePartEnable() override;
   void MakePartDisable() override;
 };
@@ -29,16 +29,16 @@ class PartSPhGenerator : public PartSpecialPhysics {
   static constexpr float ANGULAR_FRICTION_COEFFICIENT = 0.05f;
   static constexpr float RechargeFuelTime = 0.1f;
   WheelSuspensionState suspension;
-  PartSPrGenerator* partSProperties = nullptr;
-  Engine::Transform* dynamoBgTransform = nullptr;
-  Engine::Transform* dynamoTransform = nullptr;
-  Engine::WheelJoint2D* dynamoSpring = nullptr;
-  std::vector<Engine::GameObject*> levelsOfRechargeTransform;
+  Engine::Ref<PartSPrGenerator> partSProperties;
+  Engine::Ref<Engine::Transform> dynamoBgTransform;
+  Engine::Ref<Engine::Transform> dynamoTransform;
+  Engine::Ref<Engine::WheelJoint2D> dynamoSpring;
+  std::vector<Engine::Ref<Engine::GameObject>> levelsOfRechargeTransform;
   float RechargeFuelTimer = 0;
   bool isRecharge = true;
   int blink = 0;
   float tankCashe = 0;
-  Engine::Rigidbody2D* thisRigidbody = nullptr;
+  Engine::Ref<Engine::Rigidbody2D> thisRigidbody;
 
   float Tank() const { return tankCashe; }
   void SetTank(float v);
@@ -59,7 +59,7 @@ class PartSPhTurbo : public PartSpecialPhysics {
   static constexpr float MIN_ENERGY = 0;
   static constexpr int FIRE_PARTICLE_EMIT = 1;
   static Engine::Event<int, float>& TurboPowerActive();
-  PartSPrTurbo* partSPrTurbo = nullptr;
+  Engine::Ref<PartSPrTurbo> partSPrTurbo;
   int instanceIDCache = -1;
   int instanceID();
   void SpecialTurboAction() override;
@@ -81,7 +81,7 @@ class PartSPhJet : public PartSpecialPhysics {
   static constexpr float MIN_ENERGY = 0;
   static constexpr int FIRE_PARTICLE_EMIT = 1;
   static Engine::Event<int, float>& JetPowerActive();
-  PartSPrTurbo* partSPrTurbo = nullptr;
+  Engine::Ref<PartSPrTurbo> partSPrTurbo;
   int instanceIDCache = -1;
   bool activeOnce = false;
   int instanceID();
@@ -103,15 +103,15 @@ void GyroTorque(Engine::Rigidbody2D* body, const PartSPrGyro::GyroSpecialPropert
 
 class PartSPhGyro : public PartSpecialPhysics {
  public:
-  PartSPrGyro* partSPrGyro = nullptr;
+  Engine::Ref<PartSPrGyro> partSPrGyro;
   void SpecialForwardAction() override;
   void SpecialBackAction() override;
 };
 
 class PartSPhSpoiler : public PartSpecialPhysics {
  public:
-  PartSPrSpoiler* properties = nullptr;
-  Engine::Rigidbody2D* thisRigidbody = nullptr;
+  Engine::Ref<PartSPrSpoiler> properties;
+  Engine::Ref<Engine::Rigidbody2D> thisRigidbody;
 
  protected:
   void Start() override;
@@ -130,9 +130,9 @@ class PartSPhCabin : public PartSpecialPhysics, public Engine::PhysicsListener2D
   static constexpr float STATE_COM_BACK_MAX = 6;
   enum class CarCompState : int { None = 0, Back = 1, Forvard = 2, Turbo = 3 };
 
-  PartSPrCabin* partSPrCabin = nullptr;
+  Engine::Ref<PartSPrCabin> partSPrCabin;
   CarCompState stateCom = CarCompState::None;
-  Engine::Rigidbody2D* rigidbody2d = nullptr;
+  Engine::Ref<Engine::Rigidbody2D> rigidbody2d;
   std::map<std::uint64_t, Engine::Ref<BatteryIndicationRegion>> triggeredLoots;
 
   void SpecialForwardAction() override;
@@ -155,7 +155,7 @@ class PartSPhCabin : public PartSpecialPhysics, public Engine::PhysicsListener2D
 class PartSPhBuff : public PartSpecialPhysics {
  public:
   static constexpr int GAS_PARTICLE_EMIT = 1;
-  PartSPrBuff* partSPrBuff = nullptr;
+  Engine::Ref<PartSPrBuff> partSPrBuff;
 
  protected:
   void Start() override;
@@ -163,7 +163,7 @@ class PartSPhBuff : public PartSpecialPhysics {
 
 class PartSPhBox : public PartSpecialPhysics {
  public:
-  PartSPrBox* partSPrBox = nullptr;
+  Engine::Ref<PartSPrBox> partSPrBox;
 };
 
 }  // namespace DH::CarElement

@@ -57,21 +57,21 @@ Engine::Routine WheelMotorStep(Ref<WheelJoint2D> joint, Ref<Rigidbody2D> wheel,
 }
 
 namespace {
-int CachedId(int& cache, const Engine::Component& c) {
+int CachedWheelId(int& cache, const Engine::Component& c) {
   if (cache == -1) cache = static_cast<int>(c.gameObject().InstanceId());
   return cache;
 }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-int PartSPhWheel::instanceID() { return CachedId(instanceIDCache, *this); }
+int PartSPhWheel::instanceID() { return CachedWheelId(instanceIDCache, *this); }
 
 void PartSPhWheel::Awake() {
   PartSpecialPhysics::Awake();
   if (partSPrWheel && partSPrWheel->wheelTransform) {
-    CachedRigidbody2D = partSPrWheel->wheelTransform->gameObject().GetComponent<Rigidbody2D>();
+    CachedRigidbody2D = Engine::Ref(partSPrWheel->wheelTransform->gameObject().GetComponent<Rigidbody2D>());
   } else if (wheelTransform) {
-    CachedRigidbody2D = wheelTransform->gameObject().GetComponent<Rigidbody2D>();
+    CachedRigidbody2D = Engine::Ref(wheelTransform->gameObject().GetComponent<Rigidbody2D>());
   }
 }
 
@@ -99,8 +99,8 @@ void PartSPhWheel::SpecialBackAction() { Drive(+1); }
 void PartSPhWheel::FixedUpdate() {
   PartSpecialPhysics::FixedUpdate();
   if (partSPrWheel) {
-    ApplyProgressiveSuspension(suspension, partSPrWheel->suspensionProperties, wheelTransform, wheelBgTransform,
-                               wheelSpring);
+    ApplyProgressiveSuspension(suspension, partSPrWheel->suspensionProperties, wheelTransform.get(), wheelBgTransform.get(),
+                               wheelSpring.get());
   }
   if (!ActiveForward && !ActiveBack) {
     WheelPowerActive().Raise(instanceID(), 0.f);
@@ -113,13 +113,13 @@ void PartSPhWheel::FixedUpdate() {
 
 void PartSPhWheel::LateUpdate() {
   if (!partSPrWheel) return;
-  if (Engine::Transform* anchor = partSPrWheel->anchorWheelTransform; anchor && wheelTransform) {
+  if (Engine::Transform* anchor = partSPrWheel->anchorWheelTransform.get(); anchor && wheelTransform) {
     Engine::Vector3 w = wheelTransform->position();
     anchor->SetPosition({w.x, w.y, anchor->position().z});
     anchor->SetRotation(0);
   }
   // The motor picture follows the housing; its shake is only a look and is left out.
-  if (Engine::Transform* engine = partSPrWheel->engineTransform; engine && wheelBgTransform) {
+  if (Engine::Transform* engine = partSPrWheel->engineTransform.get(); engine && wheelBgTransform) {
     Engine::Vector3 h = wheelBgTransform->position();
     engine->SetRotation(wheelBgTransform->rotation());
     engine->SetPosition({h.x, h.y, engine->position().z});
@@ -127,12 +127,12 @@ void PartSPhWheel::LateUpdate() {
 }
 
 // ---------------------------------------------------------------------------------------------
-int PartSPhBigfootWheel::instanceID() { return CachedId(instanceIDCache, *this); }
+int PartSPhBigfootWheel::instanceID() { return CachedWheelId(instanceIDCache, *this); }
 
 void PartSPhBigfootWheel::Awake() {
   PartSpecialPhysics::Awake();
-  Engine::Transform* w = partSPrWheel && partSPrWheel->wheelTransform ? partSPrWheel->wheelTransform : wheelTransform;
-  if (w) CachedRigidbody2D = w->gameObject().GetComponent<Rigidbody2D>();
+  Engine::Transform* w = partSPrWheel && partSPrWheel->wheelTransform ? partSPrWheel->wheelTransform.get() : wheelTransform.get();
+  if (w) CachedRigidbody2D = Engine::Ref(w->gameObject().GetComponent<Rigidbody2D>());
   if (bigfootFrontwheelData.bigfootWheelAttachTranform && wheelTransform) {
     bigfootFrontwheelData.bigfootWheelAttachTranformDeltaPos =
         bigfootFrontwheelData.bigfootWheelAttachTranform->position() - wheelTransform->position();
@@ -165,14 +165,14 @@ void PartSPhBigfootWheel::FixedUpdate() {
 
 void PartSPhBigfootWheel::LateUpdate() {
   if (partSPrWheel && wheelTransform) {
-    if (Engine::Transform* anchor = partSPrWheel->anchorWheelTransform) {
+    if (Engine::Transform* anchor = partSPrWheel->anchorWheelTransform.get()) {
       Engine::Vector3 w = wheelTransform->position();
       anchor->SetPosition({w.x, w.y, anchor->position().z});
       anchor->SetRotation(0);
     }
   }
   if (partSPrWheel && wheelBgTransform) {
-    if (Engine::Transform* engine = partSPrWheel->engineTransform) {
+    if (Engine::Transform* engine = partSPrWheel->engineTransform.get()) {
       Engine::Vector3 h = wheelBgTransform->position();
       engine->SetRotation(wheelBgTransform->rotation());
       engine->SetPosition({h.x, h.y, engine->position().z});
@@ -185,11 +185,11 @@ void PartSPhBigfootWheel::LateUpdate() {
 }
 
 // ---------------------------------------------------------------------------------------------
-int PartSPhTrack::instanceID() { return CachedId(instanceIDCache, *this); }
+int PartSPhTrack::instanceID() { return CachedWheelId(instanceIDCache, *this); }
 
 float PartSPhTrack::avgWheelAngularVelocity() const {
   float sum = 0;
-  for (WheelJoint2D* j : allWheelJoints) {
+  for (WheelJoint2D* j : Engine::Live(allWheelJoints)) {
     if (j && j->connectedBody()) sum += j->connectedBody()->angularVelocity();
   }
   const int n = static_cast<int>(allWheelJoints.size()) - 1;
@@ -198,7 +198,7 @@ float PartSPhTrack::avgWheelAngularVelocity() const {
 
 void PartSPhTrack::Start() {
   PartSpecialPhysics::Start();
-  for (WheelJoint2D* j : allWheelJoints) {
+  for (WheelJoint2D* j : Engine::Live(allWheelJoints)) {
     if (!j) continue;
     Engine::JointSuspension2D s = j->suspension();
     s.angle = 90;
@@ -221,7 +221,7 @@ void PartSPhTrack::Drive(float direction) {
   if (std::fabs(props.maxRPM) < EPSILON) return;
   StartCoroutine(Walk(direction));
   SpendFuel(props.consumption);
-  WheelJoint2D* first = allWheelJoints.empty() ? nullptr : allWheelJoints.front();
+  WheelJoint2D* first = allWheelJoints.empty() ? nullptr : allWheelJoints.front().get();
   CurrentWheelPower = first ? std::fabs(first->jointSpeed()) : 0;
   WheelPowerActive().Raise(instanceID(),
                          CurrentWheelPower * props.consumption * std::fabs(CarBlackBox::exactSpeed()) * POWER_COEFF);
@@ -235,12 +235,12 @@ void PartSPhTrack::FixedUpdate() {
   if (!ActiveForward && !ActiveBack) {
     WheelPowerActive().Raise(instanceID(), 0.f);
     if (!allWheelJoints.empty() && allWheelJoints.front()) CurrentWheelPower = allWheelJoints.front()->jointSpeed();
-    for (WheelJoint2D* j : allWheelJoints) {
+    for (WheelJoint2D* j : Engine::Live(allWheelJoints)) {
       if (j) j->SetUseMotor(false);
     }
   }
   const float avg = avgWheelAngularVelocity();
-  for (Rigidbody2D* idler : nonDrivenWheels) {
+  for (Rigidbody2D* idler : Engine::Live(nonDrivenWheels)) {
     if (idler) idler->SetAngularVelocity(avg);
   }
   // The belt's texture scroll is only a look and has no renderer in this build.
@@ -254,7 +254,7 @@ bool PartOn(const Part* part) {
 }  // namespace
 
 bool Wheel::Listening(const Engine::Collision2D& c) const {
-  if (!PartOn(part)) return false;
+  if (!PartOn(part.get())) return false;
   return !(c.gameObject && c.gameObject->layer() == LayerPresets::WHEEL);
 }
 
@@ -264,8 +264,8 @@ void Wheel::OnCollisionEnter2D(const Engine::Collision2D& c) {
   AudioManager::PlayHitFx(AudioManager::ClipNameID::Part_wheelgroundHit, c.relativeVelocity.Magnitude());
 }
 
-bool Wheel::HearsStays() const { return PartOn(part); }
-bool WheelBackground::HearsStays() const { return PartOn(part); }
+bool Wheel::HearsStays() const { return PartOn(part.get()); }
+bool WheelBackground::HearsStays() const { return PartOn(part.get()); }
 
 void Wheel::OnCollisionStay2D(const Engine::Collision2D& c) {
   if (!Listening(c)) return;
@@ -281,7 +281,7 @@ void Wheel::OnCollisionExit2D(const Engine::Collision2D& c) {
 void Wheel::Dirt(const Engine::Collision2D& c) {
   // The dirt and snow looks and the emitter's place are only looks; no materials exist here.
   const float r = sphereCollider ? sphereCollider->radius() : 0.5f;
-  Rigidbody2D* rb = wheelRigidbody ? wheelRigidbody : GetComponent<Rigidbody2D>();
+  Rigidbody2D* rb = wheelRigidbody ? wheelRigidbody.get() : GetComponent<Rigidbody2D>();
   if (!rb) return;
   const Engine::Vector2 v = rb->velocity();
   strong = static_cast<int>(std::floor(v.x + v.y + (rb->angularVelocity() / 360.f) * r));
@@ -292,13 +292,13 @@ void Wheel::Dirt(const Engine::Collision2D& c) {
 }
 
 void WheelBackground::OnCollisionEnter2D(const Engine::Collision2D& c) {
-  if (PartOn(part)) CarBlackBox::UpdateCollision(c, part->id);
+  if (PartOn(part.get())) CarBlackBox::UpdateCollision(c, part->id);
 }
 void WheelBackground::OnCollisionStay2D(const Engine::Collision2D& c) {
-  if (PartOn(part)) CarBlackBox::UpdateCollision(c, part->id);
+  if (PartOn(part.get())) CarBlackBox::UpdateCollision(c, part->id);
 }
 void WheelBackground::OnCollisionExit2D(const Engine::Collision2D&) {
-  if (PartOn(part)) CarBlackBox::DeleteCollision(part->id);
+  if (PartOn(part.get())) CarBlackBox::DeleteCollision(part->id);
 }
 
 void TrackRoller::LateUpdate() {
@@ -308,7 +308,7 @@ void TrackRoller::LateUpdate() {
 }  // namespace DH::CarElement
 
 void SpecialWheelsSuspensionElement::Awake() {
-  if (point1 && point2) thisTransform = &transform();
+  if (point1 && point2) thisTransform = Engine::Ref(&transform());
 }
 
 void SpecialWheelsSuspensionElement::Update() {

@@ -39,14 +39,14 @@ class PartSPhWheel : public PartSpecialPhysics {
   static constexpr float POWER_COEFF = 0.01f;
   static Engine::Event<int, float>& WheelPowerActive();
 
-  PartSPrWheel* partSPrWheel = nullptr;
-  Engine::Transform* wheelBgTransform = nullptr;
-  Engine::Transform* wheelTransform = nullptr;
-  Engine::WheelJoint2D* wheelSpring = nullptr;
+  Engine::Ref<PartSPrWheel> partSPrWheel;
+  Engine::Ref<Engine::Transform> wheelBgTransform;
+  Engine::Ref<Engine::Transform> wheelTransform;
+  Engine::Ref<Engine::WheelJoint2D> wheelSpring;
   float CurrentWheelPower = 0;
   int instanceIDCache = -1;
   WheelSuspensionState suspension;
-  Engine::Rigidbody2D* CachedRigidbody2D = nullptr;
+  Engine::Ref<Engine::Rigidbody2D> CachedRigidbody2D;
 
   int instanceID();
   void SpecialForwardAction() override;
@@ -76,19 +76,19 @@ class PartSPhBigfootWheel : public PartSpecialPhysics {
   static Engine::Event<int, float>& WheelPowerActive();
 
   struct BigfootFrontwheelData {
-    Engine::Transform* bigfootWheelAttachTranform = nullptr;
+    Engine::Ref<Engine::Transform> bigfootWheelAttachTranform;
     Engine::Vector3 bigfootWheelAttachTranformDeltaPos{};
   };
   struct BigfootBackwheelData {};
 
-  PartSPrWheel* partSPrWheel = nullptr;
-  Engine::Transform* wheelBgTransform = nullptr;
-  Engine::Transform* wheelTransform = nullptr;
-  Engine::WheelJoint2D* wheelSpring = nullptr;
+  Engine::Ref<PartSPrWheel> partSPrWheel;
+  Engine::Ref<Engine::Transform> wheelBgTransform;
+  Engine::Ref<Engine::Transform> wheelTransform;
+  Engine::Ref<Engine::WheelJoint2D> wheelSpring;
   float CurrentWheelPower = 0;
   int instanceIDCache = -1;
   float MAX_SPRING = 4.5f;
-  Engine::Rigidbody2D* CachedRigidbody2D = nullptr;
+  Engine::Ref<Engine::Rigidbody2D> CachedRigidbody2D;
   BigfootFrontwheelData bigfootFrontwheelData;
   BigfootBackwheelData bigfootBackwheelData;
 
@@ -119,16 +119,16 @@ class PartSPhTrack : public PartSpecialPhysics {
   static Engine::Event<int, float>& WheelPowerActive();
 
   struct TrackRollersData {
-    std::vector<Engine::Transform*> rollersList;
+    std::vector<Engine::Ref<Engine::Transform>> rollersList;
   };
 
-  PartSPrWheel* partSPrWheel = nullptr;
-  Engine::Transform* wheelBgTransform = nullptr;
-  Engine::Transform* wheelTransform = nullptr;
+  Engine::Ref<PartSPrWheel> partSPrWheel;
+  Engine::Ref<Engine::Transform> wheelBgTransform;
+  Engine::Ref<Engine::Transform> wheelTransform;
   float CurrentWheelPower = 0;
   int instanceIDCache = -1;
-  std::vector<Engine::WheelJoint2D*> allWheelJoints;
-  std::vector<Engine::Rigidbody2D*> nonDrivenWheels;
+  std::vector<Engine::Ref<Engine::WheelJoint2D>> allWheelJoints;
+  std::vector<Engine::Ref<Engine::Rigidbody2D>> nonDrivenWheels;
   float tweakCoeff = 1;
   TrackRollersData trackRollersData;
 
@@ -157,10 +157,10 @@ inline auto PartSPhTrack::WheelPowerActive() -> Engine::Event<int, float>& { ret
 class Wheel : public Engine::Component, public Engine::PhysicsListener2D {
  public:
   enum class TypeOfMaterial : int { None = 0, Dirt = 1, Snow = 2 };
-  Part* part = nullptr;
+  Engine::Ref<Part> part;
   int strong = 0;
-  Engine::CircleCollider2D* sphereCollider = nullptr;
-  Engine::Rigidbody2D* wheelRigidbody = nullptr;
+  Engine::Ref<Engine::CircleCollider2D> sphereCollider;
+  Engine::Ref<Engine::Rigidbody2D> wheelRigidbody;
   int tik = 0;
   TypeOfMaterial activeMaterial = TypeOfMaterial::Dirt;
 
@@ -178,7 +178,7 @@ class Wheel : public Engine::Component, public Engine::PhysicsListener2D {
 // On a wheel's housing: reports its contacts like a wheel, silently.
 class WheelBackground : public Engine::Component, public Engine::PhysicsListener2D {
  public:
-  Part* part = nullptr;
+  Engine::Ref<Part> part;
   void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
   void OnCollisionStay2D(const Engine::Collision2D& collision) override;
   void OnCollisionExit2D(const Engine::Collision2D& collision) override;
@@ -187,11 +187,11 @@ class WheelBackground : public Engine::Component, public Engine::PhysicsListener
 
 class TrackRoller : public Engine::Component {
  public:
-  Engine::CircleCollider2D* circleCollider = nullptr;
-  Engine::Rigidbody2D* cachedWheelRigidbody2d = nullptr;
-  Engine::Transform* wheelTransform = nullptr;
-  Engine::Transform* cachedTransform = nullptr;
-  std::vector<Engine::Transform*> anchorPoints;
+  Engine::Ref<Engine::CircleCollider2D> circleCollider;
+  Engine::Ref<Engine::Rigidbody2D> cachedWheelRigidbody2d;
+  Engine::Ref<Engine::Transform> wheelTransform;
+  Engine::Ref<Engine::Transform> cachedTransform;
+  std::vector<Engine::Ref<Engine::Transform>> anchorPoints;
 
  protected:
   void LateUpdate() override;
@@ -199,7 +199,7 @@ class TrackRoller : public Engine::Component {
 
 class TrackElement : public Engine::Component {
  public:
-  PartSPhTrack* myTrack = nullptr;
+  Engine::Ref<PartSPhTrack> myTrack;
 };
 
 }  // namespace DH::CarElement
@@ -207,10 +207,10 @@ class TrackElement : public Engine::Component {
 // A strut drawn between two points of a suspension.
 class SpecialWheelsSuspensionElement : public Engine::Component {
  public:
-  Engine::Transform* point1 = nullptr;
-  Engine::Transform* point2 = nullptr;
+  Engine::Ref<Engine::Transform> point1;
+  Engine::Ref<Engine::Transform> point2;
   Engine::Vector3 testVector{0, 0, 1};
-  Engine::Transform* thisTransform = nullptr;
+  Engine::Ref<Engine::Transform> thisTransform;
   Engine::Vector3 pos1{}, pos2{};
   float zOffset = 0;
 

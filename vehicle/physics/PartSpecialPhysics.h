@@ -10,7 +10,7 @@ namespace DH::CarElement {
 
 class PartSpecialPhysics : public Engine::Component {
  public:
-  Part* part = nullptr;
+  Engine::Ref<Part> part;
 
   static constexpr float SpendFuelTime = 0.1f;
   static constexpr float EPSILON = 0.01f;

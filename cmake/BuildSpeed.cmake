@@ -1,0 +1,96 @@
+# How the build stays quick.
+#
+# Unity: a few sources of one folder of a target compile as one unit (CMake writes a file that
+# includes them), so the headers they share are read, and the templates they share instantiated
+# and compiled, once per unit instead of once per file. Keep the names of file-local helpers
+# (anonymous namespaces, file-scope `using`) distinct within a folder. -DDH_UNITY_BUILD=OFF
+# compiles every file alone, which suits editing one file over and over.
+#
+# Precompiled headers: the standard library headers that nearly every file reads are parsed
+# once. `dh_pch` makes them; every target with the same compile flags (the engine, the game, the
+# executables, the benchmarks, the server) reads that one copy, and the tests make their own with
+# the test framework added. A header that changes while we work (ours) is never in the set, so
+# touching one recompiles only the files that include it.
+#
+# Order: static and object libraries do not wait for the libraries they are linked with (see
+# CMAKE_OPTIMIZE_DEPENDENCIES below), and the tests compile as an object library of their own,
+# so the whole build keeps every core busy from the start.
+#
+# Linking: lld when it is there, several times quicker than the default linker on binaries with
+# this much debug information.
+
+set(DH_PCH_HEADERS
+  <algorithm> <any> <array> <atomic> <chrono> <cmath> <compare> <condition_variable> <coroutine>
+  <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <exception> <filesystem> <fstream>
+  <functional> <future> <initializer_list> <iterator> <limits> <list> <map> <memory> <mutex>
+  <optional> <random> <set> <sstream> <stdexcept> <string> <string_view> <thread> <tuple>
+  <type_traits> <unordered_map> <unordered_set> <utility> <variant> <vector>)
+
+if(DH_PRECOMPILED_HEADERS)
+  file(WRITE ${CMAKE_BINARY_DIR}/dh_pch.cpp "// holds the precompiled headers of the targets that share its flags\n")
+  add_library(dh_pch OBJECT ${CMAKE_BINARY_DIR}/dh_pch.cpp)
+  target_compile_options(dh_pch PRIVATE ${DH_WARNINGS})
+  target_precompile_headers(dh_pch PRIVATE ${DH_PCH_HEADERS})
+endif()
+
+# Static and object libraries wait only for what they truly need (the precompiled headers), not
+# for the libraries they will be linked with, so the engine's, the game's and the tests' files
+# all compile side by side instead of one library after the other.
+set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
+
+find_program(DH_LLD ld.lld)
+if(DH_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# The compiler cache can reuse objects built with precompiled headers only when it is told to.
+if(DH_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
+# Unity units of up to DH_UNIT_SIZE sources of one folder, in name order: a new file changes
+# only the units of its own folder, and units stay small enough to keep every core busy.
+set(DH_UNIT_SIZE 4 CACHE STRING "sources per unity unit")
+function(dh_unity_by_folder target)
+  if(NOT DH_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # Inside a unit the sources are included files, for which the compiler would warn about every
+  # class with a base from an anonymous namespace.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(absolute)
+  foreach(src IN LISTS sources)
+    if(NOT IS_ABSOLUTE "${src}")
+      set(src "${source_dir}/${src}")
+    endif()
+    list(APPEND absolute "${src}")
+  endforeach()
+  list(SORT absolute)
+  set(current_dir "")
+  set(index 0)
+  foreach(src IN LISTS absolute)
+    get_filename_component(dir "${src}" DIRECTORY)
+    if(NOT dir STREQUAL current_dir)
+      set(current_dir "${dir}")
+      set(index 0)
+    endif()
+    math(EXPR chunk "${index} / ${DH_UNIT_SIZE}")
+    math(EXPR index "${index} + 1")
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
+    string(MAKE_C_IDENTIFIER "unit_${rel}_${chunk}" group)
+    set_source_files_properties("${src}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+endfunction()
+
+# A target that shares the common compile flags: the shared precompiled headers, and units.
+function(dh_build_speed target)
+  if(DH_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} REUSE_FROM dh_pch)
+    add_dependencies(${target} dh_pch)
+  endif()
+  dh_unity_by_folder(${target})
+endfunction()
