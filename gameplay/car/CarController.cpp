@@ -146,7 +146,11 @@ void CarController::Update() {
 void CarController::keys() {
   using Engine::Input;
   using Engine::KeyCode;
-  auto follow = [this](bool& held, bool now, void (CarController::*down)(), void (CarController::*up)()) {
+  // A key counts only while the race runs: on the build screen, in a dialog or after the run
+  // ended it presses nothing, and one held when the race stops is let go.
+  const bool running = CoreData::gameState() == GS::gameRuning;
+  auto follow = [this, running](bool& held, bool key, void (CarController::*down)(), void (CarController::*up)()) {
+    const bool now = running && key;
     if (now == held) return;
     held = now;
     now ? (this->*down)() : (this->*up)();
@@ -155,7 +159,7 @@ void CarController::keys() {
          &CarController::forwardUp);
   follow(keyBack_, Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::Down), &CarController::backDown,
          &CarController::backUp);
-  const bool space = Input::GetKey(KeyCode::Space);
+  const bool space = running && Input::GetKey(KeyCode::Space);
   if (space && !keyTurbo_ && !keyJet_) {
     // A new press goes to whichever button is shown.
     if (Shown(BtnTurbo))
