@@ -27,13 +27,15 @@
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "sync/SyncManager.h"
 
 namespace DH::App {
 
 std::string Usage() {
   return "usage: dunehopper [--headless] [--frames N] [--data-dir DIR] [--screenshot PATH]\n"
          "                  [--content-dir DIR] [--ntp-server HOST] [--config-server URL]\n"
-         "                  [--input FILE] [--report FILE] [--log-debug] [--local-player]\n"
+         "                  [--sync-server URL] [--input FILE] [--report FILE] [--log-debug]\n"
+         "                  [--local-player]\n"
          "                  [--help] [--version]\n"
          "  --headless         run without a window (the default when no display is available)\n"
          "  --frames N         run N frames, then stop (headless default 900)\n"
@@ -42,6 +44,7 @@ std::string Usage() {
          "  --content-dir DIR  where the game's content folder is\n"
          "  --ntp-server HOST  the network-time server\n"
          "  --config-server URL  the static server that holds the configuration file\n"
+         "  --sync-server URL  the sync server's base address (http://HOST:PORT); without it the sync is off\n"
          "  --input FILE       play the script FILE, one command a line, and stop when it ends\n"
          "  --report FILE      write the end-of-run report (JSON) to FILE\n"
          "  --log-debug        write the developer's debug lines too\n"
@@ -104,6 +107,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       if (o.configServer.back() != '/') o.configServer += '/';
+    } else if (a == "--sync-server") {
+      if (!value(o.syncServer)) return std::nullopt;
+      if (o.syncServer.rfind("http://", 0) != 0 && o.syncServer.rfind("https://", 0) != 0) {
+        error = "--sync-server takes an http:// or https:// address";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
@@ -163,6 +172,8 @@ int Session::Start() {
     settings.staticServer = opt.configServer;
     CoreDataConfigLoader::SetSettings(settings);
   }
+
+  SyncManager::SetServerAddress(opt.syncServer);
 
   Engine::Paths::SetDataDirOverride(opt.dataDir);
   // The device identifier is the one kept in this data folder (read again, not one remembered

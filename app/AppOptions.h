@@ -15,6 +15,7 @@ struct Options {
   std::string contentDir;
   std::string ntpServer;     // host name of the network-time server
   std::string configServer;  // address of the static server with the configuration
+  std::string syncServer;    // base address of the sync server; empty: the sync is off
   std::string input;   // a script of commands played between frames
   std::string report;  // where the end-of-run report goes
   bool logDebug = false;

@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
+#include "progression/trophies/TrophyData.h"
 
 namespace DH::App {
 
@@ -181,19 +182,22 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 }
 
 std::optional<Engine::Vector2> TouchItemCentre(const std::string& name) {
-  Engine::GameObject* go = Engine::FindGameObject(name);
-  Engine::UICollider* item = go ? go->GetComponent<Engine::UICollider>() : nullptr;
-  if (!item || !item->isActiveAndEnabled()) return std::nullopt;
-  const Engine::Vector3 world = go->transform().TransformPoint(item->center());
-  // The camera that draws the item: the deepest camera first, as touches are tested.
-  auto cameras = Engine::Camera::allCameras();
-  for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
-    Engine::Camera* cam = *it;
-    if (cam->targetTexture()) continue;
-    if (!(cam->cullingMask() & (1u << (go->layer() & 31)))) continue;
-    if (!cam->View().WorldRect().Contains({world.x, world.y})) continue;
-    const Engine::Vector3 s = cam->WorldToScreenPoint(world);
-    return Engine::Vector2{s.x, s.y};
+  // Two screens may hold items of one name (a planet's card on the carousel and on the planets
+  // page): the one on screen is meant.
+  for (Engine::UICollider* item : Engine::Runtime::Get().FindObjectsOfType<Engine::UICollider>()) {
+    if (!item || !item->isActiveAndEnabled() || item->gameObject().name() != name) continue;
+    Engine::GameObject* go = &item->gameObject();
+    const Engine::Vector3 world = go->transform().TransformPoint(item->center());
+    // The camera that draws the item: the deepest camera first, as touches are tested.
+    auto cameras = Engine::Camera::allCameras();
+    for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+      Engine::Camera* cam = *it;
+      if (cam->targetTexture()) continue;
+      if (!(cam->cullingMask() & (1u << (go->layer() & 31)))) continue;
+      if (!cam->View().WorldRect().Contains({world.x, world.y})) continue;
+      const Engine::Vector3 sp = cam->WorldToScreenPoint(world);
+      return Engine::Vector2{sp.x, sp.y};
+    }
   }
   return std::nullopt;
 }
@@ -348,6 +352,39 @@ std::string BuildReport(long long frames) {
     levels[std::to_string(id)] = l;
   }
   r["levels"] = levels;
+  // Each trophy's state and its tasks' states, by the trophy's id and the tasks' member names.
+  auto trophyState = [](TrophyData::TrophyState s) {
+    switch (s) {
+      case TrophyData::TrophyState::NOT_COMPLETE: return "NOT_COMPLETE";
+      case TrophyData::TrophyState::COMPLETE: return "COMPLETE";
+      case TrophyData::TrophyState::BLOCKED: return "BLOCKED";
+      case TrophyData::TrophyState::EMPTY: return "EMPTY";
+      default: return "none";
+    }
+  };
+  auto taskState = [](BaseTrophyTask::TrophyTaskState s) {
+    switch (s) {
+      case BaseTrophyTask::TrophyTaskState::NOT_COMPLETE: return "NOT_COMPLETE";
+      case BaseTrophyTask::TrophyTaskState::COMPLETE: return "COMPLETE";
+      case BaseTrophyTask::TrophyTaskState::BLOCKED: return "BLOCKED";
+      default: return "none";
+    }
+  };
+  ordered_json trophies = ordered_json::object();
+  for (const auto& [id, t] : CoreDataShop::AllTrophies()) {
+    if (!t) continue;
+    ordered_json e;
+    e["Name"] = t->Name;
+    e["State"] = trophyState(t->State());
+    ordered_json tasks = ordered_json::object();
+    for (CoreDataShop::TrophyTask task : t->TaskList) {
+      auto it = CoreDataShop::AllTrophyTask().find(task);
+      tasks[TrophyTaskName(task)] = it == CoreDataShop::AllTrophyTask().end() || !it->second ? "none" : taskState(it->second->State);
+    }
+    e["Tasks"] = tasks;
+    trophies[std::to_string(id)] = e;
+  }
+  r["trophies"] = trophies;
   return r.dump(2) + "\n";
 }
 

@@ -1,16 +1,29 @@
 #pragma once
-// The shop catalogue's enumerations and tables that the rest of the game keys its data by.
+// The static catalogue of the economy: the enumerations by which the whole game keys its content
+// (part kinds, part categories, equipment slots and sprite slots, shop entries, seasonal events,
+// trophy ids and trophy task ids), the catalogue's constants, and its tables: the shop entries
+// with their amounts and prices, the coin values of loot, the contents of packs, the seasonal
+// event records, and the tables that the content and profile loaders fill (parts, equipment,
+// planets, trophies, owned and worn equipment). Below them, the queries over these tables and the
+// equipment operations.
+//
+// Prices handed out by the tables are the tables' own records: callers read them and never
+// change them (a seasonal discount works on a copy).
 #include <map>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/context/GameContext.h"
 #include "core/state/GameKeys.h"
 #include "economy/CurrencyItem.h"
-#include "platform/events.h"
+#include "economy/loot/LootType.h"
+#include "economy/shop/PlaneGetEquipment.h"
 #include "gameplay/level/Level.h"
+#include "platform/events.h"
 #include "vehicle/parts/PartPropertyInfo.h"
 
 namespace DH {
@@ -27,26 +40,22 @@ class BaseTrophyTask;
 
 class CoreDataShop {
  public:
-  // The Christmas 2016 event's cabin, prices and token rewards.
-  static constexpr int XMAS2016_SNOWMOBILE_CABIN = 632;
-  static constexpr int XMAS2016_TOKENS_BOX_PRICE = 40;
-  static constexpr int XMAS2016_TOKENS_REWARDED_AD = 5;
-  static constexpr int XMAS2016_TOKENS_FREE_TOKENS = 5;
-  static constexpr int XMAS2016_TOKENS_LOOT = 1;
-  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_EASY = 5;
-  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_MEDIUM = 10;
-  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_HARD = 15;
-  struct Tuning;  // values the configuration may replace, with their built-in defaults
-  struct Live;  // what changes while the game runs
+  struct Tuning;  // the built-in tables and the values the configuration may replace
+  struct Live;    // what changes while the game runs
+  struct Cache;   // what is read again from the stored settings
   // Part kinds, stored and exchanged as integers (core/state/GameKeys.h).
   using PartType = ::DH::PartType;
 
   enum class PartCategory : int { None = 0, Wheel = 1, Box = 2, Special = 3, Energy = 4, Buff = 5 };
 
-  // The seasonal event an item belongs to.
-  enum class GameSpecialEvents : int {
-    Locked = -1, None = 0, Halloween2014 = 1, Halloween2015 = 2, Halloween2016 = 3, Xmas2014 = 4, Xmas2015 = 5,
-    Xmas2016 = 6,
+  // The pilot's equipment slots.
+  enum class EquipmentPackType : int { helmet = 0, top_part = 1, bottom_part = 2, cockpit = 3 };
+
+  // The sprite slots of the pilot figure that an equipment item dresses.
+  enum class EquipmentElementType : int {
+    hero_head = 0, hero_neck = 1, hero_arm = 2, hero_backarm = 3, hero_foot = 4, hero_backfoot = 5,
+    hero_forearm = 6, hero_backforearm = 7, hero_leg = 8, hero_backleg = 9, hero_belly = 10, hero_ass = 11,
+    hero_torso = 12, hero_cockpit = 13, hero_top = 14, hero_bottom = 15
   };
 
   // The shop entries.
@@ -61,143 +70,315 @@ class CoreDataShop {
     COINS_BAG = 41, COINS_BOX = 42, WATCH_VIDEO_CRYSTAL = 43, LOTTERY_TICKET = 44,
   };
 
+  // The seasonal event an item belongs to.
+  enum class GameSpecialEvents : int {
+    Locked = -1, None = 0, Halloween2014 = 1, Halloween2015 = 2, Halloween2016 = 3, Xmas2014 = 4, Xmas2015 = 5,
+    Xmas2016 = 6,
+  };
+
+  // The trophies that other code names.
+  enum class TrophyIDs : int { Alien = 560, Bigfoot = 561, Dino = 559 };
+
+  // Trophy task ids; stored and exchanged as integers.
+  enum class TrophyTask : int {
+    none = 0,
+    COMPLETE_MERCURY_PLANET = 1,
+    COMPLETE_5TASK_IN_SOMETIR = 2,
+    SET_SPEED_50_SOMEPLANET = 3,
+    SET_M_350_TITAN = 4,
+    COMPLETE_EARTH_ON_3_DEF_WHEEL = 5,
+    COMPLETE_TIER_5 = 6,
+    COMPLETE_CHARON_WITHOUT_TURBINE = 7,
+    SET_M_600_TITAN = 8,
+    COMPLETE_CYBER_PLANET_NOT_BROKEN = 9,
+    COMPLETE_NEPTUNE_WITHOUT_WHEELS = 10,
+    COMPLETE_TIER_6 = 11,
+    COMPLETE_MARS_WITH_1_ENERGY = 12,
+    MAKE_FLIP = 13,
+    COMPLETE_TIER_3 = 14,
+    COMPLETE_EARTH_WITH_1400_MONEY = 15,
+    COMPLETE_TIER_1 = 16,
+    COMPLETE_VENUS_WITH_4_ROLL = 17,
+    BUY_2_EXHAUST_UP_TO_MAX_LVL = 18,
+    COMPLETE_CYBER_WITHOUT_CHECKPOINT = 19,
+    COMPLETE_TIER_9 = 20,
+  };
+
+  // --- constants -------------------------------------------------------------------------------
+  static constexpr int COMPLETE_LEVEL_DONATE = 1000;
+  // The skull-frame bonus: coins per step of metres.
+  static constexpr int BOX_SKUL_DISTANCE = 100;
+  static constexpr int BOX_SKUL_BONUS = 50;
+  static constexpr int XMAS2015_XMAS1_CABIN = 95;
+  static constexpr const char* Halloween2016 = "Halloween2016";
+  static constexpr int HALLOWEEN2016_EQUIP_HERO_CABIN = 611;
+  static constexpr int HALLOWEEN2016_EQUIP_HERO_HEAD = 612;
+  static constexpr const char* Xmas2016 = "Xmas2016";
+  static constexpr int XMAS2016_MAX_ATTEMPTS = 20;
+  static constexpr int XMAS2016_ATTEMPTS_PRICE = 1000;
+  static constexpr int XMAS2016_SNOWMOBILE_CABIN = 632;
+  static constexpr int XMAS2016_TOKENS_BOX_PRICE = 40;
+  static constexpr int XMAS2016_TOKENS_REWARDED_AD = 5;
+  static constexpr int XMAS2016_TOKENS_FREE_TOKENS = 5;
+  static constexpr int XMAS2016_TOKENS_LOOT = 1;
+  static constexpr int XMAS2016_TOKENS_IAP_STARTS1 = 50;
+  static constexpr int XMAS2016_TOKENS_IAP_STARTS2 = 300;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_EASY = 5;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_MEDIUM = 10;
+  static constexpr int XMAS2016_TOKENS_CHALLENGE_REWARD_HARD = 15;
+  // The default item of each slot, worn and owned when the profile has none.
+  static constexpr int DEFAULT_HELMET = 120;
+  static constexpr int DEFAULT_TOP_PART = 164;
+  static constexpr int DEFAULT_BOTTOM_PART = 162;
+  static constexpr int DEFAULT_COCKPIT = 49;
+
+  // --- one part kind of the catalogue (DataItem::PartData names it) ----------------------------
+  struct PartData;
+
+  // --- the tables --------------------------------------------------------------------------------
   static int& CountOfCoinsPerTime();
-  static int& CoinsInDropBox();
-  static PurchaseType& MostPopularCointPack();
-  // The catalogue tables; the content loader fills them (and AllParts below), the class builds the
-  // shop entries.
-  static std::map<int, std::shared_ptr<DataItem::EquipmentData>>& AllEquipComplect();
+  static int& CountOfCoinsForFlip();
   static std::map<Level::LevelName, std::shared_ptr<LevelInfo>>& AllLevelsInfo();
+  // Coins of each coin pickup.
+  static std::map<BaseLootType, int>& LootCoins();
+  static int& CoinsInDropBox();
+  static int& AdWatchesForSpins();
+  static int& COINS_FOR_HLOOT();
+  static int& LOTTERY_TICKET_COUNT();
+  static int& IapCarbonpackOptions();
+  static PurchaseType& MostPopularCointPack();
+  // Raised when the offer configuration has changed entry amounts.
+  static Engine::Event<>& PurchasesWasUpdated();
   static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>>& Purchases();
+  static std::map<int, std::shared_ptr<DataItem::EquipmentData>>& AllEquipComplect();
+  // The worn item of each slot, and the owned items in order of acquisition.
+  static std::map<EquipmentPackType, int>& ActiveEquipmentPack();
+  static std::vector<int>& ListPurchasedEquipmentId();
+  static Engine::Event<EquipmentPackType, int>& NewEquipmentIsActive();
+  static Engine::Event<int>& NewEquipmentWasPurchased();
+  static std::vector<int>& HalloweenEquipment();
+  static std::vector<int>& EquipmentsForStarterPack();
+  static std::vector<int>& EquipmentsForCarbonPack();
+  // The part catalogue; its keys are every part type that the profile loader reads.
+  static std::map<PartType, PartData>& AllParts();
+  // Pack contents, one entry per copy.
+  static std::vector<PartType>& PartsForStarterPack();
+  static std::vector<PartType>& PartsForCarbonPack();
+  static std::shared_ptr<SpecialEventItem>& Halloween2016EventItem();
+  static std::shared_ptr<SpecialEventItem>& Xmas2016EventItem();
+  // The seasonal events that the game runs, walked by the seasonal-event scan; Halloween 2016 is
+  // not among them.
+  static std::vector<std::shared_ptr<SpecialEventItem>>& SpecialEvents();
+  static std::shared_ptr<SpecialEventItem>& XmasEvent();
+  static std::map<int, std::shared_ptr<TrophyData>>& AllTrophies();
+  static std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>>& AllTrophyTask();
   // The backdrop record of the level being played, or null.
   static std::shared_ptr<LevelConfigurations>& LevelConfig();
 
+  // --- names -------------------------------------------------------------------------------------
   // Every part type in declaration order.
   static const std::vector<PartType>& AllPartTypes();
   // The member name of a part type ("cabin"), or "" for a value that is not a member.
   static std::string PartTypeName(PartType t);
   // The part type of an integer, when the integer is a member's value.
   static bool TryPartType(int value, PartType& out);
+  static std::optional<PartType> PartTypeByName(const std::string& name);
+  static std::string EquipmentPackTypeName(EquipmentPackType t);
+  static std::optional<EquipmentPackType> EquipmentPackTypeByName(const std::string& name);
+  static std::optional<EquipmentElementType> EquipmentElementTypeByName(const std::string& name);
+  static std::optional<GameSpecialEvents> GameSpecialEventsByName(const std::string& name);
+  static std::optional<PartCategory> PartCategoryByName(const std::string& name);
 
-  enum class EquipmentPackType : int { helmet = 0, top_part = 1, bottom_part = 2, cockpit = 3 };
-  // The sprite slots of the pilot figure that an equipment item dresses.
-  enum class EquipmentElementType : int {
-    hero_head = 0, hero_neck = 1, hero_arm = 2, hero_backarm = 3, hero_foot = 4, hero_backfoot = 5,
-    hero_forearm = 6, hero_backforearm = 7, hero_leg = 8, hero_backleg = 9, hero_belly = 10, hero_ass = 11,
-    hero_torso = 12, hero_cockpit = 13, hero_top = 14, hero_bottom = 15
-  };
-  // Trophy task ids; stored and exchanged as integers.
-  enum class TrophyTask : int {};
+  // --- the offer configuration ----------------------------------------------------------------
+  // Applies a reward record of the offer configuration: a key containing "crystals1" ...
+  // "crystals5" gives the crystal entries CRYSTAL_PACK ... CRYSTAL_MOUNTAIN that bonus on top of
+  // their amount (the configuration's or the table's); "convert_ratio" sets the coins of COINS_BAG
+  // and COINS_BOX to their crystal cost times the ratio and becomes the coins per crystal. A
+  // newer record's bonus replaces the older one; it never adds up. Then PurchasesWasUpdated.
+  // A value that is no integer ends the update there (with an error line, false, no event).
+  static bool UpdatePurchases(const nlohmann::ordered_json& iapRewardConfig);
+  static bool UpdatePurchases(const nlohmann::json& iapRewardConfig);
+  // The main configuration's amount of an entry; the offer bonus in force stays on top of it.
+  static void SetConfiguredGameCurrency(PurchaseType type, const CurrencyItem& amount);
 
-  // One part kind of the catalogue (least form: what the inventory and profile use).
-  struct PartData {
-    PartData() = default;
-    // A record whose `countOfParts` copies cost nothing (a catalogue without prices yet); the copy
-    // count is always the length of the price list.
-    PartData(CoreDataShop::PartType type, CoreDataShop::PartCategory category, int countOfParts)
-        : PartType(type), Category(category),
-          CurrencyPrices(std::make_shared<std::vector<CurrencyItem>>(static_cast<size_t>(countOfParts < 0 ? 0 : countOfParts),
-                                                                     CurrencyItem(0, ::DH::CurrencyType::COINS))) {}
-    CoreDataShop::PartType PartType = CoreDataShop::PartType::None;
-    CoreDataShop::PartCategory Category = CoreDataShop::PartCategory::None;
-    // Set by the content and replaced by each applied configuration (new lists, never edits).
-    std::string Name;
-    float InShopPosition = 0;
-    GameSpecialEvents PartOfEvent = GameSpecialEvents::None;
-    std::shared_ptr<std::vector<CurrencyItem>> CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>();
-    std::shared_ptr<std::vector<CurrencyItem>> UpgradeCurrencyPrices = std::make_shared<std::vector<CurrencyItem>>();
-    std::shared_ptr<std::vector<PartPropertyInfo>> AllPartsPropertiesInfo =
-        std::make_shared<std::vector<PartPropertyInfo>>();
-    int IconForMenuID = -1;             // sprite id of the part's menu icon
-    std::string LocalizationCodeName;   // text key of the part's name
-
-    // The most copies a player can own: the length of the per-copy price list, whatever set it.
-    int CountOfParts() const { return CurrencyPrices ? static_cast<int>(CurrencyPrices->size()) : 0; }
-    // The top level: the length of the upgrade price list.
-    int CountOfUpgrades() const { return UpgradeCurrencyPrices ? static_cast<int>(UpgradeCurrencyPrices->size()) : 0; }
-    // Experience for buying the copy with index `countOfPart`; 0 outside the price list.
-    int GetExperienceByAddPart(int countOfPart) const;
-    // Experience for the upgrade step from `upgradeLevel`; 0 outside the upgrade list.
-    int GetExperienceByUpgradePart(int upgradeLevel) const;
-  };
-
-  // The part catalogue; its keys are every part type that the profile loader reads.
-  static std::map<PartType, PartData>& AllParts();
-  // Owned equipment ids in order of purchase, and the worn item of each pack.
-  static std::vector<int>& ListPurchasedEquipmentId();
-  static std::map<EquipmentPackType, int>& ActiveEquipmentPack();
-  static std::map<int, std::shared_ptr<TrophyData>>& AllTrophies();
-  static std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>>& AllTrophyTask();
-
-  // The dated seasonal events of the catalogue, in catalogue order.
-  static std::vector<std::shared_ptr<SpecialEventItem>>& SpecialEvents();
-
-  // --- what the vehicle asks of the part catalogue ---
+  // --- queries ---------------------------------------------------------------------------------
   // The record of a kind, or null when the catalogue lacks it.
   static const PartData* FindPart(PartType partType);
-  // The price of the next copy (or, with isFirstPrice, of the first); nothing when the kind has
-  // no inventory entry or no catalogue record. The last price once all copies are owned.
+  // The price of the next copy (or, with isFirstPrice, of the first); nothing, with a warning,
+  // when the kind has no inventory entry or no catalogue record, and with an error line when its
+  // price list is empty. The last price once all copies are owned.
   static std::optional<CurrencyItem> GetCurrencyPriceOfPart(PartType partType, bool isFirstPrice);
+  static bool IsLastPartPurchased(PartType partType);
+  // Not in the catalogue, or locked by its seasonal event.
+  static bool IsLockedPart(PartType partType);
+  static bool IsLockedEquip(int equipmentID);
+  static bool isItemLockedByEvent(GameSpecialEvents specialEvent);
+  // A quarter off during a discount game event of the category, else the item itself.
+  static CurrencyItem changePriceIfSomeDiscountEventActive(const CurrencyItem& item, PlaneGetEquipment::PlaneCategory category);
+  // How many parts of the category / equipment items of the slot the player can buy now.
+  static int GetMaxPurchasePartsOfType(PartCategory partCategory, PlaneGetEquipment::PlaneCategory category);
+  static int GetMaxPurchaseEquipmentOfType(EquipmentPackType packType, PlaneGetEquipment::PlaneCategory category);
   // A property of a kind at the player's level; 0 without a catalogue record or such a line.
   static float GetPartPropertyValue(PartType partType, PartPropertyInfo::PartPropertyInfoType propertyType);
   static float GetPartMass(PartType partType);
-  // The starter pack's content.
-  static std::vector<PartType>& PartsForStarterPack();
-  static std::vector<int>& EquipmentsForStarterPack();
-  static Engine::Event<int>& NewEquipmentWasPurchased();
-  // Raised when an item is put on: its pack type and id.
-  static Engine::Event<EquipmentPackType, int>& NewEquipmentIsActive();
-  // Adds an owned item and stores the owned list; false (and a warning) for an id the catalogue
-  // lacks.
+  // Coins of the skull-frame bonus per skull frame for a distance in metres.
+  static int GetBonusForSkulFrame(float distance);
+  // Gives the item to the player (free: a buyer charges first); false, with a warning, for an id
+  // the catalogue lacks.
   static bool PurchaseEquipment(int equipmentID);
-  // Puts an owned item on in the given pack type's slot, raises NewEquipmentIsActive and stores
-  // the worn items; an item not owned changes nothing, and a slot that has no worn item yet stays
-  // empty (with a warning).
+  // Puts an owned item on in a slot.
   static void ActivateEquipmentPack(EquipmentPackType type, int equipmentID);
+  static bool EquipmentWasPurchased(int equipmentID);
+  static bool AllEquipmentWasPurchased(const std::vector<int>& ids);
+  static int GetCountOfCocpits();
+  static int GetCountOfClothes();
+  // The entry's GameCurrency; 0 coins for a type without entry.
+  static CurrencyItem GetGameCurrencyByPurchaseType(PurchaseType type);
+  static void provideTokens(int delta);
+  static void provideTickets(int delta);
+  static void TrophyProvide(int trophyID);
+  static std::shared_ptr<TrophyData> GetTrophyDataGyTask(TrophyTask task);
+  static std::shared_ptr<SpecialEventItem> GetSpecialEventByName(const std::string& name);
+  // The stored flag "Xmas2016_HasFreeTokens", read once.
+  static bool HasFreeTokens();
+  static void setHasFreeTokens(bool value);
 
  private:
   static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> BuiltInPurchases();
+  static void BuildSpecialEvents(Live& live);
+  static void ApplyGameCurrency(PurchaseType type);
+};
+
+struct CoreDataShop::PartData {
+  PartData() = default;
+  // A record with that kind and copy price list; FirstNotNullCurrencyPrice computed.
+  PartData(CoreDataShop::PartType partType, std::vector<CurrencyItem> currencyPrices);
+  PartData(CoreDataShop::PartType partType, CoreDataShop::PartCategory category, std::vector<CurrencyItem> currencyPrices,
+           std::vector<CurrencyItem> upgradeCurrencyPrices, int gameVersion);
+  // A record whose `countOfParts` copies cost nothing (a catalogue without prices yet).
+  PartData(CoreDataShop::PartType type, CoreDataShop::PartCategory category, int countOfParts);
+
+  // Editor values.
+  int ID = 0;
+  int iconForMenuID = -1;  // -1: ID serves
+  std::string Name;
+  std::string Style;
+  CoreDataShop::PartType PartType = CoreDataShop::PartType::None;
+  CoreDataShop::PartCategory Category = CoreDataShop::PartCategory::None;
+  // Entry n is the price of copy n + 1 (the length is how many copies a player may own), and of
+  // raising the level from n. -1 marks a copy or an upgrade that is not for sale. Each applied
+  // configuration replaces the lists (new lists, never edits of the old ones).
+  std::shared_ptr<std::vector<CurrencyItem>> CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>();
+  std::shared_ptr<std::vector<CurrencyItem>> UpgradeCurrencyPrices = std::make_shared<std::vector<CurrencyItem>>();
+  std::shared_ptr<std::vector<PartPropertyInfo>> AllPartsPropertiesInfo =
+      std::make_shared<std::vector<PartPropertyInfo>>();
+  // The first copy price whose amount is not 0 (set by the constructors that take prices).
+  std::optional<CurrencyItem> FirstNotNullCurrencyPrice;
+  std::string LocalizationCodeName;
+  std::string LocalizationCodeAnnotation;
+  std::string LocalizationCodeFullAnnotation;
+  int InVersion = 0;          // the game version that introduced the part
+  int SubWin = SUB_WIN_NULL;  // a SplashController::SplashNames value the tile opens instead
+  bool IsViewed = false;
+  CoreDataShop::GameSpecialEvents PartOfEvent = CoreDataShop::GameSpecialEvents::None;
+  float InShopPosition = 0;
+
+  static constexpr int SUB_WIN_NULL = 29;  // SplashNames::Null: a plain purchase
+
+  int IconForMenuID() const { return iconForMenuID == -1 ? ID : iconForMenuID; }
+  // The most copies a player can own: the length of the copy price list.
+  int CountOfParts() const { return CurrencyPrices ? static_cast<int>(CurrencyPrices->size()) : 0; }
+  // The top level: the length of the upgrade price list.
+  int CountOfUpgrades() const { return UpgradeCurrencyPrices ? static_cast<int>(UpgradeCurrencyPrices->size()) : 0; }
+  // Experience for buying the copy priced by entry `countOfPart`; 0 outside the list.
+  int GetExperienceByAddPart(int countOfPart) const;
+  // Experience for the upgrade priced by entry `upgradeLevel`; 0 outside the list.
+  int GetExperienceByUpgradePart(int upgradeLevel) const;
+
+ private:
+  void ComputeFirstNotNullPrice();
 };
 
 struct CoreDataShop::Tuning {
   int CountOfCoinsPerTime = 5;
-  int CoinsInDropBox = 50;
-  PurchaseType MostPopularCointPack = PurchaseType::NONE;
-  std::map<int, std::shared_ptr<DataItem::EquipmentData>> AllEquipComplect{};
+  int CountOfCoinsForFlip = 100;
   std::map<Level::LevelName, std::shared_ptr<LevelInfo>> AllLevelsInfo{};
+  std::map<BaseLootType, int> LootCoins{{BaseLootType::Money01, 1}, {BaseLootType::Money03, 3}, {BaseLootType::Money05, 5}};
+  int CoinsInDropBox = 50;
+  int AdWatchesForSpins = 1;
+  int COINS_FOR_HLOOT = 10;
+  int LOTTERY_TICKET_COUNT = 1;
+  int IapCarbonpackOptions = 1;
+  PurchaseType MostPopularCointPack = PurchaseType::NONE;
   std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> Purchases = BuiltInPurchases();
+  // The amount each entry has without the offer bonus: the table's, then the configuration's.
+  std::map<PurchaseType, CurrencyItem> ConfiguredGameCurrency{};
+  // The bonus of the offer configuration's latest reply, by entry.
+  std::map<PurchaseType, int> OfferBonus{};
+  std::map<int, std::shared_ptr<DataItem::EquipmentData>> AllEquipComplect{};
+  std::vector<int> HalloweenEquipment{431, 435, 423, 426, 436, 432, 430, 428, 425, 424, 475, 329, 333, 342, 327,
+                                      326, 334, 331, 339, 343, 476, 328, 330, 340, 332, 335, 341, 337, 338, 336};
+  std::vector<int> EquipmentsForStarterPack{262, 264, 263, 268};
+  std::vector<int> EquipmentsForCarbonPack{242, 250, 249, 248};
   std::map<PartType, PartData> AllParts{};
-  std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents{};
-  std::vector<PartType> PartsForStarterPack{};
-  std::vector<int> EquipmentsForStarterPack{};
+  std::vector<PartType> PartsForStarterPack{PartType::box_starterpack,     PartType::corner_starterpack,
+                                            PartType::corner_starterpack,  PartType::battery_starterpack,
+                                            PartType::wheel_starterpack,   PartType::wheel_starterpack};
+  std::vector<PartType> PartsForCarbonPack{PartType::wheel_carbon,   PartType::wheel_carbon,   PartType::box_carbon,
+                                           PartType::box_carbon,     PartType::corner_carbon,  PartType::corner_carbon,
+                                           PartType::battery_carbon, PartType::battery_carbon,
+                                           PartType::wheel_carbon_generator, PartType::spoiler_carbon};
 };
 
 struct CoreDataShop::Live {
+  Live();
   std::shared_ptr<LevelConfigurations> LevelConfig{};
-  std::vector<int> ListPurchasedEquipmentId{};
+  Engine::Event<> PurchasesWasUpdated{};
   std::map<EquipmentPackType, int> ActiveEquipmentPack{};
+  std::vector<int> ListPurchasedEquipmentId{};
+  Engine::Event<EquipmentPackType, int> NewEquipmentIsActive{};
+  Engine::Event<int> NewEquipmentWasPurchased{};
+  std::shared_ptr<SpecialEventItem> Halloween2016EventItem{};
+  std::shared_ptr<SpecialEventItem> Xmas2016EventItem{};
+  std::vector<std::shared_ptr<SpecialEventItem>> SpecialEvents{};
+  std::shared_ptr<SpecialEventItem> XmasEvent{};
   std::map<int, std::shared_ptr<TrophyData>> AllTrophies{};
   std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>> AllTrophyTask{};
-  Engine::Event<int> NewEquipmentWasPurchased{};
-  Engine::Event<EquipmentPackType, int> NewEquipmentIsActive{};
+};
+
+struct CoreDataShop::Cache {
+  int hasFreeTokensCache = -1;  // not read yet
 };
 
 inline auto CoreDataShop::CountOfCoinsPerTime() -> int& { return DH::Ctx<Tuning>().CountOfCoinsPerTime; }
-inline auto CoreDataShop::CoinsInDropBox() -> int& { return DH::Ctx<Tuning>().CoinsInDropBox; }
-inline auto CoreDataShop::MostPopularCointPack() -> PurchaseType& { return DH::Ctx<Tuning>().MostPopularCointPack; }
-inline auto CoreDataShop::AllEquipComplect() -> std::map<int, std::shared_ptr<DataItem::EquipmentData>>& { return DH::Ctx<Tuning>().AllEquipComplect; }
+inline auto CoreDataShop::CountOfCoinsForFlip() -> int& { return DH::Ctx<Tuning>().CountOfCoinsForFlip; }
 inline auto CoreDataShop::AllLevelsInfo() -> std::map<Level::LevelName, std::shared_ptr<LevelInfo>>& { return DH::Ctx<Tuning>().AllLevelsInfo; }
+inline auto CoreDataShop::LootCoins() -> std::map<BaseLootType, int>& { return DH::Ctx<Tuning>().LootCoins; }
+inline auto CoreDataShop::CoinsInDropBox() -> int& { return DH::Ctx<Tuning>().CoinsInDropBox; }
+inline auto CoreDataShop::AdWatchesForSpins() -> int& { return DH::Ctx<Tuning>().AdWatchesForSpins; }
+inline auto CoreDataShop::COINS_FOR_HLOOT() -> int& { return DH::Ctx<Tuning>().COINS_FOR_HLOOT; }
+inline auto CoreDataShop::LOTTERY_TICKET_COUNT() -> int& { return DH::Ctx<Tuning>().LOTTERY_TICKET_COUNT; }
+inline auto CoreDataShop::IapCarbonpackOptions() -> int& { return DH::Ctx<Tuning>().IapCarbonpackOptions; }
+inline auto CoreDataShop::MostPopularCointPack() -> PurchaseType& { return DH::Ctx<Tuning>().MostPopularCointPack; }
+inline auto CoreDataShop::PurchasesWasUpdated() -> Engine::Event<>& { return DH::Ctx<Live>().PurchasesWasUpdated; }
 inline auto CoreDataShop::Purchases() -> std::map<PurchaseType, std::shared_ptr<PurchaseInfo>>& { return DH::Ctx<Tuning>().Purchases; }
-inline auto CoreDataShop::LevelConfig() -> std::shared_ptr<LevelConfigurations>& { return DH::Ctx<Live>().LevelConfig; }
-inline auto CoreDataShop::AllParts() -> std::map<PartType, PartData>& { return DH::Ctx<Tuning>().AllParts; }
-inline auto CoreDataShop::ListPurchasedEquipmentId() -> std::vector<int>& { return DH::Ctx<Live>().ListPurchasedEquipmentId; }
+inline auto CoreDataShop::AllEquipComplect() -> std::map<int, std::shared_ptr<DataItem::EquipmentData>>& { return DH::Ctx<Tuning>().AllEquipComplect; }
 inline auto CoreDataShop::ActiveEquipmentPack() -> std::map<EquipmentPackType, int>& { return DH::Ctx<Live>().ActiveEquipmentPack; }
+inline auto CoreDataShop::ListPurchasedEquipmentId() -> std::vector<int>& { return DH::Ctx<Live>().ListPurchasedEquipmentId; }
+inline auto CoreDataShop::NewEquipmentIsActive() -> Engine::Event<EquipmentPackType, int>& { return DH::Ctx<Live>().NewEquipmentIsActive; }
+inline auto CoreDataShop::NewEquipmentWasPurchased() -> Engine::Event<int>& { return DH::Ctx<Live>().NewEquipmentWasPurchased; }
+inline auto CoreDataShop::HalloweenEquipment() -> std::vector<int>& { return DH::Ctx<Tuning>().HalloweenEquipment; }
+inline auto CoreDataShop::EquipmentsForStarterPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForStarterPack; }
+inline auto CoreDataShop::EquipmentsForCarbonPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForCarbonPack; }
+inline auto CoreDataShop::AllParts() -> std::map<PartType, PartData>& { return DH::Ctx<Tuning>().AllParts; }
+inline auto CoreDataShop::PartsForStarterPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForStarterPack; }
+inline auto CoreDataShop::PartsForCarbonPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForCarbonPack; }
+inline auto CoreDataShop::Halloween2016EventItem() -> std::shared_ptr<SpecialEventItem>& { return DH::Ctx<Live>().Halloween2016EventItem; }
+inline auto CoreDataShop::Xmas2016EventItem() -> std::shared_ptr<SpecialEventItem>& { return DH::Ctx<Live>().Xmas2016EventItem; }
+inline auto CoreDataShop::SpecialEvents() -> std::vector<std::shared_ptr<SpecialEventItem>>& { return DH::Ctx<Live>().SpecialEvents; }
+inline auto CoreDataShop::XmasEvent() -> std::shared_ptr<SpecialEventItem>& { return DH::Ctx<Live>().XmasEvent; }
 inline auto CoreDataShop::AllTrophies() -> std::map<int, std::shared_ptr<TrophyData>>& { return DH::Ctx<Live>().AllTrophies; }
 inline auto CoreDataShop::AllTrophyTask() -> std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>>& { return DH::Ctx<Live>().AllTrophyTask; }
-inline auto CoreDataShop::SpecialEvents() -> std::vector<std::shared_ptr<SpecialEventItem>>& { return DH::Ctx<Tuning>().SpecialEvents; }
-inline auto CoreDataShop::PartsForStarterPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForStarterPack; }
-inline auto CoreDataShop::EquipmentsForStarterPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForStarterPack; }
-inline auto CoreDataShop::NewEquipmentWasPurchased() -> Engine::Event<int>& { return DH::Ctx<Live>().NewEquipmentWasPurchased; }
-inline auto CoreDataShop::NewEquipmentIsActive() -> Engine::Event<EquipmentPackType, int>& { return DH::Ctx<Live>().NewEquipmentIsActive; }
+inline auto CoreDataShop::LevelConfig() -> std::shared_ptr<LevelConfigurations>& { return DH::Ctx<Live>().LevelConfig; }
 
 }  // namespace DH

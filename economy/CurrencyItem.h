@@ -1,5 +1,7 @@
 #pragma once
-// An amount of one currency: every price and reward. A price of -1 marks an item not for sale.
+// An amount of one currency: every price, reward and amount of the game. A price of -1 marks an
+// item that is not for sale.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -7,24 +9,57 @@
 
 namespace DH {
 
+// Stored and exchanged by member name ("Currency_COINS", the sync record's "acc_COINS").
 enum class CurrencyType : int { COINS = 0, TOKENS = 1, CRYSTALS = 2, CANDY = 3, TICKET = 4 };
+
+// The member name of a currency ("COINS"), "" for a value that is not a member.
+const char* ToString(CurrencyType type);
+// The currency of a member name, when the text is one.
+std::optional<CurrencyType> CurrencyTypeByName(const std::string& name);
+
+// An amount as the configuration and the sync record write it.
+struct CurrencyConfigItem;
 
 class CurrencyItem {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
-  // Coins one crystal covers (the downloaded configuration may change it).
+  // The price marker of an item that is not for sale.
+  static constexpr int NOT_FOR_SALE = -1;
+  // Coins bought by one crystal when a coin shortfall is paid in crystals; the offer
+  // configuration's "convert_ratio" replaces it.
   static int& COINS_PER_CRYSTAL();
+
   int Money = 0;
   ::DH::CurrencyType CurrencyType = ::DH::CurrencyType::COINS;
 
   CurrencyItem() = default;
   CurrencyItem(int money, ::DH::CurrencyType type) : Money(money), CurrencyType(type) {}
+
+  // Same amount and same currency.
   bool operator==(const CurrencyItem&) const = default;
-  // The amount formatted as currency.
+  bool Equals(const CurrencyItem& other) const { return *this == other; }
+  // Money plus the currency's value.
+  std::size_t GetHashCode() const { return static_cast<std::size_t>(Money + static_cast<int>(CurrencyType)); }
+
+  // The absolute amount with thousands separated by blanks, then the coin or crystal glyph (no
+  // glyph for tokens, candy and tickets). ToString gives the same.
   std::string FormattedValue() const;
-  // The crystals that cover an amount: coins by COINS_PER_CRYSTAL (rounded up), crystals as they
-  // are, nothing for the other currencies.
-  static std::optional<CurrencyItem> NeedCrystalsForConversion(const CurrencyItem& resultOfConversion);
+  std::string ToString() const { return FormattedValue(); }
+  // The coin or crystal glyph alone; empty for the other currencies.
+  std::string FormattedType() const;
+
+  // The crystals that pay this amount. Coins: ceiling(Money / COINS_PER_CRYSTAL) crystals, and
+  // `resultOfConversion` (when given) becomes the coins those crystals buy. Crystals: the item
+  // itself, `resultOfConversion` untouched. Tokens, candy and tickets: none, nothing pays them.
+  std::optional<CurrencyItem> NeedCrystalsForConversion(CurrencyItem* resultOfConversion = nullptr) const;
+
+  CurrencyConfigItem ToCurrencyConfigItem() const;
+};
+
+struct CurrencyConfigItem {
+  CurrencyType type = CurrencyType::COINS;
+  int count = 0;
+  CurrencyItem ToCurrencyItem() const { return CurrencyItem(count, type); }
 };
 
 struct CurrencyItem::Tuning {
@@ -32,7 +67,6 @@ struct CurrencyItem::Tuning {
 };
 
 inline auto CurrencyItem::COINS_PER_CRYSTAL() -> int& { return DH::Ctx<Tuning>().COINS_PER_CRYSTAL; }
-
-const char* ToString(CurrencyType type);
+inline CurrencyConfigItem CurrencyItem::ToCurrencyConfigItem() const { return CurrencyConfigItem{CurrencyType, Money}; }
 
 }  // namespace DH

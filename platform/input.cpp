@@ -194,6 +194,12 @@ void Input::PollSdlEvents() {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
           if (Renderer* r = Renderer::Current()) r->FollowWindowSize();
         }
+        // A button held while the window loses focus never sends its release here: the touch
+        // it makes is cancelled, as a phone cancels touches when an app goes to the background.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && s.mouseDown) {
+          s.mouseDown = false;
+          PushTouchCancel(0);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

@@ -45,5 +45,15 @@ void DeadDereference(const std::type_info& type, bool wasSet) {
   throw DeadRefError(text);
 }
 
+void NoLifeFlag(const std::type_info& type) {
+  const std::string text = "Ref<" + TypeName(type) + "> made to an object without a life flag; the handle stays empty";
+  if (g_mode == DeadRefMode::Abort) {
+    std::fprintf(stderr, "Error: %s\n", text.c_str());
+    std::fflush(stderr);
+    std::abort();
+  }
+  Log::Error(text);
+}
+
 }  // namespace detail
 }  // namespace Engine

@@ -64,6 +64,10 @@ DeadRefMode deadRefMode();
 
 namespace detail {
 [[noreturn]] void DeadDereference(const std::type_info& type, bool wasSet);
+// A handle made to an object that carries no life flag (not an engine object): it could never
+// tell whether its target lives, so it stays empty, and the mistake is reported as loudly as a
+// dead dereference (an error line in release builds, without throwing).
+void NoLifeFlag(const std::type_info& type);
 std::string TypeName(const std::type_info& type);
 // The readable form of a mangled type name.
 std::string DemangledName(const char* mangled);
@@ -93,7 +97,9 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT: an empty handle reads naturally as nullptr
   explicit Ref(T* p) : ptr_(p), life_(detail::LifeOf(p)) {
-    if (!life_) ptr_ = nullptr;
+    if (life_) return;
+    if (p) detail::NoLifeFlag(typeid(T));
+    ptr_ = nullptr;
   }
   // A handle to a derived type converts to one of its base; a dead handle stays dead.
   template <class U>

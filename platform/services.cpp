@@ -267,13 +267,19 @@ const std::vector<GamesServiceReport>& GamesService::Reports() { return Games().
 // ---------------------------------------------------------------------------------------------
 namespace {
 std::mutex g_hostLock;
+// Kept for the whole process (never destroyed, so a late caller still finds it); the reset
+// handler lives in the state it resets.
+struct HostState {
+  std::shared_ptr<ChannelHost> host;
+  Subscription onReset;
+};
 std::shared_ptr<ChannelHost>& HostSlot() {
-  static std::shared_ptr<ChannelHost>* h = [] {
-    // Kept, like the slot, for the whole process.
-    new Subscription(Runtime::Get().onReset().Subscribe([] { Channel::SetHost(nullptr); }));
-    return new std::shared_ptr<ChannelHost>();
+  static HostState* h = [] {
+    auto* made = new HostState();
+    made->onReset = Runtime::Get().onReset().Subscribe([] { Channel::SetHost(nullptr); });
+    return made;
   }();
-  return *h;
+  return h->host;
 }
 }  // namespace
 
@@ -289,12 +295,17 @@ std::shared_ptr<ChannelHost> Channel::Host() {
 
 // ---------------------------------------------------------------------------------------------
 namespace {
+struct PlannedState {
+  std::vector<PlannedNotification> list;
+  Subscription onReset;
+};
 std::vector<PlannedNotification>& PlannedList() {
-  static auto* v = [] {
-    new Subscription(Runtime::Get().onReset().Subscribe([] { PlannedList().clear(); }));
-    return new std::vector<PlannedNotification>();
+  static PlannedState* p = [] {
+    auto* made = new PlannedState();
+    made->onReset = Runtime::Get().onReset().Subscribe([] { PlannedList().clear(); });
+    return made;
   }();
-  return *v;
+  return p->list;
 }
 }  // namespace
 
@@ -316,11 +327,13 @@ namespace {
 struct LinkState {
   std::vector<std::string> opened;
   bool systemBrowser = false;
+  Subscription onReset;
 };
 LinkState& Links() {
   static LinkState* l = [] {
-    new Subscription(Runtime::Get().onReset().Subscribe([] { Links().opened.clear(); }));
-    return new LinkState();
+    auto* made = new LinkState();
+    made->onReset = Runtime::Get().onReset().Subscribe([] { Links().opened.clear(); });
+    return made;
   }();
   return *l;
 }

@@ -71,7 +71,7 @@ void NotificationManager::UpdateLocalNotifications() {
   const Engine::DateTime now = Engine::DateTime::Now();
 
   // 1. Restored challenge attempts.
-  CoreData::GameModes::Moon().challengeData.UpdateNotifiaction();
+  CoreData::GameModes::Moon().ChallengeData().UpdateNotifiaction();
 
   // 2. Lost Christmas gifts, at the times of the list still ahead.
   int n = 0;

@@ -2,9 +2,11 @@
 
 #include "content/scenes/Scenes.h"
 #include "economy/shop/SplashCoinsShop.h"
+#include "menu/SettingsPage.h"
 #include "platform/log.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
+#include "sync/SplashSyncScreen.h"
 #include "ui/anim/DOEOpeningClosing.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
@@ -126,6 +128,21 @@ SplashBase* BuildUpdateScreen() {
   return screen;
 }
 
+// The ring that turns while the profile travels to the server. The lock screen of a merge is the
+// same screen under its own name: the game waits for the server's profile behind it.
+UI::SplashSyncScreen* BuildSyncScreen(const std::string& name) {
+  GameObject* root = MakeDialogRoot(name, true);
+  auto* screen = root->AddComponent<UI::SplashSyncScreen>();
+  screen->positionOnScene = {0, 0, kDialogZ};
+  screen->hidePrevious = false;
+  screen->canBeClosedByBackButton = false;
+  Backdrop(screen, &root->transform());  // swallows taps; a tap closes nothing
+  SpriteRenderer* ring = Sprite("SyncRing", &root->transform(), "sync_ring", {0, 0.6f, 0.2f});
+  screen->syncRingIcon = Engine::Ref(&ring->transform());
+  MakeKeyText("SyncText", &root->transform(), TextPresets::SYNCING, {0, -0.75f, 0.2f}, 1.0f);
+  return screen;
+}
+
 }  // namespace
 
 GameObject* MakeDialogRoot(const std::string& name, bool active) {
@@ -154,6 +171,8 @@ template UI::BtnOnOff* MakeButton<UI::BtnOnOff>(const std::string&, Transform*, 
 template UI::MultiBtn* MakeButton<UI::MultiBtn>(const std::string&, Transform*, const char*, Vector3, const std::string&);
 template UI::TooltipMultiBtn* MakeButton<UI::TooltipMultiBtn>(const std::string&, Transform*, const char*, Vector3,
                                                               const std::string&);
+template BtnSwitchLang* MakeButton<BtnSwitchLang>(const std::string&, Transform*, const char*, Vector3,
+                                                  const std::string&);
 template UI::TooltipBtn* MakeButton<UI::TooltipBtn>(const std::string&, Transform*, const char*, Vector3,
                                                     const std::string&);
 
@@ -196,6 +215,11 @@ void BuildSceneDialogs(SplashController* registry) {
   SplashBase* update = BuildUpdateScreen();
   registry->splashUpdateScreen = Engine::Ref(update);
   Bind(registry, SplashNames::SplashUpdateScreen, update);
+  UI::SplashSyncScreen* sync = BuildSyncScreen("SplashSyncScreen");
+  registry->splashSyncScreen = Engine::Ref<SplashBase>(sync);
+  Bind(registry, SplashNames::SplashSyncScreen, sync);
+  // The sync lock (SplashLockScreen, its texts and turning ring) is built by the scene's own
+  // overlays (content/scenes/MenuScreens), one per scene.
   MessageBox::boxTemplate() = Template{"SplashMessageBox", [] { return &BuildMessageBox()->gameObject(); }};
   YesNoMessageBox::boxTemplate() = Template{"SplashYesNoMessageBox", [] { return &BuildYesNoMessageBox()->gameObject(); }};
 }

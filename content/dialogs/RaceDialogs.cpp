@@ -132,7 +132,7 @@ SplashLevelEnded* BuildLevelEndedDialog(SplashController* registry) {
   dialog->adButtonTextIcon = Engine::Ref(RaceRaceArt("VideoIcon", &adBtn->transform(), "arrow", {-1.6f, 0, -0.06f}, {0.5f, 0.5f, 1}));
   GameObject* lower = RaceBlock("LowerCenterAnchor", ct, {0, -3.6f, 0.2f});
   dialog->lowerCenterAnchor = Engine::Ref(lower);
-  MakeText("TapToGoOn", &lower->transform(), TextPresets::Get("TAP_TO_CONTINUE"), {0, 0, 0}, 0.6f);
+  dialog->tapPrompt = Engine::Ref(&MakeText("TapToGoOn", &lower->transform(), TextPresets::Get("TAP_TO_CONTINUE"), {0, 0, 0}, 0.6f)->gameObject());
   GameObject* share = RaceBlock("ShareVideoContainer", ct, {0, -5, 0.2f});
   share->SetActive(false);
   dialog->shareVideoContainer = Engine::Ref(share);

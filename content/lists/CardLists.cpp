@@ -47,26 +47,7 @@ SpriteRenderer* MenuSprite(const std::string& name, Transform* parent, int id, V
 
 }  // namespace
 
-GameObject* BuildStandardCard(Transform* parent) {
-  Runtime::Get().BeginBuild();
-  GameObject* root = CreateGameObject("Card", parent);
-  auto* collider = root->AddComponent<UICollider>();
-  collider->SetSize({kCardWidth, kCardHeight, 0.1f});
-  auto* card = root->AddComponent<DH2::DH2StandartPlane>();
-  card->border = kCardBorder;
-  auto* parts = root->AddComponent<StandardCardParts>();
-  GameObject* face = CreateGameObject("Face", &root->transform());
-  Transform* f = &face->transform();
-  SpriteRenderer* panel = MenuSprite("Panel", f, 101, {0, 0, 0});
-  SpriteRenderer* icon = MenuSprite("Icon", f, 102, {0, 0.7f, -0.05f}, Color{1, 1, 1, 0.85f});
-  MenuSprite("Band", f, 103, {0, -1.45f, -0.05f});
-  TextMesh* title = MakeText("Title", f, "", {0, -1.45f, -0.1f}, 0.55f);
-  card->backgroundSprite = Ref(panel);
-  parts->panel = Ref(panel);
-  parts->icon = Ref(icon);
-  parts->title = Ref(title);
-  // The face pops in as the card comes into view and shrinks away as it leaves; at rest it is
-  // open.
+DOE::DOEOpeningClosing* CardFaceAnimation(GameObject* face) {
   auto make = [face](const char* id, bool from) {
     auto* a = face->AddComponent<DOE::DOEAnimation>();
     a->id = id;
@@ -89,7 +70,30 @@ GameObject* BuildStandardCard(Transform* parent) {
   oc->HasOnClose = true;
   oc->OnOpen.Add(open, "DOERestart", &DOE::DOEAnimation::DOERestart);
   oc->OnClose.Add(close, "DOERestart", &DOE::DOEAnimation::DOERestart);
-  card->openCloseAnimation = Ref(oc);
+  return oc;
+}
+
+GameObject* BuildStandardCard(Transform* parent) {
+  Runtime::Get().BeginBuild();
+  GameObject* root = CreateGameObject("Card", parent);
+  auto* collider = root->AddComponent<UICollider>();
+  collider->SetSize({kCardWidth, kCardHeight, 0.1f});
+  auto* card = root->AddComponent<DH2::DH2StandartPlane>();
+  card->border = kCardBorder;
+  auto* parts = root->AddComponent<StandardCardParts>();
+  GameObject* face = CreateGameObject("Face", &root->transform());
+  Transform* f = &face->transform();
+  SpriteRenderer* panel = MenuSprite("Panel", f, 101, {0, 0, 0});
+  SpriteRenderer* icon = MenuSprite("Icon", f, 102, {0, 0.7f, -0.05f}, Color{1, 1, 1, 0.85f});
+  MenuSprite("Band", f, 103, {0, -1.45f, -0.05f});
+  TextMesh* title = MakeText("Title", f, "", {0, -1.45f, -0.1f}, 0.55f);
+  card->backgroundSprite = Ref(panel);
+  parts->panel = Ref(panel);
+  parts->icon = Ref(icon);
+  parts->title = Ref(title);
+  // The face pops in as the card comes into view and shrinks away as it leaves; at rest it is
+  // open.
+  card->openCloseAnimation = Ref(CardFaceAnimation(face));
   Runtime::Get().EndBuild();
   return root;
 }

@@ -16,6 +16,10 @@
 #include "ui/pages/PageController.h"
 #include "ui/widgets/Bars.h"
 
+namespace DOE {
+class DOEOpeningClosing;
+}
+
 namespace DH::Content {
 
 // The menu's sprite table (ids the framework's bars and page dots use).
@@ -61,6 +65,9 @@ class CardList : public DH2::PlaneGenerator<DH2::DH2StandartPlane> {
   Engine::Subscription resized_;
 };
 
+// The opening and closing of a card's face: it pops in as the card enters the visible window and
+// shrinks away as it leaves.
+DOE::DOEOpeningClosing* CardFaceAnimation(Engine::GameObject* face);
 // A list of `count` cards under `parent` at local y; inactive until its owner shows it.
 CardList* BuildCardList(Engine::Transform* parent, const std::string& name, float y, int count);
 // A list of `count` cards across the middle of a page, shown whenever the page comes in.

@@ -1,5 +1,7 @@
 #include "content/parts/PartContent.h"
 
+#include "core/config/CoreDataAssetLoader.h"
+
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -24,7 +26,6 @@ struct PartContent::Cache {
   bool loaded = false;
   std::vector<PartKindData> kinds;
   std::shared_ptr<Engine::SpriteCollection> sprites;
-  std::vector<PT> starterPack;
 };
 
 namespace {
@@ -49,29 +50,11 @@ bool ParseCategory(const std::string& name, PC& out) {
   return false;
 }
 
-// "COINS 100 200 300": a currency, then the amounts in order.
-std::vector<CurrencyItem> ParsePrices(const std::string& text, const std::string& where) {
-  std::vector<CurrencyItem> out;
-  std::istringstream in(text);
-  std::string word;
-  if (!(in >> word)) return out;
-  CurrencyType currency;
-  if (word == "COINS") currency = CurrencyType::COINS;
-  else if (word == "TOKENS") currency = CurrencyType::TOKENS;
-  else if (word == "CRYSTALS") currency = CurrencyType::CRYSTALS;
-  else if (word == "CANDY") currency = CurrencyType::CANDY;
-  else if (word == "TICKET") currency = CurrencyType::TICKET;
-  else throw std::runtime_error(where + ": unknown currency " + word);
-  while (in >> word) out.emplace_back(std::stoi(word), currency);
-  return out;
-}
-
 PartKindData ParseKind(const Json& j) {
   PartKindData k;
   std::string name = j.at("type").get<std::string>();
   if (!ParseType(name, k.type) || k.type == PT::None || k.type == PT::Locked)
     throw std::runtime_error("unknown part type " + name);
-  if (!ParseCategory(j.value("category", "None"), k.category)) throw std::runtime_error(name + ": unknown category");
   for (char c : j.value("connectors", "")) {
     if (c == 'T') k.connectors.Top = true;
     else if (c == 'B') k.connectors.Bottom = true;
@@ -115,14 +98,6 @@ PartKindData ParseKind(const Json& j) {
     k.gyroMax = sp["gyro"].value("max", 0);
     k.gyroPower = sp["gyro"].value("power", 0);
   }
-  k.copies = ParsePrices(j.value("copies", ""), name);
-  k.upgrades = ParsePrices(j.value("upgrades", ""), name);
-  if (j.contains("properties"))
-    for (auto it = j["properties"].begin(); it != j["properties"].end(); ++it) {
-      PartPropertyInfo::PartPropertyInfoType pt;
-      if (!PartPropertyInfo::TryParseTypeName(it.key(), pt)) throw std::runtime_error(name + ": unknown property " + it.key());
-      if (auto info = PartPropertyInfo::ParseFromString(pt, it.value().get<std::string>())) k.properties.push_back(*info);
-    }
   k.sprite = j.value("sprite", "");
   k.debris = j.value("debris", 0);
   return k;
@@ -287,7 +262,6 @@ Engine::Vector2 PartKindData::ShapeCentre() const {
 bool PartContent::LoadFromText(const std::string& text) {
   Table& t = T();
   t.kinds.clear();
-  t.starterPack.clear();
   t.loaded = true;
   Json doc = Json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
@@ -331,10 +305,6 @@ bool PartContent::LoadFromText(const std::string& text) {
       Engine::Log::Error(std::string("PartContent.Load : skipped a part row: ") + e.what());
     }
   }
-  for (const auto& n : doc.value("starterPack", Json::array())) {
-    PT type;
-    if (n.is_string() && ParseType(n.get<std::string>(), type)) t.starterPack.push_back(type);
-  }
   return true;
 }
 
@@ -365,24 +335,10 @@ std::shared_ptr<Engine::SpriteCollection> PartContent::Sprites() {
   return T().sprites;
 }
 
-const std::vector<PT>& PartContent::StarterPack() {
-  Load();
-  return T().starterPack;
-}
 
 void PartContent::FillCatalogue() {
-  for (const auto& k : Kinds()) {
-    if (k.type == PT::cabin || CoreDataShop::AllParts().count(k.type)) continue;
-    CoreDataShop::PartData d(k.type, k.category, static_cast<int>(k.copies.size()));
-    d.Name = CoreDataShop::PartTypeName(k.type);
-    d.CurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(k.copies);
-    d.UpgradeCurrencyPrices = std::make_shared<std::vector<CurrencyItem>>(k.upgrades);
-    d.AllPartsPropertiesInfo = std::make_shared<std::vector<PartPropertyInfo>>(k.properties);
-    d.IconForMenuID = k.spriteId;
-    d.LocalizationCodeName = d.Name;
-    CoreDataShop::AllParts().emplace(k.type, std::move(d));
-  }
-  if (CoreDataShop::PartsForStarterPack().empty()) CoreDataShop::PartsForStarterPack() = StarterPack();
+  Load();
+  CoreDataAssetLoader::AddMissingParts();
 }
 
 Part* PartContent::BuildPart(const PartKindData& k, Engine::Transform* parent) {

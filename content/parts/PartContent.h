@@ -1,6 +1,6 @@
 #pragma once
 // The part kinds' content: the data table "Parts/parts" (shape, connector sides, mass, health,
-// joint force, special values, catalogue lines, placeholder art, debris) and the part templates
+// joint force, special values, placeholder art, debris) and the part templates
 // built from it, the way an editor would have made them.
 #include <map>
 #include <memory>
@@ -22,7 +22,6 @@ class RoverDataModel;
 // One row of the table.
 struct PartKindData {
   CoreDataShop::PartType type = CoreDataShop::PartType::None;
-  CoreDataShop::PartCategory category = CoreDataShop::PartCategory::None;
   std::vector<Part::PartMatrixCell> cells;  // further cells, x right and y up
   PartProperties::PartConnectors connectors;
   float mass = 1;
@@ -39,9 +38,6 @@ struct PartKindData {
   bool destroyable = true;
   bool enableGyro = false;
   int gyroMax = 0, gyroPower = 0;
-  std::vector<CurrencyItem> copies;
-  std::vector<CurrencyItem> upgrades;
-  std::vector<PartPropertyInfo> properties;
   std::string sprite;
   int spriteId = -1;
   int debris = 0;
@@ -65,10 +61,9 @@ class PartContent {
   static const std::vector<PartKindData>& Kinds();
   static const PartKindData* Find(CoreDataShop::PartType type);
   static std::shared_ptr<Engine::SpriteCollection> Sprites();
-  static const std::vector<CoreDataShop::PartType>& StarterPack();
 
-  // Adds a catalogue record for every kind of the table the catalogue lacks (the built-in
-  // catalogue; a downloaded one replaces prices and property lines later), and the starter pack.
+  // Adds the catalogue record ("DataStorage/Parts") of every kind the catalogue lacks, for scenes
+  // built without the boot's content load.
   static void FillCatalogue();
   // A fresh part object of the kind (nothing for a kind the table lacks).
   static Engine::Template TemplateOf(CoreDataShop::PartType type);

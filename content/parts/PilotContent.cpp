@@ -6,6 +6,7 @@
 #include "economy/CoreDataShop.h"
 #include "economy/data/PartData.h"
 #include "gameplay/pilot/Head.h"
+#include "gameplay/pilot/Hero.h"
 #include "gameplay/track/BangFX.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
@@ -154,13 +155,11 @@ void SeatPilot(Part& cabin) {
   const Vector2 centre = box ? box->offset() : Vector2{0.64f, 0.63f};
   const Vector2 size = box ? box->size() : Vector2{4.9f, 4.9f};
   const float bottom = centre.y - size.y / 2;
-  // The hull: the lower half of the cabin, open above, so the pilot's head is exposed.
+  const float top = centre.y + size.y / 2;
+  // The cabin keeps its whole box as the rover's body (its mass, balance and contacts stay what
+  // the rover was tuned with); the pictures show its lower half as the hull, open above.
   const float hullHeight = size.y * 0.53f;
   const float hullTop = bottom + hullHeight;
-  if (box) {
-    box->SetSize({size.x, hullHeight});
-    box->SetOffset({centre.x, bottom + hullHeight / 2});
-  }
   // The plain box picture gives way to the cockpit picture of the figure.
   if (Transform* plain = go.transform().Find("Sprite")) plain->gameObject().SetActive(false);
   SpriteRenderer* hull = Piece("Cockpit", &go.transform(), sprites, Hero::PlainCabinSpriteID,
@@ -170,15 +169,17 @@ void SeatPilot(Part& cabin) {
   Piece("Window", &go.transform(), sprites, 25, {centre.x + size.x * 0.36f, hullTop + 0.55f, -0.06f}, -18);
   Piece("Stick", &go.transform(), sprites, 23, {centre.x + size.x * 0.18f, hullTop + 0.1f, 0.02f}, -25);
 
-  // The pilot: a light body of his own in the seat, on a hinge that the pilot's fall breaks.
+  // The pilot rides in the seat as part of the cabin: a body of his own on a hinge shook the
+  // rover's balance enough to leave it stuck at steps it otherwise climbs.
+  // He sits with the top of his helmet just under the top of the cabin's box. The helmet's shape
+  // only senses, so the cabin's box takes every knock; a solid shape the helmet comes to overlap
+  // (the ground pressed into a cabin that lands on its roof) is a hit on the head.
+  constexpr float kHeadHeight = 2.1f, kHeadRadius = 0.5f, kHeadAbove = -0.3f;
   GameObject* pilot = CreateGameObject("Pilot", &go.transform());
-  const Vector3 seat{centre.x - size.x * 0.1f, hullTop - 0.8f, 0};
+  const Vector3 seat{centre.x - size.x * 0.1f, top + kHeadAbove - kHeadRadius - kHeadHeight, 0};
   pilot->transform().SetLocalPosition(seat);
   pilot->SetLayer(LayerPresets::BODY);
   pilot->SetTag(TagPresets::Hero);
-  auto* body = pilot->AddComponent<Rigidbody2D>();
-  body->SetMass(0.15f);
-  body->SetCenterOfMass({0, 1.0f});
   Transform* pt = &pilot->transform();
   auto* hero = pilot->AddComponent<Hero>();
   // Back elements first (further back), then the body, then the front arm.
@@ -201,12 +202,15 @@ void SeatPilot(Part& cabin) {
 
   // The head: the helmet picture, its collider, the broken-head picture and the impact word.
   GameObject* headObject = CreateGameObject("Head", pt);
-  headObject->transform().SetLocalPosition({0.15f, 2.1f, 0});
+  headObject->transform().SetLocalPosition({0.15f, kHeadHeight, 0});
   headObject->SetLayer(LayerPresets::BODY);
   headObject->SetTag(TagPresets::Hero);
   hero->headSprite = Ref(Piece("Helmet", &headObject->transform(), sprites, PlainIdOf(ET::hero_head), {0, 0, 0}));
   Piece("Visor", &hero->headSprite->transform(), sprites, 20, {0.22f, 0.02f, -0.005f});
-  headObject->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+  auto* headShape = headObject->AddComponent<CircleCollider2D>();
+  headShape->SetRadius(kHeadRadius);
+  headShape->SetIsTrigger(true);
+  headShape->SetDensity(0);
   auto* head = headObject->AddComponent<Head>();
   head->cabinSpecialProperties = hero->cabinProperties;
   SpriteRenderer* broken = Piece("BrokenHead", &headObject->transform(), sprites, 22, {0, 0, -0.01f});
@@ -225,21 +229,6 @@ void SeatPilot(Part& cabin) {
   mesh->SetColor(Color::FromRGBA(0x2A1A10FF));
   bang->wordText = Ref(mesh);
   head->bangFx = Ref(bang);
-  // The torso's shape: he is hit on the head, but his body still rests against the ground.
-  GameObject* torso = CreateGameObject("TorsoShape", pt);
-  torso->SetLayer(LayerPresets::BODY);
-  torso->SetTag(TagPresets::Hero);
-  auto* torsoBox = torso->AddComponent<BoxCollider2D>();
-  torsoBox->SetSize({0.8f, 1.3f});
-  torsoBox->SetOffset({0, 1.0f});
-
-  auto* hinge = pilot->AddComponent<HingeJoint2D>();
-  hinge->SetConnectedBody(go.GetComponent<Rigidbody2D>());
-  hinge->SetAnchor({0, 0});
-  hinge->SetUseLimits(true);
-  hinge->SetLimits({-8, 8});
-  auto* seatJoint = pilot->AddComponent<PlayerDeadBreakJoint>();
-  seatJoint->jointToBrake = Engine::Ref<Engine::Joint2D>(hinge);
 }
 
 }  // namespace DH::Content

@@ -22,6 +22,7 @@
 #include "platform/physics2d.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
+#include "progression/modes/GameModeChallenges.h"
 #include "ui/util/DH2Utill.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/parts/GamePartData.h"
@@ -85,7 +86,9 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     result.reason = why;
     return finishLine("not finished: " + why);
   }
-  if (!options.starterRover && !file->hasRover) {
+  // A challenge day is driven by its premade rover, in the challenge mode.
+  const bool challengeDay = sceneName.rfind("Day_", 0) == 0;
+  if (!challengeDay && !options.starterRover && !file->hasRover) {
     result.reason = "the level file has no reference rover";
     return finishLine("not finished: " + result.reason);
   }
@@ -114,11 +117,25 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
     Engine::Prefs::SetInt("FirstRover", 1);
   }
-  CoreData::setGameMode(&CoreData::GameModes::Normal());
-  std::vector<CoreDataShop::PartType> excluded;
-  auto info = CoreDataShop::AllLevelsInfo().find(static_cast<Level::LevelName>(file->levelId));
-  if (info != CoreDataShop::AllLevelsInfo().end() && info->second) excluded = info->second->ExcludeParts;
-  DH2Utill::SetCurrentLevelByMissionId(file->levelId, excluded);
+  if (challengeDay) {
+    // As the tier page starts a challenge: the mode, the level number, a run on Earth's rules.
+    RegisterScenes();
+    auto& moon = CoreData::GameModes::Moon();
+    CoreData::setGameMode(&moon);
+    moon.setChallengeId(std::stoi(sceneName.substr(4)));
+    auto level = std::make_shared<LevelParam>();
+    level->setLevelID(static_cast<int>(Level::LevelName::Earth));
+    level->setRecordMileage(0);
+    level->setRecordFlightTime(0);
+    level->setUserLevel(0);
+    CoreData::setCurrentLevel(level);
+  } else {
+    CoreData::setGameMode(&CoreData::GameModes::Normal());
+    std::vector<CoreDataShop::PartType> excluded;
+    auto info = CoreDataShop::AllLevelsInfo().find(static_cast<Level::LevelName>(file->levelId));
+    if (info != CoreDataShop::AllLevelsInfo().end() && info->second) excluded = info->second->ExcludeParts;
+    DH2Utill::SetCurrentLevelByMissionId(file->levelId, excluded);
+  }
   // The time service counts the level's stopwatch, as it does from the boot on.
   Engine::GameObject* time = Engine::CreateGameObject("GlobalTimeCounter");
   time->AddComponent<GlobalTimeCounter>();
@@ -139,7 +156,8 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   // The first race of a new player starts by itself.
   if (!rt.RunUntil([] { return CoreData::gameState() == GS::gameRuning; }, 300, kStep)) {
     result.reason = CoreData::gameState() == GS::carBuild
-                        ? "the planet mode refused the design (a forbidden part, no energy part or too few parts)"
+                        ? (challengeDay ? "the challenge mode refused the run (no premade rover or no attempt)"
+                                        : "the planet mode refused the design (a forbidden part, no energy part or too few parts)")
                         : "the race did not start (" + std::string(ToString(CoreData::gameState())) + ")";
     return finishLine("not finished: " + result.reason);
   }
@@ -192,7 +210,6 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   }
   if (state == GS::finish) {
     result.finished = true;
-    result.seconds = static_cast<float>(run.RealTimePoint()->back());
     Engine::Runtime::Reset();
     return finishLine(Format("finished in %.1f s, %.0f m", result.seconds, result.metres));
   }

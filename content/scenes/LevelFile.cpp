@@ -241,7 +241,13 @@ std::optional<LevelFile> ParseLevelText(const std::string& text, const std::stri
       f.finish = a;
       haveFinish = true;
       finishLine = r.line;
-    } else if (k == "coin" || k == "battery") {
+    } else if (k == "coin") {
+      int value = 1;
+      ok = args(1, 3) && Number(r, w[1], a, "x") && (w.size() < 3 || Number(r, w[2], b, "the height")) &&
+           (w.size() < 4 || Whole(r, w[3], value, "the coin's value"));
+      if (ok && value != 1 && value != 3 && value != 5) ok = r.Fail("a coin is worth 1, 3 or 5");
+      f.loot.push_back({k, a, w.size() < 3 ? 1.f : b, r.line, value});
+    } else if (k == "battery" || k == "dropbox") {
       ok = args(1, 2) && Number(r, w[1], a, "x") && (w.size() < 3 || Number(r, w[2], b, "the height"));
       f.loot.push_back({k, a, w.size() < 3 ? 1.f : b, r.line});
     } else if (k == "hazard") {

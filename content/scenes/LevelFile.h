@@ -15,7 +15,8 @@
 //   gap L [RISE]                  a hole of L metres; the ground goes on beyond it
 //   checkpoint X                  a checkpoint on the ground at X
 //   finish X                      the finish flag (exactly one)
-//   coin X [H] | battery X [H]    loot, H metres above the ground
+//   coin X [H] [VALUE]            a coin H metres above the ground (default 1), worth 1, 3 or 5
+//   dropbox X [H] | battery X [H] a drop box of coins, an energy battery
 //   hazard KIND X                 a hazard's place
 //   rover-part ROW COL TYPE [ROT] the level's reference rover, cell by cell (the cabin once, at
 //                                 its lower-left cell)
@@ -39,6 +40,7 @@ struct LevelFile {
     float x = 0;
     float height = 0;
     int line = 0;
+    int value = 1;  // a coin's worth
   };
   struct PartLevel {
     CoreDataShop::PartType type = CoreDataShop::PartType::None;

@@ -1,9 +1,12 @@
 #include "content/scenes/LevelScenes.h"
 
+#include "content/loot/LootContent.h"
+
 #include <algorithm>
 #include <filesystem>
 
 #include "content/scenes/LevelHazards.h"
+#include "content/loot/LootContent.h"
 #include "content/scenes/Scenes.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/level/LevelConfig.h"
@@ -217,7 +220,21 @@ void BuildLevelScene(const LevelFile& file) {
     }
     return cont;
   };
-  config->LootsGoCont = Engine::Ref(spots("Loots", file.loot));
+  {
+    GameObject* loots = Container("Loots", root);
+    for (size_t i = 0; i < file.loot.size(); ++i) {
+      const LevelFile::Spot& s = file.loot[i];
+      const BaseLootType kind = s.kind == "battery"   ? BaseLootType::Battary
+                                : s.kind == "dropbox" ? BaseLootType::DropBox
+                                : s.value == 5        ? BaseLootType::Money05
+                                : s.value == 3        ? BaseLootType::Money03
+                                                      : BaseLootType::Money01;
+      const float gy = file.GroundAt(s.x).value_or(0);
+      BuildLoot(&loots->transform(), kind, {s.x * kUnits, (gy + s.height) * kUnits},
+                LevelFile::SceneName(file.levelId) + "/" + std::to_string(i));
+    }
+    config->LootsGoCont = Engine::Ref(loots);
+  }
   GameObject* obstacles = spots("Obstacles", file.hazards);
   BuildHazards(obstacles, file);
   config->ObstaclesGoCont = Engine::Ref(obstacles);
@@ -234,13 +251,15 @@ std::vector<std::string> LevelSceneNames() {
   namespace fs = std::filesystem;
   std::vector<std::pair<int, std::string>> found;
   std::error_code ec;
+  // The planets' levels by id, then the challenge days by number.
   for (const auto& e : fs::directory_iterator(LevelFolder(), ec)) {
     if (!e.is_regular_file() || e.path().extension() != ".level") continue;
     const std::string name = e.path().stem().string();
-    if (name.rfind("Lvl_", 0) != 0) continue;
+    const bool day = name.rfind("Day_", 0) == 0;
+    if (!day && name.rfind("Lvl_", 0) != 0) continue;
     const std::string digits = name.substr(4);
     if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    found.push_back({std::stoi(digits), name});
+    found.push_back({std::stoi(digits) + (day ? 10'000'000 : 0), name});
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> names;
@@ -262,7 +281,7 @@ void RegisterLevelScenes() {
   }
   LevelManager::SetSceneCheck([](const std::string& sceneName, std::string& error) {
     // Level scenes of files are checked whole before they load; other scenes pass.
-    if (sceneName.rfind("Lvl_", 0) != 0) return true;
+    if (sceneName.rfind("Lvl_", 0) != 0 && sceneName.rfind("Day_", 0) != 0) return true;
     if (!ReadLevelFile(LevelFilePath(sceneName), error)) {
       Log::Error("LevelScenes.Check : " + error);
       return false;

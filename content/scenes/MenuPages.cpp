@@ -5,6 +5,7 @@
 
 #include "content/dialogs/Dialogs.h"
 #include "content/lists/CardLists.h"
+#include "content/scenes/MenuScreens.h"
 #include "content/scenes/Scenes.h"
 #include "economy/bars/MoneyBar.h"
 #include "gameplay/camera/CameraConfig.h"
@@ -174,6 +175,10 @@ struct PagePlace {
 
 }  // namespace
 
+MoneyBar* BuildMoneyBar(Transform* parent, const std::string& name, CurrencyType type, bool plus) {
+  return MakeMoneyBar(parent, name, type, type == CurrencyType::CRYSTALS ? 107 : 106, {1, 1, 1, 1}, plus);
+}
+
 MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   MenuPagesBuilt built;
   GameObject* root = CreateGameObject("Pages");
@@ -201,38 +206,6 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   if (Page* main = pages->MainMenu.get()) {
     Ref<Page> self(main);
     main->OnComeInStart = [self] { DH2::BarController::Show(self.get()); };
-    // The main menu's tiles lead to the other pages.
-    struct Tile {
-      const char* page;
-      const char* sprite;
-    };
-    const Tile tiles[] = {{"PlayMenu", "btn_green"},          {"TrophyMenu", "btn_yellow"},
-                          {"TiersOfChallengesMenu", "btn_red"}, {"TournamentsType", "btn_yellow"},
-                          {"MiniGamesRoulette", "btn_green"},  {"MiniGamesLottery", "btn_red"},
-                          {"PlanetLeaderboard", "btn_green"},  {"Settings", "btn_yellow"}};
-    std::vector<Ref<UI::SimpleBtn>> buttons;
-    for (const Tile& tile : tiles) {
-      UI::SimpleBtn* b = MakeKeyButton<UI::SimpleBtn>(std::string("Tile_") + tile.page, &main->transform(), tile.sprite,
-                                                      {0, 0, 0.5f}, std::string("Page_") + tile.page);
-      if (TextMesh* label = b->btnTextMeshInspector.get()) label->SetScale({0.55f, 0.55f, 1});
-      auto* bind = b->gameObject().AddComponent<ClickBinding>();
-      bind->button = Ref<UI::BaseButton>(b);
-      const std::string target = tile.page;
-      bind->action = [target] { DH2::PageController::MoveToPageFunc(Pages::Get(target)); };
-      buttons.emplace_back(b);
-    }
-    auto* fit = main->gameObject().AddComponent<FitToScreen>();
-    fit->fit = [buttons] {
-      const float W = CameraConfig::ScreenWidthPerUnits(), H = CameraConfig::ScreenHeightPerUnits();
-      // Four columns across the lower part of the screen, two rows.
-      const float dx = std::min(5.6f, (W - 1) / 4), y0 = -H / 2 + 4.2f;
-      for (size_t i = 0; i < buttons.size(); ++i) {
-        UI::SimpleBtn* b = buttons[i].get();
-        if (!b) continue;
-        const float col = static_cast<float>(i % 4) - 1.5f, row = static_cast<float>(i / 4);
-        b->transform().SetLocalPosition({col * dx, y0 - row * 2.0f, 0.5f});
-      }
-    };
   }
   auto hideBar = [bar](Page* p) {
     if (!p) return;
@@ -243,6 +216,10 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   hideBar(pages->Settings.get());
   hideBar(pages->TournamentsType.get());
   hideBar(pages->TournamentsLauncher.get());
+  // The screens on the pages: the planet carousel on the main menu, the planets list, the settings.
+  BuildMainMenuCarousel(pages->MainMenu.get());
+  BuildPlanetsPage(pages->PlayMenu.get());
+  BuildSettingsPage(pages->Settings.get());
 
   GameObject* nav = CreateGameObject("PageController");
   built.controller = Engine::Ref(nav->AddComponent<DH2::PageController>());

@@ -9,7 +9,10 @@
 #include "platform/events.h"
 #include "ui/pages/BarController.h"
 #include "ui/pages/PageController.h"
+#include "economy/CurrencyItem.h"
 #include "ui/widgets/Buttons.h"
+
+class MoneyBar;
 
 namespace DH::Content {
 
@@ -49,6 +52,10 @@ struct MenuPagesBuilt {
 
 // The pages, navigator and currency bar of the menu scene, driving `menuCamera`.
 MenuPagesBuilt BuildMenuPages(Engine::Transform* menuCamera);
+
+// One bar of the currency bar (back, icon, animated number, optional plus icon, touch area), as
+// the currency bar has them.
+MoneyBar* BuildMoneyBar(Engine::Transform* parent, const std::string& name, CurrencyType type, bool plus);
 
 // The colour of each page's backdrop, by the page's name ("MainMenu", "PlayMenu", ...).
 Engine::Color PageColour(const std::string& name);

@@ -2,12 +2,16 @@
 
 #include "content/audio/AudioContent.h"
 #include "content/dialogs/Dialogs.h"
+#include "content/dialogs/ProgressionDialogs.h"
 #include "content/dialogs/RaceDialogs.h"
 #include "content/dialogs/StatisticsDialog.h"
 #include "content/parts/PartContent.h"
+#include "content/lists/TrophyList.h"
+#include "content/scenes/BuildScreen.h"
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/MenuPages.h"
 #include "content/scenes/RaceScreen.h"
+#include "content/scenes/MenuScreens.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/time/AlarmListner.h"
@@ -32,6 +36,7 @@
 #include "platform/resources.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
+#include "progression/modes/ChallengeMissions.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
 #include "platform/services.h"
@@ -45,6 +50,7 @@
 #include "ui/widgets/Buttons.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/builder/RoverImpact.h"
+#include "vehicle/garage/ViewOfRover.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/PartManager.h"
 
@@ -152,6 +158,7 @@ SceneSwitcher* MakeSceneSwitcher() {
 SplashController* MakeDialogRegistry() {
   auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
   BuildSceneDialogs(registry);
+  BuildProgressionDialogs(registry);
   return registry;
 }
 
@@ -247,7 +254,8 @@ Camera* MakeRaceCamera(const std::string& name, float depth, uint32_t mask, std:
 void BuildGame() {
   const uint32_t ui = 1u << kUiLayer, bgLayer = 1u << kBackgroundLayer;
   Camera* bgCam = MakeRaceCamera("BgCamera", -2, bgLayer, Color::FromRGBA(0x1B2038FF));
-  Camera* planetCam = MakeRaceCamera("PlanetCamera", -1, ~(ui | bgLayer), std::nullopt);
+  const uint32_t miniatures = 1u << ViewOfRover::MiniatureLayer;
+  Camera* planetCam = MakeRaceCamera("PlanetCamera", -1, ~(ui | bgLayer | miniatures), std::nullopt);
   BuildRaceCameraRig(planetCam);
   Camera* uiCam = MakeRaceCamera("Main Camera", 0, ui, std::nullopt);
   uiCam->gameObject().SetTag("MainCamera");
@@ -258,8 +266,13 @@ void BuildGame() {
   BuildSceneDialogs(registry);
   BuildLevelEndedDialog(registry);
   BuildPauseDialog(registry);
+  BuildProgressionDialogs(registry);
+  BuildGarageDialog(registry);
+  BuildLockScreen(registry);
+  BuildTutorialOverlays(registry);
   SceneSwitcher* switcher = MakeSceneSwitcher();
   for (SplashBase* dialog : Runtime::Get().FindObjectsOfType<SplashBase>(true)) {
+    if (dialog->splashName == SplashNames::SplashGarage) continue;  // its miniatures keep their own layer
     Transform* t = &dialog->transform();
     while (t->parent()) t = t->parent();
     SetLayerDeep(&t->gameObject(), kUiLayer);
@@ -308,11 +321,35 @@ void BuildGame() {
   SetLayerDeep(buildScreen, kUiLayer);
   SetLayerDeep(raceScreen, kUiLayer);
 
+  // The mission panel of the challenge days: the task, the reward and the day, and the lock that
+  // keeps a premade rover as it is.
+  GameObject* mission = CreateGameObject("ChallengeMission", &buildScreen->transform());
+  mission->transform().SetLocalPosition({0, 4.6f, -1});
+  MakeSprite("MissionBack", &mission->transform(), "tooltip_back", {0, 0, 0.1f}, Color{}, {620, 150});
+  TextMesh* taskMesh = MakeText("TaskMesh", &mission->transform(), "", {0, 0.55f, 0}, 0.7f);
+  TextMesh* rewardMesh = MakeText("RewardMesh", &mission->transform(), "", {0, -0.45f, 0}, 0.7f);
+  rewardMesh->SetInlineStyling(true);
+  TextMesh* dayMesh = MakeText("DayMesh", &mission->transform(), "", {0, -1.3f, 0}, 0.5f);
+  GameObject* lock = CreateGameObject("LockConstructZoneCollider", &buildScreen->transform());
+  lock->transform().SetLocalPosition({0, 0, -0.5f});
+  lock->AddComponent<UICollider>();
+  mission->SetActive(false);
+  lock->SetActive(false);
+  SetLayerDeep(mission, kUiLayer);
+  lock->SetLayer(kUiLayer);
+
   GameObject* modes = CreateGameObject("GameModeManager");
   auto* modeManager = modes->AddComponent<GameModeManager>();
   modeManager->RoverDataModel = Engine::Ref(model);
   modeManager->NewRecordMessageBooble = Engine::Ref(recordBooble);
   modeManager->ContructorMessageBooble = Engine::Ref(constructorBooble);
+  modeManager->ChallengeMission.TaskMesh = Engine::Ref(taskMesh);
+  modeManager->ChallengeMission.RewardMesh = Engine::Ref(rewardMesh);
+  modeManager->ChallengeMission.DayMesh = Engine::Ref(dayMesh);
+  modeManager->ChallengeMission.LockConstructZoneCollider = Engine::Ref(lock);
+  modeManager->ChallengeMission.ObjectForDaily = {Engine::Ref(mission), Engine::Ref(lock)};
+  // Last of the mode objects: it hands its enable to the mode once the panel is bound.
+  CreateGameObject("ChallengeMissions")->AddComponent<ChallengeMissions>();
 
   GameObject* controllerObject = CreateGameObject("GameController");
   controllerObject->SetLayer(kUiLayer);
@@ -329,6 +366,7 @@ void BuildGame() {
   controller->roverDataModel = Engine::Ref(model);
   controller->cameraPlanet = Engine::Ref(planetCam);
   controller->cameraBG = Engine::Ref(bgCam);
+  BuildBuildScreen(buildScreen, controller, modeManager, model, builder);
 
   // Last, so the race scene's objects exist when the level scene is asked for.
   GameObject* levelManager = CreateGameObject("LevelManager");
@@ -343,13 +381,16 @@ void BuildMenuScene() {
   // The menu's zoom for the screen, chosen at the start and again when the window is resized.
   auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
   cameras->allCam.push_back(Engine::Ref(camera->GetComponent<Camera>()));
-  BuildStatisticsDialog(MakeDialogRegistry());
+  SplashController* registry = MakeDialogRegistry();
+  BuildStatisticsDialog(registry);
+  BuildMenuOverlays(registry, &camera->transform());
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
   // The menu's own loader routes launches from notifications and reloads the configuration.
   CreateGameObject("GameLoader")->AddComponent<GameLoader>();
   CreateGameObject("MainMenuController")->AddComponent<MainMenuController>();
-  BuildMenuPages(&camera->transform());
+  MenuPagesBuilt pages = BuildMenuPages(&camera->transform());
+  if (pages.pages) BuildTrophyList(pages.pages->TrophyMenu.get());
 }
 
 void RegisterScenes() {

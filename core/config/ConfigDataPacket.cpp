@@ -503,6 +503,16 @@ std::vector<ConfigError> ConfigDataPacket::Check() const {
              std::to_string(MIN_EXPERIENCE_ROWS);
     for (std::size_t i = 0; i < Experience->size(); ++i)
       if (auto r = missing((*Experience)[i].reward, "Experience[" + std::to_string(i) + "].reward")) return r;
+    // Each level's step is more than the one before it (entry 0 is never needed): a step of 0
+    // or less would pass levels for nothing, and a table out of order is a table typed wrong.
+    for (std::size_t i = 1; i < Experience->size(); ++i) {
+      const int step = (*Experience)[i].experienceToLevel;
+      const int before = i >= 2 ? (*Experience)[i - 1].experienceToLevel : 0;
+      if (step <= before)
+        return "Experience[" + std::to_string(i) + "].experienceToLevel " + std::to_string(step) +
+               " is not above " + (i >= 2 ? "the step before it, " : "") + std::to_string(before) +
+               "; the table must increase";
+    }
     return std::nullopt;
   }());
   add("Garage", [&]() -> Reason {

@@ -37,11 +37,8 @@ class ConfigDataPacket {
   using PrizeCategory = MiniGame::LotteryPrize::PrizeCategory;
   using PrizeRarities = MiniGame::LotteryPrize::PrizeRarities;
 
-  struct CurrencyConfigItem {
-    CurrencyType type = CurrencyType::COINS;
-    int count = 0;
-    CurrencyItem ToCurrencyItem() const { return CurrencyItem(count, type); }
-  };
+  // {type, count}; made from a price by CurrencyItem::ToCurrencyConfigItem.
+  using CurrencyConfigItem = ::DH::CurrencyConfigItem;
   struct PartConfigData {
     CoreDataShop::PartType partType = CoreDataShop::PartType::None;
     int id = 0;

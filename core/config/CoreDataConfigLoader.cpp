@@ -345,7 +345,7 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
   }
   // Challenges.
   if (p.Challenges && applies("Challenges")) {
-    ChallengeData& moon = CoreData::GameModes::Moon().challengeData;
+    ChallengeData& moon = CoreData::GameModes::Moon().ChallengeData();
     GameModeChallenges::setLevelToUnlockTier(std::vector<int>(p.Challenges->size(), 0));
     for (const auto& c : *p.Challenges) {
       GameModeChallenges::SetLevelToUnlockTier(c.tierNumber, c.userLevelUnlocked);
@@ -359,7 +359,8 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
     const std::pair<PT, const std::optional<ConfigDataPacket::CurrencyConfigItem>*> offers[] = {
         {PT::CRYSTAL_PACK, &m.crystals1}, {PT::CRYSTAL_SACK, &m.crystals2}, {PT::CRYSTAL_BAG, &m.crystals3},
         {PT::CRYSTAL_TRUCK, &m.crystals4}, {PT::CRYSTAL_MOUNTAIN, &m.crystals5}};
-    for (const auto& [type, item] : offers) CoreDataShop::Purchases().at(type)->GameCurrency = (*item)->ToCurrencyItem();
+    // The offer configuration's bonus stays on top of the configured amounts.
+    for (const auto& [type, item] : offers) CoreDataShop::SetConfiguredGameCurrency(type, (*item)->ToCurrencyItem());
     if (m.mostPopularIAP) CoreDataShop::MostPopularCointPack() = static_cast<PT>(*m.mostPopularIAP + 35);
   }
   // Advertising; the networks by their numbers 1 to 3.
@@ -416,7 +417,7 @@ std::vector<ConfigError> CoreDataConfigLoader::ApplyPacket(const ConfigDataPacke
     keep(ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS(), d.dc_reward);
     keep(ChallengeData::LIFE_PRICEADD(), d.dc_life_priceadd);
     keep(ChallengeData::LIFE_PRICE(), d.dc_life_price);
-    if (d.dc_maxlives) CoreData::GameModes::Moon().challengeData.setMaxAttempts(*d.dc_maxlives);
+    if (d.dc_maxlives) CoreData::GameModes::Moon().ChallengeData().setMaxAttempts(*d.dc_maxlives);
     keep(TimerPresets::Life_spawntime(), d.dc_life_spawntime_seconds);
   }
   return refused;

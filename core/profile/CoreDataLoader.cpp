@@ -533,7 +533,7 @@ void CoreDataLoader::loadMoonMission() {
   std::vector<Status> loaded(static_cast<std::size_t>(count), Status::LOCKED);
   for (std::size_t i = 0; i < std::min(loaded.size(), stored.size()); ++i) loaded[i] = static_cast<Status>(stored[i]);
   ApplyMoonLevels(loaded);
-  auto& moon = CoreData::GameModes::Moon().challengeData;
+  auto& moon = CoreData::GameModes::Moon().ChallengeData();
   moon.setAttempts(ProfileText::ReadInt(P::MoonAttempts, moon.MaxAttempts(), where));
   ChallengeData::setTodayLiveBoughtCount(ProfileText::ReadInt(P::TodayLiveBoughtCount, 0, where));
   auto tries = IntArrayOr(P::DailyTotalCountOfTry, where);
@@ -553,7 +553,7 @@ void CoreDataLoader::ApplyMoonLevels(const std::vector<Status>& otherLevels) {
     for (std::size_t i = 0; i < n; ++i)
       if (levels[i] == Status::LOCKED) levels[i] = Status::UNLOCKED;
   }
-  CoreData::GameModes::Moon().challengeData.setLevelsStatusFromLoader(std::move(levels));
+  CoreData::GameModes::Moon().ChallengeData().setLevelsStatusFromLoader(std::move(levels));
 }
 
 void CoreDataLoader::loadXmas2016Mission() {

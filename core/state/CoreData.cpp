@@ -324,8 +324,8 @@ int CoreData::GetVideoViewBonus(CurrencyType currency) {
     return 0;
   }
   auto ev = GameEventsData::ActiveGameEvent();
-  if (GameEventsData::SomeGameEventIsActive() && ev && ev->CurrentEventTarget == GameEvent::EventTarget::Ad &&
-      ev->CurrentEventType == GameEvent::EventType::DoubleCount)
+  if (GameEventsData::SomeGameEventIsActive() && ev && ev->CurrentEventTarget() == GameEvent::EventTarget::Ad &&
+      ev->CurrentEventType() == GameEvent::EventType::DoubleCount)
     r *= 2;
   return r;
 }

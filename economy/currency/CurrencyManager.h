@@ -1,15 +1,19 @@
 #pragma once
-// Currencies and the single buy path: a balance per currency that never goes below 0, stored
-// under "Currency_" plus the currency's name with its integrity data, and the buy operation that
-// opens the not-enough-money box when a balance is short.
+// Currencies and the single buy path. Each currency has one balance object, made on first use
+// and loaded from stored settings ("Currency_" plus the currency's member name, with its
+// integrity data); every change of a balance goes through Currency::SetBalance, which keeps the
+// balance between 0 and the largest int, stores it with fresh integrity data and raises
+// onBalanceChange. CurrencyManager is the registry of the balance objects and the buy path:
+// TryBuy charges a price and runs the caller's completion, or opens the not-enough-money box.
+//
+// A price of -1 marks an item that is not for sale: it is never charged, never credited back and
+// never completes a purchase.
 #include <any>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "economy/CoreDataShop.h"
 #include "economy/CurrencyItem.h"
 #include "platform/events.h"
 
@@ -17,51 +21,148 @@ namespace DH {
 
 class Currency {
  public:
-  explicit Currency(DH::CurrencyType type);
-  DH::CurrencyType Type() const { return type_; }
-  int Balance() const { return balance_; }
-  void SetBalance(int value);  // clamped at 0, stored, raises onBalanceChange when it changes
-  Engine::Event<> onBalanceChange;
-  // Whether the currency is shown (not stored: every process starts with all enabled); writing a
-  // different value raises onEnableChanged.
+  Currency(DH::CurrencyType currencyType, int defaultMoney);
+
+  DH::CurrencyType Type() const { return currencyType_; }
+
+  // The verified balance: when the balance no longer matches its integrity value (changed
+  // behind the game's back), it becomes 0 first (stored, with the event).
+  int Balance();
+  // The balance as held, without the integrity test.
+  int GetBalance() const { return balance_; }
+  // A new item of the verified balance in this currency.
+  CurrencyItem BalanceItem() { return CurrencyItem(Balance(), currencyType_); }
+
+  // The one change operation: nothing when the value is the balance; otherwise the balance
+  // becomes the value, at least 0, its integrity value is renewed, it is stored with its
+  // integrity data and onBalanceChange is raised.
+  void SetBalance(int balance);
+  // The balance plus / set to / less the amount, saturating at the largest int. Spending the
+  // not-for-sale price (-1) changes nothing.
+  void AddMoney(int money);
+  void SetMoney(int money) { SetBalance(money); }
+  void SpendMoney(int money);
+
+  // Reads the stored balance (the default when there is none) and sets it. A stored value that
+  // fails its integrity check reads as 0 and its key is deleted; one that is no number reads as
+  // the default (with an error line). A value that could not stand as stored (no number,
+  // negative) is stored again as it now stands, with fresh integrity data.
+  void LoadFromPrefs();
+  // Stores the balance and its integrity data.
+  void SaveToPrefs();
+
+  // Whether the currency is shown; not stored, true in every new process. Writing a different
+  // value raises onEnableChanged.
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool value) {
-    if (value == enabled_) return;
-    enabled_ = value;
-    onEnableChanged.Raise();
-  }
+  void SetEnabled(bool value);
   void EnableCurrency() { SetEnabled(true); }
   void DisableCurrency() { SetEnabled(false); }
+
+  int DefaultMoney() const { return defaultMoney_; }
+  // The balance as held, formatted with its currency; ToString gives the same.
+  std::string FormattedValue() const;
+  std::string ToString() const { return FormattedValue(); }
+
+  // The stored-settings key of a currency.
+  static std::string PrefsKey(DH::CurrencyType type) { return std::string("Currency_") + DH::ToString(type); }
+
+  Engine::Event<> onBalanceChange;
   Engine::Event<> onEnableChanged;
 
  private:
-  DH::CurrencyType type_;
+  friend struct CurrencyTestAccess;
+  int HashOf(int value) const;
+
+  DH::CurrencyType currencyType_;
   int balance_ = 0;
+  int balanceHash_ = 0;
   bool enabled_ = true;
+  int defaultMoney_ = 0;
 };
 
 class CurrencyManager {
  public:
-  enum class REASON_OF_CHANGE : int { upgrade_part = 2, buy_garage_slot = 21, none = 25 };
+  // Why a balance changes; carried by every change made on a caller's behalf, read by nobody
+  // here (the not-enough-money box hands it back to Buy).
+  enum class REASON_OF_CHANGE : int {
+    buy_location = 0,
+    buy_part = 1,
+    upgrade_part = 2,
+    buy_equipment = 3,
+    convert_currency = 4,
+    christmas_token_found = 5,
+    coupon_gift = 6,
+    game_gift = 7,
+    provide_purchase = 8,
+    level_complete_coins = 9,
+    level_drop_box = 10,
+    level_coins = 11,
+    halloween_loot_coins = 12,
+    flight_time = 13,
+    flip = 14,
+    DEV = 15,
+    buy_gift = 16,
+    buy_checkpoint = 17,
+    rewarded_video_level_end = 18,
+    roulette_get_coins = 19,
+    provide_inapp = 20,
+    buy_garage_slot = 21,
+    buy_daily_lives = 22,
+    rate_me = 23,
+    ktplay_gift = 24,
+    none = 25,
+    chest_buy = 26,
+    planet = 27,
+    challenge = 28,
+    rewarded_ads = 29,
+    gift = 30,
+    challenge_complete_crystals = 31,
+    provide_inapp_sale = 32,
+    provide_trophy = 33,
+    buy_spins = 34,
+    buy_ticket = 35,
+    level_up = 36,
+    lottery = 37,
+  };
   using Callback = std::function<void(std::any)>;
 
-  static Currency& GetCurrency(DH::CurrencyType type);
-  static void Buy(int money, DH::CurrencyType type, REASON_OF_CHANGE reason);
-  static void AddMoney(int money, DH::CurrencyType type, REASON_OF_CHANGE reason);
-  static bool CanBuy(int money, DH::CurrencyType type);
-  static bool CanBuyItem(const CurrencyItem& item);
-  static int NeedMoreMoney(const CurrencyItem& item);
-  static void SetMoney(int money, DH::CurrencyType type);
-  static std::string CurrencyName(DH::CurrencyType type) { return ToString(type); }
-  // The stored balance; 0 (and the key deleted) when it fails its integrity check.
-  static int GetMoney(DH::CurrencyType type);
-  // The single buy path: nothing without onBuy; pays and calls onBuy(sender) when the balance
-  // covers the price; otherwise opens the money box (when the scene has one) with all of these.
+  // The currency's balance object, made and loaded on first use.
+  static Currency& GetCurrency(DH::CurrencyType currencyType);
+
+  // The buy path: nothing without onBuy, and nothing for a price that is not for sale. When the
+  // balance covers the price: Buy, then onBuy(sender). Otherwise, when the scene has the
+  // not-enough-money box, it opens with all five arguments; without one nothing happens.
   static void TryBuy(const CurrencyItem& item, REASON_OF_CHANGE reason, std::any sender, Callback onBuy,
                      Callback onDiscard);
+
+  // Whether the balance as held is at least the absolute amount; never for the not-for-sale
+  // price.
+  static bool CanBuyItem(const CurrencyItem& item) { return CanBuy(item.Money, item.CurrencyType); }
+  static bool CanBuy(int money, DH::CurrencyType currencyType);
+  // Plays the purchase sound and takes the amount (a larger amount leaves 0; a negative one
+  // other than -1 gives it back). The caller tests the balance first.
+  static void BuyItem(const CurrencyItem& item, REASON_OF_CHANGE reason) { Buy(item.Money, item.CurrencyType, reason); }
+  static void Buy(int money, DH::CurrencyType currencyType, REASON_OF_CHANGE reason);
+  static void AddMoney(const CurrencyItem& item, REASON_OF_CHANGE reason) { AddMoney(item.Money, item.CurrencyType, reason); }
+  static void AddMoney(int money, DH::CurrencyType currencyType, REASON_OF_CHANGE reason);
+  static void SetMoney(const CurrencyItem& item) { SetMoney(item.Money, item.CurrencyType); }
+  static void SetMoney(int money, DH::CurrencyType currencyType);
+  // The shortfall against the verified balance, never below 0.
+  static int NeedMoreMoney(const CurrencyItem& item) { return NeedMoreMoney(item.Money, item.CurrencyType); }
+  static int NeedMoreMoney(int money, DH::CurrencyType currencyType);
+  // What `source` comes to at the rate in the target currency (truncated); no balance changes.
+  static CurrencyItem ConvertMoney(const CurrencyItem& source, float convertionRate, DH::CurrencyType targetCurrency);
+  // Moves up to `amount` (at most the verified balance) from one currency to another at the rate.
+  static void ConvertMoney(int amount, float convertionRate, DH::CurrencyType fromCurrency,
+                           DH::CurrencyType targetCurrency);
+  static void ConvertAllMoney(float convertionRate, DH::CurrencyType fromCurrency, DH::CurrencyType targetCurrency);
   // Empties the registry: each currency is made and loaded from stored settings again on its
   // next use.
-  static void ClearAllCurrency() { Table().clear(); }
+  static void ClearAllCurrency();
+
+  static std::string CurrencyName(DH::CurrencyType type) { return ToString(type); }
+  // The verified balance (the report and the tests read it).
+  static int GetMoney(DH::CurrencyType type) { return GetCurrency(type).Balance(); }
 
  private:
   static std::map<DH::CurrencyType, std::unique_ptr<Currency>>& Table();

@@ -17,6 +17,7 @@
 #include "platform/prefs.h"
 #include "progression/events/SpecialEventItem.h"
 #include "progression/experience/ExperienceManager.h"
+#include "progression/experience/SplashLevelUp.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
 #include "services/EveryplaySDK.h"
@@ -25,9 +26,11 @@
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/dialogs/SplashController.h"
+#include "ui/dialogs/TutorialMenuSplash.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
 #include "ui/widgets/Buttons.h"
+#include "vehicle/garage/BuildAreaUIView.h"
 #include "vehicle/model/RoverDataModel.h"
 
 namespace DH {
@@ -42,8 +45,8 @@ struct ControllerLive {
 };
 ControllerLive& Live() { return Ctx<ControllerLive>(); }
 
-// Whether a tutorial overlay is up; no tutorial overlay exists in this build.
-bool TutorialSplashWasActive() { return false; }
+// Whether a tutorial overlay is up: the race is not paused meanwhile.
+bool TutorialSplashWasActive() { return TutorialMenuSplash::TutorialSplashWasActive(); }
 
 void SetScreenSleep(int timeout) { Engine::Device::SetSleepTimeout(timeout); }
 
@@ -71,7 +74,7 @@ bool GameController::LevelUpCanOpen() {
   // dialog has nothing to open.
   SplashController* registry = SplashController::Instance();
   if (!registry || !registry->splashLevelUp) return false;
-  return ExperienceManager::Level() > Engine::Prefs::GetInt("SplashLevelUpPrevLevel", ExperienceManager::Level());
+  return SplashLevelUp::CanOpenSplash();
 }
 
 void GameController::OpenLevelUp(std::function<void()> onClose) {
@@ -299,7 +302,7 @@ void GameController::clearAllBtnClick(Engine::Object*) {
 
 void GameController::clearConstructorZone() {
   ClearConstructorZone().Raise();
-  // The build area's centre-of-mass mark follows once the build screen exists.
+  if (BuildAreaUIView* screen = buildAreaUIView.get()) screen->UpdateCenterOfMass();
 }
 
 void GameController::garageBtnClick(Engine::Object*) {

@@ -4,10 +4,10 @@
 
 #include "core/state/CoreData.h"
 #include "economy/currency/CurrencyManager.h"
+#include "economy/loot/BaseLoot.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/checkpoint/CheckPoint.h"
-#include "gameplay/common/RaceLinks.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "services/EveryplaySDK.h"
@@ -51,8 +51,8 @@ void CheckpointLevelEnd::setAdEnable(bool value) {
   adEnableCache = value;
   ads_.clear();
   if (!value) return;
-  ads_ += RaceLinks::AdRewardedSuccess().Subscribe([this] { onAdRewardedVideoResultSuccess(); });
-  ads_ += RaceLinks::AdVideoFinished().Subscribe([this](int type) { onAdRewardedVideoFinished(type); });
+  ads_ += KesMediationSDK::OnAdRewardedSuccess().Subscribe([this] { onAdRewardedVideoResultSuccess(); });
+  ads_ += KesMediationSDK::OnAdVideoFinished().Subscribe([this](int type) { onAdRewardedVideoFinished(type); });
   if (UI::SimpleBtn* video = adButton.get())
     ads_ += video->OnButtonClick.Subscribe([this](Engine::Object* s) { watchVideoBtnClick(s); });
 }
@@ -186,7 +186,8 @@ void CheckpointLevelEnd::ResetAllParams(CheckPoint* cp) {
   run.Coin = 0;
   CarBlackBox::ClearAllStats();
   CarBlackBox::ResetPrevCabinPosition();
-  RaceLinks::RestoreBatteries();
+  // The batteries taken since the checkpoint lie in their places again; coins stay taken.
+  BaseLoot::ActivateLootsOfType(BaseLoot::LootType::Battary);
   run.setMileage(snap.mileage);
   run.setProgress(snap.progress);
   run.setTotalDistanceTravelled(snap.totalDistanceTravelled);

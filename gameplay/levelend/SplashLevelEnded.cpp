@@ -5,7 +5,7 @@
 #include "core/profile/CoreDataSaver.h"
 #include "gameplay/camera/CameraConfig.h"
 #include "gameplay/checkpoint/CheckPoint.h"
-#include "gameplay/common/RaceLinks.h"
+#include "economy/loot/BaseLoot.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/levelend/CheckpointLevelEnd.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"
@@ -200,7 +200,7 @@ void SplashLevelEnded::OnEnable() {
   }
   resizeBgFade();
   buttonIsActive = false;
-  RaceLinks::SetLootEnabled(false);
+  BaseLoot::EnableLoot() = false;  // the run has ended: nothing more is picked up behind the dialog
   // The longest flight of the run becomes the record (not after leaving the altitude bounds).
   LevelParam& run = CoreData::CurrentLevel();
   if (run.flightTime() > run.recordFlightTime() && spashGameState != GS::criticalAltitude)
@@ -227,7 +227,7 @@ void SplashLevelEnded::OnEnable() {
 
 void SplashLevelEnded::OnDisable() {
   ZQ::Sdk::hideInter();
-  RaceLinks::SetLootEnabled(true);
+  BaseLoot::EnableLoot() = true;
   configuration.reset();
   setAdEnable(false);
   opened_.clear();
@@ -241,6 +241,7 @@ void SplashLevelEnded::hideAll() {
                       &newRecordIcon})
     EndShow(*block, false);
   EndShow(hintText.get(), false);
+  EndShow(tapPrompt, false);
   EndShow(deltaTimeText.get(), false);
 }
 
@@ -342,6 +343,7 @@ Engine::Routine SplashLevelEnded::showContent() {
   co_await EndZoomIn(lowerCenterAnchor, 0.2f);
   EveryplaySDK::PauseRecording();
   buttonIsActive = true;
+  EndShow(tapPrompt, true);
 }
 
 void SplashLevelEnded::setAdEnable(bool value) {
@@ -349,7 +351,7 @@ void SplashLevelEnded::setAdEnable(bool value) {
   adEnableCache = value;
   ads_.clear();
   if (!value) return;
-  ads_ += RaceLinks::AdRewardedSuccess().Subscribe([this] { onAdRewardedVideoResultSuccess(); });
+  ads_ += KesMediationSDK::OnAdRewardedSuccess().Subscribe([this] { onAdRewardedVideoResultSuccess(); });
   if (UI::SimpleBtn* video = adButton.get())
     ads_ += video->OnButtonClick.Subscribe([this](Engine::Object* s) { watchVideoBtnClick(s); });
 }

@@ -29,6 +29,9 @@ class SplashLevelEnded : public SplashBase {
 
   // The layout blocks the show sequence brings in.
   Engine::Ref<Engine::GameObject> lowerCenterAnchor, middleLeftAnchorOffset, middleRightAnchorOffset, upperCenterAnchor;
+  // The "tap to continue" line in the lower centre block: shown once a tap closes the dialog, so
+  // the player is never invited to tap while the show sequence still refuses it.
+  Engine::Ref<Engine::GameObject> tapPrompt;
   Engine::Ref<Engine::GameObject> headerSprite;  // the header picture (its words in headerText)
   Engine::Ref<Engine::TextMesh> headerText;
   Engine::Ref<Engine::TextMesh> hintText;

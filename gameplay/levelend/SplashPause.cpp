@@ -2,7 +2,7 @@
 
 #include "core/state/CoreData.h"
 #include "gameplay/camera/CameraConfig.h"
-#include "gameplay/common/RaceLinks.h"
+#include "economy/loot/BaseLoot.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/services.h"
 #include "services/Sdk.h"
@@ -22,7 +22,7 @@ void SplashPause::Awake() {
 
 void SplashPause::OnEnable() {
   SplashBase::OnEnable();
-  RaceLinks::SetLootEnabled(false);
+  BaseLoot::EnableLoot() = false;
   if (Engine::SpriteRenderer* s = bottomBannerSprite.get()) s->SetSpriteId(2);
   if (ShadowTextMesh* t = headLabelTextMesh.get()) t->setText(TextPresets::Get(TextPresets::SPLASH_PAUSE_OUR_GAMES));
   auto click = [this](const Engine::Ref<SimpleBtn>& b, void (SplashPause::*handler)(Engine::Object*)) {
@@ -42,7 +42,7 @@ void SplashPause::OnEnable() {
 
 void SplashPause::OnDisable() {
   SplashBase::OnDisable();
-  RaceLinks::SetLootEnabled(true);
+  BaseLoot::EnableLoot() = true;
   clicks_.clear();
   ZQ::Sdk::hideInter();
 }

@@ -260,25 +260,17 @@ void SplashStatistics::createRoverStatisticsText() {
   createLine("Statistics_Different_rovers_built", CoreData::GetCountOfDifferentRovers());
   createLine("Statistics_Parts_bought", GamePartData::CountOfUserParts());
   createLine("Statistics_Upgrades_done", GamePartData::CountOfUpgradeParts());
-  // The outfit and cockpit shops do not exist yet: nothing can have been obtained there.
-  createLine("Statistics_Clothes_obtained", 0);
-  createLine("Statistics_Cockpits_obtained", 0);
+  createLine("Statistics_Clothes_obtained", CoreDataShop::GetCountOfClothes());
+  createLine("Statistics_Cockpits_obtained", CoreDataShop::GetCountOfCocpits());
 }
 
 void SplashStatistics::createDailyStatisticsText() {
   createTitle("Challenges", true);
-  const ChallengeData& moon = CoreData::GameModes::Moon().challengeData;
-  const int completed = moon.CountOfCompletedLevels();
+  ChallengeData& moon = CoreData::GameModes::Moon().ChallengeData();
+  const int completed = moon.CompletedCount();
   createLine("Statistics_Completed", completed);
-  createLine("Statistics_Fails", 0);  // failed tries are not counted yet
-  if (completed > 0) {
-    // The furthest challenge completed stands for the hardest.
-    const auto& states = const_cast<ChallengeData&>(moon).LevelsStatus();
-    int hardest = 0;
-    for (size_t i = 0; i < states.size(); ++i)
-      if (states[i] == ChallengeData::ChallengeStatus::COMPLETED) hardest = static_cast<int>(i) + 1;
-    createLine("Statistics_The_hardest_challenge", hardest);
-  }
+  createLine("Statistics_Fails", moon.FailsOnDaily());
+  if (completed > 0) createLine("Statistics_The_hardest_challenge", ChallengeData::HardestDailyIndex());
 }
 
 void SplashStatistics::createLineDictionary() {

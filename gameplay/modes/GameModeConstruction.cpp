@@ -1,6 +1,8 @@
 // How the modes fill and keep the rover model's grid.
 #include "gameplay/modes/GameMode.h"
+#include "gameplay/controller/GameController.h"
 #include "platform/prefs.h"
+#include "vehicle/garage/BuildAreaUIView.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/GamePartData.h"
 
@@ -20,6 +22,8 @@ void GameModeNormal::InitConstructionZone(RoverDataModel& model) {
     Engine::Prefs::SetInt("FirstRover", 1);
   }
   InitChildPartSlots(model);
+  if (GameController* controller = GameController::Instance())
+    if (BuildAreaUIView* screen = controller->buildAreaUIView.get()) screen->UpdateCenterOfMass();
 }
 
 void GameModeNormal::SaveConstructionZone(RoverDataModel&, PartSlot* slot) {

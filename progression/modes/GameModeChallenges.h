@@ -1,29 +1,95 @@
 #pragma once
-// The challenge modes: moon challenges, the tournament and the daily challenge.
+// The challenge modes. The challenge mode plays the "Day_" level the player picked with its
+// premade rover, pays the tier's coins and XP for a first completion and spends attempts; the
+// daily challenge mode plays the day's pick, pays crystals and a free spin and closes the daily
+// challenge until the next local midnight. Both spend the one pool of attempts of the challenge
+// data. The tournament mode sits here too.
+#include <memory>
 #include <vector>
 
 #include "core/context/GameContext.h"
+#include "core/time/GlobalTimeCounter.h"
 #include "gameplay/modes/GameMode.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "progression/modes/ChallengeData.h"
 
 namespace DH {
 
+// The challenge data as the race flow's attempts interface.
+class ChallengeAttempts final : public GameMode::IDataOfGameMode {
+ public:
+  explicit ChallengeAttempts(DH::ChallengeData& data) : data_(data) {}
+  int AttemptsBigIcon() const override { return data_.AttemptsBigIcon(); }
+  int AttemptsSmallIcon() const override { return data_.AttemptsSmallIcon(); }
+  CurrencyItem AttemptsPrice() const override { return data_.AttemptsPrice(); }
+  int Attempts() const override { return data_.Attempts(); }
+  void setAttempts(int value) override { data_.setAttempts(value); }
+  Engine::Event<>& LivesWasChanged() override { return data_.LivesWasChanged; }
+  int MaxAttempts() override { return data_.MaxAttempts(); }
+  void setMaxAttempts(int value) override { data_.setMaxAttempts(value); }
+  float NextAttemptsIn() const override { return data_.NextAttemptsIn(); }
+  bool DoesAttemptsExists() const override { return data_.DoesAttemptsExists(); }
+  void OnBuyAttempts() override { data_.OnBuyAttempts(); }
+
+ private:
+  DH::ChallengeData& data_;
+};
+
 class GameModeChallenges : public GameMode {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
-  struct Cache;  // what can be read again
-  // Challenge runs are not stored as level records.
-  GameModeChallenges() { savable = false; }
+  struct Cache;   // what can be read again
+  GameModeChallenges();
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Moon; }
+  // The challenge mode (set by its own construction; the daily mode does not replace it).
+  static GameModeChallenges* Self();
+
+  // The level number being played, clamped to 1 ... n (n = the number of level statuses).
   int ChallengeId() const { return challengeId_; }
-  virtual void SetChallengeId(int levelNumber) { challengeId_ = levelNumber < 0 ? 0 : levelNumber; }
+  void setChallengeId(int levelNumber);
+  void SetChallengeId(int levelNumber) { setChallengeId(levelNumber); }
+  // What a finish of the current level pays, set up with the mission panel.
+  int reward = 0;
+  int xpReward = 0;
+
+  IDataOfGameMode& Data() override { return *attempts_; }
+  bool CanChangeCockpit() const override { return false; }
   // The challenge's level scene "Day_" plus its id.
   std::shared_ptr<Engine::AsyncOperation> LoadLevel() override;
   // Challenge rovers are built fully upgraded.
   int GetPartLevel(CoreDataShop::PartType) override { return 5; }
-  // The mission's design, without counting parts (the same fill as the seasonal event days).
-  void InitConstructionZone(RoverDataModel& model) override { model.FillPreloadedDesign(); }
+  std::string GetLocationName() override { return std::to_string(ChallengeId()); }
+  int SetActivePointerOfPage(const std::map<Level::LevelName, int>& nameLevelPerPosition,
+                             int pagesAreaObjectsPointer) override;
+  // No part buttons: the premade rover cannot be changed.
+  std::optional<std::map<CoreDataShop::PartType, int>> InitPartBtn() override;
+  // The level's premade rover ("DailyMissionConfig") into the grid.
+  void InitConstructionZone(RoverDataModel& model) override;
+  void ChallengeMissionOnEnable() override;
+  void TryRunGame() override;
+  void TryRestartGame() override { spendAttempt(); }
+  void StartGame() override;
+  void Finish() override;
+  // Challenge runs keep no distance records.
+  void OnMileageChanged(float&) override {}
+  std::shared_ptr<LevelEndedConfiguration> SplashLevelEnded_Finish() override;
+  std::shared_ptr<LevelEndedConfiguration> SplashLevelEnded_Failure() override;
+  void SplashLevelEnded_Click() override;
+  void SplashPause_SpecialCloseReaction() override { spendAttempt(); }
+  int GetExperienceValueByLevel() override;
+  void AddExperienceByLevel() override;
+  std::string GetLevelNameForShareVideo(int levelId) override;
+  virtual DH::ChallengeData& ChallengeData() { return *data_; }
+  virtual std::string ChallengeName() const;
+
+  // Starts a challenge run the way every starter does (the tier page's level button, the daily
+  // offer, the daily notification): the mode becomes current, the level number is the given one
+  // (the daily mode plays the day's pick instead), "Game" loads, and the run is a new one on
+  // Earth's rules without records. The daily challenge does not start while its timer runs;
+  // `from` is the component that runs the faded scene change (none: the scene loads at once).
+  // Whether the run was started.
+  static bool StartRun(GameModeChallenges& mode, int levelNumber, Engine::Component* from = nullptr);
+
   // The player level that unlocks tier t, at index t - 1.
   static const std::vector<int>& LevelToUnlockTier() { return levelToUnlockTier_(); }
   static void setLevelToUnlockTier(std::vector<int> table) { levelToUnlockTier_() = std::move(table); }
@@ -35,11 +101,19 @@ class GameModeChallenges : public GameMode {
   // The number of "Day_" level scenes, counted once.
   static int CountOfLevels();
   static int& countOfLevelsCache();
-  // The challenge's levels, lives and tries.
-  DH::ChallengeData challengeData{"Moon"};
+
+ protected:
+  // The daily mode shares the challenge mode's data and makes none of its own.
+  struct SharedData {};
+  explicit GameModeChallenges(SharedData);
+  void spendAttempt() { Data().setAttempts(Data().Attempts() - 1); }
+  // The mission panel's reward line and the rest of its set-up.
+  void missionPanel();
+  std::unique_ptr<IDataOfGameMode> attempts_;
 
  private:
-  int challengeId_ = 0;
+  int challengeId_ = 1;
+  std::unique_ptr<DH::ChallengeData> data_;
   static std::vector<int> BuiltInTierTable();
   static std::vector<int>& levelToUnlockTier_();
 };
@@ -88,9 +162,25 @@ inline auto GameModeTournament::TourneyData() -> DataOfTournament& { return DH::
 
 class GameModeDailyChallenges : public GameModeChallenges {
  public:
+  struct Live;
+  GameModeDailyChallenges();
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Dailychallenge; }
-  // Whether the daily-challenge timer "DailyChallengeTimer" is running.
+  IDataOfGameMode& Data() override;
+  DH::ChallengeData& ChallengeData() override;
+
+  // The time service's timer "DailyChallengeTimer": it runs from a daily finish until the next
+  // local midnight, and while it runs the daily challenge is closed.
+  static GlobalTimeCounter::Timer& Timer();
   static bool TimerIsActive();
+  // Daily challenges finished in all ("CountOfFinishOfDaily").
+  static int CountOfFinish();
+
+  void ChallengeMissionOnEnable() override;
+  void StartGame() override {}
+  void Finish() override;
+  std::shared_ptr<LevelEndedConfiguration> SplashLevelEnded_Finish() override;
+  int GetExperienceValueByLevel() override;
+  void AddExperienceByLevel() override;
 };
 
 }  // namespace DH

@@ -121,7 +121,7 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"currencies", "experience", "frames", "level", "levels", "mode",
-                                             "player_level", "scene", "state"}));
+                                             "player_level", "scene", "state", "trophies"}));
   EXPECT_EQ(rep["scene"], "MainLoader");
   EXPECT_GE(rep["frames"], 5);
   EXPECT_EQ(rep["state"], "none");
@@ -149,8 +149,10 @@ TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart)
   GameRunResult r = Play(
       "wait-scene Game timeout 900\n"
       "wait-state gameRuning timeout 900\n"
-      "# the pause button and the back key, once the scene has faded in\n"
-      "wait 60\n"
+      "# the driving hint of the tutorial, tapped away; then the pause button and the back key\n"
+      "wait-object SplashTutorial_1 timeout 120\n"
+      "tap SplashTutorial_1Fade\n"
+      "wait 30\n"
       "tap BtnPause\n"
       "wait-state pause timeout 10\n"
       "press back\n"
@@ -158,9 +160,16 @@ TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart)
       "hold right\n"
       "wait-state finish timeout 3000\n"
       "release right\n"
-      "wait-object SplashLevelEnded timeout 600\n"
-      "# the dialog's show sequence takes about two seconds before a tap goes on\n"
-      "wait 150\n"
+      "# the tutorial takes a new player to level 2 and its top speed completes a trophy task:\n"
+      "# the level-up dialog and the task's notification come before the level end\n"
+      "wait-object SplashLevelUp timeout 600\n"
+      "wait 30\n"
+      "tap 640 660\n"
+      "wait-object TophyTskNotification timeout 600\n"
+      "wait 30\n"
+      "tap 640 660\n"
+      "# the level end's \"tap to continue\" shows once a tap goes on\n"
+      "wait-object TapToGoOn timeout 900\n"
       "screenshot " + shot + "\n"
       "tap 640 600\n"
       "wait-scene MenuNew timeout 600\n");
@@ -217,15 +226,16 @@ TEST_F(ScriptedRun, APlayerPagesThroughTheMenuByTouch) {
   const std::string shot = (dir / "trophies.png").string();
   GameRunResult r = Play(
       "wait-scene MenuNew timeout 900\n"
-      "wait 90\n"
-      "tap Tile_TrophyMenu\n"
+      "# the first planets unlock on the carousel; the buttons wait for that\n"
+      "wait 720\n"
+      "tap TrophiesBtn\n"
       "wait 40\n"
       "screenshot " + shot + "\n"
       "drag 900 360 300 360 10\n"
       "wait 10\n"
       "tap BtnBack_TrophyMenu\n"
       "wait 40\n"
-      "wait-object Tile_TrophyMenu timeout 10\n");
+      "wait-object TrophiesBtn timeout 10\n");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(shot));
   EXPECT_NE(r.out.find("PageController.MoveToPageFunc ((7fa8c-1e9eac) : page.PageId:TrophyMenu"), std::string::npos) << r.out;
@@ -235,10 +245,13 @@ TEST_F(ScriptedRun, APlayerPagesThroughTheMenuByTouch) {
 
 TEST_F(ScriptedRun, ATapOnACoveredItemWaitsUntilTheCoverClears) {
   // The race starts by itself while the scene still fades in; its cover swallows touches, so the
-  // tap has to wait for it instead of being lost.
+  // tap (on the tutorial's first hint, which holds the pause back while it is up) has to wait
+  // for it instead of being lost.
   GameRunResult r = Play(
       "wait-scene Game timeout 900\n"
       "wait-state gameRuning timeout 900\n"
+      "wait-object SplashTutorial_1 timeout 120\n"
+      "tap SplashTutorial_1Fade\n"
       "tap BtnPause\n"
       "wait-state pause timeout 5\n");
   EXPECT_EQ(r.status, 0) << r.out;

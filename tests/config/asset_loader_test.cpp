@@ -49,21 +49,23 @@ TEST_F(AssetLoaderTest, EmptyFoldersKeepTheTables) {
   auto item = std::make_shared<DataItem::EquipmentData>();
   item->ID = 5;
   CoreDataShop::AllEquipComplect()[5] = item;
+  CoreDataShop::AllParts()[CoreDataShop::PartType::jet] = CoreDataShop::PartData{CoreDataShop::PartType::jet, {}};
   CoreDataAssetLoader::LoadAll();
   EXPECT_EQ(CoreDataShop::AllEquipComplect().size(), 1u);
-  EXPECT_EQ(CoreDataShop::AllParts().size(), CoreDataShop::AllPartTypes().size() - 2)
-      << "without part records every kind is in the catalogue";
+  EXPECT_EQ(CoreDataShop::AllParts().size(), 1u);
 }
 
 TEST_F(AssetLoaderTest, RecordsFillTheTablesFirstKeyWinsAndOtherKindsAreReported) {
   CoreDataShop::AllEquipComplect()[999] = std::make_shared<DataItem::EquipmentData>();
   Write("DataStorage/Equipment/a_helmet.json",
-        R"({"kind": "EquipmentData", "id": 120, "name": "helmet", "currencyPrice": {"type": "CRYSTALS", "count": 5}})");
-  Write("DataStorage/Equipment/b_helmet_again.json", R"({"kind": "EquipmentData", "id": 120, "name": "second"})");
+        R"({"kind": "EquipmentData", "id": 120, "name": "helmet", "packType": "helmet",
+            "currencyPrice": {"type": "CRYSTALS", "count": 5}})");
+  Write("DataStorage/Equipment/b_helmet_again.json",
+        R"({"kind": "EquipmentData", "id": 120, "name": "second", "packType": 0, "currencyPrice": {"type": "COINS", "count": 1}})");
   Write("DataStorage/Equipment/c_stray.json", R"({"kind": "PartData", "partType": "cabin"})");
   Write("DataStorage/Parts/wheel.json",
         R"({"kind": "PartData", "partType": "wheel_base", "category": 1, "currencyPrices": [{"type": "COINS", "count": 300}],
-            "properties": [{"PartType": "Power", "StartValue": 40, "UpgradeValue": 6}]})");
+            "upgradeCurrencyPrices": [], "properties": [{"PartType": "Power", "StartValue": 40, "UpgradeValue": 6}]})");
   Write("DataStorage/Parts/broken.json", R"({"kind": "PartData", "partType": "wheel_banana"})");
   Write("DataStorage/Trophy/Task/plain.json", R"({"kind": "Template"})");
   Write("DataStorage/Trophy/Task/flip.json", R"({"kind": "Template", "BaseTrophyTask": {"id": 13}})");

@@ -124,7 +124,7 @@ class ConfigTest : public Testing::GameTest {
   }
 
   static int WheelPrice() { return CoreDataShop::AllParts().at(PT::wheel_base).CurrencyPrices->at(0).Money; }
-  static int CrystalPack() { return CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_PACK)->GameCurrency.Money; }
+  static int CrystalPack() { return CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_PACK)->GameCurrency().Money; }
 
   // The sample with another hash and a new wheel price, changed further by `edit`.
   std::string Variant(const std::string& hash, int wheelPrice, const std::function<void(json&)>& edit = {}) {
@@ -202,9 +202,9 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
   EXPECT_EQ(TimerPresets::SpinsTimes()[2], Engine::DateTime(2000, 1, 1, 21, 0, 0));
   EXPECT_EQ(GameModeChallenges::LevelToUnlockTierCount(), 16);
   EXPECT_EQ(GameModeChallenges::GetLevelToUnlockTier(2), 6);
-  EXPECT_EQ(CoreData::GameModes::Moon().challengeData.GetRewardOfTier(3), 350);
+  EXPECT_EQ(CoreData::GameModes::Moon().ChallengeData().GetRewardOfTier(3), 350);
   EXPECT_EQ(CoreDataShop::MostPopularCointPack(), PurchaseType::CRYSTAL_BAG);
-  EXPECT_EQ(CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_MOUNTAIN)->GameCurrency.Money, 4400);
+  EXPECT_EQ(CoreDataShop::Purchases().at(PurchaseType::CRYSTAL_MOUNTAIN)->GameCurrency().Money, 4400);
 
   // The networks by their numbers 1 to 3.
   EXPECT_EQ(CoreDataSocial::AdNetworkEnabled(), (std::array<bool, 4>{false, true, false, true}));
@@ -230,7 +230,7 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
 
   EXPECT_EQ(ChallengeData::LIFE_PRICE(), 2);
   EXPECT_EQ(ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS(), 3);
-  EXPECT_EQ(CoreData::GameModes::Moon().challengeData.MaxAttempts(), 4);
+  EXPECT_EQ(CoreData::GameModes::Moon().ChallengeData().MaxAttempts(), 4);
   EXPECT_FLOAT_EQ(TimerPresets::Life_spawntime(), 540);
 }
 
@@ -432,7 +432,7 @@ TEST_F(ConfigBadInputTest, TextThatDoesNotReadIsRefusedWholeAndChangesNothing) {
   Serve(Scrambled(sample_));
   ASSERT_EQ(Download(), std::optional<bool>(true));
   const int sector0 = MiniGame::Sectors::SectorValues()[0];
-  const auto moonRewards = CoreData::GameModes::Moon().challengeData.GetRewardOfTier(1);
+  const auto moonRewards = CoreData::GameModes::Moon().ChallengeData().GetRewardOfTier(1);
 
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,7 +445,7 @@ TEST_F(ConfigBadInputTest, TextThatDoesNotReadIsRefusedWholeAndChangesNothing) {
     EXPECT_EQ(Engine::Prefs::GetString("OldConfHash"), "sample-2026-12-27-a");
     EXPECT_EQ(WheelPrice(), 300) << "nothing of the text was applied";
     EXPECT_EQ(MiniGame::Sectors::SectorValues()[0], sector0);
-    EXPECT_EQ(CoreData::GameModes::Moon().challengeData.GetRewardOfTier(1), moonRewards);
+    EXPECT_EQ(CoreData::GameModes::Moon().ChallengeData().GetRewardOfTier(1), moonRewards);
   }
 }
 
@@ -480,6 +480,23 @@ TEST_F(ConfigBadInputTest, ASectionThatCannotApplyIsRefusedAlone) {
        },
        "Experience", "Experience: 1 rows, the experience table needs at least 2",
        [] { return ExperienceManager::LevelsDestinations().size() == 35u; }},
+      // A table that does not increase is refused whole: neither the rewards nor the steps change.
+      {"an experience step below the one before it",
+       [](json& d) {
+         d["Experience"][7]["experienceToLevel"] = 500;
+         d["Experience"][2]["reward"]["count"] = 9999;
+       },
+       "Experience", "Experience[7].experienceToLevel 500 is not above the step before it, 550; the table must increase",
+       [] {
+         return ExperienceManager::LevelsDestinations().at(7) == 800 &&
+                ExperienceManager::RewardForLevel().at(2).Money != 9999;
+       }},
+      {"an experience step of 0 for level 1", [](json& d) { d["Experience"][1]["experienceToLevel"] = 0; }, "Experience",
+       "Experience[1].experienceToLevel 0 is not above 0; the table must increase",
+       [] { return ExperienceManager::LevelsDestinations().at(1) == 100; }},
+      {"two equal experience steps", [](json& d) { d["Experience"][20]["experienceToLevel"] = 9800; }, "Experience",
+       "Experience[20].experienceToLevel 9800 is not above the step before it, 9800; the table must increase",
+       [] { return ExperienceManager::LevelsDestinations().at(20) == 11100; }},
       {"a tier beyond the records", [](json& d) { d["Challenges"][3]["tierNumber"] = 17; }, "Challenges",
        "Challenges: tierNumber 17 is outside 1 to 16", [] { return GameModeChallenges::LevelToUnlockTierCount() == 16; }},
       {"a part without prices", [](json& d) { d["Parts"][1].erase("currencyPrices"); }, "Parts",
@@ -571,7 +588,7 @@ TEST_F(ConfigTest, AbsentOrNullValuesKeepWhatIsInForce) {
   EXPECT_TRUE(CoreDataOptions::lotteryEnabled());
   EXPECT_TRUE(GameModeTournament::IsEnable());
   EXPECT_EQ(ChallengeData::LIFE_PRICE(), 2);
-  EXPECT_EQ(CoreData::GameModes::Moon().challengeData.MaxAttempts(), 4);
+  EXPECT_EQ(CoreData::GameModes::Moon().ChallengeData().MaxAttempts(), 4);
   EXPECT_EQ(ExperienceManager::LevelsDestinations().size(), 35u);
   EXPECT_EQ(MiniGame::Sectors::SectorValues().at(15), 2000);
   ASSERT_EQ(TimerPresets::SpinsTimes().size(), 1u);

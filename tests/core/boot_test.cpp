@@ -311,7 +311,9 @@ TEST_F(BootTest, TouchesAreSwallowedWhileTheCoverIsUp) {
   ASSERT_FALSE(SceneSwitcher::CrossFadeActive());
   auto* camera = rt().FindObjectOfType<Engine::Camera>();
   ASSERT_NE(camera, nullptr);
+  // In front of the menu's own touch items, behind the cover.
   auto* target = Engine::CreateGameObject("Target")->AddComponent<Engine::UICollider>();
+  target->transform().SetLocalPosition({0, 0, -1});
   target->SetSize({4, 4, 0.1f});
   int clicks = 0;
   auto sub = target->onClick.Subscribe([&](const Engine::TouchInfo&) { ++clicks; });

@@ -138,18 +138,17 @@ TEST_F(CoreStateTest, VideoBonusTable) {
       {CurrencyType::CANDY, 500, true, 0},
   };
   CoreDataSocial::GameCoinsRewardvideoCoef() = 0.5f;
+  // The test clock stands on the first of a month: an event of that day doubles the bonus.
+  auto closing = std::make_shared<GameEvent>(31, Engine::TimeSpan::FromHours(0), "", 0, GameEvent::EventType::None,
+                                             GameEvent::EventTarget::None);
+  auto doubleAd = std::make_shared<GameEvent>(1, Engine::TimeSpan::FromHours(48), "", 0, GameEvent::EventType::DoubleCount,
+                                              GameEvent::EventTarget::Ad);
   for (const Row& r : rows) {
     CoreData::CurrentLevel().Coin = r.coins;
-    GameEventsData::SomeGameEventIsActive() = r.doubleEvent;
-    auto ev = std::make_shared<GameEvent>();
-    ev->CurrentEventTarget = GameEvent::EventTarget::Ad;
-    ev->CurrentEventType = GameEvent::EventType::DoubleCount;
-    GameEventsData::ActiveGameEvent() = r.doubleEvent ? ev : nullptr;
+    GameEventsData::AllGameEvents() = r.doubleEvent ? std::vector{doubleAd, closing} : std::vector{closing};
     EXPECT_EQ(CoreData::GetVideoViewBonus(r.currency), r.expected)
         << "currency " << static_cast<int>(r.currency) << " coins " << r.coins;
   }
-  GameEventsData::SomeGameEventIsActive() = false;
-  GameEventsData::ActiveGameEvent() = nullptr;
 }
 
 TEST_F(CoreStateTest, UniqueRoversAndTheHashOfEmptyCells) {

@@ -13,6 +13,7 @@
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/level/LevelParam.h"
 #include "menu/MainMenuController.h"
+#include "progression/modes/ChallengeData.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
@@ -75,13 +76,16 @@ TEST_F(NeighbourMembersTest, ClearingTheProfileBeforeAServerCopyLeavesANewPlayer
   ASSERT_FALSE(CoreData::AllLevel().empty());
   Prefs::SetInt("FirstRover", 1);
   CoreDataSync::ClearSyncData();
-  for (const char* key : {"ConstructionZone", "FirstRover", "AllLevels", "MoonChallengeLevelsStatus", "PurchasedEquipment",
+  for (const char* key : {"ConstructionZone", "FirstRover", "AllLevels", "PurchasedEquipment",
                           "SpecialEvents", "ConstructedRovers", "Part_31", "IsPartViewed_31", "Trophy_2",
                           "TrophyTask_101"})
     EXPECT_FALSE(Prefs::HasKey(key)) << key;
   // What the new load writes back is a new player's.
   EXPECT_EQ(Prefs::GetInt("totalCountOfRace", -1), 0);
   EXPECT_EQ(Prefs::GetInt("PropPart_31", -1), 0);
+  // The loader's recount stores the challenge statuses again: a new player's, none completed.
+  for (int status : Engine::PrefsArray::GetIntArray("MoonChallengeLevelsStatus"))
+    EXPECT_NE(status, static_cast<int>(ChallengeData::ChallengeStatus::COMPLETED));
   EXPECT_TRUE(Prefs::HasKey("Level_19")) << "the level records themselves stay";
   EXPECT_TRUE(CoreData::CarConstructor::PreloadedRoverZoneIsClear());
   EXPECT_TRUE(CoreData::AllLevel().empty());

@@ -146,7 +146,8 @@ TEST(LevelFiles, EveryShippedLevelReadsAndIsLaidOutWell) {
     auto f = Content::ReadLevelFile(Content::LevelFilePath(name), error);
     ASSERT_TRUE(f) << error;
     EXPECT_EQ(Content::CheckLevelLayout(*f), "") << name;
-    EXPECT_TRUE(f->hasRover) << name << " keeps its reference rover";
+    // A challenge day is driven by its premade rover from the mission file instead.
+    if (name.rfind("Lvl_", 0) == 0) EXPECT_TRUE(f->hasRover) << name << " keeps its reference rover";
     EXPECT_FALSE(f->checkpoints.empty()) << name;
   }
 }

@@ -54,7 +54,7 @@ TEST(LevelChecker, EveryShippedLevelIsFinishedByItsReferenceRover) {
   const auto lines = Lines(r.out);
   const auto names = Content::LevelSceneNames();
   ASSERT_EQ(lines.size(), names.size() + 1) << r.out;
-  const std::regex finished(R"(^Lvl_\d+: finished in \d+\.\d s, \d+ m$)");
+  const std::regex finished(R"(^(Lvl|Day)_\d+: finished in \d+\.\d s, \d+ m$)");
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(lines[i].rfind(names[i] + ": ", 0), 0u) << lines[i];
     EXPECT_TRUE(std::regex_match(lines[i], finished)) << lines[i];

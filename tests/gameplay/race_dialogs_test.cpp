@@ -8,13 +8,14 @@
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/currency/CurrencyManager.h"
+#include "economy/loot/BaseLoot.h"
 #include "gameplay/checkpoint/CheckPoint.h"
-#include "gameplay/common/RaceLinks.h"
 #include "gameplay/levelend/CheckpointLevelEnd.h"
 #include "gameplay/levelend/SplashLevelEnded.h"
 #include "gameplay/levelend/SplashPause.h"
 #include "platform/log.h"
 #include "tests/support/RaceFixture.h"
+#include "ui/anim/DOEOpeningClosing.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/widgets/Bars.h"
@@ -39,8 +40,20 @@ class RaceDialogs : public RaceTest {
   }
   SplashLevelEnded* WaitForLevelEnd(int frames = 900) {
     SplashLevelEnded* d = nullptr;
-    rt().RunUntil([&] { return (d = Top<SplashLevelEnded>(SplashNames::SplashLevelEnded)) && d->buttonIsActive; },
-                  frames, kStep);
+    rt().RunUntil(
+        [&] {
+          SplashController* r = SplashController::Instance();
+          SplashBase* top = r ? r->GetTopSplash() : nullptr;
+          d = Top<SplashLevelEnded>(SplashNames::SplashLevelEnded);
+          // The level-up and trophy notifications the run earned come first: the player taps
+          // each away once it has opened.
+          if (top && !d && top->gameObject().activeSelf()) {
+            DOE::DOEOpeningClosing* a = top->tweenManager();
+            if (!a || !a->IsOpening()) top->menuUIItemClick();
+          }
+          return d && d->buttonIsActive;
+        },
+        frames, kStep);
     return d && d->buttonIsActive ? d : nullptr;
   }
   static void Click(UI::SimpleBtn* b) {
@@ -58,7 +71,7 @@ TEST_F(RaceDialogs, PauseStopsTheRaceAndTheBackKeyResumesIt) {
   auto* pause = Top<UI::SplashPause>(SplashNames::SplashPause);
   ASSERT_NE(pause, nullptr);
   EXPECT_FLOAT_EQ(CoreDataOptions::GameTimeScale(), 0);
-  EXPECT_FALSE(RaceLinks::LootEnabled());
+  EXPECT_FALSE(BaseLoot::EnableLoot());
   const float there = Level().mileage();
   Run(120);
   EXPECT_FLOAT_EQ(Level().mileage(), there) << "the rover stands still behind the dialog";
@@ -66,7 +79,7 @@ TEST_F(RaceDialogs, PauseStopsTheRaceAndTheBackKeyResumesIt) {
   Run(30);
   EXPECT_EQ(CoreData::gameState(), GS::gameRuning);
   EXPECT_EQ(Top<UI::SplashPause>(SplashNames::SplashPause), nullptr);
-  EXPECT_TRUE(RaceLinks::LootEnabled());
+  EXPECT_TRUE(BaseLoot::EnableLoot());
   EXPECT_GT(CoreDataOptions::GameTimeScale(), 0);
   Run(60);
   EXPECT_GT(Level().mileage(), there);
@@ -88,7 +101,7 @@ TEST_F(RaceDialogs, RestartFromPauseKeepsTheDistanceRecord) {
                             300, kStep));
   EXPECT_TRUE(Saw({GS::pause, GS::restart}));
   EXPECT_FLOAT_EQ(CoreData::AllLevel().at(19).RecordMileage, reached);
-  EXPECT_TRUE(RaceLinks::LootEnabled());
+  EXPECT_TRUE(BaseLoot::EnableLoot());
 }
 
 TEST_F(RaceDialogs, TheFinishAwardIsCreditedOnceHoweverOftenTheDialogOpens) {

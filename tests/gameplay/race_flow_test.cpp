@@ -13,6 +13,7 @@
 #include "gameplay/ui/MessageBooble.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
+#include "progression/experience/SplashLevelUp.h"
 #include "tests/support/RaceFixture.h"
 #include "ui/dialogs/SplashController.h"
 #include "vehicle/builder/RoverImpact.h"
@@ -78,6 +79,13 @@ TEST_F(RaceFlow, ANewPlayersFirstRaceRunsFromTheBuilderToTheFinishAndTheRecordSu
   HoldForward(true);
   ASSERT_TRUE(RunUntilState(GS::finish, 3000)) << "at " << Level().mileage() << " m";
   EXPECT_GT(Level().mileage(), length - 10) << "the front reaches the flag a little ahead of the cabin";
+  // The tutorial's distance takes a new player to level 2: that dialog comes before the level end.
+  SplashLevelUp* levelUp = SplashController::Instance()->splashLevelUp.get();
+  ASSERT_NE(levelUp, nullptr);
+  ASSERT_TRUE(rt().RunUntil([&] { return levelUp->gameObject().activeSelf() && !levelUp->tweenManager()->IsOpening(); },
+                            600, kStep));
+  EXPECT_EQ(OpenLevelEnd(), nullptr);
+  levelUp->menuUIItemClick();
   SplashLevelEnded* end = WaitForLevelEnd();
   ASSERT_NE(end, nullptr);
   const LevelData& d = CoreData::AllLevel().at(19);

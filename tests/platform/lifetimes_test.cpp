@@ -159,6 +159,46 @@ TEST_F(LifetimesTest, ADeadDereferenceAbortsNamingTheTypeInDebugMode) {
       "Ref<\\(anonymous namespace\\)::Counter> dereferenced after its target was destroyed");
 }
 
+// A handle can only point at something that carries a life flag. A handle made to a plain object
+// (an interface no engine object implements here) could never tell when it dies: it stays empty
+// and the mistake is reported, instead of the handle silently reading empty ever after.
+namespace {
+struct Plain {
+  virtual ~Plain() = default;
+  int value = 7;
+};
+struct EngineImplemented : Component, Plain {};
+}  // namespace
+
+TEST_F(LifetimesTest, AHandleToAnObjectWithoutALifeFlagStaysEmptyAndIsReported) {
+  SetDeadRefMode(DeadRefMode::Throw);
+  Plain plain;
+  Log::Capture cap;
+  Ref<Plain> ref(&plain);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(ref.dead());
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "Plain> made to an object without a life flag"));
+  // The same interface on an engine object is a target like any other, and dies with it.
+  auto* c = CreateGameObject("implements")->AddComponent<EngineImplemented>();
+  Ref<Plain> through(static_cast<Plain*>(c));
+  ASSERT_TRUE(through);
+  EXPECT_EQ(through->value, 7);
+  Destroy(c);
+  rt().Frame(kLifeStep);
+  EXPECT_TRUE(through.dead());
+}
+
+TEST_F(LifetimesTest, AHandleToAnObjectWithoutALifeFlagAbortsInDebugMode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        SetDeadRefMode(DeadRefMode::Abort);
+        Plain plain;
+        Ref<Plain> ref(&plain);
+      },
+      "Ref<\\(anonymous namespace\\)::Plain> made to an object without a life flag");
+}
+
 TEST_F(LifetimesTest, PhysicsHandlesReadDeadOnceTheWorldObjectIsGone) {
   GameObject* go = CreateGameObject("body");
   auto* rb = go->AddComponent<Rigidbody2D>();

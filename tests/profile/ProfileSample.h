@@ -162,7 +162,7 @@ inline void FillAndSaveFullProfile(std::size_t levelCount = 0) {
   CoreDataSaver::SaveConstructionZone();
   // Moon challenge
   using S = ChallengeData::ChallengeStatus;
-  auto& moon = CoreData::GameModes::Moon().challengeData;
+  auto& moon = CoreData::GameModes::Moon().ChallengeData();
   moon.setLevelsStatusFromLoader({S::COMPLETED, S::COMPLETED, S::UNLOCKED, S::LOCKED, S::LOCKED, S::LOCKED});
   moon.StoreLevelsStatus();
   moon.setAttempts(2);
@@ -252,7 +252,7 @@ inline std::map<std::string, std::string> Snapshot() {
   m["zone"] = CoreData::CarConstructor::PreloadedRoverZoneIsClear()
                   ? "clear"
                   : RoverDesignText::Joined(CoreData::CarConstructor::ConstructionZone());
-  auto& moon = CoreData::GameModes::Moon().challengeData;
+  auto& moon = CoreData::GameModes::Moon().ChallengeData();
   m["moonLevels"] = Join(moon.LevelsStatus());
   m["moonAttempts"] = std::to_string(moon.Attempts());
   m["moonBought"] = std::to_string(ChallengeData::TodayLiveBoughtCount());

@@ -143,8 +143,9 @@ TEST_F(ProfileAreasTest, MoonLevelsTriesAndTheOldDailyIndex) {
   Prefs::SetString("MoonChallengeLevelsStatus", "2|1|5|0");
   CoreDataProtection::WriteCheckData("MoonChallengeLevelsStatus", "2150");
   CoreDataLoader::LoadAllData();
-  auto& moon = CoreData::GameModes::Moon().challengeData;
-  EXPECT_EQ(moon.LevelsStatus(), (std::vector<S>{S::COMPLETED, S::UNLOCKED, S::LOCKED, S::LOCKED, S::LOCKED, S::LOCKED}));
+  auto& moon = CoreData::GameModes::Moon().ChallengeData();
+  // A locked level after an open one opens its whole tier (the six levels are one tier).
+  EXPECT_EQ(moon.LevelsStatus(), (std::vector<S>{S::COMPLETED, S::UNLOCKED, S::UNLOCKED, S::UNLOCKED, S::UNLOCKED, S::UNLOCKED}));
   EXPECT_EQ(moon.CountOfCompletedLevels(), 1);
   EXPECT_EQ(moon.Attempts(), 3);
 
@@ -157,8 +158,8 @@ TEST_F(ProfileAreasTest, MoonLevelsTriesAndTheOldDailyIndex) {
   Prefs::SetString("DailyTotalCountOfTry", "7|8|9");
   Engine::Log::Capture cap;
   CoreDataLoader::LoadAllData();
-  EXPECT_EQ(CoreData::GameModes::Moon().challengeData.LevelsStatus(),
-            (std::vector<S>{S::COMPLETED, S::UNLOCKED, S::UNLOCKED, S::UNLOCKED, S::LOCKED, S::LOCKED}));
+  EXPECT_EQ(CoreData::GameModes::Moon().ChallengeData().LevelsStatus(),
+            (std::vector<S>{S::COMPLETED, S::UNLOCKED, S::UNLOCKED, S::UNLOCKED, S::UNLOCKED, S::UNLOCKED}));
   EXPECT_FALSE(Prefs::HasKey("DailyIndex"));
   EXPECT_TRUE(cap.Contains(LogLevel::Info, "CoreDataLoader.ApplyMoonLevels (8cf320-1) DailyIndex :4"));
   EXPECT_EQ(ChallengeData::TotalCountOfTry(), (std::vector<int>{7, 8, 9, 0, 0, 0}));
@@ -224,8 +225,10 @@ TEST_F(ProfileAreasTest, TrophiesAndTasksWithoutAStoredState) {
 }
 
 TEST_F(ProfileAreasTest, ChallengeLevelsAreCountedByScene) {
-  for (int k = 1; k <= 4; ++k) Engine::SceneManager::Register("Day_" + std::to_string(k), 100 + k, [] {});
-  EXPECT_EQ(CoreDataLoader::CountOfChallengeLevels("Day_"), 4);
+  // The scene list is the process's own (the shipped challenge days are in it once any test has
+  // built the content), so the counted scenes have a prefix no content uses.
+  for (int k = 1; k <= 4; ++k) Engine::SceneManager::Register("Dusk_" + std::to_string(k), 100 + k, [] {});
+  EXPECT_EQ(CoreDataLoader::CountOfChallengeLevels("Dusk_"), 4);
   EXPECT_EQ(CoreDataLoader::CountOfChallengeLevels("Night_"), 0);
 }
 

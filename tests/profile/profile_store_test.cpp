@@ -329,7 +329,7 @@ TEST_F(ProfileFileTest, OneGameActionIsOneTransaction) {
   auto* host = Engine::CreateGameObject("action")->AddComponent<ActionInUpdate>();
   host->action = [] {
     Prefs::SetInt("Currency_CRYSTALS", 5);
-    CoreData::GameModes::Moon().challengeData.setAttempts(2);
+    CoreData::GameModes::Moon().ChallengeData().setAttempts(2);
     CoreData::setSpinsAvailable(3);
     Prefs::SetInt("Currency_COINS", 40);
   };
@@ -362,7 +362,7 @@ TEST_F(ProfileFileTest, OneGameActionIsOneTransaction) {
   rt().Frame(1.f / 60.f);
   commits.clear();
   auto sub = GlobalTimeCounter::OnApplicationActive().Subscribe([](int state) {
-    if (state == 0) CoreData::GameModes::Moon().challengeData.setAttempts(1), Prefs::SetInt("NotificationIds", 0);
+    if (state == 0) CoreData::GameModes::Moon().ChallengeData().setAttempts(1), Prefs::SetInt("NotificationIds", 0);
   });
   rt().SendApplicationPause(true);
   ASSERT_EQ(commits.size(), 1u);

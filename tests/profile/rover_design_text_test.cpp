@@ -271,7 +271,7 @@ class MissionFileTest : public Testing::GameTest {
 
 TEST_F(MissionFileTest, ShippedFilesLoadEveryMissionAndFallBackToTheBaseRover) {
   const auto original = Engine::Resources::ContentDir();
-  for (int id = 1; id <= 5; ++id) {
+  for (int id = 1; id <= 90; ++id) {  // one premade rover for each challenge day
     Engine::Log::Capture cap;
     CoreData::CarConstructor::setDailyRoverZoneIsClear(true);
     EXPECT_TRUE(CoreDataLoader::LoadDailyMission(id)) << id;
@@ -280,9 +280,9 @@ TEST_F(MissionFileTest, ShippedFilesLoadEveryMissionAndFallBackToTheBaseRover) {
     EXPECT_FALSE(cap.Contains(LogLevel::Error, "")) << id;
   }
   for (int id = 1; id <= 2; ++id) EXPECT_TRUE(CoreDataLoader::LoadHalloweenChallengeConfig(id));
-  ASSERT_TRUE(CoreDataLoader::LoadDailyMission(77));  // no such mission: the base rover
+  ASSERT_TRUE(CoreDataLoader::LoadDailyMission(977));  // no such mission: the base rover
   const Zone base = CoreData::CarConstructor::PreloadedRoverZone();
-  ASSERT_TRUE(CoreDataLoader::LoadHalloweenChallengeConfig(77));
+  ASSERT_TRUE(CoreDataLoader::LoadHalloweenChallengeConfig(977));
   EXPECT_EQ(CoreData::CarConstructor::PreloadedRoverZone(), base);
   const auto parts = CoreDataLoader::LoadAsteroidMission(2, false);
   EXPECT_EQ(parts.size(), 4u);

@@ -41,7 +41,10 @@ TEST_P(ServerDurability, EveryAnsweredWriteSurvivesAKill) {
         doc["acc_totalCountOfRace"] = k;
         doc["set_SpecialEvents"].push_back("write-" + std::to_string(k));
         Reply r = Sync(c, me.device, doc, me.secret);
-        if (r.status != 200) return;  // the server is gone
+        // A 503 stored nothing and asks to try again (a busy database); anything else after the
+        // kill is the server gone.
+        for (int again = 0; r.status == 503 && again < 50; ++again) r = Sync(c, me.device, doc, me.secret);
+        if (r.status != 200) return;
         if (me.secret.empty()) me.secret = r.Text("device_secret");
         doc["service_lastSyncId"] = r.json["last_sync_id"];
         me.acked = k;

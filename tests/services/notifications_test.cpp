@@ -132,8 +132,8 @@ TEST_F(NotificationTest, GameEventDaysAtTheNextTenOClock) {
 TEST_F(NotificationTest, ComingGameEventsInThisMonthOrTheNext) {
   using T = GameEvent::EventType;
   using G = GameEvent::EventTarget;
-  GameEventsData::AllGameEvents() = {std::make_shared<GameEvent>(10, T::DoubleCount, G::Ad), std::make_shared<GameEvent>(20, T::Discount25, G::Upgrade),
-              std::make_shared<GameEvent>(31, T::None, G::None)};
+  GameEventsData::AllGameEvents() = {std::make_shared<GameEvent>(10, Engine::TimeSpan::FromHours(24), "EVENT_NO_DESCRIPTION", 0, T::DoubleCount, G::Ad), std::make_shared<GameEvent>(20, Engine::TimeSpan::FromHours(24), "EVENT_NO_DESCRIPTION", 0, T::Discount25, G::Upgrade),
+              std::make_shared<GameEvent>(31, Engine::TimeSpan::FromHours(24), "EVENT_NO_DESCRIPTION", 0, T::None, G::None)};
   GameEventsData::AllGameEventNotifications()[10] = "EVENT_NO_DESCRIPTION";
   GameEventsData::AllGameEventNotifications()[20] = "EVENT_NO_DESCRIPTION";
   SetNow(Local(2026, 3, 3, 12, 0));
@@ -146,9 +146,9 @@ TEST_F(NotificationTest, ComingGameEventsInThisMonthOrTheNext) {
   Testing::ResetGame();
   ASSERT_EQ(GameEventsData::AllGameEvents().size(), 1u) << "a fresh game has the built-in schedule again";
   EXPECT_TRUE(GameEventsData::GetNextGameEvents(2).empty());
-  GameEventsData::AllGameEvents() = {std::make_shared<GameEvent>(10, T::DoubleCount, G::Ad),
-                                     std::make_shared<GameEvent>(20, T::Discount25, G::Upgrade),
-                                     std::make_shared<GameEvent>(31, T::None, G::None)};
+  GameEventsData::AllGameEvents() = {std::make_shared<GameEvent>(10, Engine::TimeSpan::FromHours(24), "EVENT_NO_DESCRIPTION", 0, T::DoubleCount, G::Ad),
+                                     std::make_shared<GameEvent>(20, Engine::TimeSpan::FromHours(24), "EVENT_NO_DESCRIPTION", 0, T::Discount25, G::Upgrade),
+                                     std::make_shared<GameEvent>(31, Engine::TimeSpan::FromHours(24), "EVENT_NO_DESCRIPTION", 0, T::None, G::None)};
   GameEventsData::AllGameEventNotifications()[10] = "EVENT_NO_DESCRIPTION";
   SetNow(Local(2026, 3, 15, 12, 0));
   NotificationManager::UpdateLocalNotifications();

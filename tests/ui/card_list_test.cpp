@@ -23,6 +23,7 @@
 #include "services/AudioManager.h"
 #include "tests/support/GameFixture.h"
 #include "ui/pages/PageController.h"
+#include "menu/MainMenuCarousel.h"
 #include "ui/presets/AnimationPresets.h"
 
 using namespace DH;
@@ -51,9 +52,12 @@ class CardListTest : public DH::Testing::GameTest {
     Engine::Renderer::SetCurrent(renderer.get());
     Engine::SceneRenderer::Install();
     Content::RegisterScenes();
-    // The menu scene, with a list of cards across the middle of its main menu page.
+    // The menu scene, with a list of cards across the middle of its main menu page in place of
+    // the page's planet carousel.
     Engine::SceneManager::Register("CardListShowcase", -1, [] {
       Content::BuildMenuScene();
+      if (auto* carousel = Engine::Runtime::Get().FindObjectOfType<DH2::NewMainMenuPlaneGenerator>(true))
+        Engine::Destroy(&carousel->transform().parent()->gameObject());
       auto* pages = Engine::Runtime::Get().FindObjectOfType<DH2::Pages>(true);
       Content::AddCardListToPage(pages ? pages->MainMenu.get() : nullptr, g_cards);
     });

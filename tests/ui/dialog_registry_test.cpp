@@ -281,12 +281,14 @@ TEST_F(DialogRegistryTest, TheGameAndMenuScenesCarryTheSharedDialogs) {
   CoreData::setGameMode(&CoreData::GameModes::Normal());
   DH2Utill::SetCurrentLevelByMissionId(19);
   CoreData::MainData::setTotalRaceCount(1);
+  // Checked by handle: a later scene's registry may be allocated where this one was.
+  const Engine::Ref<SplashController> fixtureRegistry(registry);
   for (const char* scene : {"Game", "MenuNew"}) {
     Engine::SceneManager::LoadScene(scene);
     Frames(3);
     SplashController* r = SplashController::Instance();
     ASSERT_NE(r, nullptr) << scene;
-    EXPECT_NE(r, registry);
+    EXPECT_FALSE(fixtureRegistry) << scene << ": the scene brings its own registry";
     EXPECT_NE(r->GetSplash(SplashNames::SplashMessageBox), nullptr) << scene;
     EXPECT_NE(r->GetSplash(SplashNames::SplashYesNoMessageBox), nullptr) << scene;
     EXPECT_NE(r->GetSplash(SplashNames::SplashCoinShop), nullptr) << scene;

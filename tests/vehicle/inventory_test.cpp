@@ -124,10 +124,10 @@ TEST_F(InventoryTest, MassFollowsTheLevel) {
   using T = PartPropertyInfo::PartPropertyInfoType;
   Record(PT::box_hardy, {Coins(1)}, {Coins(1), Coins(1), Coins(1)},
          {{T::Mass, 9, 9}, {T::Durability, 5, 1}, {T::Mass, 2, 0.5f}});
-  GamePartData::PartsLevels()[PT::box_hardy] = 0;
-  EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 2);  // the last Mass line, at level 0
-  GamePartData::PartsLevels()[PT::box_hardy] = 2;
-  EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 3);  // start + step x L
+  GamePartData::PartsLevels()[PT::box_hardy] = 1;
+  EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 2);  // the last Mass line: start at level 1
+  GamePartData::PartsLevels()[PT::box_hardy] = 3;
+  EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::box_hardy), 3);  // start + step x (L - 1)
   EXPECT_FLOAT_EQ(CoreDataShop::GetPartMass(PT::jet), 0);        // no catalogue record
 }
 

@@ -55,7 +55,7 @@ void MessageBox::SetMessageText(const std::string& text) { SetLabel(messageText.
 void MessageBox::showMessageBox(const CurrencyItem& item, CurrencyManager::REASON_OF_CHANGE why, std::any sender,
                                 CurrencyManager::Callback getCoins, CurrencyManager::Callback discard) {
   CurrencyItem shortfall(CurrencyManager::NeedMoreMoney(item), item.CurrencyType);
-  crystalsForConversion = CurrencyItem::NeedCrystalsForConversion(shortfall);
+  crystalsForConversion = shortfall.NeedCrystalsForConversion();
   onGetCoins = std::move(getCoins);
   onDiscard = std::move(discard);
   onGetCoinsSender = std::move(sender);
@@ -271,6 +271,15 @@ YesNoMessageBox* YesNoMessageBox::Instantiate(Engine::Vector3 localPosition, Eng
   go->transform().SetLocalPosition(localPosition);
   auto* copy = go->GetComponent<YesNoMessageBox>();
   if (copy) copy->splashName = instanceCache()->splashName;
+  // The copy is drawn by the camera that draws the scene's own box.
+  const int layer = instanceCache()->gameObject().layer();
+  std::vector<Engine::Transform*> open{&go->transform()};
+  while (!open.empty()) {
+    Engine::Transform* t = open.back();
+    open.pop_back();
+    t->gameObject().SetLayer(layer);
+    for (Engine::Transform* c : t->children()) open.push_back(c);
+  }
   return copy;
 }
 

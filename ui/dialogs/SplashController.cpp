@@ -6,6 +6,9 @@
 #include "economy/shop/SplashCoinsShop.h"
 #include "menu/SplashDevMenu.h"
 #include "platform/log.h"
+#include "progression/events/SpecialEventItem.h"
+#include "progression/experience/SplashLevelUp.h"
+#include "progression/trophies/TrophyDialogs.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
 

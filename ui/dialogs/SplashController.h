@@ -13,6 +13,13 @@ class SplashBase;
 class MessageBox;
 class YesNoMessageBox;
 class SplashCoinsShop;
+class SplashLevelUp;
+class SplashTrophies;
+class SplashTrophiesComplete;
+namespace UI {
+class TrophyTskNotification;
+class SplashSpecialEventInfo;
+}  // namespace UI
 
 class SplashController : public Engine::Component {
  public:

@@ -220,8 +220,10 @@ void PageController::MoveToPageByIdFunc(Pages::Id id) {
 void PageController::GoBackFunc() {
   Live& s = S();
   if (!s.IsComplate || s.stack.empty() || !s.runner) return;
+  // A page that is held but not registered (the planets page) has no id to find it by; it
+  // cannot lock going back, and its back button must still lead back.
   Page* current = Pages::Get(s.CurrentPage);
-  if (!current || current->LockBack) return;
+  if (current && current->LockBack) return;
   const Pages::Id id = s.stack.back();
   s.stack.pop_back();
   Page* page = Pages::Get(id);

@@ -1,5 +1,6 @@
 #include "vehicle/builder/RoverBuilder.h"
 
+#include <cmath>
 #include <functional>
 
 #include "core/state/CoreData.h"
@@ -10,6 +11,7 @@
 #include "platform/physics2d.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/builder/RoverPartTemplates.h"
+#include "vehicle/garage/BuildAreaUIView.h"
 #include "vehicle/model/RoverDesignCheck.h"
 #include "vehicle/physics/PartSpecialPhysics.h"
 
@@ -41,10 +43,35 @@ void RoverBuilder::OnEnable() {
 }
 
 void RoverBuilder::ReadCellPositions() {
-  // The cells stand where the build screen shows them, one part size apart from cell (0, 0).
+  // The cells are laid out as the build screen shows them (read in its normal presentation),
+  // at race size over the level's start: cell (0, 0) at the grid origin, one part size apart.
+  BuildAreaUIView* screen = buildAreaUIView.get();
+  if (!screen) {
+    if (GameController* controller = GameController::Instance()) screen = controller->buildAreaUIView.get();
+  }
+  const auto shown = screen ? screen->GetMatrixOfPartPositions() : BuildAreaUIView::Matrix{};
+  const bool read = shown.size() == static_cast<size_t>(constrZoneHeight) &&
+                    shown[0].size() == static_cast<size_t>(constrZoneWidth) && shown[0][1].x - shown[0][0].x > 0 &&
+                    shown[1][0].y - shown[0][0].y > 0;
+  const float sx = read ? Part::PartSize / (shown[0][1].x - shown[0][0].x) : 0;
+  const float sy = read ? Part::PartSize / (shown[1][0].y - shown[0][0].y) : 0;
   for (int i = 0; i < constrZoneHeight; ++i)
-    for (int j = 0; j < constrZoneWidth; ++j)
-      matrixOfPartPositions[i][j] = gridOrigin + Engine::Vector3{j * Part::PartSize, i * Part::PartSize, 0};
+    for (int j = 0; j < constrZoneWidth; ++j) {
+      if (read) {
+        // In cell steps; the screen's transforms add float noise to a regular layout, and a
+        // part placed a millionth off changes how the race plays, so whole steps stay whole.
+        const Engine::Vector3 d = shown[i][j] - shown[0][0];
+        auto steps = [](float v) {
+          const float whole = std::round(v);
+          return std::fabs(v - whole) < 1e-3f ? whole : v;
+        };
+        matrixOfPartPositions[i][j] =
+            gridOrigin + Engine::Vector3{steps(d.x * sx / Part::PartSize) * Part::PartSize,
+                                         steps(d.y * sy / Part::PartSize) * Part::PartSize, 0};
+      } else {
+        matrixOfPartPositions[i][j] = gridOrigin + Engine::Vector3{j * Part::PartSize, i * Part::PartSize, 0};
+      }
+    }
 }
 
 Part* RoverBuilder::MakePart(const PartSlot& slot, Engine::Vector3 position) {

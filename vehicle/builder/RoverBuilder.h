@@ -8,6 +8,10 @@
 #include "platform/engine.h"
 #include "vehicle/builder/RoverImpact.h"
 
+namespace DH {
+class BuildAreaUIView;
+}
+
 namespace DH::CarElement {
 
 class RoverBuilder : public Engine::Component {
@@ -22,6 +26,7 @@ class RoverBuilder : public Engine::Component {
   Engine::Ref<RoverImpact> roverImpact;
   Engine::Ref<PartManager> partManager;
   Engine::Ref<RoverDataModel> roverDataModel;
+  Engine::Ref<BuildAreaUIView> buildAreaUIView;
   // World position of cell (0, 0) on the build screen; cells stand Part::PartSize apart.
   Engine::Vector3 gridOrigin{};
 

@@ -12,6 +12,7 @@
 #include "vehicle/parts/PartSpecialProperties.h"
 #include "vehicle/model/RoverDesignCheck.h"
 #include "vehicle/builder/RoverPartTemplates.h"
+#include "vehicle/garage/BuildAreaUIView.h"
 #include "vehicle/parts/PartManager.h"
 #include "vehicle/physics/PartSPhWheel.h"
 
@@ -512,7 +513,16 @@ void RoverDataModel::Start() {
   if (!partManager) {
     if (GameController* gc = GameController::Instance()) partManager = gc->partManager;
   }
+  RunFirstFrameSetUp();
+}
+
+void RoverDataModel::RunFirstFrameSetUp() {
   InitConstructionZone();
+  GameController* controller = GameController::Instance();
+  BuildAreaUIView* screen = controller ? controller->buildAreaUIView.get() : nullptr;
+  if (!screen) return;
+  if (!screen->WasStarted()) screen->StartAction();
+  partMatrix = screen->MatrixOfPartPosNoScaling();
 }
 
 }  // namespace DH

@@ -98,6 +98,9 @@ class RoverDataModel : public Engine::Component, public PartSlot::Owner {
   void clearConstructionZone();
   // Runs the mode's fill, as on the first frame.
   void InitConstructionZone();
+  // The whole first-frame set-up: the mode's fill, then the build screen's start when it has not
+  // started yet, and the cell positions it shows (also when the garage refills the grid).
+  void RunFirstFrameSetUp();
   // Going to the background (0) writes the design to stored settings.
   void applicationIsActive(int state);
 

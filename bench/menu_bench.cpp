@@ -1,0 +1,75 @@
+// One frame of the main menu at 1280 x 720 with the planet carousel moving: the scene as the
+// game builds it (pages, currency bar, carousel with its cards, texts and buttons), the cards'
+// fade and scale by their place on screen, the visible window, and drawing.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "content/audio/AudioContent.h"
+#include "content/scenes/Scenes.h"
+#include "core/boot/SceneSwitcher.h"
+#include "core/config/CoreDataConfigLoader.h"
+#include "core/context/GameContext.h"
+#include "core/profile/CoreDataLoader.h"
+#include "core/state/CoreData.h"
+#include "gameplay/level/LevelData.h"
+#include "menu/MainMenuCarousel.h"
+#include "platform/engine.h"
+#include "platform/localization.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+#include "platform/scroll.h"
+#include "platform/time.h"
+#include "services/AudioManager.h"
+#include "ui/presets/AnimationPresets.h"
+
+using namespace Engine;
+
+namespace {
+
+void BM_MenuFrame720p(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  Runtime::Reset();
+  DH::GameContext::Renew();
+  Localization::ResetForTests();
+  Prefs::OpenInMemory();
+  Clocks::Set(std::make_shared<ManualClock>());
+  auto renderer = Renderer::CreateSoftware(1280, 720);
+  Renderer::SetCurrent(renderer.get());
+  SceneRenderer::Install();
+  DH::Content::RegisterScenes();
+  DH::CoreDataConfigLoader::requestStarter() = [] { return false; };  // no download from the menu
+  DH::CoreDataLoader::LoadContentFromAsset();
+  DH::CoreDataLoader::LoadAllData();
+  // A player who has raced: the first planets are open, nothing left to unlock.
+  for (int id : {19, 1}) DH::CoreData::AllLevel()[id] = DH::LevelData(id, true, true);
+  DH::AudioManager::InitAudio(DH::Content::AudioManagerTemplate());
+  CreateGameObject("AnimationPresets")->AddComponent<DH::AnimationPresets>();
+  SceneManager::LoadScene("MenuNew");
+  Runtime::Get().RunFrames(120);
+  auto* carousel = DH2::NewMainMenuPlaneGenerator::Instance();
+  ScrollableArea* area = carousel ? carousel->scroll.get() : nullptr;
+  if (!area) {
+    state.SkipWithError("the menu has no carousel");
+    return;
+  }
+  float value = 0, step = 0.004f;  // a card about every 4 frames across 17 planets
+  for (auto _ : state) {
+    value += step;
+    if (value > 1 || value < 0) {
+      step = -step;
+      value += 2 * step;
+    }
+    area->SetValue(value);
+    Runtime::Get().Frame(1.0f / 60);
+  }
+  state.counters["cards"] = carousel->numberOfPlanes();
+  state.counters["draws"] = static_cast<double>(renderer->stats().drawsLastFrame);
+  SceneRenderer::Uninstall();
+  Runtime::Reset();
+  Clocks::Reset();
+}
+BENCHMARK(BM_MenuFrame720p)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "content/lists/TrophyList.h"
+
+#include "content/dialogs/Dialogs.h"
+#include "content/dialogs/ProgressionDialogs.h"
+#include "content/lists/CardLists.h"
+#include "content/scenes/MenuPages.h"
+#include "content/scenes/Scenes.h"
+#include "gameplay/camera/CameraConfig.h"
+#include "platform/render.h"
+#include "platform/scroll.h"
+#include "ui/text/ShadowTextMesh.h"
+
+namespace DH::Content {
+
+using namespace Engine;
+
+namespace {
+constexpr float kTrophyCardWidth = 4.2f, kTrophyCardHeight = 6.0f, kTrophyCardBorder = 0.5f, kTrophyListHeight = 7.0f;
+
+SpriteRenderer* TrophyMenuSprite(const std::string& name, Transform* parent, int id, Vector3 pos, Color color,
+                           Vector2 pixels) {
+  GameObject* go = CreateGameObject(name, parent);
+  go->transform().SetLocalPosition(pos);
+  auto* s = go->AddComponent<SpriteRenderer>();
+  s->SetSprite(MenuSprites(), id);
+  s->SetColor(color);
+  s->SetDimensions(pixels);
+  return s;
+}
+
+ShadowTextMesh* TrophyShadowed(TextMesh* t) {
+  auto* s = t->gameObject().AddComponent<ShadowTextMesh>();
+  s->mainMesh = Ref(t);
+  s->needToTranslate = false;
+  return s;
+}
+}  // namespace
+
+GameObject* BuildTrophyCard(Transform* parent) {
+  Runtime::Get().BeginBuild();
+  GameObject* root = CreateGameObject("TrophyPlane", parent);
+  auto* collider = root->AddComponent<UICollider>();
+  collider->SetSize({kTrophyCardWidth, kTrophyCardHeight, 0.1f});
+  auto* card = root->AddComponent<DH2::TrophyPlane>();
+  card->border = kTrophyCardBorder;
+  card->item = Ref(collider);
+  GameObject* face = CreateGameObject("Face", &root->transform());
+  Transform* f = &face->transform();
+  const Vector2 pixels{kTrophyCardWidth * 50, kTrophyCardHeight * 50};
+  SpriteRenderer* inactive = MakeSprite("BgInactive", f, "trophy_card_open", {0, 0, 0.1f}, Color{}, pixels);
+  SpriteRenderer* active = MakeSprite("BgActive", f, "trophy_card_done", {0, 0, 0.05f}, Color{}, pixels);
+  card->backgroundSprite = Ref(inactive);
+  card->bgInactive = Ref(inactive);
+  card->bgActive = Ref(active);
+  GameObject* iconGo = CreateGameObject("Icon", f);
+  iconGo->transform().SetLocalPosition({0, 0.9f, -0.05f});
+  auto* icon = iconGo->AddComponent<SpriteRenderer>();
+  icon->SetSprite(TrophySprites(), -1);
+  card->iconSprite = Ref(icon);
+  TrophyMenuSprite("Band", f, 103, {0, -1.35f, -0.04f}, Color{}, {kTrophyCardWidth * 50 - 20, 48});
+  card->titleText = Ref(TrophyShadowed(MakeText("Title", f, "", {0, -1.35f, -0.1f}, 0.6f)));
+  card->infoText = Ref(TrophyShadowed(MakeText("Info", f, "", {0, -2.35f, -0.1f}, 0.55f)));
+  card->claimBtn = Ref(MakeButton<UI::SimpleBtn>("ClaimBtn", f, "btn_green", {0, -2.35f, -0.2f}, ""));
+  card->claimBtn->btnFirstSpriteInspector->SetDimensions({170, 60});
+  AddOpenCloseAnimation(face, face);
+  card->showAndHideAnimation = Ref(face->GetComponent<DOE::DOEOpeningClosing>());
+  Runtime::Get().EndBuild();
+  return root;
+}
+
+DH2::TrophiesPlaneGenerator* BuildTrophyList(DH2::Page* page) {
+  Runtime::Get().BeginBuild();
+  // Built outside the page, so it wakes with the scene and joins its page after generation.
+  GameObject* root = CreateGameObject("TrophiesList");
+  root->transform().SetLocalPosition({0, -0.6f, -0.5f});
+  auto* area = root->AddComponent<ScrollableArea>();
+  area->scrollAxes = ScrollAxes::XAxis;
+  auto* mask = root->AddComponent<ClipMask>();
+  GameObject* backGo = CreateGameObject("Back", &root->transform());
+  backGo->transform().SetLocalPosition({0, 0, 0.5f});
+  auto* back = backGo->AddComponent<UICollider>();
+  back->registerPressFromChildren = true;
+  GameObject* offset = CreateGameObject("Offset", &root->transform());
+  GameObject* content = CreateGameObject("Content", &offset->transform());
+  area->contentContainer = Ref(&content->transform());
+  area->backgroundUIItem = Ref(back);
+  GameObject* card = BuildTrophyCard(&content->transform());
+  auto* list = root->AddComponent<DH2::TrophiesPlaneGenerator>();
+  list->page = Ref(page);
+  list->snapping = false;
+  list->enterAndExitAnimation = true;
+  list->container = Ref(&content->transform());
+  list->scroll = Ref(area);
+  list->uiItemOfScroll = Ref(back);
+  list->planePref = Ref(card->GetComponent<DH2::TrophyPlane>());
+  list->planeTemplate = Template{"TrophyPlane", [] { return BuildTrophyCard(nullptr); }};
+  list->contentOffset = Ref(&offset->transform());
+  // The clip box and the touch area span the screen's width.
+  auto* fit = root->AddComponent<FitToScreen>();
+  Ref<ClipMask> m(mask);
+  Ref<UICollider> b(back);
+  fit->fit = [m, b] {
+    const float w = CameraConfig::ScreenWidthPerUnits();
+    if (ClipMask* c = m.get()) c->SetSize({w, kTrophyListHeight});
+    if (UICollider* c = b.get()) c->SetSize({w, kTrophyListHeight, 0.1f});
+  };
+  Runtime::Get().EndBuild();
+  return list;
+}
+
+}  // namespace DH::Content

@@ -1,0 +1,42 @@
+#include "sync/SplashSyncScreen.h"
+
+namespace DH::UI {
+
+void SplashSyncScreen::setRotateAnimation(Engine::TweenPtr t) {
+  if (rotateAnimationCache_ && rotateAnimationCache_ != t) rotateAnimationCache_->Kill();
+  rotateAnimationCache_ = std::move(t);
+}
+
+void SplashSyncScreen::Awake() {
+  SplashBase::Awake();
+  gameObject().SetActive(false);
+}
+
+// Not the base dialog's step: showing the screen does not stop the game.
+void SplashSyncScreen::OnEnable() {
+  Engine::Transform* ring = syncRingIcon.get();
+  if (!ring) return;
+  ring->SetLocalRotation(0);
+  turn(Engine::Ease::OutQuad, kFirstTurns);
+}
+
+void SplashSyncScreen::turn(Engine::Ease ease, int loops) {
+  Engine::Transform* ring = syncRingIcon.get();
+  if (!ring) return;
+  Engine::Ref<SplashSyncScreen> self(this);
+  auto t = Engine::DOLocalRotate(*ring, 180.f, rotateTime, Engine::RotateMode::FastBeyond360);
+  t->SetEase(ease)->SetLoops(loops, Engine::LoopType::Restart)->SetLink(&gameObject())->OnComplete([self] {
+    // After the first turns the ring goes on evenly, one chained turn after another.
+    if (SplashSyncScreen* s = self.get()) s->turn(Engine::Ease::Linear, kFirstTurns);
+  });
+  setRotateAnimation(t);
+}
+
+void SplashSyncScreen::OnDisable() { setRotateAnimation(nullptr); }
+
+void SplashSyncScreen::OnDestroy() {
+  setRotateAnimation(nullptr);
+  SplashBase::OnDestroy();
+}
+
+}  // namespace DH::UI
