@@ -99,10 +99,8 @@ UI::SimpleBtn* ProgressionCloseX(Transform* content, Vector2 panel) {
 
 // ---- the level-up dialog ------------------------------------------------------------------------
 SplashLevelUp* BuildLevelUp() {
-  const auto f = ProgressionDialog<SplashLevelUp>("SplashLevelUp", {720, 500});
-  auto* dialog = f.dialog;
-  Transform* ct = f.ct;
-  ProgressionHeader(ct, f.panel, "LEVEL_UP_TITLE");
+  const auto [root, dialog, content, ct, panel] = ProgressionDialog<SplashLevelUp>("SplashLevelUp", {720, 500});
+  ProgressionHeader(ct, panel, "LEVEL_UP_TITLE");
   MakeSprite("BadgeRing", ct, "level_badge_ring", {0, 1.3f, 0.35f});
   MakeSprite("Badge", ct, "level_badge", {0, 1.3f, 0.3f});
   dialog->levelText = Ref(ProgressionShadowed(MakeText("LevelText", ct, "", {0, 1.3f, 0.2f}, 2.6f)));
@@ -110,22 +108,20 @@ SplashLevelUp* BuildLevelUp() {
   dialog->infoText = Ref(ProgressionShadowed(MakeText("InfoText", ct, "", {0, -1.9f, 0.2f}, 0.85f)));
   dialog->unlockedContentText = Ref(ProgressionShadowed(MakeText("UnlockedContentText", ct, "", {0, -2.9f, 0.2f}, 0.65f, 640)));
   MakeKeyText("TapToGoOn", ct, "TAP_TO_CONTINUE", {0, -4.3f, 0.2f}, 0.55f);
-  AddOpenCloseAnimation(f.root, f.content);
+  AddOpenCloseAnimation(root, content);
   return dialog;
 }
 
 // ---- the trophy task notification --------------------------------------------------------------
 UI::TrophyTskNotification* BuildTaskNotification() {
-  const auto f = ProgressionDialog<UI::TrophyTskNotification>("TophyTskNotification", {640, 250}, {0, 1.5f, kDialogZ},
-                                                              "notification_panel");
-  auto* window = f.dialog;
-  Transform* ct = f.ct;
+  const auto [root, window, content, ct, panel] = ProgressionDialog<UI::TrophyTskNotification>(
+      "TophyTskNotification", {640, 250}, {0, 1.5f, kDialogZ}, "notification_panel");
   window->completedText = Ref(MakeText("CompletedText", ct, "", {0, 1.45f, 0.2f}, 0.7f));
   window->completedText->SetColor(Color::FromRGBA(0x8CF28CFF));
   window->messageTitle = Ref(MakeText("MessageTitle", ct, "", {0, 0.35f, 0.2f}, 1.0f));
   window->messageText = Ref(MakeText("MessageText", ct, "", {0, -1.1f, 0.2f}, 0.7f, 560));
-  window->btn_x = Ref(ProgressionCloseX(ct, f.panel));
-  AddOpenCloseAnimation(f.root, f.content);
+  window->btn_x = Ref(ProgressionCloseX(ct, panel));
+  AddOpenCloseAnimation(root, content);
   return window;
 }
 
@@ -144,11 +140,9 @@ GameObject* BuildTrophyTaskLine(Transform* parent) {
 }
 
 SplashTrophies* BuildTrophyTasks() {
-  const auto f = ProgressionDialog<SplashTrophies>("SplashTrophies", {800, 600});
-  auto* dialog = f.dialog;
-  Transform* ct = f.ct;
-  dialog->titleText = Ref(ProgressionTitle(ct, f.panel));
-  dialog->infoText = Ref(MakeText("InfoText", ct, "", {0, ProgressionHeaderTop(f.panel) - 1.35f, 0.2f}, 0.6f, 700));
+  const auto [root, dialog, content, ct, panel] = ProgressionDialog<SplashTrophies>("SplashTrophies", {800, 600});
+  dialog->titleText = Ref(ProgressionTitle(ct, panel));
+  dialog->infoText = Ref(MakeText("InfoText", ct, "", {0, ProgressionHeaderTop(panel) - 1.35f, 0.2f}, 0.6f, 700));
   // The task lines scroll in a clipped box under the description.
   const float listTop = 2.6f, visible = 5.2f;
   MakeSprite("ListBack", ct, "list_back", {0, listTop - visible / 2, 0.45f}, Color{}, {740, visible * kProgressionPpu + 10});
@@ -172,18 +166,17 @@ SplashTrophies* BuildTrophyTasks() {
   GameObject* pref = BuildTrophyTaskLine(&lines->transform());
   dialog->elementPref = Ref(pref->GetComponent<ElementOfTrophies>());
   dialog->elementTemplate = Template{"ElementOfTrophies", [] { return BuildTrophyTaskLine(nullptr); }};
-  dialog->closeButton = Ref(ProgressionCloseX(ct, f.panel));
+  dialog->closeButton = Ref(ProgressionCloseX(ct, panel));
   dialog->getItNowBtn = Ref(MakeButton<UI::SimpleBtn>("GetItNowBtn", ct, "btn_green", {0, -4.6f, 0.1f}, ""));
-  AddOpenCloseAnimation(f.root, f.content);
+  AddOpenCloseAnimation(root, content);
   return dialog;
 }
 
 // ---- the trophy reward dialog -------------------------------------------------------------------
 SplashTrophiesComplete* BuildTrophyReward() {
-  const auto f = ProgressionDialog<SplashTrophiesComplete>("SplashTrophiesComplete", {720, 520});
-  auto* dialog = f.dialog;
-  Transform* ct = f.ct;
-  dialog->titleText = Ref(ProgressionTitle(ct, f.panel));
+  const auto [root, dialog, content, ct, panel] =
+      ProgressionDialog<SplashTrophiesComplete>("SplashTrophiesComplete", {720, 520});
+  dialog->titleText = Ref(ProgressionTitle(ct, panel));
   GameObject* pictureGo = CreateGameObject("TrophySprite", ct);
   auto* picture = pictureGo->AddComponent<SpriteRenderer>();
   picture->SetSprite(TrophySprites(), -1);
@@ -192,24 +185,22 @@ SplashTrophiesComplete* BuildTrophyReward() {
   dialog->trophiesSpriteOffsetWithPurchases = {0, 1.0f, -0.5f};
   dialog->annotationText = Ref(MakeText("AnnotationText", ct, "", {0, -2.0f, 0.2f}, 0.65f, 640));
   dialog->buyBtn = Ref(MakeButton<UI::SimpleBtn>("BuyBtn", ct, "btn_green", {0, -3.6f, 0.1f}, ""));
-  AddOpenCloseAnimation(f.root, f.content);
+  AddOpenCloseAnimation(root, content);
   return dialog;
 }
 
 // ---- the event information dialogs -------------------------------------------------------------
 UI::SplashSpecialEventInfo* BuildEventInfo(const std::string& name) {
-  const auto f = ProgressionDialog<UI::SplashSpecialEventInfo>(name, {700, 440});
-  auto* dialog = f.dialog;
-  Transform* ct = f.ct;
+  const auto [root, dialog, content, ct, panel] = ProgressionDialog<UI::SplashSpecialEventInfo>(name, {700, 440});
   GameObject* bg = CreateGameObject("Background", ct);
   bg->transform().SetLocalPosition({0, 0, 0.45f});
   dialog->backgroundSprite = Ref(bg->AddComponent<SpriteRenderer>());
-  const float top = ProgressionHeaderBack(ct, f.panel);
+  const float top = ProgressionHeaderBack(ct, panel);
   dialog->labelTextMesh = Ref(MakeText("LabelText", ct, "", {0, top, 0.2f}, 1.0f));
   dialog->annotationTextMesh = Ref(MakeText("AnnotationText", ct, "", {0, 0.6f, 0.2f}, 0.7f, 600));
   dialog->timerTextMesh = Ref(MakeText("TimerText", ct, "", {0, -1.6f, 0.2f}, 1.1f));
-  dialog->closeButton = Ref(ProgressionCloseX(ct, f.panel));
-  AddOpenCloseAnimation(f.root, f.content);
+  dialog->closeButton = Ref(ProgressionCloseX(ct, panel));
+  AddOpenCloseAnimation(root, content);
   return dialog;
 }
 
