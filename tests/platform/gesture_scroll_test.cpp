@@ -20,9 +20,9 @@ using namespace Engine;
 
 namespace {
 
-using DH::Testing::TouchEvents;
+using EngineTesting::TouchEvents;
 
-class GestureTest : public DH::Testing::TouchTest {
+class GestureTest : public EngineTesting::TouchTest {
  protected:
   void SetUp() override {
     TouchTest::SetUp();
@@ -34,7 +34,7 @@ class GestureTest : public DH::Testing::TouchTest {
     go->transform().SetLocalPosition(pos);
     auto* c = go->AddComponent<UICollider>();
     c->SetSize(size);
-    go->AddComponent<DH::Testing::TouchRecorder>();
+    go->AddComponent<EngineTesting::TouchRecorder>();
     return c;
   }
   // Down at `from`, then `frames` frames of even moves to `to`, then (unless hold) up there.

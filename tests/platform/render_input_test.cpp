@@ -12,9 +12,9 @@ using namespace Engine;
 
 namespace {
 
-using DH::Testing::TouchEvents;
+using EngineTesting::TouchEvents;
 
-class RenderInputTest : public DH::Testing::TouchTest {
+class RenderInputTest : public EngineTesting::TouchTest {
  protected:
   // A camera at the origin (1280 x 720 without a renderer: world (0, 0) is screen (640, 360)).
   Camera* MakeCamera(float zoom = 1, float depth = 0) {
@@ -29,7 +29,7 @@ class RenderInputTest : public DH::Testing::TouchTest {
     go->transform().SetPosition(pos);
     UICollider* c = go->AddComponent<UICollider>();
     c->SetSize(size);
-    go->AddComponent<DH::Testing::TouchRecorder>();
+    go->AddComponent<EngineTesting::TouchRecorder>();
     return c;
   }
 };

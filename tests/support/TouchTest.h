@@ -1,7 +1,8 @@
 #pragma once
-// The engine's touch handling on its own, without a game: a clean runtime, scripted touches through
-// the frame's input step, no renderer (cameras then take the 1280 x 720 screen, so world (0, 0)
-// is screen (640, 360)), and a recorder of what the touch items report.
+// The engine's touch handling on its own, without a game: a clean runtime, scripted touches
+// through the frame's input step, no renderer (cameras then take the 1280 x 720 screen, so world
+// (0, 0) is screen (640, 360)), and a recorder of what the touch items report. Engine tests share
+// a build unit with third-party headers, so this names nothing of the game's namespace.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 
-namespace DH::Testing {
+namespace EngineTesting {
 
 // What the recorders heard, in order: "<object>.down", ".up", ".click".
 inline std::vector<std::string>& TouchEvents() {
@@ -52,4 +53,4 @@ class TouchTest : public ::testing::Test {
   Engine::Renderer* previous = nullptr;
 };
 
-}  // namespace DH::Testing
+}  // namespace EngineTesting
