@@ -1,5 +1,7 @@
 #include "economy/CoreDataShop.h"
 
+#include "economy/offers/OfferWindows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -104,8 +106,11 @@ void CoreDataShop::BuildSpecialEvents(Live& live) {
   xmas->Loot = loot;
   // The event offer opens from the race's countdown button.
   xmas->OnSpecialEventTimerButtonClick = [](SpecialEventItem&) {
-    if (SplashController* registry = SplashController::Instance())
-      registry->RegisterOpenedSplash(SplashController::SplashNames::XmasEventOffer);
+    SplashController* registry = SplashController::Instance();
+    if (!registry || !registry->xmasEventOffer) return;
+    registry->RegisterOpenedSplash(SplashController::SplashNames::XmasEventOffer);
+    // From the race the offer only informs: the event's page is in the menu.
+    if (auto* offer = dynamic_cast<XmasEventOffer*>(registry->xmasEventOffer.get())) offer->setShowOpenButton(false);
   };
   live.Xmas2016EventItem = xmas;
   live.SpecialEvents = {xmas};

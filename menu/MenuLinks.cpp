@@ -1,5 +1,7 @@
 #include "menu/MenuLinks.h"
 
+#include "economy/offers/OfferWindows.h"
+
 #include "progression/experience/ExperienceManager.h"
 #include "progression/experience/SplashLevelUp.h"
 #include "progression/modes/GameModeChallenges.h"
@@ -24,7 +26,7 @@ void OpenLevelUp() {
 
 bool ShowCouponReward() { return false; }
 bool ShowXmasIsOverOffer() { return false; }
-bool ShowXmasEventOffer() { return false; }
+bool ShowXmasEventOffer() { return XmasEventOffer::ShowXmasEventOffer(); }
 
 bool DailyChallengeTimerRuns() { return GameModeDailyChallenges::TimerIsActive(); }
 

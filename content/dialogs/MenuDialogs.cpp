@@ -180,6 +180,19 @@ DailyChallengeOffer* BuildDailyChallengeOffer(Transform* camera) {
   return offer;
 }
 
+XmasEventOffer* BuildXmasEventOffer(Transform* camera) {
+  BuildBatch batch;
+  MenuDialogFrame f;
+  auto* offer =
+      MakeMenuDialog<XmasEventOffer>("XmasEventOffer", SplashNames::XmasEventOffer, camera, {720, 440}, true, f);
+  MakeKeyText("Title", f.content, "Page_XmasEvent", {0, f.HeaderY(), 0.2f}, 0.9f);
+  MakeKeyText("Info", f.content, "XMAS_INFO4", {0, 1.5f, 0.2f}, 0.75f, 1100);
+  MakeKeyText("Info2", f.content, "XMAS2016_COLLECT_TOKENS_AND_GET_NEW_ITEMS", {0, 0.4f, 0.2f}, 0.6f, 1100);
+  offer->btn_open = Ref(DialogButton("BtnOpen", f.content, "btn_green", {0, -2.0f, 0.1f}));
+  AddOpenCloseAnimation(f.root, &f.content->gameObject());
+  return offer;
+}
+
 }  // namespace
 
 void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
@@ -189,6 +202,7 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   SplashADSMessage* stopAds = BuildStopAdsVideo(menuCamera);
   BigfootOffer* bigfoot = BuildBigfootOffer(menuCamera);
   DailyChallengeOffer* daily = BuildDailyChallengeOffer(menuCamera);
+  XmasEventOffer* xmas = BuildXmasEventOffer(menuCamera);
   if (!registry) return;
   registry->splashSwitchLanguage = Ref<SplashBase>(picker);
   registry->splashHelp = Ref<SplashBase>(help);
@@ -196,6 +210,7 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   registry->splashADSMessage = Ref<SplashBase>(stopAds);
   registry->bigfootOffer = Ref<SplashBase>(bigfoot);
   registry->dailyChallengeOffer = Ref<SplashBase>(daily);
+  registry->xmasEventOffer = Ref<SplashBase>(xmas);
 }
 
 }  // namespace DH::Content

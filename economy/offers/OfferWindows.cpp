@@ -5,6 +5,7 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/CoreDataShop.h"
 #include "menu/SettingsPage.h"
+#include "platform/prefs.h"
 #include "platform/time.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "progression/trophies/TrophyData.h"
@@ -142,6 +143,30 @@ void DailyChallengeOffer::updateTimerButtonState() {
 void DailyChallengeOffer::play() {
   if (GameModeDailyChallenges::TimerIsActive()) return;
   GameModeChallenges::StartRun(CoreData::GameModes::DailyChallenges(), 0, this);
+}
+
+// ---- Christmas event offer ----------------------------------------------------------------------
+bool XmasEventOffer::ShowXmasEventOffer() {
+  if (DH2::PageController::CurrentPage() != DH2::Pages::Id::MainMenu) return false;
+  if (!CoreData::EventActive(CoreDataShop::Xmas2016)) return false;
+  if (Engine::Prefs::HasKey(PrefsPresets::Xmas2016EventOffer)) return false;
+  SplashController* registry = SplashController::Instance();
+  if (!registry || !registry->xmasEventOffer) return false;
+  Engine::Prefs::SetInt(PrefsPresets::Xmas2016EventOffer, 1);
+  registry->RegisterOpenedSplash(SplashNames::XmasEventOffer);
+  return true;
+}
+
+void XmasEventOffer::setShowOpenButton(bool show) {
+  if (UI::SimpleBtn* b = btn_open.get()) b->gameObject().SetActive(show);
+}
+
+void XmasEventOffer::OnEnable() {
+  BaseWindow::OnEnable();
+  HookButton(btn_open, "Open", [this] {
+    CloseSplash();
+    if (DH2::Pages* pages = DH2::Pages::Instance()) DH2::PageController::MoveToPageFunc(pages->XmasEvent.get());
+  });
 }
 
 }  // namespace DH

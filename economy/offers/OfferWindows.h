@@ -78,4 +78,18 @@ class DailyChallengeOffer : public OfferWindow {
   void play();
 };
 
+// The Christmas event's invitation: once per installation on the main page while the event runs,
+// and from the event's countdown button in a race; it leads to the event's page.
+class XmasEventOffer : public OfferWindow {
+ public:
+  Engine::Ref<UI::SimpleBtn> btn_open;
+
+  // Opens the offer when the main page is current, the event runs and the offer has never shown.
+  static bool ShowXmasEventOffer();
+  void setShowOpenButton(bool show);
+
+ protected:
+  void OnEnable() override;
+};
+
 }  // namespace DH

@@ -6,6 +6,8 @@
 
 #include "core/profile/PrefsPresets.h"
 #include "core/time/GlobalTimeCounter.h"
+#include "core/time/NTP.h"
+#include "platform/datetime.h"
 #include "economy/CoreDataShop.h"
 #include "economy/offers/OfferWindows.h"
 #include "platform/log.h"
@@ -17,6 +19,7 @@
 #include "tests/support/ProgressionFixture.h"
 #include "ui/pages/PageController.h"
 #include "ui/text/TextPresets.h"
+#include "time/TimeServer.h"
 #include "vehicle/parts/GamePartData.h"
 
 namespace DH::Testing {
@@ -140,6 +143,36 @@ TEST_F(MenuOffers, APlayerWhoOwnsTheBigfootWheelIsNotOfferedIt) {
   Run(60);
   EXPECT_FALSE(Engine::Prefs::HasKey("BigfootOfferInCurrentSession"));
   EXPECT_NE(TopName(), "BigfootOffer");
+}
+
+// In the Christmas season (by network time) the first menu invites to the event once per
+// installation, before the other offers, and its button leads to the event's page.
+TEST_F(MenuOffers, TheChristmasSeasonInvitesToItsEventOnceAndLeadsToItsPage) {
+  TimeServer server;
+  const Engine::DateTime christmas(2016, 12, 20, 12, 0, 0, 0, Engine::DateTimeKind::Utc);
+  server.SetReplyMaker([christmas](const std::vector<std::uint8_t>&) { return TimeServer::Reply(christmas); });
+  NTP::settings().ntpPort = server.port();
+  NTP::settings().receiveTimeoutMs = 2000;
+  clock->SetUtcTicks(christmas.Ticks());
+  BootKeepingOffers();
+  ASSERT_TRUE(RunUntil([] { return NTP::IsOk(); }, 600));
+  // The network time may come after the first menu looked at the season; the next menu sees it.
+  if (TopName() != "XmasEventOffer") {
+    PutAwayMenuOffers();
+    Engine::SceneManager::LoadScene("MenuNew");
+    Run(120);
+  }
+  ASSERT_TRUE(CoreData::EventActive(CoreDataShop::Xmas2016));
+  ASSERT_TRUE(WaitForTop(SplashNames::XmasEventOffer)) << TopName();
+  auto* offer = Offer<XmasEventOffer>();
+  ASSERT_NE(offer, nullptr);
+  EXPECT_TRUE(offer->btn_open->gameObject().activeSelf());
+  EXPECT_EQ(Engine::Prefs::GetInt(PrefsPresets::Xmas2016EventOffer, 0), 1);
+  EXPECT_FALSE(XmasEventOffer::ShowXmasEventOffer()) << "once per installation";
+  offer->btn_open->OnButtonClick.Raise(nullptr);
+  Run(60);
+  EXPECT_EQ(DH2::PageController::CurrentPage(), DH2::Pages::Id::XmasEvent);
+  EXPECT_FALSE(offer->gameObject().activeSelf());
 }
 
 }  // namespace
