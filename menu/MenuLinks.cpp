@@ -1,5 +1,6 @@
 #include "menu/MenuLinks.h"
 
+#include "gameplay/levelend/SplashStatistics.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/experience/SplashLevelUp.h"
 #include "progression/modes/GameModeChallenges.h"
@@ -51,4 +52,8 @@ bool SomeChallengeTierReady() {
       return true;
   return false;
 }
+}  // namespace DH::MenuLinks
+
+namespace DH::MenuLinks {
+void OpenStatistics() { SplashStatistics::OpenAndSetContent(); }
 }  // namespace DH::MenuLinks

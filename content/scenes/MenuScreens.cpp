@@ -339,6 +339,7 @@ void BuildSettingsPage(DH2::Page* settings) {
     return b;
   };
   UI::SimpleBtn* language = button("LanguageBtn", "LANGUAGE", "btn_green");
+  UI::SimpleBtn* stats = button("StatisticsBtn", "TOOLTIP_STATISTICS", "btn_green");
   UI::SimpleBtn* sync = button("SynchronizeBtn", "SYNCHRONIZE", "btn_yellow");
   UI::SimpleBtn* board = button("GameCenterBtn", "LEADERBOARD", "btn_yellow");
   UI::SimpleBtn* achievements = button("AchievementsBtn", "ACHIEVEMENTS", "btn_yellow");
@@ -348,6 +349,7 @@ void BuildSettingsPage(DH2::Page* settings) {
   page->soundMusicButton = Ref(music);
   page->everyplayRecordButton = Ref(record);
   page->languageButton = Ref(language);
+  page->statsButton = Ref(stats);
   page->synchronizeButton = Ref(sync);
   page->gameCenterButton = Ref(board);
   page->achievementsButton = Ref(achievements);
@@ -357,8 +359,8 @@ void BuildSettingsPage(DH2::Page* settings) {
   left.vectorDisplacement = {0, -2.1f, 0};
   DH2::Positioning right;
   right.containers = Ref(&rightColumn->transform());
-  right.transforms = {Ref(&language->transform()), Ref(&sync->transform()), Ref(&board->transform()),
-                      Ref(&achievements->transform())};
+  right.transforms = {Ref(&language->transform()), Ref(&stats->transform()), Ref(&sync->transform()),
+                      Ref(&board->transform()), Ref(&achievements->transform())};
   right.vectorDisplacement = {0, -2.1f, 0};
   page->positionings = {left, right};
   Runtime::Get().EndBuild();
