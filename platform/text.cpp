@@ -185,7 +185,7 @@ _TTF_Font* Font::AtSize(int pixelSize) {
 }
 
 float Font::Advance(uint32_t cp) {
-  if (IconForCodepoint(cp) != TextIcon::None) return IconSize() * 1.1f;
+  if (IconForCodepoint(cp) != TextIcon::None) return IconSize() * 1.3f;  // a little air on both sides of the picture
   auto it = advances_.find(cp);
   if (it != advances_.end()) return it->second;
   float adv = 0;
@@ -413,7 +413,7 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
         int iconPx = std::max(2, static_cast<int>(std::lround(iconSize * pixelsPerFontPixel)));
         q.texture = font.RenderIcon(run.icon, iconPx);
         q.color = {1, 1, 1, settings.color.a};
-        rx0 = left + run.x + shift + iconSize * 0.05f;
+        rx0 = left + run.x + shift + iconSize * 0.15f;
         rx1 = rx0 + iconSize;
         ry1 = lineTop + font.ascent() + font.descent() * 0.15f;  // bottom edge (y down)
         ry0 = ry1 - iconSize;
