@@ -71,17 +71,7 @@ void GroundRenderer::Submit(Renderer& renderer) {
 }
 
 // --- sprites -------------------------------------------------------------------------------------------
-std::shared_ptr<SpriteCollection> BackgroundSprites() {
-  if (auto c = SpriteCollection::Find("backgrounds")) return c;
-  std::shared_ptr<SpriteCollection> c;
-  if (auto text = Resources::LoadText("Art/backgrounds")) c = SpriteCollection::FromJson(*text, "backgrounds");
-  if (!c) {
-    Log::Error("Content.BackgroundSprites : the sprite table Art/backgrounds could not be read");
-    c = std::make_shared<SpriteCollection>("backgrounds");
-  }
-  SpriteCollection::Register(c);
-  return c;
-}
+std::shared_ptr<SpriteCollection> BackgroundSprites() { return SpriteTable("backgrounds", "Art/backgrounds", "Content.BackgroundSprites"); }
 
 namespace {
 

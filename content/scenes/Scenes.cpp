@@ -58,17 +58,20 @@ namespace DH::Content {
 
 using namespace Engine;
 
-std::shared_ptr<SpriteCollection> UiSprites() {
-  if (auto c = SpriteCollection::Find("ui")) return c;
+std::shared_ptr<SpriteCollection> SpriteTable(const std::string& collection, const std::string& path,
+                                               const std::string& who) {
+  if (auto c = SpriteCollection::Find(collection)) return c;
   std::shared_ptr<SpriteCollection> c;
-  if (auto text = Resources::LoadText("Art/ui_sprites")) c = SpriteCollection::FromJson(*text, "ui");
+  if (auto text = Resources::LoadText(path)) c = SpriteCollection::FromJson(*text, collection);
   if (!c) {
-    Log::Error("Content.UiSprites : the sprite table Art/ui_sprites could not be read");
-    c = std::make_shared<SpriteCollection>("ui");
+    Log::Error(who + " : the sprite table " + path + " could not be read");
+    c = std::make_shared<SpriteCollection>(collection);
   }
   SpriteCollection::Register(c);
   return c;
 }
+
+std::shared_ptr<SpriteCollection> UiSprites() { return SpriteTable("ui", "Art/ui_sprites", "Content.UiSprites"); }
 
 SpriteRenderer* MakeSprite(const std::string& name, Transform* parent, const char* spriteName, Vector3 pos,
                            Color color, Vector2 pixels) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -30,6 +28,7 @@
 #include "progression/events/GameEventsData.h"
 #include "ui/anim/DOEOpeningClosing.h"
 #include "progression/events/SpecialEventItem.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/RaceFixture.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/Presets.h"
@@ -517,9 +516,7 @@ TEST_F(LootTest, EveryKindIsPlainToSee) {
   std::vector<BaseLoot*> shown;
   for (size_t i = 0; i < std::size(kinds); ++i) shown.push_back(Make(kinds[i], {-10.f + 2.5f * i, 0}));
   rt().RunFrames(2, kFrame);
-  const char* env = std::getenv("DH_SCREENSHOT_DIR");
-  const std::string dir = env && *env ? env : ::testing::TempDir() + "dunehopper_shots";
-  std::filesystem::create_directories(dir);
+  const std::string dir = ScreenshotDir();
   Engine::RgbaImage img = renderer->ReadPixels();
   renderer->SaveScreenshot(dir + "/loot_kinds.png");
   Engine::Renderer::WaitForScreenshots();
