@@ -31,7 +31,9 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/prefs.h"
+#include "platform/input.h"
 #include "platform/prefs_array.h"
+#include "platform/render.h"
 #include "platform/protected_prefs.h"
 #include "platform/services.h"
 #include "platform/web.h"
@@ -168,6 +170,32 @@ class SyncClientTest : public ::testing::Test {
     CurrencyManager::SetMoney(coins, CurrencyType::COINS);
     ASSERT_TRUE(Engine::Prefs::Save());
   }
+
+  // A screen and touches for the device: what is drawn can be saved, a tap reaches the items.
+  struct Screen {
+    Screen() {
+      Engine::Input::Reset();
+      Engine::UICollider::ResetTouches();
+      Engine::Input::InstallFrameHook();
+      renderer = Engine::Renderer::CreateSoftware(1280, 720);
+      Engine::Renderer::SetCurrent(renderer.get());
+      Engine::SceneRenderer::Install();
+    }
+    ~Screen() {
+      Engine::Renderer::WaitForScreenshots();
+      Engine::SceneRenderer::Uninstall();
+      Engine::Input::UninstallFrameHook();
+      Engine::Input::Reset();
+      Engine::Renderer::SetCurrent(nullptr);
+      renderer.reset();
+    }
+    // Taps the centre of an item as a finger would.
+    static void Tap(Engine::Component* c) {
+      const Engine::Vector3 s = Engine::Camera::main()->WorldToScreenPoint(c->transform().position());
+      Engine::Input::Tap({s.x, s.y});
+    }
+    decltype(Engine::Renderer::CreateSoftware(1, 1)) renderer;
+  };
 
   // What a test sets up in the new process before the boot starts.
   std::function<void()> beforeBoot_;

@@ -10,6 +10,7 @@
 #include "economy/CoreDataShop.h"
 #include "economy/shop/PurchaseInfo.h"
 #include "menu/SettingsPage.h"
+#include "menu/SystemOverlays.h"
 #include "platform/input.h"
 #include "platform/localization.h"
 #include "progression/trophies/ActivityManagers.h"
@@ -515,6 +516,7 @@ TEST_F(SyncRequestsTest, TheDeveloperCheckSkipsTheGatesAndHoldsNothingBack) {
 TEST_F(SyncRequestsTest, TheSettingsPagesSyncButtonAsksTheServerAgain) {
   FakeSyncServer fake({{"/v2/android/profile_check", Ok(R"({"status":"ok"})")}});
   StartDevice("device", fake.Address());
+  Screen screen;
   ASSERT_TRUE(RunUntil([] { return InMenu() && Settled() && !SceneSwitcher::CrossFadeActive(); }));
   ASSERT_EQ(fake.Hits("/v2/android/profile_check"), 1);
   DH2::PageController::MoveToPageFunc(DH2::Pages::Get(DH2::Pages::Id::Settings));
@@ -524,8 +526,7 @@ TEST_F(SyncRequestsTest, TheSettingsPagesSyncButtonAsksTheServerAgain) {
   DH::UI::SimpleBtn* button = settings->synchronizeButton.get();
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(button->gameObject().activeInHierarchy()) << "signed in and the sync on: the button shows";
-  // The button's click, as its touch item reports it.
-  button->sendOnButtonClickEvent(button);
+  Screen::Tap(button);
   ASSERT_TRUE(RunUntil([&] { return fake.Hits("/v2/android/profile_check") == 2 && Settled(); }));
 }
 
@@ -572,4 +573,43 @@ TEST_F(SyncRequestsTest, TheTrophiesShowTheReceivedProfileAtOnceAndANewAccountSt
   EXPECT_EQ(task(TT::COMPLETE_VENUS_WITH_4_ROLL)->State, TaskState::NOT_COMPLETE);
   EXPECT_EQ(other->State, TaskState::NOT_COMPLETE);
   EXPECT_NE(alien->State(), TrophyData::TrophyState::COMPLETE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lock screen while a merge is unanswered
+
+TEST_F(SyncRequestsTest, TheLockScreenCoversTheMenuWithItsTurningRingWhileTheMergeIsUnansweredAndLeavesTheGameTimeAlone) {
+  // The merge fails (the request layer tries it again meanwhile), so the lock stays a while.
+  FakeSyncServer fake({{"/v2/android/profile_check", Ok(R"({"status":"merge"})")},
+                       {"/v2/android/profile_merge", {503, R"({"error":"busy"})"}}});
+  StartDevice("device", "");
+  Screen screen;
+  ASSERT_TRUE(RunUntil([] { return InMenu() && Settled() && !SceneSwitcher::CrossFadeActive(); }));
+  Engine::Runtime::Get().RunFrames(60);
+  SplashController* registry = SplashController::Instance();
+  ASSERT_NE(registry, nullptr);
+  auto* lock = dynamic_cast<UI::SplashLockScreen*>(registry->GetSplash(SplashController::SplashNames::SplashLockScreen));
+  ASSERT_NE(lock, nullptr);
+  const float timeScale = CoreDataOptions::GameTimeScale();
+
+  SyncManager::SetServerAddress(fake.Address());
+  SyncManager::StartForceSync();
+  ASSERT_TRUE(RunUntil([] { return Manager()->gameWasBlocked(); }));
+  Engine::Runtime::Get().RunFrames(2);
+  ASSERT_TRUE(lock->gameObject().activeInHierarchy());
+  EXPECT_EQ(registry->GetTopSplash(), lock);
+  EXPECT_EQ(CoreDataOptions::GameTimeScale(), timeScale) << "the lock leaves the game time as it was";
+  EXPECT_EQ(lock->titleMesh->mainMesh->text(), TextPresets::Get(TextPresets::SYNCING));
+  const std::string shot = (tmp_.path() / "lock_screen.png").string();
+  screen.renderer->SaveScreenshot(shot);
+  if (const char* dir = std::getenv("DH_SCREENSHOT_DIR")) screen.renderer->SaveScreenshot(std::string(dir) + "/sync_lock_screen.png");
+  Engine::Renderer::WaitForScreenshots();
+  EXPECT_GT(fs::file_size(shot), 0u);
+
+  // The failure closes it; the menu stays where it was, and the time scale is as before.
+  ASSERT_TRUE(RunUntil([] { return !Manager()->gameWasBlocked(); }));
+  Engine::Runtime::Get().RunFrames(5);
+  EXPECT_FALSE(lock->gameObject().activeInHierarchy());
+  EXPECT_EQ(CoreDataOptions::GameTimeScale(), timeScale);
+  EXPECT_GE(fake.Hits("/v2/android/profile_merge"), 2);
 }
