@@ -11,6 +11,12 @@
 namespace DH {
 
 namespace {
+// a - b in 32 bits, wrapping as every client's generator does (a large seed makes the first
+// differences leave the range).
+std::int32_t WrappingSub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
 // The subtractive generator every client shares, so one seed gives one gravity everywhere.
 class SubtractiveRandom {
  public:
@@ -23,13 +29,13 @@ class SubtractiveRandom {
     for (int i = 1; i < 55; ++i) {
       const int k = (21 * i) % 55;
       table_[k] = mk;
-      mk = mj - mk;
+      mk = WrappingSub(mj, mk);
       if (mk < 0) mk += M;
       mj = table_[k];
     }
     for (int pass = 0; pass < 4; ++pass)
       for (int i = 1; i < 56; ++i) {
-        table_[i] -= table_[1 + (i + 30) % 55];
+        table_[i] = WrappingSub(table_[i], table_[1 + (i + 30) % 55]);
         if (table_[i] < 0) table_[i] += M;
       }
   }
@@ -40,7 +46,7 @@ class SubtractiveRandom {
     constexpr std::int32_t M = 2147483647;
     if (++first_ >= 56) first_ = 1;
     if (++second_ >= 56) second_ = 1;
-    std::int32_t r = table_[first_] - table_[second_];
+    std::int32_t r = WrappingSub(table_[first_], table_[second_]);
     if (r == M) --r;
     if (r < 0) r += M;
     table_[first_] = r;

@@ -396,6 +396,12 @@ TEST_F(SyncRequestsTest, AnEmptyTournamentReplyEndsTheClockAndDefaultsReadAsThey
   EXPECT_FLOAT_EQ(t->Gravity(), 5.6f);
   EXPECT_EQ(t->GravityForce(), TextPresets::Get(TextPresets::LOW));
   EXPECT_LE(GlobalTimeCounter::GetLeftTime(CoreDataSocial::Tournament::LeftTime), 0.0);
+  // The seeds the server deals reach the ends of the range; each gives a gravity of a band.
+  for (int seed : {1, 3, 0, 2147483647, -2147483647 - 1, 1268332825, 1999999999, -123456789}) {
+    TournamentData d;
+    d.Seed = seed;
+    EXPECT_NE(d.GravityForce(), "ERROR") << seed << " " << d.Gravity();
+  }
 
   // An entry without a time shows its distance; a winner's equipment reads whatever comes.
   auto board = LeaderboardData::Read(R"({"Leaders":[{"Name":"B","ResultMileage":12}],
