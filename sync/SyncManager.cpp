@@ -215,7 +215,13 @@ void SyncManager::postCheck(bool holdsExchange) {
 }
 
 void SyncManager::DevelopSyncForTesting() {
-  checkingOfChangeGCProfile(CoreDataSync::service_GCUserID(), CoreDataSync::service_OldGCUserID());
+  // Nobody signed in is no account to switch to: the switch would put the player's profile aside
+  // and leave an empty one.
+  const std::string user = CoreDataSync::service_GCUserID();
+  if (user.size() >= 2)
+    checkingOfChangeGCProfile(user, CoreDataSync::service_OldGCUserID());
+  else
+    Log::Warning("SyncManager.DevelopSyncForTesting : GameCenterID is incorrect <" + user + ">; no account switch");
   if (SYNC_SERVER().empty()) {
     Log::Warning("SyncManager.DevelopSyncForTesting : no sync server address; no check is sent");
     return;

@@ -519,6 +519,28 @@ TEST_F(SyncRequestsTest, TheDeveloperCheckSkipsTheGatesAndHoldsNothingBack) {
   EXPECT_EQ(CoreDataSync::service_OldGCUserID(), CoreDataSync::service_GCUserID()) << "the account switch ran";
 }
 
+TEST_F(SyncRequestsTest, TheDeveloperCheckWithNobodySignedInKeepsTheProfile) {
+  FakeSyncServer fake({{"/v2/android/profile_check", Ok(R"({"status":"ok"})")}});
+  StartDevice("device", "");
+  ASSERT_TRUE(RunUntil(InMenu));
+  const std::string account = CoreDataSync::service_OldGCUserID();
+  ASSERT_FALSE(account.empty());
+  Progress(6, 404.f, SomePart(2), 2, 2222);
+  // The next start has no games service: nobody is signed in.
+  absentGamesService_ = true;
+  StartDevice("device", fake.Address());
+  ASSERT_TRUE(RunUntil([] { return SyncManager::WasInit() && Idle(); }));
+  ASSERT_TRUE(CoreDataSync::service_GCUserID().empty());
+  Engine::Log::Capture log;
+  Manager()->DevelopSyncForTesting();
+  ASSERT_TRUE(RunUntil([&] { return fake.Hits("/v2/android/profile_check") == 1 && Idle(); }));
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "no account switch"));
+  EXPECT_EQ(CoreDataSync::service_OldGCUserID(), account);
+  EXPECT_FALSE(Engine::Prefs::HasKey("AllGCUserID")) << "nothing was put aside";
+  ASSERT_TRUE(CoreData::AllLevel().count(6));
+  EXPECT_EQ(CurrencyManager::GetMoney(CurrencyType::COINS), 2222);
+}
+
 TEST_F(SyncRequestsTest, TheSettingsPagesSyncButtonAsksTheServerAgain) {
   FakeSyncServer fake({{"/v2/android/profile_check", Ok(R"({"status":"ok"})")}});
   StartDevice("device", fake.Address());
