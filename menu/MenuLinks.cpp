@@ -5,6 +5,7 @@
 #include "progression/experience/SplashLevelUp.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "services/GameCenterSDK.h"
+#include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
 
 namespace DH::MenuLinks {
@@ -30,8 +31,9 @@ bool DailyChallengeTimerRuns() { return GameModeDailyChallenges::TimerIsActive()
 
 bool GameServiceReady() { return SDK::GameCenterManager::WasInit(); }
 
-// The profile sync with the server runs only once the games service has signed a player in.
-void StartForceSync() {}
+// The sync manager reads its switch again and checks with the server (once the games service has
+// signed a player in).
+void StartForceSync() { SyncManager::StartForceSync(); }
 
 // No support chat runs on the desktop.
 void SupportChatApplicationQuit() {}
