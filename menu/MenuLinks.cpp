@@ -1,12 +1,13 @@
 #include "menu/MenuLinks.h"
 
 #include "economy/offers/OfferWindows.h"
-
+#include "gameplay/levelend/SplashStatistics.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/experience/SplashLevelUp.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "services/GameCenterSDK.h"
 #include "services/HelpshiftSDK.h"
+#include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
 
 namespace DH::MenuLinks {
@@ -32,8 +33,9 @@ bool DailyChallengeTimerRuns() { return GameModeDailyChallenges::TimerIsActive()
 
 bool GameServiceReady() { return SDK::GameCenterManager::WasInit(); }
 
-// The profile sync with the server runs only once the games service has signed a player in.
-void StartForceSync() {}
+// The sync manager reads its switch again and checks with the server (once the games service has
+// signed a player in).
+void StartForceSync() { SyncManager::StartForceSync(); }
 
 // The support chat hears of the quit only once some owner has started it.
 void SupportChatApplicationQuit() { SDK::HelpshiftSDK::ApplicationQuit(); }
@@ -54,4 +56,8 @@ bool SomeChallengeTierReady() {
       return true;
   return false;
 }
+}  // namespace DH::MenuLinks
+
+namespace DH::MenuLinks {
+void OpenStatistics() { SplashStatistics::OpenAndSetContent(); }
 }  // namespace DH::MenuLinks

@@ -27,6 +27,9 @@ bool GameServiceReady();
 // A sync with the server, asked for by the player.
 void StartForceSync();
 
+// The statistics dialog, opened with the player's records.
+void OpenStatistics();
+
 // The support chat hears that the application quits.
 void SupportChatApplicationQuit();
 

@@ -67,7 +67,7 @@ void Settings::OnEnable() {
   using N = DH::SplashController::SplashNames;
   hook(languageButton, open(N::SplashSwitchLanguage));
   hook(stopAdsButton, open(N::SplashADSMessage));
-  hook(statsButton, open(N::SplashStatistics));
+  hook(statsButton, [] { DH::MenuLinks::OpenStatistics(); });
   hook(helpButton, open(N::SplashHelp));
   hook(privacyButton, open(N::SplashWithdrawConsent));
   hook(synchronizeButton, [] { DH::MenuLinks::StartForceSync(); });

@@ -21,8 +21,9 @@ void SplashLockScreen::setRotateAnimation(Engine::TweenPtr t) {
   rotate_ = std::move(t);
 }
 
+// Not the base dialog's steps: the lock leaves the game time scale as it is. It is shown only
+// outside a race, and what it waits for (a server reply) does not run on game time.
 void SplashLockScreen::OnEnable() {
-  SplashBase::OnEnable();
   if (Engine::Transform* ring = syncRingIcon.get()) {
     ring->SetLocalRotation(0);
     setRotateAnimation(Engine::DOLocalRotate(*ring, 180.0f, 3.0f, Engine::RotateMode::FastBeyond360)
@@ -34,10 +35,7 @@ void SplashLockScreen::OnEnable() {
   SetTexts();
 }
 
-void SplashLockScreen::OnDisable() {
-  setRotateAnimation(nullptr);
-  SplashBase::OnDisable();
-}
+void SplashLockScreen::OnDisable() { setRotateAnimation(nullptr); }
 
 }  // namespace DH::UI
 

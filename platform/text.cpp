@@ -185,7 +185,7 @@ _TTF_Font* Font::AtSize(int pixelSize) {
 }
 
 float Font::Advance(uint32_t cp) {
-  if (IconForCodepoint(cp) != TextIcon::None) return IconSize() * 1.1f;
+  if (IconForCodepoint(cp) != TextIcon::None) return IconSize() * 1.3f;  // a little air on both sides of the picture
   auto it = advances_.find(cp);
   if (it != advances_.end()) return it->second;
   float adv = 0;
@@ -398,6 +398,9 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
     const TextLine& line = layout.lines[l];
     const float lineTop = static_cast<float>(l) * step;
     const float left = (layout.width - line.width) * p.x;
+    // A run drawn at another pixel size can come out a little wider than its advances at the
+    // native size said; what follows it moves along, so an icon never covers the last letter.
+    float shift = 0;
     for (const TextRun& run : line.runs) {
       QuadDraw q;
       q.z = z;
@@ -410,7 +413,7 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
         int iconPx = std::max(2, static_cast<int>(std::lround(iconSize * pixelsPerFontPixel)));
         q.texture = font.RenderIcon(run.icon, iconPx);
         q.color = {1, 1, 1, settings.color.a};
-        rx0 = left + run.x + iconSize * 0.05f;
+        rx0 = left + run.x + shift + iconSize * 0.15f;
         rx1 = rx0 + iconSize;
         ry1 = lineTop + font.ascent() + font.descent() * 0.15f;  // bottom edge (y down)
         ry0 = ry1 - iconSize;
@@ -423,8 +426,9 @@ void DrawText(Renderer& renderer, Font& font, const TextLayout& layout, const Te
         const float back = std::fabs(static_cast<float>(pixelSize) - exact) <= 0.5f
                                ? 1.0f / pixelsPerFontPixel
                                : native / static_cast<float>(pixelSize);
-        rx0 = left + run.x;
+        rx0 = left + run.x + shift;
         rx1 = rx0 + static_cast<float>(q.texture->width()) * back;
+        shift = std::max(shift, rx1 - (left + run.x + run.width));
         ry0 = lineTop;
         ry1 = ry0 + static_cast<float>(q.texture->height()) * back;
       }

@@ -24,6 +24,7 @@
 #include "progression/experience/ExperienceManager.h"
 #include "progression/modes/ChallengeData.h"
 #include "progression/modes/GameModeChallenges.h"
+#include "progression/trophies/ActivityManagers.h"
 #include "services/GameCenterSDK.h"
 #include "vehicle/parts/GamePartData.h"
 
@@ -129,6 +130,11 @@ bool IsKeyWithNumber(const std::string& name, const std::string& prefix) {
   int v = 0;
   const std::string rest = name.substr(prefix.size());
   return std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }) && ParseInteger(rest, v);
+}
+
+// The trophy service, when there is one, connects every trophy and task again from the store.
+void ReloadTrophies() {
+  if (TrophyActivityManager* trophies = TrophyActivityManager::Instance().get()) trophies->ReloadData();
 }
 
 void ApplyTrophyMap(const Json& map, const std::string& prefix) {
@@ -455,9 +461,11 @@ std::optional<SyncDataPacket> CoreDataSync::ReadServerProfile(const Json& profil
 void CoreDataSync::ApplyNewData(const SyncDataPacket& syncDataPacket, bool clearingProfile) {
   const SyncDataPacket& d = syncDataPacket;
 
-  // 1. Trophies and their tasks.
+  // 1. Trophies and their tasks; the live ones read their stored states again, so what the
+  // trophies show is the received profile's from here on.
   ApplyTrophyMap(d.TrophySyncData, "Trophy_");
   ApplyTrophyMap(d.TrophyTaskSyncData, "TrophyTask_");
+  ReloadTrophies();
 
   // 2. Challenge and seasonal levels, daily attempts.
   if (!d.DailyIndex.empty()) Prefs::SetInt(P::DailyIndex, static_cast<int>(d.DailyIndex.size()));
@@ -637,6 +645,7 @@ void CoreDataSync::ClearSyncData() {
   CurrencyManager::ClearAllCurrency();
   CoreDataLoader::ClearAllLoadedPointer();
   CoreDataLoader::LoadAllData();
+  ReloadTrophies();
 }
 
 }  // namespace DH

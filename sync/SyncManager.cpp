@@ -114,6 +114,47 @@ std::string SyncManager::DeveloperGetUserInfo() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Forwarding to the requesters
+
+void SyncManager::SendTournamentData(const std::string& GameCenterName, const std::string& GameCenterID, int mileage,
+                                     const std::string& rover) {
+  if (WasInit() && Instance()->syncTournament_)
+    Instance()->syncTournament_->SendTrnData(GameCenterName, GameCenterID, mileage, rover);
+}
+
+void SyncManager::GetTournamentData() {
+  if (WasInit() && Instance()->syncTournament_) Instance()->syncTournament_->GetTrnData();
+}
+
+void SyncManager::SendPlanetBoardData(const std::string& GameCenterName, const std::string& GameCenterID, int planetID,
+                                      int mileage, bool useTime, double time, const std::string& rover) {
+  if (WasInit() && Instance()->syncTournament_)
+    Instance()->syncTournament_->SendPlanetBoardData(GameCenterName, GameCenterID, planetID, mileage, useTime, time, rover);
+}
+
+void SyncManager::GetPlanetsBoardData(int planetID) {
+  if (WasInit() && Instance()->syncTournament_) Instance()->syncTournament_->GetPlanetBoardData(planetID);
+}
+
+void SyncManager::SendJackpotEvent() {
+  if (WasInit() && Instance()->syncExternal_ && SDK::GameCenterManager::WasInit())
+    Instance()->syncExternal_->SndJackpotEvent(SDK::GameCenterManager::GetUserName());
+}
+
+void SyncManager::SendBigfootEvent() {
+  if (WasInit() && Instance()->syncExternal_ && SDK::GameCenterManager::WasInit())
+    Instance()->syncExternal_->SndBigfootEvent(SDK::GameCenterManager::GetUserName());
+}
+
+void SyncManager::GetTickerData() {
+  if (WasInit() && Instance()->syncExternal_) Instance()->syncExternal_->GetTckrData();
+}
+
+void SyncManager::GetIapData() {
+  if (WasInit() && Instance()->syncExternal_) Instance()->syncExternal_->GetIapData();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Life
 
 void SyncManager::AwakeService() { setUp(); }
@@ -121,10 +162,14 @@ void SyncManager::AwakeService() { setUp(); }
 void SyncManager::setUp() {
   if (setUpDone_) return;
   setUpDone_ = true;
+  syncTournament_ = std::make_unique<SyncTournament>();
+  syncExternal_ = std::make_unique<SyncExternal>();
   syncIsActive_ = false;
   profileCanSynchronized_ = IsSyncEnabled() && !SYNC_SERVER().empty();
   if (SYNC_SERVER().empty()) Log::Debug("SyncManager.Init : no sync server address; the sync is off");
   profileCheck();
+  // Once per process: the offers keep what they have when it fails.
+  syncExternal_->GetIapData();
   initWasSuccess_ = true;
   connectSub_ = SDK::GameCenterSDK::ConnectWasSuccess().Subscribe([this] { profileCheck(); });
 }
@@ -135,8 +180,7 @@ void SyncManager::OnDisable() {
 }
 
 void SyncManager::OnDestroy() {
-  replySub_ = {};
-  errorSub_ = {};
+  handlers_ = {};
   connectSub_ = {};
   PersistentService<SyncManager>::OnDestroy();
 }
@@ -160,26 +204,37 @@ void SyncManager::profileCheck() {
   }
   checkingOfChangeGCProfile(user, CoreDataSync::service_OldGCUserID());
   if (!profileCanSynchronized_) return;
+  postCheck(true);
+}
+
+void SyncManager::postCheck(bool holdsExchange) {
   WWWManager::PostFields fields{{"last_sync_id", std::to_string(CoreDataSync::service_lastSyncID())},
                                 {"device_id", CoreDataSync::service_DeviceID()},
-                                {"user_id", user}};
-  post(kProfileCheck, std::move(fields), &SyncManager::wwwResponseCallbackCheck);
+                                {"user_id", CoreDataSync::service_GCUserID()}};
+  post(kProfileCheck, std::move(fields), &SyncManager::wwwResponseCallbackCheck, holdsExchange);
+}
+
+void SyncManager::DevelopSyncForTesting() {
+  // Nobody signed in is no account to switch to: the switch would put the player's profile aside
+  // and leave an empty one.
+  const std::string user = CoreDataSync::service_GCUserID();
+  if (user.size() >= 2)
+    checkingOfChangeGCProfile(user, CoreDataSync::service_OldGCUserID());
+  else
+    Log::Warning("SyncManager.DevelopSyncForTesting : GameCenterID is incorrect <" + user + ">; no account switch");
+  if (SYNC_SERVER().empty()) {
+    Log::Warning("SyncManager.DevelopSyncForTesting : no sync server address; no check is sent");
+    return;
+  }
+  postCheck(false);
 }
 
 void SyncManager::wwwResponseCallbackCheck(const std::string& reply) {
-  if (!profileCanSynchronized_) return;
-  const auto dict = JSONExtention::convertJSonToDict(reply);
-  if (!dict) {
-    exceptionSyncAction(reply, "");
-    return;
-  }
-  takeDeviceSecret(Json(*dict));
-  auto it = dict->find("status");
-  if (it == dict->end()) {
-    Log::Warning("SyncManager.wwwResponseCallbackCheck : Callback json not contains status key;");
-    return;
-  }
-  const std::string status = it->second.is_string() ? it->second.get<std::string>() : it->second.dump();
+  const auto root = readReply(reply);
+  if (!root) return;
+  const Json* it = requireKey(*root, "status", "SyncManager.wwwResponseCallbackCheck", false);
+  if (!it) return;
+  const std::string status = it->is_string() ? it->get<std::string>() : it->dump();
   if (status == "sync") {
     syncState_ = SyncState::Send;
     sendDataToServer();
@@ -222,25 +277,13 @@ void SyncManager::sendDataToServer() {
 }
 
 void SyncManager::wwwResponseCallbackSync(const std::string& reply) {
-  if (!profileCanSynchronized_) return;
-  const Json root = Json::parse(reply, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
-    exceptionSyncAction(reply, "");
-    return;
-  }
-  takeDeviceSecret(root);
-  auto id = root.find("last_sync_id");
-  if (id == root.end()) {
-    Log::Warning("SyncManager.wwwResponseCallbackSync : Callback json not contains last_sync_id key;");
-    refuseReply("SyncManager.wwwResponseCallbackSync", "the reply has no last_sync_id");
-    return;
-  }
-  auto data = root.find("last_sync_data");
-  if (data == root.end()) {
-    Log::Warning("SyncManager.wwwResponseCallbackSync : Callback json not contains last_sync_data key;");
-    refuseReply("SyncManager.wwwResponseCallbackSync", "the reply has no last_sync_data");
-    return;
-  }
+  const auto root = readReply(reply);
+  if (!root) return;
+  const char* where = "SyncManager.wwwResponseCallbackSync";
+  const Json* id = requireKey(*root, "last_sync_id", where, true);
+  if (!id) return;
+  const Json* data = requireKey(*root, "last_sync_data", where, true);
+  if (!data) return;
   // A sync id must be an unsigned 64-bit integer: anything else would make the next check
   // compare against a version the server never gave.
   if (!id->is_number_unsigned() && !(id->is_number_integer() && id->get<std::int64_t>() >= 0)) {
@@ -276,19 +319,10 @@ void SyncManager::mergeData() {
 }
 
 void SyncManager::wwwResponseCallbackMerge(const std::string& reply) {
-  if (!profileCanSynchronized_) return;
-  const Json root = Json::parse(reply, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
-    exceptionSyncAction(reply, "");
-    return;
-  }
-  takeDeviceSecret(root);
-  auto it = root.find("profile");
-  if (it == root.end()) {
-    Log::Warning("SyncManager.wwwResponseCallbackMerge : Callback json not contains profile key;");
-    refuseReply("SyncManager.wwwResponseCallbackMerge", "the reply has no profile");
-    return;
-  }
+  const auto root = readReply(reply);
+  if (!root) return;
+  const Json* it = requireKey(*root, "profile", "SyncManager.wwwResponseCallbackMerge", true);
+  if (!it) return;
   std::string why;
   auto packet = CoreDataSync::ReadServerProfile(CoreDataSync::Json(*it), CoreDataSync::service_GCUserID(), why);
   if (!packet) {
@@ -344,35 +378,47 @@ void SyncManager::checkingOfChangeGCProfile(const std::string& newGCUserID, cons
 // ---------------------------------------------------------------------------------------------
 // Requests
 
-void SyncManager::post(const std::string& endpoint, WWWManager::PostFields fields,
-                       void (SyncManager::*onReply)(const std::string&)) {
+void SyncManager::post(const std::string& endpoint, WWWManager::PostFields fields, ReplyHandler onReply,
+                       bool holdsExchange) {
   const std::string secret = CoreDataSync::service_DeviceSecret();
   if (!secret.empty()) fields.emplace_back("device_secret", secret);
-  WWWManager* manager = WWWManager::Instance();
-  WWWPost* request = manager ? manager->NewPOSTRequest(SYNC_SERVER() + endpoint, fields, {}) : nullptr;
+  WWWPost* request = SyncRequests::Post(endpoint, fields);
   if (!request) {
     exceptionSyncAction("", "the request layer made no request");
     return;
   }
-  syncIsActive_ = true;
-  pending_ = Engine::Ref(request);
-  replySub_ = request->WWWResponse.Subscribe(
-      [this, onReply](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
-        replySub_ = {};
-        errorSub_ = {};
-        pending_.reset();
-        syncIsActive_ = false;
+  if (holdsExchange) syncIsActive_ = true;
+  handlers_.Watch(
+      request,
+      [this, onReply, holdsExchange](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+        if (holdsExchange) syncIsActive_ = false;
         (this->*onReply)(www.text());
-      });
-  errorSub_ = request->WWWResponseWithError.Subscribe(
-      [this](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
-        replySub_ = {};
-        errorSub_ = {};
-        pending_.reset();
-        syncIsActive_ = false;
+      },
+      [this, holdsExchange](WWWPost*, Engine::WebRequest& www, const WWWPost::SpecialData&) {
+        if (holdsExchange) syncIsActive_ = false;
         const std::string error = www.error().empty() ? std::string("the request failed") : www.error();
         exceptionSyncAction(www.text(), error);
       });
+}
+
+std::optional<Json> SyncManager::readReply(const std::string& reply) {
+  if (!profileCanSynchronized_) return std::nullopt;
+  auto dict = JSONExtention::convertJSonToDict(reply);
+  if (!dict) {
+    exceptionSyncAction(reply, "");
+    return std::nullopt;
+  }
+  Json root(std::move(*dict));
+  takeDeviceSecret(root);
+  return root;
+}
+
+const Json* SyncManager::requireKey(const Json& reply, const char* key, const char* where, bool refuse) {
+  auto it = reply.find(key);
+  if (it != reply.end()) return &*it;
+  Log::Warning(std::string(where) + " : Callback json not contains " + key + " key;");
+  if (refuse) refuseReply(where, std::string("the reply has no ") + key);
+  return nullptr;
 }
 
 void SyncManager::takeDeviceSecret(const Json& reply) {

@@ -10,6 +10,8 @@
 // switch "isSyncEnabled" is on.
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/boot/PersistentService.h"
@@ -17,6 +19,9 @@
 #include "platform/datetime.h"
 #include "platform/events.h"
 #include "platform/web.h"
+#include "sync/SyncExternal.h"
+#include "sync/SyncRequests.h"
+#include "sync/SyncTournament.h"
 #include "sync/www_manager.h"
 #include "sync/www_post.h"
 
@@ -57,12 +62,19 @@ class SyncManager : public PersistentService<SyncManager> {
   // From the settings page and the second tutorial: reads the switch again and checks.
   static void StartForceSync();
 
-  // Forwarded to the board requester; there is none yet, so nothing is sent.
-  static void SendPlanetBoardData(const std::string& name, const std::string& id, int planetId, int distance,
-                                  bool useTime, double time, const std::string& rover) {}
-  // The Bigfoot trophy's event for the server; there is no requester for it yet, so nothing is
-  // sent.
-  static void SendBigfootEvent() {}
+  // Handed to the tournament and board requester and to the side channels. Each does nothing
+  // (no request, no event) until the manager is set up; the jackpot and bigfoot events also wait
+  // for the games service, whose player name they carry.
+  static void SendTournamentData(const std::string& GameCenterName, const std::string& GameCenterID, int mileage,
+                                 const std::string& rover);
+  static void GetTournamentData();
+  static void SendJackpotEvent();
+  static void SendBigfootEvent();
+  static void GetTickerData();
+  static void GetIapData();
+  static void SendPlanetBoardData(const std::string& GameCenterName, const std::string& GameCenterID, int planetID,
+                                  int mileage, bool useTime, double time, const std::string& rover);
+  static void GetPlanetsBoardData(int planetID);
 
   static Engine::Event<>& TournamentDataLoaded();
   static Engine::Event<>& TournamentDataLoadFailed();
@@ -76,6 +88,9 @@ class SyncManager : public PersistentService<SyncManager> {
   // Uploads at once, without the check and the throttle (the switch and the address are read
   // again first).
   void DeveloperSendDatatoserver();
+  // Runs the account switch, then posts a profile check past the check's gates and without
+  // holding back the next request; its reply is handled as any check's.
+  void DevelopSyncForTesting();
 
   // The state of the exchange, for the screens and the tests.
   bool syncIsActive() const { return syncIsActive_; }
@@ -84,6 +99,8 @@ class SyncManager : public PersistentService<SyncManager> {
   bool gameWasBlocked() const { return gameWasBlocked_; }
   SyncState syncState() const { return syncState_; }
   Engine::DateTime lastSyncTime() const { return lastSyncTime_; }
+  SyncTournament* syncTournament() const { return syncTournament_.get(); }
+  SyncExternal* syncExternal() const { return syncExternal_.get(); }
 
   // The steps, reachable for the settings page and the tests.
   void profileCheck();
@@ -99,12 +116,22 @@ class SyncManager : public PersistentService<SyncManager> {
   void sendDataToServer();
   void mergeData();
   void SendDataToServer();
+  using ReplyHandler = void (SyncManager::*)(const std::string&);
   // Posts one form to an endpoint; the reply goes to `onReply` (the reply text) or, on a failed
-  // request, to the failure action.
-  void post(const std::string& endpoint, WWWManager::PostFields fields, void (SyncManager::*onReply)(const std::string&));
+  // request, to the failure action. `holdsExchange`: the request is the one exchange in flight
+  // (`syncIsActive`) until it is answered.
+  void post(const std::string& endpoint, WWWManager::PostFields fields, ReplyHandler onReply, bool holdsExchange = true);
+  void postCheck(bool holdsExchange);
   void wwwResponseCallbackCheck(const std::string& reply);
   void wwwResponseCallbackSync(const std::string& reply);
   void wwwResponseCallbackMerge(const std::string& reply);
+  // What every reply handler does first: nothing more once syncing has stopped; the failure
+  // action for a text that is no JSON object; the device secret kept. The reply's object, or
+  // nothing when the handler has nothing left to do.
+  std::optional<nlohmann::json> readReply(const std::string& reply);
+  // The reply's value under `key`; without it, the handler's warning and the end of the
+  // exchange (`refuse`: the reply is refused, the screens close and syncing stops).
+  const nlohmann::json* requireKey(const nlohmann::json& reply, const char* key, const char* where, bool refuse);
   // Keeps a device secret the reply carries; a reply may carry none.
   void takeDeviceSecret(const nlohmann::json& reply);
   void exceptionSyncAction(const std::string& replyText, const std::string& errorText);
@@ -124,8 +151,10 @@ class SyncManager : public PersistentService<SyncManager> {
   bool syncIsActive_ = false;
   bool setUpDone_ = false;
   bool initWasSuccess_ = false;
-  Engine::Subscription connectSub_, replySub_, errorSub_;
-  Engine::Ref<WWWPost> pending_;
+  Engine::Subscription connectSub_;
+  RequestHandlers handlers_;
+  std::unique_ptr<SyncTournament> syncTournament_;
+  std::unique_ptr<SyncExternal> syncExternal_;
 
   static int& isSyncEnabledCache_();
 };

@@ -200,7 +200,7 @@ PartSpecialProperties* AddSpecial(Engine::GameObject* go, const PartKindData& k,
     c->properties = {f("power"), f("consumption")};
     c->upgradeCoeff = {u("power"), u("consumption")};
     c->fireParticle = Engine::Ref(Child("Fire", &go->transform(), {-Part::PartSize * 0.5f, 0, 0}));
-    c->fireParticle->SetActive(false);
+    PartContent::MakeFlame(c->fireParticle.get());
     return c;
   }
   if (s == "gyro") {
@@ -445,6 +445,45 @@ RoverDesignCheck::ShapeLookup PartContent::ShapeLookup() {
     const PartKindData* k = Find(type);
     return k ? &k->cells : nullptr;
   };
+}
+
+// Flame: yellow at the nozzle, orange, then a fading red, thrown backwards along the part.
+Engine::ParticleSystem* PartContent::MakeFlame(Engine::GameObject* at) {
+  if (!at) return nullptr;
+  auto* p = at->AddComponent<Engine::ParticleSystem>();
+  p->playOnAwake = false;
+  p->rateOverTime = 0;
+  p->maxParticles = 60;
+  p->startLifetime = Engine::RandomRange(0.18f, 0.32f);
+  p->startSpeed = Engine::RandomRange(7, 11);
+  p->startSize = Engine::RandomRange(0.6f, 1.0f);
+  p->startColor = Engine::Color{1, 1, 1, 1};
+  p->colorOverLifetime = Engine::Gradient{{0, Engine::Color::FromRGBA(0xFFF27AFF)},
+                                          {0.35f, Engine::Color::FromRGBA(0xFF9A2EE6)},
+                                          {1, Engine::Color::FromRGBA(0xD8301800)}};
+  p->direction = 180;
+  p->spread = 18;
+  p->simulateInWorldSpace = true;
+  p->zOffset = 0.05f;
+  return p;
+}
+
+// Dirt: brown crumbs that fly up behind the wheel and fall back; snow swaps the colour.
+Engine::ParticleSystem* PartContent::MakeDirt(Engine::Transform* parent) {
+  Engine::GameObject* go = Child("DirtEmit", parent);
+  auto* p = go->AddComponent<Engine::ParticleSystem>();
+  p->playOnAwake = false;
+  p->rateOverTime = 0;
+  p->maxParticles = 40;
+  p->startLifetime = Engine::RandomRange(0.4f, 0.7f);
+  p->startSize = Engine::RandomRange(0.25f, 0.45f);
+  p->startColor = Engine::Color::FromRGBA(0x7A5A36FF);
+  p->colorOverLifetime = Engine::Gradient::FadeOut(Engine::Color{1, 1, 1, 1});
+  p->spread = 40;
+  p->gravity = {0, -20};
+  p->simulateInWorldSpace = true;
+  p->zOffset = -0.05f;
+  return p;
 }
 
 }  // namespace DH

@@ -10,6 +10,7 @@
 
 #include "economy/data/PartData.h"
 #include "platform/engine.h"
+#include "platform/particles.h"
 #include "platform/sprites.h"
 #include "vehicle/model/RoverDesignCheck.h"
 #include "vehicle/parts/Part.h"
@@ -78,6 +79,11 @@ class PartContent {
   static RoverDataModel* AddVehicleToScene();
   // The shapes of the table, for design checks made without a scene.
   static RoverDesignCheck::ShapeLookup ShapeLookup();
+
+  // The parts' particle looks: the flame a turbo or jet spits out backwards while it pushes, and
+  // the dirt a wheel throws up; each is fed one particle at a time by the part's own physics.
+  static Engine::ParticleSystem* MakeFlame(Engine::GameObject* at);
+  static Engine::ParticleSystem* MakeDirt(Engine::Transform* parent);
 };
 
 }  // namespace DH

@@ -320,6 +320,7 @@ void BuildSettingsPage(DH2::Page* settings) {
     return MakeKeyButton<UI::SimpleBtn>(name, parent, sprite, {0, 0, 0}, key);
   };
   UI::SimpleBtn* language = button(switches, "LanguageBtn", "LANGUAGE", "btn_green");
+  UI::SimpleBtn* stats = button(switches, "StatisticsBtn", "TOOLTIP_STATISTICS", "btn_green");
   UI::SimpleBtn* stopAds = button(support, "StopAdsBtn", "STOP_ADS_BUTTON", "btn_red");
   UI::SimpleBtn* help = button(support, "HelpBtn", "HELP_BUTTON", "btn_green");
   UI::SimpleBtn* privacy = button(support, "PrivacyBtn", "CONSENT_BUTTON", "btn_yellow");
@@ -333,6 +334,7 @@ void BuildSettingsPage(DH2::Page* settings) {
   page->soundMusicButton = Ref(music);
   page->everyplayRecordButton = Ref(record);
   page->languageButton = Ref(language);
+  page->statsButton = Ref(stats);
   page->stopAdsButton = Ref(stopAds);
   page->helpButton = Ref(help);
   page->privacyButton = Ref(privacy);
@@ -348,7 +350,8 @@ void BuildSettingsPage(DH2::Page* settings) {
     return p;
   };
   page->positionings = {
-      stack(switches, {&sound->transform(), &music->transform(), &record->transform(), &language->transform()}),
+      stack(switches, {&sound->transform(), &music->transform(), &record->transform(), &language->transform(),
+                       &stats->transform()}),
       stack(support, {&stopAds->transform(), &help->transform(), &privacy->transform(), &discord->transform()}),
       stack(service, {&sync->transform(), &board->transform(), &achievements->transform()})};
   Runtime::Get().EndBuild();

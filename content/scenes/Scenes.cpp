@@ -248,6 +248,9 @@ void SetLayerDeep(GameObject* go, int layer) {
   for (Transform* c : go->transform().children()) SetLayerDeep(&c->gameObject(), layer);
 }
 
+// Pixels per world unit of the race world's camera at zoom 1 (the interface draws at 50).
+constexpr float kPlanetPixelsPerUnit = 32;
+
 Camera* MakeRaceCamera(const std::string& name, float depth, uint32_t mask, std::optional<Color> clear) {
   GameObject* go = CreateGameObject(name);
   go->transform().SetLocalPosition({0, 0, -10});
@@ -268,6 +271,10 @@ void BuildGame() {
   Camera* bgCam = MakeRaceCamera("BgCamera", -2, bgLayer, Color::FromRGBA(0x1B2038FF));
   const uint32_t miniatures = 1u << ViewOfRover::MiniatureLayer;
   Camera* planetCam = MakeRaceCamera("PlanetCamera", -1, ~(ui | bgLayer | miniatures), std::nullopt);
+  // The race world is drawn at a density of its own, so that at rest a rover of four cells takes
+  // about a quarter of a 1280 x 720 screen and the ground ahead of it is in view; the zoom by
+  // speed works on top of it as on any camera.
+  planetCam->SetBasePixelsPerUnit(kPlanetPixelsPerUnit);
   BuildRaceCameraRig(planetCam);
   Camera* uiCam = MakeRaceCamera("Main Camera", 0, ui, std::nullopt);
   uiCam->gameObject().SetTag("MainCamera");

@@ -10,9 +10,11 @@
 #include "economy/currency/CurrencyManager.h"
 #include "economy/loot/BaseLoot.h"
 #include "gameplay/checkpoint/CheckPoint.h"
+#include "gameplay/controller/GameController.h"
 #include "gameplay/levelend/CheckpointLevelEnd.h"
 #include "gameplay/levelend/SplashLevelEnded.h"
 #include "gameplay/levelend/SplashPause.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "tests/support/RaceFixture.h"
 #include "ui/anim/DOEOpeningClosing.h"
@@ -151,6 +153,39 @@ TEST_F(RaceDialogs, BackDuringTheShowSequenceDoesNothing) {
   EXPECT_TRUE(end->tryClose());
   Run(1);
   EXPECT_EQ(CoreData::gameState(), GS::restart);
+}
+
+// Each way of asking for the pause, in a state where the race cannot stop: nothing changes and no
+// pause dialog opens, and the keys and taps that follow change nothing either.
+TEST_F(RaceDialogs, APauseAskedForWhereTheRaceCannotStopDoesNothing) {
+  struct Case {
+    GS state;
+    const char* how;
+  };
+  for (const Case& c : {Case{GS::finish, "button"}, Case{GS::finish, "back"}, Case{GS::pilotDown, "button"},
+                        Case{GS::pilotDown, "back"}, Case{GS::fuelEmpty, "back"}, Case{GS::criticalAltitude, "state"}}) {
+    SCOPED_TRACE(std::string(ToString(c.state)) + " by " + c.how);
+    TearDown();
+    SetUp();
+    StartTutorial();
+    CoreData::setGameState(c.state);
+    Run(1);
+    const std::string how = c.how;
+    if (how == "button") {
+      GameController::Instance()->pauseBtnClick(nullptr);
+    } else if (how == "back") {
+      // The level-end dialog may not be up yet: the back key then reaches the race controller.
+      Engine::Input::PushKeyDown(Engine::KeyCode::Back);
+      Run(1);
+      Engine::Input::PushKeyUp(Engine::KeyCode::Back);
+    } else {
+      CoreData::setGameState(GS::pause);
+    }
+    Run(3);
+    EXPECT_EQ(CoreData::gameState(), c.state);
+    EXPECT_EQ(Top<UI::SplashPause>(SplashNames::SplashPause), nullptr);
+    EXPECT_FALSE(Saw({GS::pause}));
+  }
 }
 
 TEST_F(RaceDialogs, WithoutACurrentLevelTheDialogLogsAndGoesToTheMenu) {

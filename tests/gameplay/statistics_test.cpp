@@ -14,7 +14,10 @@
 #include "platform/inbox.h"
 #include "platform/render.h"
 #include "tests/support/GameFixture.h"
+#include "menu/SettingsPage.h"
 #include "ui/dialogs/SplashController.h"
+#include "ui/pages/PageController.h"
+#include "ui/widgets/Buttons.h"
 
 namespace DH::Testing {
 namespace {
@@ -112,6 +115,25 @@ TEST_F(Statistics, ThePlayTimeRunsWhileOpenAndReopeningReusesTheRows) {
   for (const auto& l : s->lines) again += l.size();
   EXPECT_EQ(again, rows);
   EXPECT_EQ(rt().ObjectCount(), objects) << "the pooled rows are used again";
+}
+
+// The settings page's statistics button opens the dialog filled with the player's records.
+TEST_F(Statistics, TheSettingsButtonOpensTheListWithTheRecords) {
+  Record(1, true, 4);
+  DH2::PageController::MoveToPageFunc(DH2::Pages::Get(DH2::Pages::Id::Settings));
+  rt().RunFrames(60, 0.02f);
+  auto* settings = rt().FindObjectOfType<DH2::Settings>();
+  ASSERT_NE(settings, nullptr);
+  UI::SimpleBtn* button = settings->statsButton.get();
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->gameObject().activeInHierarchy());
+  button->OnButtonClick.Raise(button);
+  rt().RunFrames(2, 0.02f);
+  auto* r = SplashController::Instance();
+  auto* s = r ? dynamic_cast<SplashStatistics*>(r->GetTopSplash()) : nullptr;
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(TitleKeys(*s), (std::vector<std::string>{"Statistics_Game", "Earth", "Statistics_Rover", "Challenges"}));
+  EXPECT_TRUE(Ends(Value(*s, "Earth", "Statistics_Races_started"), "4"));
 }
 
 TEST_F(Statistics, TheListIsDrawnOverTheMenu) {

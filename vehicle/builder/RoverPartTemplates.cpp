@@ -71,6 +71,7 @@ WheelJoint2D* HangWheel(Part& part, GameObject* wheel, float mass, float radius)
   w->part = Engine::Ref(&part);
   w->sphereCollider = Engine::Ref(circle);
   w->wheelRigidbody = Engine::Ref(rb);
+  w->dirtEmit = Engine::Ref(PartContent::MakeDirt(&root));
   auto* joint = part.gameObject().AddComponent<WheelJoint2D>();
   joint->SetConnectedBody(rb);
   joint->SetAnchor({local.x, local.y});

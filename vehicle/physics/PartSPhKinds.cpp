@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/state/CoreData.h"
+#include "platform/particles.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/level/BatteryIndicationRegion.h"
 #include "gameplay/level/LevelParam.h"
@@ -150,6 +151,13 @@ void PartSPhGenerator::LateUpdate() {
   }
 }
 
+namespace {
+// One particle of a pushing part's flame, when the part has one.
+void EmitFlame(Engine::GameObject* fire) {
+  if (auto* p = fire ? fire->GetComponent<Engine::ParticleSystem>() : nullptr) p->Emit(1);
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 int PartSPhTurbo::instanceID() { return CachedId(instanceIDCache, *this); }
 
@@ -157,7 +165,7 @@ void PartSPhTurbo::SpecialTurboAction() {
   if (!partSPrTurbo) return;
   const auto& p = partSPrTurbo->properties;
   if (Run().energy() > MIN_ENERGY) {
-    // The fire particle is only a look.
+    EmitFlame(partSPrTurbo->FireParticle());
     float s = std::fabs(CarBlackBox::speed());
     if (s < MIN_FORCE_SPEED) s = MIN_FORCE_SPEED;
     if (auto* rb = GetComponent<Rigidbody2D>()) {
@@ -192,6 +200,7 @@ void PartSPhJet::SpecialJetAction(CarController::BtnJetState state) {
   if (!partSPrTurbo) return;
   const auto& p = partSPrTurbo->properties;
   if (Run().energy() > MIN_ENERGY) {
+    EmitFlame(partSPrTurbo->FireParticle());
     float s = CarBlackBox::speed();
     if (s < MIN_FORCE_SPEED) s = MIN_FORCE_SPEED;
     if (auto* rb = GetComponent<Rigidbody2D>()) {

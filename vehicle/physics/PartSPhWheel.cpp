@@ -279,7 +279,17 @@ void Wheel::OnCollisionExit2D(const Engine::Collision2D& c) {
 }
 
 void Wheel::Dirt(const Engine::Collision2D& c) {
-  // The dirt and snow looks and the emitter's place are only looks; no materials exist here.
+  Engine::ParticleSystem* emit = dirtEmit.get();
+  if (emit && !c.contacts.empty()) {
+    const Engine::Vector2 at = c.contacts.front().point;
+    emit->transform().SetPosition({at.x, at.y, emit->transform().position().z});
+    const bool snow = c.gameObject && c.gameObject->CompareTag(TagPresets::Snow);
+    const TypeOfMaterial want = snow ? TypeOfMaterial::Snow : TypeOfMaterial::Dirt;
+    if (want != activeMaterial) {
+      activeMaterial = want;
+      emit->startColor = snow ? snowMaterial : dirtMaterial;
+    }
+  }
   const float r = sphereCollider ? sphereCollider->radius() : 0.5f;
   Rigidbody2D* rb = wheelRigidbody ? wheelRigidbody.get() : GetComponent<Rigidbody2D>();
   if (!rb) return;
@@ -287,8 +297,16 @@ void Wheel::Dirt(const Engine::Collision2D& c) {
   strong = static_cast<int>(std::floor(v.x + v.y + (rb->angularVelocity() / 360.f) * r));
   if (tik >= 1) --tik;
   if (strong < 0) strong = 0;
-  // A dirt particle would fly here; particles have no renderer in this build.
-  if (strong >= 11 && tik == 0) tik = 2;
+  if (strong >= 11 && tik == 0) {
+    if (emit) {
+      // Thrown up behind the wheel, the faster the harder.
+      const float s = static_cast<float>(strong);
+      emit->startSpeed = Engine::RandomRange(s / 6.f, s * 0.25f);
+      emit->direction = v.x >= 0 ? 135.f : 45.f;
+      emit->Emit(1);
+    }
+    tik = 2;
+  }
 }
 
 void WheelBackground::OnCollisionEnter2D(const Engine::Collision2D& c) {

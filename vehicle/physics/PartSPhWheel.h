@@ -6,6 +6,7 @@
 
 #include "core/context/GameContext.h"
 #include "platform/engine.h"
+#include "platform/particles.h"
 #include "platform/physics2d.h"
 #include "vehicle/physics/PartSpecialPhysics.h"
 
@@ -163,6 +164,10 @@ class Wheel : public Engine::Component, public Engine::PhysicsListener2D {
   Engine::Ref<Engine::Rigidbody2D> wheelRigidbody;
   int tik = 0;
   TypeOfMaterial activeMaterial = TypeOfMaterial::Dirt;
+  // The dirt emitter, moved to the contact; its colour on ordinary ground and on snow.
+  Engine::Ref<Engine::ParticleSystem> dirtEmit;
+  Engine::Color dirtMaterial = Engine::Color::FromRGBA(0x7A5A36FF);
+  Engine::Color snowMaterial = Engine::Color::FromRGBA(0xF2F6FFFF);
 
   void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
   void OnCollisionStay2D(const Engine::Collision2D& collision) override;
