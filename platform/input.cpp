@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "platform/input.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "platform/physics2d.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "platform/render.h"
 
 #include <SDL.h>

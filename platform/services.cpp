@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "platform/services.h"
 
 #include <fcntl.h>

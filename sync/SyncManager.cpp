@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "sync/SyncManager.h"
 
 #include <algorithm>

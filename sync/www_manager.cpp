@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "sync/www_manager.h"
 
 #include "platform/web.h"

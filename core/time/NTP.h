@@ -14,7 +14,7 @@
 #include "core/context/GameContext.h"
 #include "core/time/ThreadOperationWithRetry.h"
 #include "platform/datetime.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace DH {
 

@@ -2,7 +2,7 @@
 // The race camera: the planet camera follows the target point the pilot publishes every frame,
 // 90 % of the way each time, and zooms out as the rover speeds up. Until the pilot exists the
 // camera itself publishes the point from the rover's cabin.
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/render.h"
 
 namespace DH {

@@ -4,7 +4,7 @@
 // (finish, energy out, pilot down, time out) every control is released and locked.
 // The keyboard drives too: right or up is forward, left or down is back, space the turbo.
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace DH {
 

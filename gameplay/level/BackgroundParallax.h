@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/config/LevelConfigurations.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 
 namespace DH {

@@ -3,7 +3,7 @@
 // text replaces the one shown.
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/text.h"
 
 namespace DH {

@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "progression/modes/GameModeChallenges.h"
 
 #include <algorithm>

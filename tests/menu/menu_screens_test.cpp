@@ -21,6 +21,7 @@
 #include "menu/SettingsPage.h"
 #include "menu/SystemOverlays.h"
 #include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/localization.h"
 #include "platform/log.h"

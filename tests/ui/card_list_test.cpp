@@ -16,6 +16,7 @@
 #include "content/scenes/Scenes.h"
 #include "core/boot/SceneSwitcher.h"
 #include "gameplay/camera/CameraConfig.h"
+#include "platform/engine.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "platform/log.h"

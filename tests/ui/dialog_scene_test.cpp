@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine.h"
 #include "platform/inbox.h"
 
 #include <any>

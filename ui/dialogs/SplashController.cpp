@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "ui/dialogs/SplashController.h"
 
 #include <algorithm>

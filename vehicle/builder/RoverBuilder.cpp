@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "vehicle/builder/RoverBuilder.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "core/context/GameContext.h"
 #include "economy/CoreDataShop.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "vehicle/physics/RoverParts.h"
 
 namespace DH {

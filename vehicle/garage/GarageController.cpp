@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "vehicle/garage/GarageController.h"
 
 #include "core/profile/CoreDataLoader.h"
