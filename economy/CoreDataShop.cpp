@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "core/config/LevelConfigurations.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/state/CoreData.h"

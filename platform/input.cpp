@@ -1,4 +1,3 @@
-#include "platform/engine.h"
 #include "platform/input.h"
 
 #include <SDL.h>
@@ -10,6 +9,8 @@
 #include <map>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
 
 namespace Engine {
 namespace {

@@ -1,4 +1,3 @@
-#include "platform/engine.h"
 #include "platform/physics2d.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
 

@@ -1,4 +1,3 @@
-#include "platform/engine.h"
 #include "platform/render.h"
 
 #include <SDL.h>
@@ -10,6 +9,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "platform/engine.h"
 #include "platform/inbox.h"
 #include "platform/log.h"
 

@@ -1,4 +1,3 @@
-#include "platform/engine.h"
 #include "platform/services.h"
 
 #include <fcntl.h>
@@ -18,6 +17,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/engine.h"
 #include "platform/inbox.h"
 #include "platform/log.h"
 #include "platform/paths.h"

@@ -1,4 +1,3 @@
-#include "platform/engine.h"
 #include "platform/tween.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <exception>
 #include <random>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace Engine {

@@ -1,12 +1,14 @@
-#include "platform/engine.h"
 #include "sync/SyncManager.h"
 
 #include <algorithm>
 #include <exception>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/profile/PrefsPresets.h"
 #include "core/state/CoreData.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"

@@ -1,6 +1,6 @@
-#include "platform/engine.h"
 #include "sync/www_manager.h"
 
+#include "platform/engine.h"
 #include "platform/web.h"
 
 namespace DH {

@@ -1,4 +1,3 @@
-#include "platform/engine.h"
 #include "progression/modes/GameModeChallenges.h"
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"
 #include "gameplay/modes/GameModeManager.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/prefs.h"

@@ -1,4 +1,3 @@
-#include "platform/engine.h"
 #include "vehicle/garage/GarageController.h"
 
 #include "core/profile/CoreDataLoader.h"
@@ -6,6 +5,7 @@
 #include "core/profile/PrefsPresets.h"
 #include "economy/currency/CurrencyManager.h"
 #include "gameplay/controller/GameController.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
