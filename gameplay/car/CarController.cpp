@@ -34,3 +34,15 @@ void CarController::Update() {
 }
 
 }  // namespace DH
+
+// The class-wide names, out of line so that only this file builds the structs behind them.
+namespace DH {
+
+auto CarController::ClickBtnForwardEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnForwardEvent; }
+auto CarController::ClickBtnBackEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnBackEvent; }
+auto CarController::ClickBtnTurboEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnTurboEvent; }
+auto CarController::ClickBtnJetEvent() -> Engine::Event<bool, BtnJetState>& { return DH::Ctx<Live>().ClickBtnJetEvent; }
+auto CarController::jetState() -> BtnJetState& { return DH::Ctx<Live>().jetState; }
+auto CarController::controlsLocked() -> bool& { return DH::Ctx<Live>().controlsLocked; }
+
+}  // namespace DH

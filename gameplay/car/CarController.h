@@ -37,11 +37,4 @@ struct CarController::Live {
   bool controlsLocked = false;
 };
 
-inline auto CarController::ClickBtnForwardEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnForwardEvent; }
-inline auto CarController::ClickBtnBackEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnBackEvent; }
-inline auto CarController::ClickBtnTurboEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnTurboEvent; }
-inline auto CarController::ClickBtnJetEvent() -> Engine::Event<bool, BtnJetState>& { return DH::Ctx<Live>().ClickBtnJetEvent; }
-inline auto CarController::jetState() -> BtnJetState& { return DH::Ctx<Live>().jetState; }
-inline auto CarController::controlsLocked() -> bool& { return DH::Ctx<Live>().controlsLocked; }
-
 }  // namespace DH

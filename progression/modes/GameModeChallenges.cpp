@@ -345,3 +345,13 @@ void GameModeDailyChallenges::AddExperienceByLevel() {
 }
 
 }  // namespace DH
+
+// The class-wide names, out of line so that only this file builds the structs behind them.
+namespace DH {
+
+auto GameModeChallenges::countOfLevelsCache() -> int& { return DH::Ctx<Cache>().countOfLevelsCache; }
+auto GameModeChallenges::levelToUnlockTier_() -> std::vector<int>& { return DH::Ctx<Tuning>().levelToUnlockTier_; }
+auto GameModeTournament::IsEnable() -> bool& { return DH::Ctx<Tuning>().IsEnable; }
+auto GameModeTournament::TourneyData() -> DataOfTournament& { return DH::Ctx<Live>().TourneyData; }
+
+}  // namespace DH

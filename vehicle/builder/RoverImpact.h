@@ -69,11 +69,4 @@ struct RoverImpact::Live {
   Engine::Event<PartType> BrokenPartAction{};
 };
 
-inline auto RoverImpact::AllRoverParts() -> std::vector<Engine::Ref<Part>>& { return DH::Ctx<Live>().AllRoverParts; }
-inline auto RoverImpact::countOfActivePart() -> std::map<PartType, int>& { return DH::Ctx<Live>().countOfActivePart; }
-inline auto RoverImpact::CheckPointsSavedcarPartsArray() -> std::array<std::array<bool, constrZoneWidth>, constrZoneHeight>& { return DH::Ctx<Live>().CheckPointsSavedcarPartsArray; }
-inline auto RoverImpact::checkPointSavedcountOfActivePart() -> std::map<PartType, int>& { return DH::Ctx<Live>().checkPointSavedcountOfActivePart; }
-inline auto RoverImpact::AddedRoverPartAction() -> Engine::Event<PartType>& { return DH::Ctx<Live>().AddedRoverPartAction; }
-inline auto RoverImpact::BrokenPartAction() -> Engine::Event<PartType>& { return DH::Ctx<Live>().BrokenPartAction; }
-
 }  // namespace DH::CarElement
