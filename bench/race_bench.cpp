@@ -26,6 +26,7 @@
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/prefs.h"
+#include "platform/render.h"
 #include "ui/util/DH2Utill.h"
 #include "vehicle/builder/RoverImpact.h"
 #include "vehicle/parts/GamePartData.h"
@@ -195,6 +196,28 @@ void BM_RaceStep48(benchmark::State& state) {
   TimeSteps(state, StartRace48, [] { Engine::Runtime::Get().Frame(kStep); });
 }
 BENCHMARK(BM_RaceStep48)->Unit(benchmark::kMillisecond);
+
+// One whole race frame as a player sees it at 60 frames a second: the race logic, the physics
+// steps that fall due, the camera, the backgrounds, the instruments and pop-ups, and the drawing
+// of the frame at 1280 x 720 on the software target, finished.
+void BM_RaceFrame720p(benchmark::State& state) {
+  std::unique_ptr<Engine::Renderer> target = Engine::Renderer::CreateSoftware(1280, 720);
+  auto start = [&] {
+    const bool ok = StartRace48();
+    Engine::Renderer::SetCurrent(target.get());
+    Engine::SceneRenderer::Install();
+    return ok;
+  };
+  Engine::Renderer* r = target.get();
+  TimeSteps(state, start, [r] {
+    Engine::Runtime::Get().Frame(1.f / 60.f);
+    r->Flush();
+  });
+  state.counters["draws"] = static_cast<double>(r->stats().drawsLastFrame);
+  Engine::SceneRenderer::Uninstall();
+  Engine::Renderer::SetCurrent(nullptr);
+}
+BENCHMARK(BM_RaceFrame720p)->Unit(benchmark::kMillisecond);
 
 // The anchor of BM_RaceStep48: a Box2D copy of the same race's world (the level's ground, the
 // 48-part rover's bodies, welds and wheel joints), stepped by Box2D alone with the wheels' motor

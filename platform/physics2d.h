@@ -393,6 +393,8 @@ class HingeJoint2D : public Joint2D {
 // The world of the scene's components.
 class Physics2D {
  public:
+  // Shapes on this layer meet nothing: they only lend their body mass and balance.
+  static constexpr int kMassOnlyLayer = 31;
   static PhysicsWorld2D& world();
   static Vector2 gravity();
   static void SetGravity(Vector2 g);

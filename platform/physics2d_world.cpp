@@ -897,6 +897,8 @@ PhysicsWorld2D::PhysicsWorld2D() : s_(std::make_unique<State>(this)) {
   // Switched-off parts and debris (13) stay in the level but no longer meet the live rover
   // (parts 11, wheels 10, wheel elements 19), the pilot's body (9) or the pick-ups (12).
   for (int l : {9, 10, 11, 12, 19}) s_->collide[13][l] = s_->collide[l][13] = false;
+  // The last layer carries mass only.
+  for (int l = 0; l < kPhysicsLayerCount; ++l) s_->collide[31][l] = s_->collide[l][31] = false;
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {

@@ -18,17 +18,7 @@ namespace DH::Content {
 
 using namespace Engine;
 
-std::shared_ptr<SpriteCollection> TrophySprites() {
-  if (auto c = SpriteCollection::Find("trophies")) return c;
-  std::shared_ptr<SpriteCollection> c;
-  if (auto text = Resources::LoadText("Art/trophy_sprites")) c = SpriteCollection::FromJson(*text, "trophies");
-  if (!c) {
-    Log::Error("Content.TrophySprites : the sprite table Art/trophy_sprites could not be read");
-    c = std::make_shared<SpriteCollection>("trophies");
-  }
-  SpriteCollection::Register(c);
-  return c;
-}
+std::shared_ptr<SpriteCollection> TrophySprites() { return SpriteTable("trophies", "Art/trophy_sprites", "Content.TrophySprites"); }
 
 namespace {
 
@@ -48,6 +38,42 @@ GameObject* ProgressionPanel(Transform* root, Vector2 pixels, const char* sprite
   return content;
 }
 
+// What every progression dialog stands on: its root with the dialog component, the fade behind
+// that a tap closes it on, and the panel that the opening and closing animation moves.
+template <class T>
+struct ProgressionFrame {
+  GameObject* root = nullptr;
+  T* dialog = nullptr;
+  GameObject* content = nullptr;
+  Transform* ct = nullptr;  // where the dialog's own pieces go
+  Vector2 panel;
+};
+
+template <class T>
+ProgressionFrame<T> ProgressionDialog(const std::string& name, Vector2 panel, Vector3 positionOnScene = {0, 0, kDialogZ},
+                                      const char* panelSprite = "dialog_panel") {
+  ProgressionFrame<T> f;
+  f.panel = panel;
+  GameObject* root = MakeDialogRoot(name, true);
+  f.root = root;
+  f.dialog = root->AddComponent<T>();
+  f.dialog->positionOnScene = positionOnScene;
+  ProgressionBackdrop(f.dialog, &f.root->transform(), true);
+  f.content = ProgressionPanel(&f.root->transform(), panel, panelSprite);
+  f.ct = &f.content->transform();
+  return f;
+}
+
+// The height on the panel of the band across its top, where the title stands.
+float ProgressionHeaderTop(Vector2 panel) { return panel.y / kProgressionPpu / 2 - 0.75f; }
+
+// The band across the top of a panel; returns its height for the title over it.
+float ProgressionHeaderBack(Transform* content, Vector2 panel) {
+  const float top = ProgressionHeaderTop(panel);
+  MakeSprite("HeaderBack", content, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
+  return top;
+}
+
 ShadowTextMesh* ProgressionShadowed(TextMesh* t) {
   auto* s = t->gameObject().AddComponent<ShadowTextMesh>();
   s->mainMesh = Ref(t);
@@ -55,9 +81,14 @@ ShadowTextMesh* ProgressionShadowed(TextMesh* t) {
   return s;
 }
 
+// The band across the top of a panel with the dialog's title over it, set by the dialog.
+ShadowTextMesh* ProgressionTitle(Transform* content, Vector2 panel) {
+  const float top = ProgressionHeaderBack(content, panel);
+  return ProgressionShadowed(MakeText("TitleText", content, "", {0, top, 0.2f}, 1.0f));
+}
+
 void ProgressionHeader(Transform* content, Vector2 panel, const std::string& key) {
-  const float top = panel.y / kProgressionPpu / 2 - 0.75f;
-  MakeSprite("HeaderBack", content, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
+  const float top = ProgressionHeaderBack(content, panel);
   MakeKeyText("HeaderText", content, key, {0, top, 0.2f}, 1.0f);
 }
 
@@ -68,13 +99,7 @@ UI::SimpleBtn* ProgressionCloseX(Transform* content, Vector2 panel) {
 
 // ---- the level-up dialog ------------------------------------------------------------------------
 SplashLevelUp* BuildLevelUp() {
-  const Vector2 panel{720, 500};
-  GameObject* root = MakeDialogRoot("SplashLevelUp", true);
-  auto* dialog = root->AddComponent<SplashLevelUp>();
-  dialog->positionOnScene = {0, 0, kDialogZ};
-  ProgressionBackdrop(dialog, &root->transform(), true);
-  GameObject* content = ProgressionPanel(&root->transform(), panel);
-  Transform* ct = &content->transform();
+  const auto [root, dialog, content, ct, panel] = ProgressionDialog<SplashLevelUp>("SplashLevelUp", {720, 500});
   ProgressionHeader(ct, panel, "LEVEL_UP_TITLE");
   MakeSprite("BadgeRing", ct, "level_badge_ring", {0, 1.3f, 0.35f});
   MakeSprite("Badge", ct, "level_badge", {0, 1.3f, 0.3f});
@@ -89,13 +114,8 @@ SplashLevelUp* BuildLevelUp() {
 
 // ---- the trophy task notification --------------------------------------------------------------
 UI::TrophyTskNotification* BuildTaskNotification() {
-  const Vector2 panel{640, 250};
-  GameObject* root = MakeDialogRoot("TophyTskNotification", true);
-  auto* window = root->AddComponent<UI::TrophyTskNotification>();
-  window->positionOnScene = {0, 1.5f, kDialogZ};
-  ProgressionBackdrop(window, &root->transform(), true);
-  GameObject* content = ProgressionPanel(&root->transform(), panel, "notification_panel");
-  Transform* ct = &content->transform();
+  const auto [root, window, content, ct, panel] = ProgressionDialog<UI::TrophyTskNotification>(
+      "TophyTskNotification", {640, 250}, {0, 1.5f, kDialogZ}, "notification_panel");
   window->completedText = Ref(MakeText("CompletedText", ct, "", {0, 1.45f, 0.2f}, 0.7f));
   window->completedText->SetColor(Color::FromRGBA(0x8CF28CFF));
   window->messageTitle = Ref(MakeText("MessageTitle", ct, "", {0, 0.35f, 0.2f}, 1.0f));
@@ -120,17 +140,9 @@ GameObject* BuildTrophyTaskLine(Transform* parent) {
 }
 
 SplashTrophies* BuildTrophyTasks() {
-  const Vector2 panel{800, 600};
-  GameObject* root = MakeDialogRoot("SplashTrophies", true);
-  auto* dialog = root->AddComponent<SplashTrophies>();
-  dialog->positionOnScene = {0, 0, kDialogZ};
-  ProgressionBackdrop(dialog, &root->transform(), true);
-  GameObject* content = ProgressionPanel(&root->transform(), panel);
-  Transform* ct = &content->transform();
-  const float top = panel.y / kProgressionPpu / 2 - 0.75f;
-  MakeSprite("HeaderBack", ct, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
-  dialog->titleText = Ref(ProgressionShadowed(MakeText("TitleText", ct, "", {0, top, 0.2f}, 1.0f)));
-  dialog->infoText = Ref(MakeText("InfoText", ct, "", {0, top - 1.35f, 0.2f}, 0.6f, 700));
+  const auto [root, dialog, content, ct, panel] = ProgressionDialog<SplashTrophies>("SplashTrophies", {800, 600});
+  dialog->titleText = Ref(ProgressionTitle(ct, panel));
+  dialog->infoText = Ref(MakeText("InfoText", ct, "", {0, ProgressionHeaderTop(panel) - 1.35f, 0.2f}, 0.6f, 700));
   // The task lines scroll in a clipped box under the description.
   const float listTop = 2.6f, visible = 5.2f;
   MakeSprite("ListBack", ct, "list_back", {0, listTop - visible / 2, 0.45f}, Color{}, {740, visible * kProgressionPpu + 10});
@@ -162,16 +174,9 @@ SplashTrophies* BuildTrophyTasks() {
 
 // ---- the trophy reward dialog -------------------------------------------------------------------
 SplashTrophiesComplete* BuildTrophyReward() {
-  const Vector2 panel{720, 520};
-  GameObject* root = MakeDialogRoot("SplashTrophiesComplete", true);
-  auto* dialog = root->AddComponent<SplashTrophiesComplete>();
-  dialog->positionOnScene = {0, 0, kDialogZ};
-  ProgressionBackdrop(dialog, &root->transform(), true);
-  GameObject* content = ProgressionPanel(&root->transform(), panel);
-  Transform* ct = &content->transform();
-  const float top = panel.y / kProgressionPpu / 2 - 0.75f;
-  MakeSprite("HeaderBack", ct, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
-  dialog->titleText = Ref(ProgressionShadowed(MakeText("TitleText", ct, "", {0, top, 0.2f}, 1.0f)));
+  const auto [root, dialog, content, ct, panel] =
+      ProgressionDialog<SplashTrophiesComplete>("SplashTrophiesComplete", {720, 520});
+  dialog->titleText = Ref(ProgressionTitle(ct, panel));
   GameObject* pictureGo = CreateGameObject("TrophySprite", ct);
   auto* picture = pictureGo->AddComponent<SpriteRenderer>();
   picture->SetSprite(TrophySprites(), -1);
@@ -186,18 +191,11 @@ SplashTrophiesComplete* BuildTrophyReward() {
 
 // ---- the event information dialogs -------------------------------------------------------------
 UI::SplashSpecialEventInfo* BuildEventInfo(const std::string& name) {
-  const Vector2 panel{700, 440};
-  GameObject* root = MakeDialogRoot(name, true);
-  auto* dialog = root->AddComponent<UI::SplashSpecialEventInfo>();
-  dialog->positionOnScene = {0, 0, kDialogZ};
-  ProgressionBackdrop(dialog, &root->transform(), true);
-  GameObject* content = ProgressionPanel(&root->transform(), panel);
-  Transform* ct = &content->transform();
+  const auto [root, dialog, content, ct, panel] = ProgressionDialog<UI::SplashSpecialEventInfo>(name, {700, 440});
   GameObject* bg = CreateGameObject("Background", ct);
   bg->transform().SetLocalPosition({0, 0, 0.45f});
   dialog->backgroundSprite = Ref(bg->AddComponent<SpriteRenderer>());
-  const float top = panel.y / kProgressionPpu / 2 - 0.75f;
-  MakeSprite("HeaderBack", ct, "dialog_header", {0, top, 0.4f}, Color{}, {panel.x - 60, 64});
+  const float top = ProgressionHeaderBack(ct, panel);
   dialog->labelTextMesh = Ref(MakeText("LabelText", ct, "", {0, top, 0.2f}, 1.0f));
   dialog->annotationTextMesh = Ref(MakeText("AnnotationText", ct, "", {0, 0.6f, 0.2f}, 0.7f, 600));
   dialog->timerTextMesh = Ref(MakeText("TimerText", ct, "", {0, -1.6f, 0.2f}, 1.1f));

@@ -17,17 +17,7 @@ namespace DH::Content {
 
 using namespace Engine;
 
-std::shared_ptr<SpriteCollection> MenuSprites() {
-  if (auto c = SpriteCollection::Find("menu")) return c;
-  std::shared_ptr<SpriteCollection> c;
-  if (auto text = Resources::LoadText("Art/menu_sprites")) c = SpriteCollection::FromJson(*text, "menu");
-  if (!c) {
-    Log::Error("Content.MenuSprites : the sprite table Art/menu_sprites could not be read");
-    c = std::make_shared<SpriteCollection>("menu");
-  }
-  SpriteCollection::Register(c);
-  return c;
-}
+std::shared_ptr<SpriteCollection> MenuSprites() { return SpriteTable("menu", "Art/menu_sprites", "Content.MenuSprites"); }
 
 namespace {
 

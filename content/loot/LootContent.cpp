@@ -11,17 +11,7 @@ namespace DH::Content {
 
 using namespace Engine;
 
-std::shared_ptr<SpriteCollection> LootSprites() {
-  if (auto c = SpriteCollection::Find("loot")) return c;
-  std::shared_ptr<SpriteCollection> c;
-  if (auto text = Resources::LoadText("Art/loot_sprites")) c = SpriteCollection::FromJson(*text, "loot");
-  if (!c) {
-    Log::Error("Content.LootSprites : the sprite table Art/loot_sprites could not be read");
-    c = std::make_shared<SpriteCollection>("loot");
-  }
-  SpriteCollection::Register(c);
-  return c;
-}
+std::shared_ptr<SpriteCollection> LootSprites() { return SpriteTable("loot", "Art/loot_sprites", "Content.LootSprites"); }
 
 namespace {
 constexpr int kGlowSprite = 900;

@@ -26,17 +26,7 @@ namespace DH::Content {
 
 using namespace Engine;
 
-std::shared_ptr<SpriteCollection> GarageSprites() {
-  if (auto c = SpriteCollection::Find("garage")) return c;
-  std::shared_ptr<SpriteCollection> c;
-  if (auto text = Resources::LoadText("Art/garage_sprites")) c = SpriteCollection::FromJson(*text, "garage");
-  if (!c) {
-    Log::Error("Content.GarageSprites : the sprite table Art/garage_sprites could not be read");
-    c = std::make_shared<SpriteCollection>("garage");
-  }
-  SpriteCollection::Register(c);
-  return c;
-}
+std::shared_ptr<SpriteCollection> GarageSprites() { return SpriteTable("garage", "Art/garage_sprites", "Content.GarageSprites"); }
 
 namespace {
 

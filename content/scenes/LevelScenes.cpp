@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "content/scenes/LevelHazards.h"
 #include "content/loot/LootContent.h"
 #include "content/scenes/Scenes.h"
 #include "gameplay/checkpoint/CheckPoint.h"
@@ -71,17 +72,7 @@ void GroundRenderer::Submit(Renderer& renderer) {
 }
 
 // --- sprites -------------------------------------------------------------------------------------------
-std::shared_ptr<SpriteCollection> BackgroundSprites() {
-  if (auto c = SpriteCollection::Find("backgrounds")) return c;
-  std::shared_ptr<SpriteCollection> c;
-  if (auto text = Resources::LoadText("Art/backgrounds")) c = SpriteCollection::FromJson(*text, "backgrounds");
-  if (!c) {
-    Log::Error("Content.BackgroundSprites : the sprite table Art/backgrounds could not be read");
-    c = std::make_shared<SpriteCollection>("backgrounds");
-  }
-  SpriteCollection::Register(c);
-  return c;
-}
+std::shared_ptr<SpriteCollection> BackgroundSprites() { return SpriteTable("backgrounds", "Art/backgrounds", "Content.BackgroundSprites"); }
 
 namespace {
 
@@ -235,7 +226,9 @@ void BuildLevelScene(const LevelFile& file) {
     }
     config->LootsGoCont = Engine::Ref(loots);
   }
-  config->ObstaclesGoCont = Engine::Ref(spots("Obstacles", file.hazards));
+  GameObject* obstacles = spots("Obstacles", file.hazards);
+  BuildHazards(obstacles, file);
+  config->ObstaclesGoCont = Engine::Ref(obstacles);
   config->ArtGoCont = Engine::Ref(Container("Art", root));
 
   // The rover's grid stands over this level's start.

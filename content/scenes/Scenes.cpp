@@ -4,11 +4,13 @@
 #include "content/dialogs/Dialogs.h"
 #include "content/dialogs/ProgressionDialogs.h"
 #include "content/dialogs/RaceDialogs.h"
+#include "content/dialogs/StatisticsDialog.h"
 #include "content/parts/PartContent.h"
 #include "content/lists/TrophyList.h"
 #include "content/scenes/BuildScreen.h"
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/MenuPages.h"
+#include "content/scenes/RaceScreen.h"
 #include "content/scenes/MenuScreens.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
@@ -57,17 +59,20 @@ namespace DH::Content {
 
 using namespace Engine;
 
-std::shared_ptr<SpriteCollection> UiSprites() {
-  if (auto c = SpriteCollection::Find("ui")) return c;
+std::shared_ptr<SpriteCollection> SpriteTable(const std::string& collection, const std::string& path,
+                                               const std::string& who) {
+  if (auto c = SpriteCollection::Find(collection)) return c;
   std::shared_ptr<SpriteCollection> c;
-  if (auto text = Resources::LoadText("Art/ui_sprites")) c = SpriteCollection::FromJson(*text, "ui");
+  if (auto text = Resources::LoadText(path)) c = SpriteCollection::FromJson(*text, collection);
   if (!c) {
-    Log::Error("Content.UiSprites : the sprite table Art/ui_sprites could not be read");
-    c = std::make_shared<SpriteCollection>("ui");
+    Log::Error(who + " : the sprite table " + path + " could not be read");
+    c = std::make_shared<SpriteCollection>(collection);
   }
   SpriteCollection::Register(c);
   return c;
 }
+
+std::shared_ptr<SpriteCollection> UiSprites() { return SpriteTable("ui", "Art/ui_sprites", "Content.UiSprites"); }
 
 SpriteRenderer* MakeSprite(const std::string& name, Transform* parent, const char* spriteName, Vector3 pos,
                            Color color, Vector2 pixels) {
@@ -255,7 +260,7 @@ void BuildGame() {
   Camera* bgCam = MakeRaceCamera("BgCamera", -2, bgLayer, Color::FromRGBA(0x1B2038FF));
   const uint32_t miniatures = 1u << ViewOfRover::MiniatureLayer;
   Camera* planetCam = MakeRaceCamera("PlanetCamera", -1, ~(ui | bgLayer | miniatures), std::nullopt);
-  planetCam->gameObject().AddComponent<GlobalCam>()->planetCamera = Engine::Ref(planetCam);
+  BuildRaceCameraRig(planetCam);
   Camera* uiCam = MakeRaceCamera("Main Camera", 0, ui, std::nullopt);
   uiCam->gameObject().SetTag("MainCamera");
   auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
@@ -264,6 +269,7 @@ void BuildGame() {
   auto* registry = CreateGameObject("SplashController")->AddComponent<SplashController>();
   BuildSceneDialogs(registry);
   BuildLevelEndedDialog(registry);
+  BuildPauseDialog(registry);
   BuildProgressionDialogs(registry);
   BuildGarageDialog(registry);
   BuildLockScreen(registry);
@@ -278,26 +284,11 @@ void BuildGame() {
   SetLayerDeep(&switcher->gameObject(), kUiLayer);
 
   // The level background: sky, sky object and three middle layers, dressed by the level's description.
-  GameObject* bg = CreateGameObject("Background");
-  bg->transform().SetLocalPosition({0, 0, 20});
-  auto* parallax = bg->AddComponent<BackgroundParallax>();
-  auto* bgLoader = bg->AddComponent<BackgroundLoader>();
-  bgLoader->bgParallax = Engine::Ref(parallax);
-  bgLoader->skySlicedSprite = Engine::Ref(MakeSprite("Sky", &bg->transform(), "sky", {0, 0, 5}));
-  bgLoader->skySlicedSprite->SetDimensions({CameraConfig::ScreenWidth() + 40, CameraConfig::ScreenHeight() + 40});
-  bgLoader->skyObjectSprite = Engine::Ref(MakeSprite("SkyObject", &bg->transform(), "sun", {8, 4, 4}));
-  bgLoader->md3SlicedSprite = Engine::Ref(MakeSprite("Md3Sliced", &bg->transform(), "dune", {-9, -3.6f, 3}));
-  bgLoader->md3Sprite = Engine::Ref(MakeSprite("Md3", &bg->transform(), "dune", {4, -3.2f, 2.9f}));
-  bgLoader->md2SlicedSprite = Engine::Ref(MakeSprite("Md2Sliced", &bg->transform(), "dune", {-3, -4.6f, 2.5f}));
-  bgLoader->md2Sprite = Engine::Ref(MakeSprite("Md2", &bg->transform(), "dune", {9, -4.9f, 2.4f}));
-  bgLoader->md1SlicedSprite = Engine::Ref(MakeSprite("Md1Sliced", &bg->transform(), "dune", {-8, -5.9f, 2}));
-  bgLoader->md1Sprite = Engine::Ref(MakeSprite("Md1", &bg->transform(), "dune", {5, -6.3f, 1.9f}));
-  SetLayerDeep(bg, kBackgroundLayer);
+  BackgroundLoader* bgLoader = BuildRaceBackground(kBackgroundLayer);
 
   // The rover: its part templates, the design model, the structure of the built rover, the
   // builder and the container the parts are built into; the driving controls' notifications.
   GameObject* race = CreateGameObject("Race");
-  race->AddComponent<CarController>();
   PartContent::FillCatalogue();
   PartManager* parts = PartContent::CreatePartManager(&race->transform());
   auto* model = CreateGameObject("RoverDataModel", &race->transform())->AddComponent<RoverDataModel>();
@@ -320,16 +311,17 @@ void BuildGame() {
                                          TextPresets::Get("BTN_MENU"));
   auto* constructorMessage = CreateGameObject("ContructorMessageBooble", &buildScreen->transform());
   auto* constructorBooble = constructorMessage->AddComponent<MessageBooble>();
-  constructorBooble->text = Engine::Ref(MakeText("Text", &constructorMessage->transform(), "", {0, 3.2f, -1}, 0.8f, 900));
+  constructorBooble->textMesh = Engine::Ref(MakeText("Text", &constructorMessage->transform(), "", {0, 3.2f, -1}, 0.8f, 900));
   GameObject* raceScreen = CreateGameObject("UICarControls");
   auto* pause = MakeButton<UI::SimpleBtn>("BtnPause", &raceScreen->transform(), "btn_round_off", {10.5f, 5.4f, -1},
                                           TextPresets::Get("BTN_PAUSE"));
   auto* recordMessage = CreateGameObject("NewRecordMessageBooble", &raceScreen->transform());
   auto* recordBooble = recordMessage->AddComponent<MessageBooble>();
-  recordBooble->text = Engine::Ref(MakeText("Text", &recordMessage->transform(), "", {0, 3.5f, -1}, 1.0f));
+  recordBooble->textMesh = Engine::Ref(MakeText("Text", &recordMessage->transform(), "", {0, 3.5f, -1}, 1.0f));
   auto* critical = MakeSprite("CriticalAltitudeBooble", &raceScreen->transform(), "btn_red", {0, 2, -1});
   MakeText("Text", &critical->transform(), TextPresets::Get("CRITICAL_ALTITUDE"), {0, 0, -0.05f}, 0.8f);
   critical->gameObject().SetActive(false);
+  BuildRaceScreen(raceScreen, race, &pause->gameObject(), recordMessage);
   SetLayerDeep(buildScreen, kUiLayer);
   SetLayerDeep(raceScreen, kUiLayer);
 
@@ -394,6 +386,7 @@ void BuildMenuScene() {
   auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
   cameras->allCam.push_back(Engine::Ref(camera->GetComponent<Camera>()));
   SplashController* registry = MakeDialogRegistry();
+  BuildStatisticsDialog(registry);
   BuildMenuOverlays(registry, &camera->transform());
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();

@@ -20,6 +20,10 @@ void RegisterScenes();
 void BuildMenuScene();
 // The interface sprite table (placeholder art drawn from shapes).
 std::shared_ptr<Engine::SpriteCollection> UiSprites();
+// The sprite table `collection`, read from the resource `path` the first time it is asked for and
+// kept by its name; an empty table, with an error line from `who`, when it cannot be read.
+std::shared_ptr<Engine::SpriteCollection> SpriteTable(const std::string& collection, const std::string& path,
+                                                      const std::string& who);
 
 // A sprite of the interface table on a new object (sliced to `pixels` when given); a name the
 // table lacks draws the missing-sprite placeholder and writes a warning.

@@ -19,8 +19,6 @@ namespace {
 struct CheckpointLive {
   Engine::Ref<CheckPoint> lastTaken;
   Engine::Event<CheckPoint*> completed;
-  Engine::Event<CheckPoint*> startLoading;
-  Engine::Event<> reset;
   Engine::Ref<Trigger::FinishFlag> finishFlag;
 };
 CheckpointLive& Live() { return Ctx<CheckpointLive>(); }
@@ -39,8 +37,6 @@ CheckpointSettings::CheckpointSettings()
 
 Engine::Ref<CheckPoint>& CheckPoint::LastTakenCheckpoint() { return Live().lastTaken; }
 Engine::Event<CheckPoint*>& CheckPoint::OnCheckpointCompleted() { return Live().completed; }
-Engine::Event<CheckPoint*>& CheckpointLevelEnd::OnCheckpointStartLoading() { return Live().startLoading; }
-Engine::Event<>& CheckpointLevelEnd::OnReset() { return Live().reset; }
 
 
 Engine::Vector3 CheckPoint::RoverStartPosition() const {

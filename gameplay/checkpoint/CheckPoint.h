@@ -76,18 +76,6 @@ class CheckPoint : public Engine::Component, public Engine::PhysicsListener2D {
 };
 
 
-// The continue panel of a checkpoint.
-class CheckpointLevelEnd {
- public:
-  static Engine::Event<CheckPoint*>& OnCheckpointStartLoading();
-  static Engine::Event<>& OnReset();
-  // The player continues from the checkpoint: raises OnCheckpointStartLoading, then restores the
-  // current run from the checkpoint's snapshot (energy limits and energy, mileage, record mileage,
-  // progress, distance, the time points up to the snapshot's) and the counts of active parts from
-  // the copy saved with it, and puts the batteries taken since back. Nothing without a checkpoint.
-  static void ResetAllParams(CheckPoint* checkpoint);
-};
-
 // The finish flag's animation and the dialogs that follow the finish.
 class PointerFinishAnimationController : public Engine::Component {
  public:
@@ -126,3 +114,6 @@ class FinishFlag : public Engine::Component, public Engine::PhysicsListener2D {
 }  // namespace Trigger
 
 }  // namespace DH
+
+// The continue panel of the level-end dialog, whose events the rover builder hears.
+#include "gameplay/levelend/CheckpointLevelEnd.h"

@@ -3,14 +3,20 @@
 #include "core/state/CoreData.h"
 #include "economy/data/PartData.h"
 #include "gameplay/modes/GameMode.h"
+#include "vehicle/parts/PartSpecialProperties.h"
+#include "vehicle/physics/PartPhysics.h"
 
 namespace DH {
 
-using E = CoreDataShop::EquipmentElementType;
-using P = CoreDataShop::EquipmentPackType;
+void Hero::Awake() { FillSlots(); }
 
-void Hero::fillSlots() {
+void Hero::Start() {
+  if (!notUpdatable) UpdateSprite();
+}
+
+void Hero::FillSlots() {
   if (!allSprites.empty()) return;
+  using E = ElementType;
   const std::pair<E, Engine::Ref<Engine::SpriteRenderer>*> slots[] = {
       {E::hero_head, &headSprite},         {E::hero_neck, &neckSprite},
       {E::hero_arm, &armSprite},           {E::hero_backarm, &backarmSprite},
@@ -18,81 +24,101 @@ void Hero::fillSlots() {
       {E::hero_forearm, &forearmSprite},   {E::hero_backforearm, &backforearmSprite},
       {E::hero_leg, &legSprite},           {E::hero_backleg, &backlegSprite},
       {E::hero_belly, &bellySprite},       {E::hero_ass, &assSprite},
-      {E::hero_torso, &torsoSprite},       {E::hero_cockpit, &cockpitSprite},
-  };
+      {E::hero_torso, &torsoSprite},       {E::hero_cockpit, &cockpitSprite}};
   for (const auto& [type, field] : slots) allSprites[type] = *field;
 }
 
 Engine::SpriteRenderer* Hero::GetSpriteByType(ElementType type) {
-  fillSlots();
+  FillSlots();
   auto it = allSprites.find(type);
   return it == allSprites.end() ? nullptr : it->second.get();
 }
 
-void Hero::Start() {
-  fillSlots();
-  if (!notUpdatable) UpdateSprite();
+void Hero::UpdateSprite() { UpdateSprite(CoreDataShop::ActiveEquipmentPack(), false); }
+
+void Hero::UpdateSprite(const Skin& skin, bool notUpdatableValue) {
+  notUpdatable = notUpdatableValue;
+  dressCockpit(skin);
+  dressHelmet(skin);
+  dressParts(PackType::top_part, skin);
+  dressParts(PackType::bottom_part, skin);
 }
 
-bool Hero::resolve(const Skin& skin, PackType pack, int& id) {
-  auto it = skin.find(pack);
-  if (it == skin.end()) return false;
-  id = it->second;
-  const auto& catalogue = CoreDataShop::AllEquipComplect();
-  if (catalogue.count(id)) return true;
-  const auto& worn = CoreDataShop::ActiveEquipmentPack();
-  auto w = worn.find(pack);
-  if (w == worn.end() || !catalogue.count(w->second)) return false;
+void Hero::SetCocpitSprite(Engine::SpriteRenderer* sprite) {
+  cockpitSprite = Engine::Ref(sprite);
+  allSprites[ElementType::hero_cockpit] = cockpitSprite;
+  dressCockpit(CoreDataShop::ActiveEquipmentPack());
+}
+
+bool Hero::Resolve(PackType k, const Skin& skin, const Skin*& used, int& id) {
+  auto entry = skin.find(k);
+  if (entry == skin.end()) return false;
+  const auto& records = CoreDataShop::AllEquipComplect();
+  used = &skin;
+  id = entry->second;
+  if (records.count(id)) return true;
+  // An id the catalogue lacks: the worn item of the same slot, when that one is known.
+  const Skin& worn = CoreDataShop::ActiveEquipmentPack();
+  auto w = worn.find(k);
+  if (w == worn.end() || !records.count(w->second)) return false;
+  used = &worn;
   id = w->second;
   return true;
+}
+
+namespace {
+bool HeroSpriteValid(const Engine::SpriteRenderer* s, int id) {
+  return s && s->collection() && s->collection()->IsValidSpriteId(id);
+}
+}  // namespace
+
+void Hero::dressHelmet(const Skin& skin) {
+  const Skin* used = nullptr;
+  int id = 0;
+  if (!Resolve(PackType::helmet, skin, used, id)) return;
+  if (Engine::SpriteRenderer* head = headSprite.get(); HeroSpriteValid(head, id)) head->SetSpriteId(id);
+}
+
+void Hero::dressParts(PackType k, const Skin& skin) {
+  const Skin* used = nullptr;
+  int id = 0;
+  if (!Resolve(k, skin, used, id)) return;
+  const auto& record = CoreDataShop::AllEquipComplect().at(id);
+  if (!record) return;
+  FillSlots();
+  for (const auto& [element, spriteId] : record->Parts) {
+    auto it = allSprites.find(element);
+    if (it == allSprites.end()) continue;
+    // A figure drawn from another sprite table (a miniature, the build screen) keeps its own
+    // picture for a piece that table does not have.
+    if (Engine::SpriteRenderer* s = it->second.get(); HeroSpriteValid(s, spriteId)) s->SetSpriteId(spriteId);
+  }
 }
 
 void Hero::dressCockpit(const Skin& skin) {
   Engine::SpriteRenderer* cockpit = cockpitSprite.get();
   if (!cockpit) return;
+  const Skin* used = nullptr;
   int id = 0;
-  if (resolve(skin, P::cockpit, id)) {
-    if (cockpit->collection() && cockpit->collection()->IsValidSpriteId(id)) cockpit->SetSpriteId(id);
-  }
+  if (!Resolve(PackType::cockpit, skin, used, id)) return;
+  if (HeroSpriteValid(cockpit, id)) cockpit->SetSpriteId(id);
+  PartSPrCabin* cabin = cabinProperties.get();
+  ::RoofJoint* roof = cabin ? cabin->roofJoint() : nullptr;
   GameMode* mode = CoreData::gameMode();
-  // A mode that keeps every rover in the plain cabin shows it whatever is worn.
-  if (mode && !mode->CanChangeCockpit() && cockpit->collection() &&
-      cockpit->collection()->IsValidSpriteId(static_cast<int>(CoreDataShop::PartType::cabin)))
-    cockpit->SetSpriteId(static_cast<int>(CoreDataShop::PartType::cabin));
-}
-
-void Hero::UpdateSprite() { UpdateSprite(CoreDataShop::ActiveEquipmentPack(), false); }
-
-void Hero::UpdateSprite(const Skin& skin, bool notUpdatableFlag) {
-  fillSlots();
-  notUpdatable = notUpdatableFlag;
-  dressCockpit(skin);
-  const auto& catalogue = CoreDataShop::AllEquipComplect();
-  int id = 0;
-  if (resolve(skin, P::helmet, id)) {
-    Engine::SpriteRenderer* head = headSprite.get();
-    if (head && head->collection() && head->collection()->IsValidSpriteId(id)) head->SetSpriteId(id);
-  }
-  for (P pack : {P::top_part, P::bottom_part}) {
-    if (!resolve(skin, pack, id)) continue;
-    auto it = catalogue.find(id);
-    if (it == catalogue.end() || !it->second) continue;
-    for (const auto& [element, spriteId] : it->second->Parts) {
-      auto slot = allSprites.find(element);
-      if (slot == allSprites.end()) continue;
-      // A figure drawn from another sprite table (a miniature, the build screen) keeps its own
-      // picture for a piece that table does not have.
-      Engine::SpriteRenderer* s = slot->second.get();
-      if (s && s->collection() && s->collection()->IsValidSpriteId(spriteId)) s->SetSpriteId(spriteId);
+  if (mode && mode->CanChangeCockpit()) {
+    if (!cabin) return;  // the garage's figure and the miniatures touch no roof
+    using GS = CoreData::GameState;
+    const bool building = CoreData::IsGameStateOneOfThese({GS::mainMenu, GS::carBuild, GS::roverBuilderMenu});
+    if (id == BigfootAssembledCabinSpriteID && !building) {
+      cockpit->SetSpriteId(BigfootBottomCabinSpriteID);
+      if (roof) roof->SwitchRoof(::RoofJoint::EnableRoofJoint());
+    } else if (roof) {
+      roof->SwitchRoof(false);
     }
+    return;
   }
-}
-
-void Hero::SetCocpitSprite(Engine::SpriteRenderer* cockpit) {
-  fillSlots();
-  cockpitSprite = Engine::Ref(cockpit);
-  allSprites[E::hero_cockpit] = cockpitSprite;
-  dressCockpit(CoreDataShop::ActiveEquipmentPack());
+  if (HeroSpriteValid(cockpit, PlainCabinSpriteID)) cockpit->SetSpriteId(PlainCabinSpriteID);
+  if (roof) roof->SwitchRoof(false);
 }
 
 }  // namespace DH

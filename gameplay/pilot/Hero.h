@@ -10,42 +10,46 @@
 
 namespace DH {
 
+class PartSPrCabin;
+
 class Hero : public Engine::Component {
  public:
   using ElementType = CoreDataShop::EquipmentElementType;
   using PackType = CoreDataShop::EquipmentPackType;
   using Skin = std::map<PackType, int>;
-
   static constexpr int BigfootAssembledCabinSpriteID = 556;
   static constexpr int BigfootBottomCabinSpriteID = 555;
+  static constexpr int PlainCabinSpriteID = 49;
 
+  std::map<ElementType, Engine::Ref<Engine::SpriteRenderer>> allSprites;
   // When true the figure is not dressed from the worn equipment on its first frame.
   bool notUpdatable = false;
   // The sprite slots of the figure (each optional).
   Engine::Ref<Engine::SpriteRenderer> headSprite, neckSprite, armSprite, backarmSprite, footSprite, backfootSprite,
       forearmSprite, backforearmSprite, legSprite, backlegSprite, bellySprite, assSprite, torsoSprite, cockpitSprite;
+  // The race pilot's cabin, whose roof follows the worn cockpit; none for the garage's figure and
+  // the miniatures.
+  Engine::Ref<PartSPrCabin> cabinProperties;
 
   // Dresses the figure in the worn equipment.
   void UpdateSprite();
   // Dresses the cockpit, the helmet, the top part and the bottom part from `skin`, in this order.
   void UpdateSprite(const Skin& skin, bool notUpdatable);
-  // The figure's cockpit becomes the given sprite (a cell sprite of the build grid or of a
-  // miniature), dressed again from the worn equipment.
-  void SetCocpitSprite(Engine::SpriteRenderer* cockpit);
-  // The sprite of an element slot, or none.
+  // The figure's cockpit becomes the given sprite, then it is dressed from the worn cockpit.
+  void SetCocpitSprite(Engine::SpriteRenderer* sprite);
   Engine::SpriteRenderer* GetSpriteByType(ElementType type);
 
  protected:
+  void Awake() override;
   void Start() override;
 
  private:
-  void fillSlots();
-  // The skin and id that dress slot `pack`: the given one, else the worn one; false when neither
-  // names a catalogue item.
-  static bool resolve(const Skin& skin, PackType pack, int& id);
+  void FillSlots();
+  // The id and skin a slot is dressed from: the skin's, else the worn item's; false when neither.
+  static bool Resolve(PackType k, const Skin& skin, const Skin*& used, int& id);
+  void dressHelmet(const Skin& skin);
+  void dressParts(PackType k, const Skin& skin);
   void dressCockpit(const Skin& skin);
-
-  std::map<ElementType, Engine::Ref<Engine::SpriteRenderer>> allSprites;
 };
 
 }  // namespace DH

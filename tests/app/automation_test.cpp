@@ -168,8 +168,8 @@ TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart)
       "wait-object TophyTskNotification timeout 600\n"
       "wait 30\n"
       "tap 640 660\n"
-      "wait-object SplashLevelEnded timeout 600\n"
-      "wait 60\n"
+      "# the level end's \"tap to continue\" shows once a tap goes on\n"
+      "wait-object TapToGoOn timeout 900\n"
       "screenshot " + shot + "\n"
       "tap 640 600\n"
       "wait-scene MenuNew timeout 600\n");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/config/CoreDataAssetLoader.h"
@@ -10,10 +9,10 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "progression/trophies/TrophyData.h"
+#include "support/ContentFolder.h"
 #include "support/GameFixture.h"
 
 using namespace DH;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,25 +21,14 @@ class AssetLoaderTest : public Testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    saved_ = Engine::Resources::ContentDir();
-    dir_ = fs::temp_directory_path() / ("dh_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "resources");
-    Engine::Resources::SetContentDir(dir_.string());
+    folder_.emplace("assets");
   }
   void TearDown() override {
-    Engine::Resources::SetContentDir(saved_);
-    fs::remove_all(dir_);
+    folder_.reset();
     GameTest::TearDown();
   }
-  void Write(const std::string& path, const std::string& text) {
-    fs::path p = dir_ / "resources" / path;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-  }
-  std::string saved_;
-  fs::path dir_;
+  void Write(const std::string& path, const std::string& text) { folder_->Write(path, text); }
+  std::optional<Testing::ContentFolder> folder_;
 };
 
 }  // namespace

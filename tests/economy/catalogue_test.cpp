@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <climits>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -28,6 +25,7 @@
 #include "progression/events/SpecialEventItem.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/trophies/TrophyData.h"
+#include "support/ContentFolder.h"
 #include "support/GameFixture.h"
 #include "ui/text/TextPresets.h"
 #include "vehicle/parts/GamePartData.h"
@@ -39,7 +37,6 @@ using EP = CoreDataShop::EquipmentPackType;
 using GE = CoreDataShop::GameSpecialEvents;
 using Cat = PlaneGetEquipment::PlaneCategory;
 using Engine::Prefs;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -214,23 +211,14 @@ class RecordFolderTest : public CatalogueTest {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
-    saved_ = Engine::Resources::ContentDir();
-    dir_ = fs::temp_directory_path() / ("dh_records_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    Engine::Resources::SetContentDir(dir_.string());
+    folder_.emplace("records");
   }
   void TearDown() override {
-    Engine::Resources::SetContentDir(saved_);
-    fs::remove_all(dir_);
+    folder_.reset();
     CatalogueTest::TearDown();
   }
-  void Write(const std::string& path, const std::string& text) {
-    fs::path p = dir_ / "resources" / path;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-  }
-  std::string saved_;
-  fs::path dir_;
+  void Write(const std::string& path, const std::string& text) { folder_->Write(path, text); }
+  std::optional<Testing::ContentFolder> folder_;
 };
 }  // namespace
 

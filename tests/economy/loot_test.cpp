@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -30,6 +28,7 @@
 #include "progression/events/GameEventsData.h"
 #include "ui/anim/DOEOpeningClosing.h"
 #include "progression/events/SpecialEventItem.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/RaceFixture.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/Presets.h"
@@ -453,7 +452,13 @@ TEST_F(LootRace, TheTutorialPaysItsCoinsAndItsBatteryRefills) {
   ASSERT_TRUE(RunUntilState(GS::finish, 3000)) << "at " << Level().mileage() << " m";
   ASSERT_FALSE(pickups.empty());
   for (const auto& [runCoins, balance] : pickups) EXPECT_EQ(balance, start + runCoins) << "credited at the pickup";
-  EXPECT_EQ(Level().Coin, fileCoins) << "every coin of the tutorial lies on the first rover's way";
+  // The run's coins are the pickups' and the air-time and flip rewards' together.
+  int pickedCoins = 0;
+  for (const auto& ref : BaseLoot::allCollectedLootsList())
+    if (const BaseLoot* loot = ref.get())
+      pickedCoins += loot->lootType() == LT::Money05 ? 5 : loot->lootType() == LT::Money03 ? 3 : loot->lootType() == LT::Money01 ? 1 : 0;
+  EXPECT_EQ(pickedCoins, fileCoins) << "every coin of the tutorial lies on the first rover's way";
+  EXPECT_GE(Level().Coin, fileCoins);
   EXPECT_EQ(Level().totalJerrycansCollected(), 1);
   // The energy fell on the way and rose back to the full charge once, at the battery.
   int refills = 0;
@@ -483,10 +488,10 @@ TEST_F(LootRace, TheTutorialPaysItsCoinsAndItsBatteryRefills) {
   ASSERT_NE(end, nullptr);
   EXPECT_FALSE(BaseLoot::canGetLoot()) << "nothing is picked up behind the level-end dialog";
   const LevelData& record = CoreData::AllLevel().at(19);
-  EXPECT_EQ(record.TotalCoinsCollected, fileCoins);
+  EXPECT_EQ(record.TotalCoinsCollected, fileCoins) << "the record counts the coins picked up";
   EXPECT_EQ(record.TotalJerrycansCollected, 1);
   const int endOfRun = Coins();
-  EXPECT_GE(endOfRun, start + fileCoins);
+  EXPECT_GE(endOfRun, start + Level().Coin);
   Engine::Prefs::Save();
   RestartGame();
   EXPECT_EQ(Coins(), endOfRun);
@@ -511,9 +516,7 @@ TEST_F(LootTest, EveryKindIsPlainToSee) {
   std::vector<BaseLoot*> shown;
   for (size_t i = 0; i < std::size(kinds); ++i) shown.push_back(Make(kinds[i], {-10.f + 2.5f * i, 0}));
   rt().RunFrames(2, kFrame);
-  const char* env = std::getenv("DH_SCREENSHOT_DIR");
-  const std::string dir = env && *env ? env : ::testing::TempDir() + "dunehopper_shots";
-  std::filesystem::create_directories(dir);
+  const std::string dir = ScreenshotDir();
   Engine::RgbaImage img = renderer->ReadPixels();
   renderer->SaveScreenshot(dir + "/loot_kinds.png");
   Engine::Renderer::WaitForScreenshots();

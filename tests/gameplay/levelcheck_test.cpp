@@ -2,11 +2,8 @@
 // cannot cross, a finish out of reach, a start on broken ground.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -17,29 +14,14 @@
 #include "content/scenes/LevelCheck.h"
 #include "content/scenes/LevelScenes.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/GameRun.h"
 
 namespace DH::Testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
-
-ToolRun Check(const std::string& args) {
-  const std::string cmd = std::string(DH_LEVELCHECK_BINARY) + " " + args + " 2>&1";
-  ToolRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+GameRunResult Check(const std::string& args) { return RunCommand(std::string(DH_LEVELCHECK_BINARY) + " " + args); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
@@ -49,7 +31,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(LevelChecker, EveryShippedLevelIsFinishedByItsReferenceRover) {
-  const ToolRun r = Check("--jobs 4");
+  const GameRunResult r = Check("--jobs 4");
   EXPECT_EQ(r.status, 0) << r.out;
   const auto lines = Lines(r.out);
   const auto names = Content::LevelSceneNames();
@@ -66,7 +48,7 @@ TEST(LevelChecker, EveryShippedLevelIsFinishedByItsReferenceRover) {
 }
 
 TEST(LevelChecker, TheFirstRoverFinishesTheTutorialAndLaterPlanetsAskForMore) {
-  const ToolRun r = Check("--jobs 4 --starter");
+  const GameRunResult r = Check("--jobs 4 --starter");
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("Lvl_19: finished in "), std::string::npos) << r.out;
   for (int id : {3, 5, 7, 9, 11, 13, 15, 16})
@@ -99,7 +81,7 @@ TEST_F(BadLevels, HolesWallsAndBrokenStartsAreFound) {
   Write(3, "from -40 0\nflat 36\nslope 2 3\nflat 80\ncheckpoint 20\nfinish 60\n");     // broken start
   Write(4, "from -40 0\nflat 80\nflat ten\nfinish 30\n");                              // not a level at all
   Write(5, "from -40 0\nflat 120\ncheckpoint 20\nfinish 60\n");                        // a good one
-  const ToolRun r = Check("--content-dir " + dir.string());
+  const GameRunResult r = Check("--content-dir " + dir.string());
   EXPECT_EQ(r.status, 1) << r.out;
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 6u) << r.out;

@@ -5,9 +5,6 @@
 
 #include <string>
 
-#include "content/audio/AudioContent.h"
-#include "content/scenes/Scenes.h"
-#include "core/boot/SceneSwitcher.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/PrefsPresets.h"
@@ -21,19 +18,18 @@
 #include "menu/SettingsPage.h"
 #include "menu/SystemOverlays.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "progression/experience/ExperienceManager.h"
 #include "services/AudioManager.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/MenuFixture.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/dialogs/TutorialMenuSplash.h"
 #include "ui/pages/PageController.h"
-#include "ui/presets/AnimationPresets.h"
 #include "ui/text/TextPresets.h"
 
 using namespace DH;
@@ -44,7 +40,7 @@ using DH2::Pages;
 
 namespace {
 
-class MenuScreensTest : public DH::Testing::GameTest {
+class MenuScreensTest : public DH::Testing::MenuTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -52,36 +48,12 @@ class MenuScreensTest : public DH::Testing::GameTest {
   }
   // What the boot leaves behind for the menu: the content tables, the profile, the services.
   void Start() {
-    Engine::Input::Reset();
-    Engine::UICollider::ResetTouches();
-    Engine::Input::InstallFrameHook();
-    renderer = Engine::Renderer::CreateSoftware(1280, 720);
-    Engine::Renderer::SetCurrent(renderer.get());
-    Engine::SceneRenderer::Install();
-    Content::RegisterScenes();
-    CoreDataLoader::LoadContentFromAsset();
-    CoreDataLoader::LoadAllData();
-    AudioManager::InitAudio(Content::AudioManagerTemplate());
-    Engine::CreateGameObject("AnimationPresets")->AddComponent<AnimationPresets>();
+    StartGame([] {
+      CoreDataLoader::LoadContentFromAsset();
+      CoreDataLoader::LoadAllData();
+    });
   }
-  void TearDown() override {
-    Stop();
-    GameTest::TearDown();
-  }
-  void Stop() {
-    Engine::Renderer::WaitForScreenshots();
-    Engine::SceneRenderer::Uninstall();
-    Engine::Input::UninstallFrameHook();
-    Engine::Input::Reset();
-    renderer.reset();
-  }
-  void LoadMenu() {
-    Engine::SceneManager::LoadScene("MenuNew");
-    ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && NewMainMenuPlaneGenerator::Instance(); },
-                              400));
-    Frames(5);
-  }
-  void Frames(int n) { rt().RunFrames(n, 1.f / 60); }
+  void LoadMenu() { MenuTest::LoadMenu([] { return NewMainMenuPlaneGenerator::Instance() != nullptr; }); }
   // Taps the centre of an item as a finger would.
   void Tap(Engine::Component* c) {
     ASSERT_NE(c, nullptr);
@@ -108,8 +80,6 @@ class MenuScreensTest : public DH::Testing::GameTest {
     CoreData::AllLevel()[19] = LevelData(19, true, true);
     ExperienceManager::setExperience(experience);
   }
-
-  std::unique_ptr<Engine::Renderer> renderer;
 };
 
 // ---- the card texts and the record ---------------------------------------------------------------
@@ -317,7 +287,7 @@ TEST_F(MenuScreensTest, SoundOffStopsEverySourceAndStaysOffAfterARestart) {
   for (Engine::AudioSource* s : rt().FindObjectsOfType<Engine::AudioSource>())
     EXPECT_TRUE(s->mute() || !s->isPlaying()) << s->gameObject().name();
   // A new start of the game on the same settings: the switches and the sound stay off.
-  Stop();
+  StopGame();
   DH::Testing::RestartGame();
   Start();
   LoadMenu();
@@ -358,7 +328,7 @@ TEST_F(MenuScreensTest, TheLanguagePickerSwitchesTheLanguageAndTheGameRestartsIn
   EXPECT_EQ(Engine::Localization::CurrentLanguage(), Engine::LanguageCode::DE);
   EXPECT_EQ(Engine::Prefs::GetString(Engine::Localization::kStoredLanguageKey, ""), "DE");
   // The menu of the next start speaks German.
-  Stop();
+  StopGame();
   DH::Testing::RestartGame();
   Start();
   LoadMenu();

@@ -9,55 +9,32 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/gestures.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "platform/scroll.h"
+#include "tests/support/TouchTest.h"
 
 using namespace Engine;
 
 namespace {
 
-std::vector<std::string> g_events;
+using EngineTesting::TouchEvents;
 
-class Recorder : public Component, public TouchListener {
- public:
-  void OnTouchDown(const TouchInfo&) override { g_events.push_back(gameObject().name() + ".down"); }
-  void OnTouchUp(const TouchInfo&) override { g_events.push_back(gameObject().name() + ".up"); }
-  void OnTouchClick(const TouchInfo&) override { g_events.push_back(gameObject().name() + ".click"); }
-};
-
-constexpr float kFrame = 1.0f / 60;
-
-class GestureTest : public ::testing::Test {
+class GestureTest : public EngineTesting::TouchTest {
  protected:
   void SetUp() override {
-    previous = Renderer::Current();
-    Renderer::SetCurrent(nullptr);
-    Runtime::Reset();
-    Input::Reset();
-    UICollider::ResetTouches();
-    Input::InstallFrameHook();
+    TouchTest::SetUp();
     GestureSettings::Defaults() = GestureSettings{};
-    g_events.clear();
     CreateGameObject("cam")->AddComponent<Camera>();
-  }
-  void TearDown() override {
-    Input::UninstallFrameHook();
-    Runtime::Reset();
-    Input::Reset();
-    Renderer::SetCurrent(previous);
-  }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) Runtime::Get().Frame(kFrame);
   }
   UICollider* Box(const std::string& name, Vector3 pos, Vector3 size, Transform* parent = nullptr) {
     GameObject* go = CreateGameObject(name, parent);
     go->transform().SetLocalPosition(pos);
     auto* c = go->AddComponent<UICollider>();
     c->SetSize(size);
-    go->AddComponent<Recorder>();
+    go->AddComponent<EngineTesting::TouchRecorder>();
     return c;
   }
   // Down at `from`, then `frames` frames of even moves to `to`, then (unless hold) up there.
@@ -71,7 +48,6 @@ class GestureTest : public ::testing::Test {
       Frame();
     }
   }
-  Renderer* previous = nullptr;
 };
 
 struct StateLog {
@@ -98,13 +74,13 @@ TEST_F(GestureTest, APanBeginsPastTheThresholdFollowsTheFingerAndTakesTheClick) 
   // A wiggle under the threshold: no pan, and the press is still a tap.
   Stroke({640, 360}, {648, 362}, 4);
   EXPECT_EQ(log.states, (std::vector<GestureState>{GestureState::Possible, GestureState::Failed}));
-  EXPECT_EQ(g_events, (std::vector<std::string>{"area.down", "area.up", "area.click"}));
+  EXPECT_EQ(TouchEvents(), (std::vector<std::string>{"area.down", "area.up", "area.click"}));
   EXPECT_EQ(pan->State(), GestureState::Idle);
 
   // 200 pixels to the right: Began carries the whole way moved so far, the deltas add up to
   // the stroke, and the press gives no click.
   log.states.clear();
-  g_events.clear();
+  TouchEvents().clear();
   Stroke({640, 360}, {840, 360}, 10);
   ASSERT_GE(log.states.size(), 4u);
   EXPECT_EQ(log.states[0], GestureState::Possible);
@@ -113,7 +89,7 @@ TEST_F(GestureTest, APanBeginsPastTheThresholdFollowsTheFingerAndTakesTheClick) 
   EXPECT_EQ(log.states.back(), GestureState::Ended);
   EXPECT_FLOAT_EQ(sum.x, 200);
   EXPECT_FLOAT_EQ(sum.y, 0);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"area.down", "area.up"}));
+  EXPECT_EQ(TouchEvents(), (std::vector<std::string>{"area.down", "area.up"}));
 }
 
 TEST_F(GestureTest, PanDeltasComeInWorldAndLocalUnits) {
@@ -182,12 +158,12 @@ TEST_F(GestureTest, ADragFromOneItemToAnotherTapsNeither) {
   Box("B", {3, 0, 0}, {2, 2, 0.1f});
   // From A (screen 490) to B (screen 790): A hears down and up, nobody a click.
   Stroke({490, 360}, {790, 360}, 10);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"A.down", "A.up"}));
+  EXPECT_EQ(TouchEvents(), (std::vector<std::string>{"A.down", "A.up"}));
   // A tap on B is B's.
-  g_events.clear();
+  TouchEvents().clear();
   Input::Tap({790, 360});
   Frame(2);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"B.down", "B.up", "B.click"}));
+  EXPECT_EQ(TouchEvents(), (std::vector<std::string>{"B.down", "B.up", "B.click"}));
 }
 
 TEST_F(GestureTest, AParentThatTakesPressesFromChildrenHearsThem) {
@@ -196,13 +172,13 @@ TEST_F(GestureTest, AParentThatTakesPressesFromChildrenHearsThem) {
   Box("card", {0, 0, -0.5f}, {2, 2, 0.1f}, &list->transform());
   Input::Tap({640, 360});
   Frame(2);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"card.down", "list.down", "card.up", "card.click", "list.up",
+  EXPECT_EQ(TouchEvents(), (std::vector<std::string>{"card.down", "list.down", "card.up", "card.click", "list.up",
                                                 "list.click"}));
   // A press on the list itself is only the list's.
-  g_events.clear();
+  TouchEvents().clear();
   Input::Tap({640 + 400, 360});
   Frame(2);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"list.down", "list.up", "list.click"}));
+  EXPECT_EQ(TouchEvents(), (std::vector<std::string>{"list.down", "list.up", "list.click"}));
 }
 
 TEST_F(GestureTest, SettingsComeFromATableAndIgnoreBadValues) {
@@ -255,12 +231,12 @@ TEST_F(ScrollTest, TheContentFollowsTheFingerAndTheCardGetsNoClick) {
   Frame();
   EXPECT_FALSE(area->IsMoving());
   EXPECT_NEAR(area->DestValue(), 4, 1e-4);
-  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "card0.click"), 0);
+  EXPECT_EQ(std::count(TouchEvents().begin(), TouchEvents().end(), "card0.click"), 0);
   // A plain tap on the card is still the card's.
-  g_events.clear();
+  TouchEvents().clear();
   Input::Tap({440, 360});
   Frame(2);
-  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "card0.click"), 1);
+  EXPECT_EQ(std::count(TouchEvents().begin(), TouchEvents().end(), "card0.click"), 1);
 }
 
 TEST_F(ScrollTest, ASwipeCarriesOnSlowsDownAndStops) {

@@ -63,6 +63,19 @@ class Physics2DComponents : public ::testing::Test {
     b->AddComponent<BoxCollider2D>();
     return b;
   }
+  // A box of 10 kg, 1 m under a static body at (0, 10), for the test to join to it.
+  struct Hanging {
+    GameObject* anchor;
+    GameObject* load;
+  };
+  Hanging LoadUnderAnchor() {
+    GameObject* anchor = CreateGameObject("anchor");
+    anchor->transform().SetPosition({0, 10, 0});
+    anchor->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
+    GameObject* load = Box("load", {0, 9, 0});
+    load->GetComponent<Rigidbody2D>()->SetMass(10);
+    return {anchor, load};
+  }
 };
 
 }  // namespace
@@ -143,11 +156,7 @@ TEST_F(Physics2DComponents, LayersComeFromTheObjectAndAreReadAgainEachStep) {
 }
 
 TEST_F(Physics2DComponents, FixedJointAddedAtRunTimeBreaksAfterTheStepAndGoesAway) {
-  GameObject* anchor = CreateGameObject("anchor");
-  anchor->transform().SetPosition({0, 10, 0});
-  anchor->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
-  GameObject* load = Box("load", {0, 9, 0});
-  load->GetComponent<Rigidbody2D>()->SetMass(10);
+  auto [anchor, load] = LoadUnderAnchor();
   Probe* probe = load->AddComponent<Probe>();
   // Joined the way the rover builder joins parts: add, then set the fields.
   auto* joint = load->AddComponent<FixedJoint2D>();
@@ -167,11 +176,7 @@ TEST_F(Physics2DComponents, FixedJointAddedAtRunTimeBreaksAfterTheStepAndGoesAwa
 }
 
 TEST_F(Physics2DComponents, StrongWeldsHoldAndReadTheirReaction) {
-  GameObject* anchor = CreateGameObject("anchor");
-  anchor->transform().SetPosition({0, 10, 0});
-  anchor->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
-  GameObject* load = Box("load", {0, 9, 0});
-  load->GetComponent<Rigidbody2D>()->SetMass(10);
+  auto [anchor, load] = LoadUnderAnchor();
   auto* joint = load->AddComponent<FixedJoint2D>();
   joint->SetConnectedBody(anchor->GetComponent<Rigidbody2D>());
   joint->SetBreakForce(500);
@@ -462,11 +467,7 @@ TEST_F(Physics2DComponents, StaysAreBuiltEachStepOnlyWhileSomeListenerHearsThem)
 }
 
 TEST_F(Physics2DComponents, JointsThatCannotBreakAreLeftOutOfTheBreakTestButTellTheirReaction) {
-  GameObject* anchor = CreateGameObject("anchor");
-  anchor->transform().SetPosition({0, 10, 0});
-  anchor->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
-  GameObject* load = Box("load", {0, 9, 0});
-  load->GetComponent<Rigidbody2D>()->SetMass(10);
+  auto [anchor, load] = LoadUnderAnchor();
   auto* joint = load->AddComponent<FixedJoint2D>();
   joint->SetConnectedBody(anchor->GetComponent<Rigidbody2D>());
   Run(30);

@@ -3,45 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/render.h"
+#include "tests/support/TouchTest.h"
 
 using namespace Engine;
 
 namespace {
 
-std::vector<std::string> g_events;
+using EngineTesting::TouchEvents;
 
-// Records the touch reports its object's collider delivers.
-class InputRecorder : public Component, public TouchListener {
- public:
-  void OnTouchDown(const TouchInfo&) override { g_events.push_back(gameObject().name() + ".down"); }
-  void OnTouchUp(const TouchInfo&) override { g_events.push_back(gameObject().name() + ".up"); }
-  void OnTouchClick(const TouchInfo&) override { g_events.push_back(gameObject().name() + ".click"); }
-};
-
-class RenderInputTest : public ::testing::Test {
+class RenderInputTest : public EngineTesting::TouchTest {
  protected:
-  void SetUp() override {
-    // Without a renderer, cameras assume the 1280 x 720 screen these tests measure in.
-    previous = Renderer::Current();
-    Renderer::SetCurrent(nullptr);
-    Runtime::Reset();
-    Input::Reset();
-    UICollider::ResetTouches();
-    Input::InstallFrameHook();
-    g_events.clear();
-  }
-  void TearDown() override {
-    Input::UninstallFrameHook();
-    Runtime::Reset();
-    Input::Reset();
-    Renderer::SetCurrent(previous);
-  }
-  Renderer* previous = nullptr;
-  void Frame() { Runtime::Get().Frame(1.0f / 60); }
-
   // A camera at the origin (1280 x 720 without a renderer: world (0, 0) is screen (640, 360)).
   Camera* MakeCamera(float zoom = 1, float depth = 0) {
     GameObject* go = CreateGameObject("cam");
@@ -55,7 +29,7 @@ class RenderInputTest : public ::testing::Test {
     go->transform().SetPosition(pos);
     UICollider* c = go->AddComponent<UICollider>();
     c->SetSize(size);
-    go->AddComponent<InputRecorder>();
+    go->AddComponent<EngineTesting::TouchRecorder>();
     return c;
   }
 };
@@ -140,9 +114,9 @@ TEST_F(RenderInputTest, TapReachesOnlyTheFrontMostColliderWithDownUpClick) {
   Frame();  // starts everything
   Input::Tap({640, 360});
   Frame();
-  EXPECT_EQ(g_events, (std::vector<std::string>{"front.down"}));
+  EXPECT_EQ(TouchEvents(), (std::vector<std::string>{"front.down"}));
   Frame();
-  EXPECT_EQ(g_events, (std::vector<std::string>{"front.down", "front.up", "front.click"}));
+  EXPECT_EQ(TouchEvents(), (std::vector<std::string>{"front.down", "front.up", "front.click"}));
 }
 
 TEST_F(RenderInputTest, ReleaseOffTheColliderGivesUpWithoutClick) {
@@ -158,7 +132,7 @@ TEST_F(RenderInputTest, ReleaseOffTheColliderGivesUpWithoutClick) {
   Input::PushTouchMove({900, 360});
   Input::PushTouchUp({900, 360});
   Frame();
-  EXPECT_EQ(g_events, (std::vector<std::string>{"a.down", "a.up"}));
+  EXPECT_EQ(TouchEvents(), (std::vector<std::string>{"a.down", "a.up"}));
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(a->pressed());
 }

@@ -5,18 +5,14 @@
 
 #include "platform/engine.h"
 #include "platform/tween_animation.h"
+#include "tests/support/ColourTarget.h"
 
 using namespace Engine;
 
 namespace {
 constexpr float kAnimationFrame = 0.25f;
 
-class AnimatedSprite : public Component, public IColorTarget {
- public:
-  Color color{1, 1, 1, 1};
-  Color GetColor() const override { return color; }
-  void SetColor(Color c) override { color = c; }
-};
+using AnimatedSprite = EngineTesting::ColourTarget;
 
 class AnimationRecorder : public Component {
  public:

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "tests/support/ColourTarget.h"
 
 using namespace Engine;
 
@@ -14,13 +15,7 @@ namespace {
 // Frames of a quarter second: exact in binary, so elapsed times add up without rounding.
 constexpr float kFrame = 0.25f;
 
-// A colour target as the sprites implement it.
-class FakeSprite : public Component, public IColorTarget {
- public:
-  Color color{1, 1, 1, 1};
-  Color GetColor() const override { return color; }
-  void SetColor(Color c) override { color = c; }
-};
+using FakeSprite = EngineTesting::ColourTarget;
 
 class FakeMaterial : public ITextureOffsetTarget {
  public:

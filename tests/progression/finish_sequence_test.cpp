@@ -53,7 +53,7 @@ class FinishSequenceTest : public ProgressionGameTest {
     ASSERT_TRUE(RunUntil([] { return CoreData::gameState() == GS::gameRuning; }, 120));
     CarController::ClickBtnForwardEvent().Raise(true);
     ASSERT_TRUE(RunUntil([] { return CoreData::gameState() == GS::finish; }, 60 * 120))
-        << CoreData::CurrentLevel().mileage() << " m";
+        << CoreData::CurrentLevel().mileage() << " m, " << ToString(CoreData::gameState());
     CarController::ClickBtnForwardEvent().Raise(false);
   }
   static std::shared_ptr<TrophyData> Pathfinder() { return CoreDataShop::AllTrophies().at(550); }

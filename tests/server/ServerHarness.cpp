@@ -1,5 +1,6 @@
 #include "TestPrograms.h"
 #include "server/ServerHarness.h"
+#include "server/Text.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -270,25 +271,12 @@ std::string Reply::Text(const char* key) const {
 }
 
 std::string FormEncode(const Fields& fields) {
-  static const char* digits = "0123456789ABCDEF";
   std::string out;
-  auto esc = [&out](const std::string& s) {
-    for (unsigned char c : s) {
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-          c == '_' || c == '~') {
-        out.push_back(static_cast<char>(c));
-      } else {
-        out.push_back('%');
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-      }
-    }
-  };
   for (const auto& [n, v] : fields) {
     if (!out.empty()) out.push_back('&');
-    esc(n);
+    out += SyncServer::UrlEncode(n);
     out.push_back('=');
-    esc(v);
+    out += SyncServer::UrlEncode(v);
   }
   return out;
 }

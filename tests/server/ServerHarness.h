@@ -144,7 +144,7 @@ struct ProfileSpec {
   std::vector<std::pair<int, int>> parts;  // part type, count
   std::vector<std::string> events;   // "set_SpecialEvents"
 };
-Json MakeProfile(const ProfileSpec& spec);
+Json MakeProfile(const ProfileSpec& s);
 // A new player's profile.
 Json SimpleProfile(const std::string& user, const std::string& device, std::uint64_t lastSyncId = 0);
 

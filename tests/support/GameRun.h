@@ -24,11 +24,10 @@ struct GameRunResult {
   std::string out;  // standard output and standard error together
 };
 
-inline GameRunResult RunGameBinary(const std::string& args) {
-  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " --headless " + args +
-                    " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/ 2>&1";
+// Runs a command line through the shell and collects what it writes.
+inline GameRunResult RunCommand(const std::string& cmd) {
   GameRunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf{};
   size_t n;
@@ -36,6 +35,11 @@ inline GameRunResult RunGameBinary(const std::string& args) {
   const int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+
+inline GameRunResult RunGameBinary(const std::string& args) {
+  return RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " --headless " + args +
+                    " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/");
 }
 
 // A test with its own data folder and helpers for scripts and reports.

@@ -15,6 +15,7 @@
 #include "platform/prefs.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/HeadlessScreen.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/dialogs/SplashController.h"
 
@@ -26,14 +27,11 @@ class ProgressionGameTest : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
-    Engine::Input::Reset();
-    Engine::UICollider::ResetTouches();
-    Engine::Input::InstallFrameHook();
+    StartScriptedInput();
     Content::RegisterScenes();
   }
   void TearDown() override {
-    Engine::Input::UninstallFrameHook();
-    Engine::Input::Reset();
+    StopScriptedInput();
     GameTest::TearDown();
   }
 

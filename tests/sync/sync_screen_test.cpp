@@ -6,20 +6,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "content/scenes/Scenes.h"
-#include "core/boot/SceneSwitcher.h"
 #include "core/state/CoreData.h"
 #include "ui/pages/PageController.h"
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/object.h"
 #include "platform/render.h"
-#include "content/audio/AudioContent.h"
 #include "content/scenes/MenuPages.h"
-#include "services/AudioManager.h"
-#include "support/GameFixture.h"
+#include "support/MenuFixture.h"
 #include "sync/SplashSyncScreen.h"
 #include "ui/dialogs/SplashController.h"
-#include "ui/presets/AnimationPresets.h"
 
 using namespace DH;
 using DH2::Pages;
@@ -27,37 +21,16 @@ using Names = SplashController::SplashNames;
 
 namespace {
 
-class SyncScreenTest : public Testing::GameTest {
+class SyncScreenTest : public Testing::MenuTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    Engine::Input::Reset();
-    Engine::UICollider::ResetTouches();
-    Engine::Input::InstallFrameHook();
-    renderer = Engine::Renderer::CreateSoftware(1280, 720);
-    Engine::Renderer::SetCurrent(renderer.get());
-    Engine::SceneRenderer::Install();
-    Content::RegisterScenes();
-    AudioManager::InitAudio(Content::AudioManagerTemplate());
-    Engine::CreateGameObject("AnimationPresets")->AddComponent<AnimationPresets>();
-    Engine::SceneManager::LoadScene("MenuNew");
-    ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && Pages::Instance(); }, 400));
-    rt().RunFrames(5, kFrame);
-  }
-  void TearDown() override {
-    Engine::Renderer::WaitForScreenshots();
-    Engine::SceneRenderer::Uninstall();
-    Engine::Input::UninstallFrameHook();
-    Engine::Input::Reset();
-    GameTest::TearDown();
-    renderer.reset();
+    MenuTest::SetUp();
+    LoadMenu([] { return Pages::Instance() != nullptr; });
   }
   static UI::SplashSyncScreen* Screen() {
     return dynamic_cast<UI::SplashSyncScreen*>(SplashController::Instance()->GetSplash(Names::SplashSyncScreen));
   }
   static float RingAngle() { return Screen()->syncRingIcon->localRotation(); }
-  static constexpr float kFrame = 1.f / 60.f;
-  std::unique_ptr<Engine::Renderer> renderer;
 };
 
 }  // namespace

@@ -3,8 +3,6 @@
 // and written as a screenshot to DH_SCREENSHOT_DIR (or the test's temporary folder).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/HeadlessScreen.h"
 #include "ui/anim/DOEGroupAnimators.h"
 #include "ui/anim/DOEOpeningClosing.h"
 #include "ui/anim/DOEParticleSystem.h"
@@ -180,9 +179,7 @@ TEST_F(BurstTest, ABurstOfARecipeIsSeenOnScreen) {
   ps->SetSource(manager);
   ps->DOERestart();
   Frames(24);  // 0.4 s: half way out
-  const char* env = std::getenv("DH_SCREENSHOT_DIR");
-  const std::string dir = env && *env ? env : ::testing::TempDir() + "dunehopper_shots";
-  std::filesystem::create_directories(dir);
+  const std::string dir = Testing::ScreenshotDir();
   Engine::RgbaImage img = renderer->ReadPixels();
   renderer->SaveScreenshot(dir + "/particle_burst.png");
   Engine::Renderer::WaitForScreenshots();

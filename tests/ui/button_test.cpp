@@ -12,6 +12,7 @@
 #include "content/audio/AudioContent.h"
 #include "services/AudioManager.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/HeadlessScreen.h"
 #include "ui/text/TextPresets.h"
 #include "ui/widgets/Buttons.h"
 
@@ -35,17 +36,14 @@ class ButtonTest : public DH::Testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Engine::Input::Reset();
-    Engine::UICollider::ResetTouches();
-    Engine::Input::InstallFrameHook();
+    Testing::StartScriptedInput();
     SceneSwitcher::CrossFadeActive() = false;
     AudioManager::InitAudio(DH::Content::AudioManagerTemplate());
     camera = Engine::CreateGameObject("Main Camera")->AddComponent<Engine::Camera>();
     camera->gameObject().SetTag("MainCamera");
   }
   void TearDown() override {
-    Engine::Input::UninstallFrameHook();
-    Engine::Input::Reset();
+    Testing::StopScriptedInput();
     GameTest::TearDown();
   }
   template <class T>

@@ -5,7 +5,6 @@
 // the test's temporary folder).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -14,18 +13,15 @@
 #include "content/lists/CardLists.h"
 #include "content/scenes/MenuPages.h"
 #include "content/scenes/Scenes.h"
-#include "core/boot/SceneSwitcher.h"
 #include "gameplay/camera/CameraConfig.h"
 #include "platform/engine.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
-#include "services/AudioManager.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/MenuFixture.h"
 #include "ui/pages/PageController.h"
 #include "menu/MainMenuCarousel.h"
-#include "ui/presets/AnimationPresets.h"
 
 using namespace DH;
 using Engine::Vector2;
@@ -35,24 +31,10 @@ namespace {
 
 int g_cards = 1000;
 
-std::string ShotDir() {
-  const char* env = std::getenv("DH_SCREENSHOT_DIR");
-  std::string dir = env && *env ? env : ::testing::TempDir() + "dunehopper_shots";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-class CardListTest : public DH::Testing::GameTest {
+class CardListTest : public DH::Testing::MenuTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    Engine::Input::Reset();
-    Engine::UICollider::ResetTouches();
-    Engine::Input::InstallFrameHook();
-    renderer = Engine::Renderer::CreateSoftware(1280, 720);
-    Engine::Renderer::SetCurrent(renderer.get());
-    Engine::SceneRenderer::Install();
-    Content::RegisterScenes();
+    MenuTest::SetUp();
     // The menu scene, with a list of cards across the middle of its main menu page in place of
     // the page's planet carousel.
     Engine::SceneManager::Register("CardListShowcase", -1, [] {
@@ -62,28 +44,15 @@ class CardListTest : public DH::Testing::GameTest {
       auto* pages = Engine::Runtime::Get().FindObjectOfType<DH2::Pages>(true);
       Content::AddCardListToPage(pages ? pages->MainMenu.get() : nullptr, g_cards);
     });
-    Engine::CreateGameObject("AudioManager")->AddComponent<AudioManager>();
-    Engine::CreateGameObject("AnimationPresets")->AddComponent<AnimationPresets>();
   }
   void Load(int cards) {
     g_cards = cards;
-    Engine::SceneManager::LoadScene("CardListShowcase");
-    ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && DH2::Pages::Instance(); }, 400));
-    Frames(30);
+    LoadScene("CardListShowcase", [] { return DH2::Pages::Instance() != nullptr; }, 30);
     list = Engine::Runtime::Get().FindObjectOfType<Content::CardList>();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->postGenerationComplate());
     area = list->scroll.get();
   }
-  void TearDown() override {
-    Engine::Renderer::WaitForScreenshots();
-    Engine::SceneRenderer::Uninstall();
-    Engine::Input::UninstallFrameHook();
-    Engine::Input::Reset();
-    GameTest::TearDown();
-    renderer.reset();
-  }
-  void Frames(int n) { rt().RunFrames(n, 1.f / 60); }
   static Vector2 ScreenOf(Vector3 world) {
     Vector3 s = Engine::Camera::main()->WorldToScreenPoint(world);
     return {s.x, s.y};
@@ -114,7 +83,6 @@ class CardListTest : public DH::Testing::GameTest {
   bool Settled() const { return !area->IsMoving() && !area->IsDragging() && !list->scrollManager()->animated; }
   float CardPosition() const { return area->Value() / list->scrollManager()->sharePlaneFromeContent; }
 
-  std::unique_ptr<Engine::Renderer> renderer;
   Content::CardList* list = nullptr;
   Engine::ScrollableArea* area = nullptr;
 };
@@ -242,7 +210,7 @@ TEST_F(CardListTest, ScreenshotsAtTwoWindowSizes) {
   Drag(CardOnScreen(2), {CardOnScreen(2).x - 170, CardOnScreen(2).y}, 17);
   ASSERT_TRUE(rt().RunUntil([&] { return Settled(); }, 300));
   Frames(40);
-  const std::string dir = ShotDir();
+  const std::string dir = DH::Testing::ScreenshotDir();
   Engine::RgbaImage small = renderer->ReadPixels();
   renderer->SaveScreenshot(dir + "/card_list_1280x720.png");
   renderer->ResizeOutput(1920, 1080);

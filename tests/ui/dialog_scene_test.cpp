@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
 #include "platform/inbox.h"
+#include "platform/object.h"
 
 #include <any>
 #include <cmath>
@@ -10,8 +10,6 @@
 #include <string>
 
 #include "content/dialogs/Dialogs.h"
-#include "content/scenes/Scenes.h"
-#include "core/boot/SceneSwitcher.h"
 #include "gameplay/camera/CameraConfig.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/shop/SplashCoinsShop.h"
@@ -20,9 +18,8 @@
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/render.h"
-#include "content/audio/AudioContent.h"
 #include "services/AudioManager.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/MenuFixture.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/text/TextPresets.h"
 
@@ -34,33 +31,14 @@ using Engine::Vector3;
 namespace {
 
 // The menu scene drawn headless at 1280 x 720, with scripted taps.
-class DialogSceneTest : public DH::Testing::GameTest {
+class DialogSceneTest : public DH::Testing::MenuTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    Engine::Input::Reset();
-    Engine::UICollider::ResetTouches();
-    Engine::Input::InstallFrameHook();
-    renderer = Engine::Renderer::CreateSoftware(1280, 720);
-    Engine::Renderer::SetCurrent(renderer.get());
-    Engine::SceneRenderer::Install();
-    Content::RegisterScenes();
-    AudioManager::InitAudio(DH::Content::AudioManagerTemplate());
-    Engine::SceneManager::LoadScene("MenuNew");
-    ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && SplashController::Instance(); }, 300));
-    Frames(10);
+    MenuTest::SetUp();
+    LoadMenu([] { return SplashController::Instance() != nullptr; }, 10, 300);
     registry = SplashController::Instance();
     ASSERT_NE(registry, nullptr);
   }
-  void TearDown() override {
-    Engine::Renderer::WaitForScreenshots();
-    Engine::SceneRenderer::Uninstall();
-    Engine::Input::UninstallFrameHook();
-    Engine::Input::Reset();
-    GameTest::TearDown();
-    renderer.reset();
-  }
-  void Frames(int n) { rt().RunFrames(n, 1.f / 60); }
   // The screen point of a world point, and the pixel of the read-back (rows from the top).
   static Vector2 ScreenOf(Vector3 world) {
     Vector3 s = Engine::Camera::main()->WorldToScreenPoint(world);
@@ -94,7 +72,6 @@ class DialogSceneTest : public DH::Testing::GameTest {
     return renderer->ReadPixels();
   }
 
-  std::unique_ptr<Engine::Renderer> renderer;
   SplashController* registry = nullptr;
 };
 

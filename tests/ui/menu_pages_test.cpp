@@ -19,14 +19,12 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/time.h"
-#include "content/audio/AudioContent.h"
 #include "services/AudioManager.h"
-#include "tests/support/GameFixture.h"
+#include "tests/support/MenuFixture.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/pages/BarController.h"
 #include "ui/pages/ObjectSwitcher.h"
 #include "ui/pages/PageController.h"
-#include "ui/presets/AnimationPresets.h"
 
 using namespace DH;
 using DH2::Page;
@@ -36,39 +34,15 @@ using Engine::Vector3;
 
 namespace {
 
-class MenuPagesTest : public DH::Testing::GameTest {
+class MenuPagesTest : public DH::Testing::MenuTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    Engine::Input::Reset();
-    Engine::UICollider::ResetTouches();
-    Engine::Input::InstallFrameHook();
-    renderer = Engine::Renderer::CreateSoftware(1280, 720);
-    Engine::Renderer::SetCurrent(renderer.get());
-    Engine::SceneRenderer::Install();
-    Content::RegisterScenes();
-    AudioManager::InitAudio(Content::AudioManagerTemplate());
-    Engine::CreateGameObject("AnimationPresets")->AddComponent<AnimationPresets>();
+    MenuTest::SetUp();
     LoadMenu();
   }
-  void TearDown() override {
-    Engine::Renderer::WaitForScreenshots();
-    Engine::SceneRenderer::Uninstall();
-    Engine::Input::UninstallFrameHook();
-    Engine::Input::Reset();
-    GameTest::TearDown();
-    renderer.reset();
-  }
-  void LoadMenu() {
-    Engine::SceneManager::LoadScene("MenuNew");
-    ASSERT_TRUE(rt().RunUntil([] { return !SceneSwitcher::CrossFadeActive() && Pages::Instance(); }, 400));
-    Frames(5);
-  }
-  void Frames(int n) { rt().RunFrames(n, 1.f / 60); }
+  void LoadMenu() { MenuTest::LoadMenu([] { return Pages::Instance() != nullptr; }); }
   static Engine::Transform& Camera() { return Engine::Camera::main()->transform(); }
   static Page* P(Pages::Id id) { return Pages::Get(id); }
-
-  std::unique_ptr<Engine::Renderer> renderer;
 };
 
 // Records the page events in order.

@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/HeadlessScreen.h"
 #include "ui/pages/PageViewController.h"
 #include "ui/util/DH2Utill.h"
 
@@ -25,9 +26,7 @@ class PagerTest : public DH::Testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Engine::Input::Reset();
-    Engine::UICollider::ResetTouches();
-    Engine::Input::InstallFrameHook();
+    Testing::StartScriptedInput();
     Engine::CreateGameObject("Main Camera")->AddComponent<Engine::Camera>();
     W = CameraConfig::ScreenWidthPerUnits();
     rt().BeginBuild();
@@ -53,8 +52,7 @@ class PagerTest : public DH::Testing::GameTest {
     rt().EndBuild();
   }
   void TearDown() override {
-    Engine::Input::UninstallFrameHook();
-    Engine::Input::Reset();
+    Testing::StopScriptedInput();
     GameTest::TearDown();
   }
   void Frames(int n) { rt().RunFrames(n, 1.f / 60); }

@@ -15,6 +15,7 @@
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/HeadlessScreen.h"
 #include "ui/presets/Presets.h"
 #include "ui/widgets/BasePlane.h"
 #include "ui/widgets/Bars.h"
@@ -31,18 +32,14 @@ class WidgetsTest : public DH::Testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    renderer = Engine::Renderer::CreateSoftware(1280, 720);
-    Engine::Renderer::SetCurrent(renderer.get());
-    Engine::SceneRenderer::Install();
-    Engine::Input::Reset();
-    Engine::UICollider::ResetTouches();
-    Engine::Input::InstallFrameHook();
+    renderer = Testing::OpenHeadlessScreen();
+    Testing::StartScriptedInput();
     Engine::CreateGameObject("Main Camera")->AddComponent<Engine::Camera>();
     menu = Content::MenuSprites();
   }
   void TearDown() override {
-    Engine::SceneRenderer::Uninstall();
-    Engine::Input::UninstallFrameHook();
+    Testing::CloseHeadlessScreen();
+    Testing::StopScriptedInput();
     GameTest::TearDown();
     renderer.reset();
   }

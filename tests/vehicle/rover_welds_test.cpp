@@ -90,6 +90,21 @@ class RoverWelds : public Testing::RoverTrackTest {
     watch = WeldWatch{};
     watch.Take(rt());
   }
+  // A fresh game with the rover `r` built on the track, its welds watched and its joint ends counted.
+  void StartWith(const struct Rover& r) {
+    Testing::ResetGame();
+    SetUp();
+    PlaceRover(r);
+    BuildAndWatch();
+    jointEnds = 0;
+    subs += Connector::JointWasBroken().Subscribe([this](Part*) { ++jointEnds; });
+  }
+  // No weld broke or ended, and every part is still on the rover.
+  void ExpectEveryWeldHeld() {
+    EXPECT_EQ(watch.broken, 0);
+    EXPECT_EQ(jointEnds, 0);
+    for (const Part* p : Engine::Live(RoverImpact::AllRoverParts())) EXPECT_TRUE(On(p)) << "part " << p->id;
+  }
   void Run(float seconds) {
     const int frames = static_cast<int>(std::lround(seconds / kStep));
     for (int k = 0; k < frames; ++k) {
@@ -98,6 +113,8 @@ class RoverWelds : public Testing::RoverTrackTest {
     }
   }
   WeldWatch watch;
+  int jointEnds = 0;
+  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
 };
 
 struct Rover {
@@ -118,10 +135,7 @@ void RoverWelds::PlaceRover(const Rover& r) {
 TEST_F(RoverWelds, TheBuilderMakesRigidWeldsWithTheirForces) {
   for (const Rover& r : kRovers) {
     SCOPED_TRACE(r.name);
-    Testing::ResetGame();
-    SetUp();
-    PlaceRover(r);
-    BuildAndWatch();
+    StartWith(r);
     ASSERT_EQ(watch.welds.size(), static_cast<size_t>(r.welds));
     if (r.full) {
       EXPECT_EQ(RoverImpact::AllRoverParts().size(), 48u);
@@ -137,23 +151,15 @@ TEST_F(RoverWelds, TheBuilderMakesRigidWeldsWithTheirForces) {
 }
 
 TEST_F(RoverWelds, ARoverAtRestForFiveMinutesKeepsItsShapeAndEveryWeld) {
-  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   for (const Rover& r : kRovers) {
     SCOPED_TRACE(r.name);
-    Testing::ResetGame();
-    SetUp();
-    PlaceRover(r);
-    BuildAndWatch();
-    int jointEnds = 0;
-    subs += Connector::JointWasBroken().Subscribe([&](Part*) { ++jointEnds; });
+    StartWith(r);
     Run(2);  // it drops onto its wheels and settles
     watch.maxLoad = 0;
     Run(298);  // and stands
     EXPECT_LE(watch.maxTurn, 1.f) << "degrees a weld turned away from its built angle";
     EXPECT_LT(watch.maxLoad, 0.5f) << "share of the break force a weld carries at rest";
-    EXPECT_EQ(watch.broken, 0);
-    EXPECT_EQ(jointEnds, 0);
-    for (const Part* p : Engine::Live(RoverImpact::AllRoverParts())) EXPECT_TRUE(On(p)) << "part " << p->id;
+    ExpectEveryWeldHeld();
     // It stands where it landed.
     ASSERT_TRUE(CarBlackBox::roverRigidbody2D());
     EXPECT_LT(std::fabs(CarBlackBox::roverRigidbody2D()->velocity().x), 0.05f);
@@ -161,15 +167,9 @@ TEST_F(RoverWelds, ARoverAtRestForFiveMinutesKeepsItsShapeAndEveryWeld) {
 }
 
 TEST_F(RoverWelds, AMinuteAtFullThrottleOverTheTrackTearsNoWeld) {
-  Engine::SubscriptionSet subs;  // the test's handlers, ended with it
   for (const Rover& r : kRovers) {
     SCOPED_TRACE(r.name);
-    Testing::ResetGame();
-    SetUp();
-    PlaceRover(r);
-    BuildAndWatch();
-    int jointEnds = 0;
-    subs += Connector::JointWasBroken().Subscribe([&](Part*) { ++jointEnds; });
+    StartWith(r);
     Run(1);
     const float startX = CarBlackBox::roverRigidbody2D()->position().x;
     CarController::ClickBtnForwardEvent().Raise(true);
@@ -187,9 +187,7 @@ TEST_F(RoverWelds, AMinuteAtFullThrottleOverTheTrackTearsNoWeld) {
     EXPECT_GE(bumpsFrom, 0);
     EXPECT_LT(end.x, Content::TestTrack::kEndX) << "still on the track";
     EXPECT_GT(minY, -2) << "never fell through the ground";
-    EXPECT_EQ(watch.broken, 0);
-    EXPECT_EQ(jointEnds, 0);
-    for (const Part* p : Engine::Live(RoverImpact::AllRoverParts())) EXPECT_TRUE(On(p)) << "part " << p->id;
+    ExpectEveryWeldHeld();
   }
 }
 

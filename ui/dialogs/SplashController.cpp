@@ -70,6 +70,20 @@ void SplashController::add(SplashNames splashNames, SplashBase* splashBase) {
   if (splashBase) splashBase->splashName = splashNames;
 }
 
+namespace {
+// Puts an opened dialog on top of the stack and shows it; one that hides the others hides them
+// first, from the top down. A copy of the stack is walked: a hidden dialog's handlers may change it.
+void ShowOnTop(std::vector<Engine::Ref<SplashBase>>& stack, SplashBase* splash) {
+  if (splash->hidePrevious) {
+    auto below = stack;
+    for (auto i = below.rbegin(); i != below.rend(); ++i)
+      if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
+  }
+  stack.push_back(Engine::Ref(splash));
+  splash->show_thisIsServiceMethod();
+}
+}  // namespace
+
 bool SplashController::TopRefusesCover() const {
   SplashBase* top = GetTopSplash();
   return top && std::find(noClosedSplashes.begin(), noClosedSplashes.end(), top->splashName) != noClosedSplashes.end();
@@ -88,26 +102,14 @@ void SplashController::RegisterOpenedSplash(SplashNames splashName) {
                          NameOf(splashName));
     return;
   }
-  if (splash->hidePrevious) {
-    auto stack = SplashesStack;
-    for (auto i = stack.rbegin(); i != stack.rend(); ++i)
-      if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
-  }
-  SplashesStack.push_back(Engine::Ref(splash));
-  splash->show_thisIsServiceMethod();
+  ShowOnTop(SplashesStack, splash);
 }
 
 void SplashController::RegisterOpenedSplash(SplashBase* splash) {
   if (!splash) return;
   if (TopRefusesCover()) return;
   AllSplashes[splash->splashName] = Engine::Ref(splash);
-  if (splash->hidePrevious) {
-    auto stack = SplashesStack;
-    for (auto i = stack.rbegin(); i != stack.rend(); ++i)
-      if (auto* s = i->get()) s->hide_thisIsServiceMethod(false);
-  }
-  SplashesStack.push_back(Engine::Ref(splash));
-  splash->show_thisIsServiceMethod();
+  ShowOnTop(SplashesStack, splash);
 }
 
 SplashBase* SplashController::GetTopSplash() const {

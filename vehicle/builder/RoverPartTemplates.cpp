@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/parts/PartContent.h"
+#include "content/parts/PilotContent.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "platform/physics2d.h"
 #include "platform/sprites.h"
@@ -198,12 +199,22 @@ void EquipCabin(Part& part) {
   constexpr float kRoofThickness = 0.4f;
   float roofTop = 2 * kCell * 0.96f - kCabinPivot.y;
   if (auto* shape = go.GetComponent<BoxCollider2D>()) roofTop = shape->offset().y + shape->size().y * 0.5f;
+  // The pilot sits in the cabin's upper half, under the roof; the cabin's own shape becomes the
+  // lower hull.
+  Content::SeatPilot(part);
   GameObject* roof = CreateGameObject("Roof", &part.transform());
   roof->SetLayer(LayerPresets::BODY);
   auto* roofBox = roof->AddComponent<BoxCollider2D>();
   roofBox->SetSize({kCell, kRoofThickness});
   roofBox->SetOffset({kCell / 2 - kCabinPivot.x, roofTop - kRoofThickness * 0.5f});
   roof->AddComponent<::RoofJoint>();
+  if (auto sprites = Content::HeroSprites()) {
+    GameObject* picture = CreateGameObject("RoofPicture", &roof->transform());
+    picture->transform().SetLocalPosition({kCell / 2 - kCabinPivot.x, roofTop - kRoofThickness * 0.5f, -0.04f});
+    auto* sprite = picture->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(sprites, sprites->GetSpriteIdByName("cabin_roof"));
+    sprite->SetScale({kCell * 50 / 128.f, kRoofThickness * 50 / 20.f, 1});
+  }
   auto* record = go.GetComponent<PartSPrCabin>();
   if (record) record->_roofJoint = Engine::Ref(roof->GetComponent<::RoofJoint>());
   AddSpecial<PartSPhCabin>(part)->partSPrCabin = Engine::Ref(record);

@@ -1,0 +1,25 @@
+#pragma once
+// The pilot in the cabin of a driving rover, as an editor would have made him: the cockpit hull
+// (a lower collider and the cockpit picture), the pilot's body on a hinge in his seat with his
+// head, the figure's fourteen sprite slots, the broken-head picture and the impact word.
+#include <memory>
+
+#include "platform/sprites.h"
+
+namespace DH {
+class Part;
+}
+
+namespace DH::Content {
+
+// The pilot figure's sprite table. The sprites of the catalogue's equipment items (the ids their
+// records put on the figure) are made on each call from the plain figure's element of the same
+// kind, in the colours of the item's style.
+std::shared_ptr<Engine::SpriteCollection> HeroSprites();
+
+// Seats the pilot in a cabin's driving copy whose shapes and pictures already stand around the
+// builder's pivot. The cabin's box shape becomes the lower hull, so the pilot's head is the
+// highest part of the cabin under an open cockpit.
+void SeatPilot(Part& cabin);
+
+}  // namespace DH::Content

@@ -1,0 +1,126 @@
+#include "platform/physics3d.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+// The enabled colliders; each removes itself when disabled or destroyed, so the list never
+// holds a dead one, and a fresh runtime starts with it empty.
+std::vector<Collider3D*>& Live() {
+  static std::vector<Collider3D*> all;
+  return all;
+}
+Vector3& Gravity() {
+  static Vector3 g{0, -9.81f, 0};
+  return g;
+}
+float Dist2(Vector3 a, Vector3 b) {
+  const Vector3 d = a - b;
+  return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+}  // namespace
+
+void Rigidbody3D::AddForce(Vector3 force, ForceMode3D mode) {
+  if (mode == ForceMode3D::Impulse) {
+    if (mass > 0) velocity = velocity + force * (1.f / mass);
+  } else {
+    pendingForce_ = pendingForce_ + force;
+  }
+}
+
+void Rigidbody3D::AddRelativeForce(Vector3 force, ForceMode3D mode) { AddForce(force, mode); }
+
+void Rigidbody3D::FixedUpdate() {
+  const float dt = Time::fixedDeltaTime();
+  if (mass > 0) velocity = velocity + pendingForce_ * (dt / mass);
+  pendingForce_ = {};
+  if (useGravity) velocity = velocity + Gravity() * dt;
+  if (drag > 0) velocity = velocity * std::max(0.f, 1 - drag * dt);
+  Transform& t = transform();
+  t.SetPosition(t.position() + velocity * dt);
+}
+
+Rigidbody3D* Collider3D::attachedRigidbody() const {
+  for (const Transform* t = &const_cast<Collider3D*>(this)->transform(); t; t = t->parent())
+    if (auto* b = t->gameObject().GetComponent<Rigidbody3D>()) return b;
+  return nullptr;
+}
+
+bool Collider3D::ReachesSphere(Vector3 p, float r) const {
+  Vector3 lo, hi;
+  Bounds(lo, hi);
+  const Vector3 q{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
+  return Dist2(p, q) <= r * r;
+}
+
+bool Collider3D::Overlaps(const Collider3D& other) const {
+  Vector3 a0, a1, b0, b1;
+  Bounds(a0, a1);
+  other.Bounds(b0, b1);
+  return a0.x <= b1.x && b0.x <= a1.x && a0.y <= b1.y && b0.y <= a1.y && a0.z <= b1.z && b0.z <= a1.z;
+}
+
+void Collider3D::OnEnable() { Live().push_back(this); }
+
+void Collider3D::OnDisable() {
+  auto& all = Live();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  inside_.clear();
+}
+
+void Collider3D::FixedUpdate() {
+  if (!isTrigger) return;
+  std::vector<PhysicsListener3D*> listeners;
+  for (Component* c : gameObject().GetComponents<Component>())
+    if (auto* l = dynamic_cast<PhysicsListener3D*>(c)) listeners.push_back(l);
+  // Leaving first, so one that left and another that came in the same step are both told.
+  for (auto it = inside_.begin(); it != inside_.end();) {
+    Collider3D* c = it->get();
+    if (c && c->isActiveAndEnabled() && Overlaps(*c)) {
+      ++it;
+      continue;
+    }
+    it = inside_.erase(it);
+    if (c)
+      for (PhysicsListener3D* l : listeners) l->OnTriggerExit3D(c);
+  }
+  const std::vector<Collider3D*> all = Live();
+  for (Collider3D* c : all) {
+    if (c == this || !Overlaps(*c)) continue;
+    if (std::any_of(inside_.begin(), inside_.end(), [c](const Ref<Collider3D>& r) { return r.get() == c; })) continue;
+    inside_.push_back(Ref<Collider3D>(c));
+    for (PhysicsListener3D* l : listeners) l->OnTriggerEnter3D(c);
+  }
+}
+
+void SphereCollider3D::Bounds(Vector3& min, Vector3& max) const {
+  const Vector3 c = const_cast<SphereCollider3D*>(this)->transform().position() + center;
+  min = {c.x - radius, c.y - radius, c.z - radius};
+  max = {c.x + radius, c.y + radius, c.z + radius};
+}
+
+bool SphereCollider3D::ReachesSphere(Vector3 p, float r) const {
+  const Vector3 c = const_cast<SphereCollider3D*>(this)->transform().position() + center;
+  return Dist2(p, c) <= (r + radius) * (r + radius);
+}
+
+void BoxCollider3D::Bounds(Vector3& min, Vector3& max) const {
+  const Vector3 c = const_cast<BoxCollider3D*>(this)->transform().position() + center;
+  min = {c.x - size.x / 2, c.y - size.y / 2, c.z - size.z / 2};
+  max = {c.x + size.x / 2, c.y + size.y / 2, c.z + size.z / 2};
+}
+
+std::vector<Collider3D*> Physics3D::OverlapSphere(Vector3 center, float radius) {
+  std::vector<Collider3D*> out;
+  for (Collider3D* c : Live())
+    if (c->ReachesSphere(center, radius)) out.push_back(c);
+  return out;
+}
+
+const std::vector<Collider3D*>& Physics3D::AllColliders() { return Live(); }
+Vector3 Physics3D::gravity() { return Gravity(); }
+void Physics3D::SetGravity(Vector3 g) { Gravity() = g; }
+
+}  // namespace Engine

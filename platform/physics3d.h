@@ -1,0 +1,88 @@
+#pragma once
+// The least of a 3D physics world that the level decoration needs: bodies that carry a mass and
+// a velocity and take forces, sphere and box colliders, the sphere query, and trigger notices
+// when a collider comes into or leaves a trigger. There is no collision response: the level's
+// 3D objects are light props that fly off when pushed. The rover and the ground live in the 2D
+// world and never meet these.
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace Engine {
+
+class Collider3D;
+
+// A component of a trigger's object that hears what enters and leaves it.
+class PhysicsListener3D {
+ public:
+  virtual ~PhysicsListener3D() = default;
+  virtual void OnTriggerEnter3D(Collider3D* other) {}
+  virtual void OnTriggerExit3D(Collider3D* other) {}
+};
+
+enum class ForceMode3D { Force, Impulse };
+
+class Rigidbody3D : public Component {
+ public:
+  float mass = 1;
+  float drag = 0;
+  bool useGravity = false;
+  Vector3 velocity{};
+
+  // A force in the body's own axes (the stand-in does not turn bodies, so they are the world's).
+  void AddRelativeForce(Vector3 force, ForceMode3D mode = ForceMode3D::Force);
+  void AddForce(Vector3 force, ForceMode3D mode = ForceMode3D::Force);
+
+ protected:
+  void FixedUpdate() override;
+
+ private:
+  Vector3 pendingForce_{};
+};
+
+class Collider3D : public Component {
+ public:
+  bool isTrigger = false;
+  Vector3 center{};
+
+  // The nearest body on this object or its parents.
+  Rigidbody3D* attachedRigidbody() const;
+  // The world box the collider covers.
+  virtual void Bounds(Vector3& min, Vector3& max) const = 0;
+  // Whether the collider reaches within `radius` of the world point.
+  virtual bool ReachesSphere(Vector3 point, float radius) const;
+  bool Overlaps(const Collider3D& other) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+
+ private:
+  std::vector<Ref<Collider3D>> inside_;  // what a trigger holds now
+};
+
+class SphereCollider3D : public Collider3D {
+ public:
+  float radius = 0.5f;
+  void Bounds(Vector3& min, Vector3& max) const override;
+  bool ReachesSphere(Vector3 point, float r) const override;
+};
+
+class BoxCollider3D : public Collider3D {
+ public:
+  Vector3 size{1, 1, 1};
+  void Bounds(Vector3& min, Vector3& max) const override;
+};
+
+struct Physics3D {
+  // The enabled colliders that reach within `radius` of `center`.
+  static std::vector<Collider3D*> OverlapSphere(Vector3 center, float radius);
+  // The enabled colliders of the world, in the order they were enabled.
+  static const std::vector<Collider3D*>& AllColliders();
+  static Vector3 gravity();
+  static void SetGravity(Vector3 g);
+};
+
+}  // namespace Engine

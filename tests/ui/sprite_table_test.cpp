@@ -1,0 +1,90 @@
+// The sprite tables of the content: read once from their resource and kept by name; a table that
+// cannot be read is an empty one with a single error line, so every sprite of it draws the
+// missing-sprite placeholder instead of stopping the game.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "content/dialogs/ProgressionDialogs.h"
+#include "content/lists/CardLists.h"
+#include "content/loot/LootContent.h"
+#include "content/scenes/BuildScreen.h"
+#include "content/scenes/LevelScenes.h"
+#include "content/scenes/Scenes.h"
+#include "platform/log.h"
+#include "platform/sprites.h"
+#include "tests/support/ContentFolder.h"
+#include "tests/support/GameFixture.h"
+
+namespace DH::Testing {
+namespace {
+
+using Engine::LogLevel;
+
+class SpriteTableTest : public GameTest {
+ protected:
+  // A collection name of this test's own, so no other test meets the table it registers.
+  static std::string Own(const std::string& what) {
+    return "test_" + what + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+};
+
+TEST_F(SpriteTableTest, ATableIsReadOnceAndKeptByItsName) {
+  ContentFolder folder("sprites");
+  folder.Write("Art/tiny_table.json", R"({"sprites": [{"id": 3, "name": "dot", "shape": "circle", "size": [10, 10]}]})");
+  const std::string name = Own("tiny");
+  Engine::Log::Capture cap;
+  auto table = Content::SpriteTable(name, "Art/tiny_table", "Test.Tiny");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->name(), name);
+  EXPECT_EQ(table->GetSpriteIdByName("dot"), 3);
+  EXPECT_EQ(Engine::SpriteCollection::Find(name), table);
+  // The file changed on disk is not read again: the kept table answers.
+  folder.Write("Art/tiny_table.json", R"({"sprites": []})");
+  EXPECT_EQ(Content::SpriteTable(name, "Art/tiny_table", "Test.Tiny"), table);
+  EXPECT_EQ(table->GetSpriteIdByName("dot"), 3);
+  EXPECT_FALSE(cap.Contains(LogLevel::Error, ""));
+}
+
+TEST_F(SpriteTableTest, AMissingOrBrokenTableIsEmptyWithOneErrorLineNamingTheAsker) {
+  ContentFolder folder("sprites");
+  folder.Write("Art/broken_table.json", "{\"sprites\": [");
+  const struct {
+    const char* what;
+    const char* path;
+  } cases[] = {{"missing", "Art/no_such_table"}, {"broken", "Art/broken_table"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = Own(c.what);
+    Engine::Log::Capture cap;
+    auto table = Content::SpriteTable(name, c.path, "Test.Table");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->name(), name);
+    EXPECT_FALSE(table->IsValidSpriteId(0));
+    EXPECT_EQ(table->GetSpriteIdByName("dot"), -1);
+    EXPECT_EQ(Content::SpriteTable(name, c.path, "Test.Table"), table) << "kept: asked again, not read again";
+    EXPECT_EQ(cap.Count(LogLevel::Error, std::string("Test.Table : the sprite table ") + c.path + " could not be read"), 1);
+  }
+}
+
+TEST_F(SpriteTableTest, EveryShippedTableIsFoundUnderItsName) {
+  Engine::Log::Capture cap;
+  const struct {
+    const char* name;
+    std::shared_ptr<Engine::SpriteCollection> (*table)();
+  } tables[] = {{"ui", Content::UiSprites},         {"menu", Content::MenuSprites},
+                {"loot", Content::LootSprites},     {"garage", Content::GarageSprites},
+                {"backgrounds", Content::BackgroundSprites}, {"trophies", Content::TrophySprites}};
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.name);
+    auto table = t.table();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->name(), t.name);
+    EXPECT_EQ(t.table(), table);
+    EXPECT_FALSE(cap.Contains(LogLevel::Error, "the sprite table")) << "read from the shipped content";
+  }
+}
+
+}  // namespace
+}  // namespace DH::Testing
