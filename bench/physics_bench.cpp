@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/physics2d_world.h"
 
 using namespace Engine;

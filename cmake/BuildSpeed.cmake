@@ -6,11 +6,14 @@
 # (anonymous namespaces, file-scope `using`) distinct within a folder. -DDH_UNITY_BUILD=OFF
 # compiles every file alone, which suits editing one file over and over.
 #
-# Precompiled headers: the standard library headers that nearly every file reads are parsed
+# Precompiled headers: the standard library headers that nearly every file reads, and the JSON
+# library that most units read through the profile, the configuration and the shop, are parsed
 # once. `dh_pch` makes them; every target with the same compile flags (the engine, the game, the
 # executables, the benchmarks, the server) reads that one copy, and the tests make their own with
 # the test framework added. A header that changes while we work (ours) is never in the set, so
-# touching one recompiles only the files that include it.
+# touching one recompiles only the files that include it. Our headers name the JSON types from
+# <nlohmann/json_fwd.hpp>; a file that reads or writes JSON includes <nlohmann/json.hpp> itself,
+# so the build without precompiled headers stays lean and correct.
 #
 # Order: static and object libraries do not wait for the libraries they are linked with (see
 # CMAKE_OPTIMIZE_DEPENDENCIES below), and the tests compile as an object library of their own,
@@ -24,12 +27,14 @@ set(DH_PCH_HEADERS
   <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <exception> <filesystem> <fstream>
   <functional> <future> <initializer_list> <iterator> <limits> <list> <map> <memory> <mutex>
   <optional> <random> <set> <sstream> <stdexcept> <string> <string_view> <thread> <tuple>
-  <type_traits> <unordered_map> <unordered_set> <utility> <variant> <vector>)
+  <type_traits> <unordered_map> <unordered_set> <utility> <variant> <vector>
+  <nlohmann/json.hpp>)
 
 if(DH_PRECOMPILED_HEADERS)
   file(WRITE ${CMAKE_BINARY_DIR}/dh_pch.cpp "// holds the precompiled headers of the targets that share its flags\n")
   add_library(dh_pch OBJECT ${CMAKE_BINARY_DIR}/dh_pch.cpp)
   target_compile_options(dh_pch PRIVATE ${DH_WARNINGS})
+  target_link_libraries(dh_pch PRIVATE nlohmann_json::nlohmann_json)
   target_precompile_headers(dh_pch PRIVATE ${DH_PCH_HEADERS})
 endif()
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "core/config/LevelConfigurations.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/state/CoreData.h"
@@ -578,5 +580,41 @@ bool CoreDataShop::HasFreeTokens() {
 void CoreDataShop::setHasFreeTokens(bool value) {
   Ctx<Cache>().hasFreeTokensCache = DH2Utill::SetBool("Xmas2016_HasFreeTokens", value);
 }
+
+}  // namespace DH
+
+// The class-wide names, out of line so that only this file builds the structs behind them.
+namespace DH {
+
+auto CoreDataShop::CountOfCoinsPerTime() -> int& { return DH::Ctx<Tuning>().CountOfCoinsPerTime; }
+auto CoreDataShop::CountOfCoinsForFlip() -> int& { return DH::Ctx<Tuning>().CountOfCoinsForFlip; }
+auto CoreDataShop::AllLevelsInfo() -> std::map<Level::LevelName, std::shared_ptr<LevelInfo>>& { return DH::Ctx<Tuning>().AllLevelsInfo; }
+auto CoreDataShop::LootCoins() -> std::map<BaseLootType, int>& { return DH::Ctx<Tuning>().LootCoins; }
+auto CoreDataShop::CoinsInDropBox() -> int& { return DH::Ctx<Tuning>().CoinsInDropBox; }
+auto CoreDataShop::AdWatchesForSpins() -> int& { return DH::Ctx<Tuning>().AdWatchesForSpins; }
+auto CoreDataShop::COINS_FOR_HLOOT() -> int& { return DH::Ctx<Tuning>().COINS_FOR_HLOOT; }
+auto CoreDataShop::LOTTERY_TICKET_COUNT() -> int& { return DH::Ctx<Tuning>().LOTTERY_TICKET_COUNT; }
+auto CoreDataShop::IapCarbonpackOptions() -> int& { return DH::Ctx<Tuning>().IapCarbonpackOptions; }
+auto CoreDataShop::MostPopularCointPack() -> PurchaseType& { return DH::Ctx<Tuning>().MostPopularCointPack; }
+auto CoreDataShop::PurchasesWasUpdated() -> Engine::Event<>& { return DH::Ctx<Live>().PurchasesWasUpdated; }
+auto CoreDataShop::Purchases() -> std::map<PurchaseType, std::shared_ptr<PurchaseInfo>>& { return DH::Ctx<Tuning>().Purchases; }
+auto CoreDataShop::AllEquipComplect() -> std::map<int, std::shared_ptr<DataItem::EquipmentData>>& { return DH::Ctx<Tuning>().AllEquipComplect; }
+auto CoreDataShop::ActiveEquipmentPack() -> std::map<EquipmentPackType, int>& { return DH::Ctx<Live>().ActiveEquipmentPack; }
+auto CoreDataShop::ListPurchasedEquipmentId() -> std::vector<int>& { return DH::Ctx<Live>().ListPurchasedEquipmentId; }
+auto CoreDataShop::NewEquipmentIsActive() -> Engine::Event<EquipmentPackType, int>& { return DH::Ctx<Live>().NewEquipmentIsActive; }
+auto CoreDataShop::NewEquipmentWasPurchased() -> Engine::Event<int>& { return DH::Ctx<Live>().NewEquipmentWasPurchased; }
+auto CoreDataShop::HalloweenEquipment() -> std::vector<int>& { return DH::Ctx<Tuning>().HalloweenEquipment; }
+auto CoreDataShop::EquipmentsForStarterPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForStarterPack; }
+auto CoreDataShop::EquipmentsForCarbonPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForCarbonPack; }
+auto CoreDataShop::AllParts() -> std::map<PartType, PartData>& { return DH::Ctx<Tuning>().AllParts; }
+auto CoreDataShop::PartsForStarterPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForStarterPack; }
+auto CoreDataShop::PartsForCarbonPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForCarbonPack; }
+auto CoreDataShop::Halloween2016EventItem() -> std::shared_ptr<SpecialEventItem>& { return DH::Ctx<Live>().Halloween2016EventItem; }
+auto CoreDataShop::Xmas2016EventItem() -> std::shared_ptr<SpecialEventItem>& { return DH::Ctx<Live>().Xmas2016EventItem; }
+auto CoreDataShop::SpecialEvents() -> std::vector<std::shared_ptr<SpecialEventItem>>& { return DH::Ctx<Live>().SpecialEvents; }
+auto CoreDataShop::XmasEvent() -> std::shared_ptr<SpecialEventItem>& { return DH::Ctx<Live>().XmasEvent; }
+auto CoreDataShop::AllTrophies() -> std::map<int, std::shared_ptr<TrophyData>>& { return DH::Ctx<Live>().AllTrophies; }
+auto CoreDataShop::AllTrophyTask() -> std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>>& { return DH::Ctx<Live>().AllTrophyTask; }
+auto CoreDataShop::LevelConfig() -> std::shared_ptr<LevelConfigurations>& { return DH::Ctx<Live>().LevelConfig; }
 
 }  // namespace DH

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/context/GameContext.h"
 #include "core/state/GameKeys.h"
@@ -349,36 +349,5 @@ struct CoreDataShop::Live {
 struct CoreDataShop::Cache {
   int hasFreeTokensCache = -1;  // not read yet
 };
-
-inline auto CoreDataShop::CountOfCoinsPerTime() -> int& { return DH::Ctx<Tuning>().CountOfCoinsPerTime; }
-inline auto CoreDataShop::CountOfCoinsForFlip() -> int& { return DH::Ctx<Tuning>().CountOfCoinsForFlip; }
-inline auto CoreDataShop::AllLevelsInfo() -> std::map<Level::LevelName, std::shared_ptr<LevelInfo>>& { return DH::Ctx<Tuning>().AllLevelsInfo; }
-inline auto CoreDataShop::LootCoins() -> std::map<BaseLootType, int>& { return DH::Ctx<Tuning>().LootCoins; }
-inline auto CoreDataShop::CoinsInDropBox() -> int& { return DH::Ctx<Tuning>().CoinsInDropBox; }
-inline auto CoreDataShop::AdWatchesForSpins() -> int& { return DH::Ctx<Tuning>().AdWatchesForSpins; }
-inline auto CoreDataShop::COINS_FOR_HLOOT() -> int& { return DH::Ctx<Tuning>().COINS_FOR_HLOOT; }
-inline auto CoreDataShop::LOTTERY_TICKET_COUNT() -> int& { return DH::Ctx<Tuning>().LOTTERY_TICKET_COUNT; }
-inline auto CoreDataShop::IapCarbonpackOptions() -> int& { return DH::Ctx<Tuning>().IapCarbonpackOptions; }
-inline auto CoreDataShop::MostPopularCointPack() -> PurchaseType& { return DH::Ctx<Tuning>().MostPopularCointPack; }
-inline auto CoreDataShop::PurchasesWasUpdated() -> Engine::Event<>& { return DH::Ctx<Live>().PurchasesWasUpdated; }
-inline auto CoreDataShop::Purchases() -> std::map<PurchaseType, std::shared_ptr<PurchaseInfo>>& { return DH::Ctx<Tuning>().Purchases; }
-inline auto CoreDataShop::AllEquipComplect() -> std::map<int, std::shared_ptr<DataItem::EquipmentData>>& { return DH::Ctx<Tuning>().AllEquipComplect; }
-inline auto CoreDataShop::ActiveEquipmentPack() -> std::map<EquipmentPackType, int>& { return DH::Ctx<Live>().ActiveEquipmentPack; }
-inline auto CoreDataShop::ListPurchasedEquipmentId() -> std::vector<int>& { return DH::Ctx<Live>().ListPurchasedEquipmentId; }
-inline auto CoreDataShop::NewEquipmentIsActive() -> Engine::Event<EquipmentPackType, int>& { return DH::Ctx<Live>().NewEquipmentIsActive; }
-inline auto CoreDataShop::NewEquipmentWasPurchased() -> Engine::Event<int>& { return DH::Ctx<Live>().NewEquipmentWasPurchased; }
-inline auto CoreDataShop::HalloweenEquipment() -> std::vector<int>& { return DH::Ctx<Tuning>().HalloweenEquipment; }
-inline auto CoreDataShop::EquipmentsForStarterPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForStarterPack; }
-inline auto CoreDataShop::EquipmentsForCarbonPack() -> std::vector<int>& { return DH::Ctx<Tuning>().EquipmentsForCarbonPack; }
-inline auto CoreDataShop::AllParts() -> std::map<PartType, PartData>& { return DH::Ctx<Tuning>().AllParts; }
-inline auto CoreDataShop::PartsForStarterPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForStarterPack; }
-inline auto CoreDataShop::PartsForCarbonPack() -> std::vector<PartType>& { return DH::Ctx<Tuning>().PartsForCarbonPack; }
-inline auto CoreDataShop::Halloween2016EventItem() -> std::shared_ptr<SpecialEventItem>& { return DH::Ctx<Live>().Halloween2016EventItem; }
-inline auto CoreDataShop::Xmas2016EventItem() -> std::shared_ptr<SpecialEventItem>& { return DH::Ctx<Live>().Xmas2016EventItem; }
-inline auto CoreDataShop::SpecialEvents() -> std::vector<std::shared_ptr<SpecialEventItem>>& { return DH::Ctx<Live>().SpecialEvents; }
-inline auto CoreDataShop::XmasEvent() -> std::shared_ptr<SpecialEventItem>& { return DH::Ctx<Live>().XmasEvent; }
-inline auto CoreDataShop::AllTrophies() -> std::map<int, std::shared_ptr<TrophyData>>& { return DH::Ctx<Live>().AllTrophies; }
-inline auto CoreDataShop::AllTrophyTask() -> std::map<TrophyTask, std::shared_ptr<BaseTrophyTask>>& { return DH::Ctx<Live>().AllTrophyTask; }
-inline auto CoreDataShop::LevelConfig() -> std::shared_ptr<LevelConfigurations>& { return DH::Ctx<Live>().LevelConfig; }
 
 }  // namespace DH

@@ -3,7 +3,7 @@
 // set-up after every card list, opens the first page and at most one pending dialog, and
 // handles the back key (top dialog, then the page stack, then quitting).
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/text.h"
 #include "ui/widgets/Buttons.h"
 

@@ -10,6 +10,7 @@
 #include "gameplay/modes/GameMode.h"
 #include "menu/MainMenuCarousel.h"
 #include "menu/MenuLinks.h"
+#include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/render.h"

@@ -3,6 +3,7 @@
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "menu/MenuLinks.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "services/GameCenterSDK.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/localization.h"
+#include "platform/object.h"
 #include "platform/text.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/lists/Cards.h"

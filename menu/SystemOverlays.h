@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/text.h"
 #include "platform/tween.h"
 #include "ui/anim/DOEOpeningClosing.h"

@@ -8,6 +8,7 @@
 #include <deque>
 #include <thread>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace Engine {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace Engine {
 

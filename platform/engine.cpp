@@ -969,6 +969,20 @@ GameObject* Runtime::DoFind(const std::string& name) const {
   return nullptr;
 }
 
+namespace detail {
+Component* FindFirstComponent(bool includeInactive, bool (*matches)(const Component*)) {
+  for (auto& go : Runtime::Get().objects_) {
+    if (!go->IsAlive() || go->IsDestroying()) continue;
+    if (!includeInactive && !go->activeInHierarchy()) continue;
+    for (auto& c : go->components()) {
+      if (c->IsDestroying()) continue;
+      if (matches(c.get())) return c.get();
+    }
+  }
+  return nullptr;
+}
+}  // namespace detail
+
 // ---------------------------------------------------------------------------------------------
 void SceneManager::Register(const std::string& name, int buildIndex, Builder build) {
   auto& defs = SceneDefs();

@@ -8,9 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/object.h"
 
 namespace Engine {
 

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine.h"
+
 namespace Engine {
 namespace {
 

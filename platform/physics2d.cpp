@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
 

@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/physics2d_world.h"
 
 namespace Engine {

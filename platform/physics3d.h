@@ -6,8 +6,8 @@
 // world and never meet these.
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/math.h"
+#include "platform/object.h"
 
 namespace Engine {
 

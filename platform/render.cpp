@@ -9,6 +9,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "platform/engine.h"
 #include "platform/inbox.h"
 #include "platform/log.h"
 

@@ -20,7 +20,7 @@
 #include "platform/image.h"
 #include "platform/material.h"
 
-#include "platform/engine.h"
+#include "platform/object.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -8,10 +8,10 @@
 // y +offset on the vertical one. Presses on any touch box below this object (its cards too)
 // drag it once they pass the drag threshold, and then give their boxes no click. Motion counts
 // real time, so a list scrolls inside a dialog that holds the game time at 0.
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/gestures.h"
 #include "platform/input.h"
+#include "platform/object.h"
 
 namespace Engine {
 

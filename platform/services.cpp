@@ -17,6 +17,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/engine.h"
 #include "platform/inbox.h"
 #include "platform/log.h"
 #include "platform/paths.h"

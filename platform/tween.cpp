@@ -5,6 +5,7 @@
 #include <exception>
 #include <random>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace Engine {

@@ -23,8 +23,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/math.h"
+#include "platform/object.h"
 #include "platform/targets.h"
 #include "platform/tween_ease.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/editor_events.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/tween.h"
 
 namespace Engine {

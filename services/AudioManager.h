@@ -12,8 +12,8 @@
 
 #include "core/context/GameContext.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 
 namespace DH {
 

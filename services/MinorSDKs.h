@@ -3,8 +3,8 @@
 // boot starts), the publisher's services and a social network's SDK (a manager without a facade).
 #include <memory>
 
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "services/BaseSDK.h"
 #include "sync/ServerDataDelegate.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/text.h"
 
 namespace ZQ {

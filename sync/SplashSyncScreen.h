@@ -1,7 +1,7 @@
 #pragma once
 // The dialog shown while the profile upload is unanswered: a ring that keeps turning. It leaves
 // the game time scale alone (a race goes on under it), and a tap on it closes nothing.
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/tween.h"
 #include "ui/dialogs/SplashBase.h"
 

@@ -4,8 +4,11 @@
 #include <exception>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/profile/PrefsPresets.h"
 #include "core/state/CoreData.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"

@@ -25,7 +25,7 @@
 #include "sync/www_manager.h"
 #include "sync/www_post.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace DH {
 

@@ -1,5 +1,6 @@
 #include "sync/www_manager.h"
 
+#include "platform/engine.h"
 #include "platform/web.h"
 
 namespace DH {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "sync/www_post.h"
 
 namespace DH {

@@ -3,7 +3,7 @@
 // the coin shop and the update screen, bound into a scene's dialog registry.
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/text.h"
 #include "ui/dialogs/SplashController.h"
 

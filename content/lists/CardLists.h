@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "platform/scroll.h"
 #include "platform/sprites.h"
 #include "platform/text.h"

@@ -6,6 +6,7 @@
 #include "content/scenes/MenuPages.h"
 #include "content/scenes/Scenes.h"
 #include "gameplay/camera/CameraConfig.h"
+#include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/scroll.h"
 #include "ui/text/ShadowTextMesh.h"

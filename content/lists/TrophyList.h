@@ -2,7 +2,7 @@
 // The trophies page's card list as an editor would have made it: a card per trophy (its picture,
 // title, progress or claim button, the open and the empty background) across the page, clipped
 // to the screen's width.
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "progression/trophies/TrophiesPage.h"
 #include "ui/pages/PageController.h"
 

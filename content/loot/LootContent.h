@@ -7,7 +7,7 @@
 #include <string>
 
 #include "economy/loot/BaseLoot.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 
 namespace DH::Content {

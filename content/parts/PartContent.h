@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "economy/data/PartData.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/sprites.h"
 #include "vehicle/model/RoverDesignCheck.h"

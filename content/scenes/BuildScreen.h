@@ -5,7 +5,7 @@
 // the garage dialog with its three slots and their miniatures.
 #include <memory>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 
 namespace DH {

@@ -2,7 +2,7 @@
 // The hazards and action objects a level file places ("hazard KIND X"), built as the level's
 // scene objects drawn from shapes.
 #include "content/scenes/LevelFile.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace DH::Content {
 

@@ -12,6 +12,7 @@
 #include "gameplay/level/LevelConfig.h"
 #include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelManager.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/resources.h"

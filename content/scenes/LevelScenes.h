@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/scenes/LevelFile.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
 

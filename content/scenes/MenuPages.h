@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/events.h"
 #include "ui/pages/BarController.h"
 #include "ui/pages/PageController.h"

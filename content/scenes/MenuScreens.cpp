@@ -20,6 +20,7 @@
 #include "menu/PlanetsPage.h"
 #include "menu/SettingsPage.h"
 #include "menu/SystemOverlays.h"
+#include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

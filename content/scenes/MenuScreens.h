@@ -3,7 +3,7 @@
 // Play button, arrows and feature buttons on the main page, the planets list on its page, the
 // settings page, the language picker, the sync lock and the unavailable panel; and the
 // tutorial dialogs of the race scene with the tutorial level's content that shows them.
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/pages/PageController.h"
 

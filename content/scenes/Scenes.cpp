@@ -30,6 +30,7 @@
 #include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/level/LevelInitial.h"
 #include "menu/MainMenuController.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"

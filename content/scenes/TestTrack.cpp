@@ -6,6 +6,7 @@
 #include "content/parts/PartContent.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/car/CarController.h"
+#include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/builder/RoverImpact.h"

@@ -3,7 +3,7 @@
 // race rig that builds and drives the rover (part registry, rover model, rover structure,
 // builder, driving buttons; the telemetry rides on the built cabin). Long enough for a minute
 // at full speed.
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace DH::Content {
 

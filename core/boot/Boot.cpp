@@ -8,6 +8,7 @@
 #include "core/context/GameContext.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataLoader.h"
+#include "platform/engine.h"
 #include "ui/text/TextPresets.h"
 #include "ui/dialogs/MessageBox.h"
 #include "core/profile/CoreDataProtection.h"

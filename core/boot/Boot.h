@@ -2,7 +2,7 @@
 // The boot of the game in "MainLoader": the boot controller, the content and profile loader, the
 // service creator and the boot screen.
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 
 namespace DH {

@@ -3,7 +3,7 @@
 // changes, and a second copy removes itself. The handle of the one instance is kept in the game
 // context, so a new context knows no service until it makes its own.
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace DH {
 

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "gameplay/camera/CameraConfig.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "ui/presets/Presets.h"

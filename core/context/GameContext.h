@@ -17,6 +17,9 @@
 //   struct Foo::Live { std::map<int, X> AllX; };
 //   inline auto Foo::AllX() -> std::map<int, X>& { return Ctx<Live>().AllX; }
 //
+// A header that many files read defines its accessors in its own source file instead (the same
+// lines without `inline`), so only that file builds and destroys the structs behind them.
+//
 // A struct is made on first use in a context, with its built-in tables (its member initialisers
 // and constructor build them), and destroyed with the context, newest first. Dropping one struct
 // (`Reset<Foo::Cache>()`) makes it afresh on next use. Constants stay `static constexpr`; state

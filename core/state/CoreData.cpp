@@ -15,7 +15,7 @@
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "minigames/lottery/LotteryPoolData.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"

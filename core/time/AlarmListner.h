@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace DH {
 

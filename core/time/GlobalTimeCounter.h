@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/datetime.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace DH {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace DH {
 

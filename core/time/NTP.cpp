@@ -193,3 +193,12 @@ void NTP::OnDestroy() {
 }
 
 }  // namespace DH
+
+// The class-wide names, out of line so that only this file builds the structs behind them.
+namespace DH {
+
+NTP::Settings& NTP::settings() { return Ctx<NtpSettings>(); }
+Engine::Ref<NTP>& NTP::Instance() { return Ctx<Live>().Instance; }
+Engine::Event<Engine::DateTime>& NTP::DateChanged() { return Ctx<Live>().DateChanged; }
+
+}  // namespace DH

@@ -14,7 +14,7 @@
 #include "core/context/GameContext.h"
 #include "core/time/ThreadOperationWithRetry.h"
 #include "platform/datetime.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace DH {
 
@@ -45,15 +45,15 @@ class NTP : public Engine::Component {
   static constexpr std::uint32_t kEraPivotSeconds = 0x80000000u;
 
   using Settings = NtpSettings;
-  static Settings& settings() { return Ctx<NtpSettings>(); }
+  static Settings& settings();
   static void SetServer(std::string host) { settings().ntpServer = std::move(host); }
   static void ResetSettings() { settings() = Settings{}; }
 
   using Operation = ThreadOperationWithRetry<Engine::DateTime>;
 
-  static Engine::Ref<NTP>& Instance() { return Ctx<Live>().Instance; }
+  static Engine::Ref<NTP>& Instance();
   // Raised on the main thread with the new network time each time an answer is accepted.
-  static Engine::Event<Engine::DateTime>& DateChanged() { return Ctx<Live>().DateChanged; }
+  static Engine::Event<Engine::DateTime>& DateChanged();
 
   // Asks for network time; nothing happens without an instance.
   static void RequestDate();

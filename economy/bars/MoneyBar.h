@@ -2,9 +2,9 @@
 // The counter bar of one currency: the animated balance, an optional plus icon and an optional
 // clickable area. It follows the balance and hides itself while its currency is disabled.
 #include "economy/CurrencyItem.h"
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/tween.h"
 #include "ui/text/CounterText.h"

@@ -17,8 +17,8 @@
 
 #include "core/context/GameContext.h"
 #include "economy/loot/LootType.h"
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "platform/physics2d.h"
 #include "platform/sprites.h"
 #include "platform/text.h"

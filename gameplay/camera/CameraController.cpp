@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gameplay/camera/CameraConfig.h"
+#include "platform/engine.h"
 
 namespace DH {
 

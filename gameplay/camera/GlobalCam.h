@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "platform/tween.h"
 

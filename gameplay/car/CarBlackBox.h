@@ -8,7 +8,7 @@
 #include <map>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/physics2d.h"
 #include "platform/prefs_array.h"
 

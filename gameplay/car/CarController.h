@@ -10,8 +10,8 @@
 // TiltSensor: the small tilt instrument, a needle that follows the cabin's tilt and the angle in
 // degrees.
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 
 class ShadowTextMesh;
@@ -88,12 +88,6 @@ struct CarController::Live {
   Engine::Event<bool, BtnJetState> ClickBtnJetEvent{};
   BtnJetState btnJetState = BtnJetState::Normal;
 };
-
-inline auto CarController::ClickBtnForwardEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnForwardEvent; }
-inline auto CarController::ClickBtnBackEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnBackEvent; }
-inline auto CarController::ClickBtnTurboEvent() -> Engine::Event<bool>& { return DH::Ctx<Live>().ClickBtnTurboEvent; }
-inline auto CarController::ClickBtnJetEvent() -> Engine::Event<bool, BtnJetState>& { return DH::Ctx<Live>().ClickBtnJetEvent; }
-inline auto CarController::btnJetState() -> BtnJetState& { return DH::Ctx<Live>().btnJetState; }
 
 // The tilt needle and its angle text.
 class TiltSensor : public Engine::Component {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/physics2d.h"
 #include "platform/sprites.h"
 #include "platform/text.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/state/CoreData.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
 #include "platform/text.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/tween.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/config/LevelConfigurations.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/physics2d.h"
 #include "platform/sprites.h"

@@ -2,8 +2,8 @@
 // The region around a battery pickup in which the battery indicator points at it. Its box trigger
 // lies on the pickup layer (12), where the cabin's trigger test looks for regions; the cabin tells
 // the region when it enters and leaves it.
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "platform/physics2d.h"
 
 namespace DH {

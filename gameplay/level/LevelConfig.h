@@ -2,7 +2,7 @@
 // The configuration component of a level scene: the backdrop's sprite collection and sprite ids,
 // the containers of the level's objects, and the critical altitudes (metres).
 #include "gameplay/level/Level.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 
 namespace DH {

@@ -2,7 +2,7 @@
 // The level scene's set-up: when the level's objects come alive it publishes the backdrop
 // description, sets the run's critical altitudes and the planet's gravity, and announces that
 // the level map is ready.
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace DH {
 

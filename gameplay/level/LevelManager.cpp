@@ -6,6 +6,7 @@
 #include "core/state/CoreData.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "ui/dialogs/MessageBox.h"

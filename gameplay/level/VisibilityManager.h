@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/ref.h"
 
 namespace DH {

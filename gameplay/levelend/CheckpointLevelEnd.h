@@ -5,9 +5,9 @@
 // checkpoint's snapshot, lets the rover builder rebuild the rover there, goes back to the race
 // and closes the level-end dialog.
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 
 class ShadowTextMesh;

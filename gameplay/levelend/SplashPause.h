@@ -4,8 +4,8 @@
 // restarts the level or leaves for the main menu; restart and menu first let the mode grant the
 // run's experience and keep its records. While it is open the game time stands still and no
 // loot is collected. Two banners open configured links.
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "ui/dialogs/SplashBase.h"
 

@@ -1,6 +1,10 @@
 #include "gameplay/modes/GameModeManager.h"
+#include "platform/engine.h"
 
 namespace DH {
+
+void GameModeManager::OnEnable() { Engine::Runtime::Get().RegisterService(this); }
+void GameModeManager::OnDisable() { Engine::Runtime::Get().UnregisterService(this); }
 
 void GameModeManager::Awake() {
   const ChallengeMissionStruct& m = ChallengeMission;

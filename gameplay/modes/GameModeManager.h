@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 
@@ -59,8 +59,8 @@ class GameModeManager : public Engine::Component {
  protected:
   void Awake() override;
   // The race scene's mode component is a service (GameMode::Instance) while enabled.
-  void OnEnable() override { Engine::Runtime::Get().RegisterService(this); }
-  void OnDisable() override { Engine::Runtime::Get().UnregisterService(this); }
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace DH

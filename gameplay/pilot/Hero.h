@@ -5,7 +5,7 @@
 #include <map>
 
 #include "economy/CoreDataShop.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 
 namespace DH {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "platform/physics2d.h"
 #include "platform/tween.h"
 #include "platform/tween_ease.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/tween.h"

@@ -5,7 +5,7 @@
 // None of them ends a run by itself: a destroyed cabin does (the part physics set pilotDown).
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/physics2d.h"
 #include "platform/physics3d.h"

@@ -3,8 +3,8 @@
 // number of coins for one front flip and one back flip (a flip counts at 320 degrees), and
 // announces each paid flip, which the trophy tasks count.
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/tween.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/tween.h"

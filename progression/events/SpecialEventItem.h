@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/datetime.h"
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "progression/events/GameEventsData.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The widget of the player's rank: the level number, the XP within the level over its step
 // ("40/150", "Max level" at the top) and a bar whose length follows that share.
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "ui/text/CounterText.h"
 #include "ui/text/ShadowTextMesh.h"

@@ -157,3 +157,13 @@ CurrencyItem ExperienceManager::GetRewardForLevel(int level) {
 }
 
 }  // namespace DH
+
+// The class-wide names, out of line so that only this file builds the structs behind them.
+namespace DH {
+
+auto ExperienceManager::levelsDestinations_() -> std::vector<int>& { return DH::Ctx<Tuning>().levelsDestinations_; }
+auto ExperienceManager::rewardForLevel_() -> std::vector<CurrencyItem>& { return DH::Ctx<Tuning>().rewardForLevel_; }
+auto ExperienceManager::OnExperienceChanged() -> Engine::Event<>& { return DH::Ctx<Live>().OnExperienceChanged; }
+auto ExperienceManager::OnLevelChanged() -> Engine::Event<>& { return DH::Ctx<Live>().OnLevelChanged; }
+
+}  // namespace DH

@@ -120,9 +120,4 @@ struct ExperienceManager::Tuning {
   std::vector<CurrencyItem> rewardForLevel_{};
 };
 
-inline auto ExperienceManager::levelsDestinations_() -> std::vector<int>& { return DH::Ctx<Tuning>().levelsDestinations_; }
-inline auto ExperienceManager::rewardForLevel_() -> std::vector<CurrencyItem>& { return DH::Ctx<Tuning>().rewardForLevel_; }
-inline auto ExperienceManager::OnExperienceChanged() -> Engine::Event<>& { return DH::Ctx<Live>().OnExperienceChanged; }
-inline auto ExperienceManager::OnLevelChanged() -> Engine::Event<>& { return DH::Ctx<Live>().OnLevelChanged; }
-
 }  // namespace DH

@@ -350,3 +350,19 @@ int ChallengeData::GetNextRandomDailyChallenge() {
 }
 
 }  // namespace DH
+
+// The class-wide names, out of line so that only this file builds the structs behind them.
+namespace DH {
+
+auto ChallengeData::LIFE_BUY_COUNT() -> int& { return DH::Ctx<Tuning>().LIFE_BUY_COUNT; }
+auto ChallengeData::LIFE_PRICE() -> int& { return DH::Ctx<Tuning>().LIFE_PRICE; }
+auto ChallengeData::LIFE_PRICEADD() -> int& { return DH::Ctx<Tuning>().LIFE_PRICEADD; }
+auto ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS() -> int& { return DH::Ctx<Tuning>().REWARD_DAILY_CHALLENGE_CRYSTALS; }
+auto ChallengeData::CHALLANGE_XP_COEF() -> float& { return DH::Ctx<Tuning>().CHALLANGE_XP_COEF; }
+auto ChallengeData::DC_XP_COEF() -> float& { return DH::Ctx<Tuning>().DC_XP_COEF; }
+auto ChallengeData::PRELOAD_DAILY_CHALLANGE() -> const std::vector<int>& { return DH::Ctx<Tuning>().PRELOAD_DAILY_CHALLANGE; }
+auto ChallengeData::TotalCountOfTry() -> std::vector<int>& { return DH::Ctx<Live>().TotalCountOfTry; }
+auto ChallengeData::todayLiveBoughtCount_() -> int& { return DH::Ctx<Live>().todayLiveBoughtCount_; }
+auto ChallengeData::dailyRandom() -> std::mt19937& { return DH::Ctx<Live>().dailyRandom; }
+
+}  // namespace DH

@@ -159,15 +159,4 @@ struct ChallengeData::Live {
   std::mt19937 dailyRandom{0x6d5c7u};
 };
 
-inline auto ChallengeData::LIFE_BUY_COUNT() -> int& { return DH::Ctx<Tuning>().LIFE_BUY_COUNT; }
-inline auto ChallengeData::LIFE_PRICE() -> int& { return DH::Ctx<Tuning>().LIFE_PRICE; }
-inline auto ChallengeData::LIFE_PRICEADD() -> int& { return DH::Ctx<Tuning>().LIFE_PRICEADD; }
-inline auto ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS() -> int& { return DH::Ctx<Tuning>().REWARD_DAILY_CHALLENGE_CRYSTALS; }
-inline auto ChallengeData::CHALLANGE_XP_COEF() -> float& { return DH::Ctx<Tuning>().CHALLANGE_XP_COEF; }
-inline auto ChallengeData::DC_XP_COEF() -> float& { return DH::Ctx<Tuning>().DC_XP_COEF; }
-inline auto ChallengeData::PRELOAD_DAILY_CHALLANGE() -> const std::vector<int>& { return DH::Ctx<Tuning>().PRELOAD_DAILY_CHALLANGE; }
-inline auto ChallengeData::TotalCountOfTry() -> std::vector<int>& { return DH::Ctx<Live>().TotalCountOfTry; }
-inline auto ChallengeData::todayLiveBoughtCount_() -> int& { return DH::Ctx<Live>().todayLiveBoughtCount_; }
-inline auto ChallengeData::dailyRandom() -> std::mt19937& { return DH::Ctx<Live>().dailyRandom; }
-
 }  // namespace DH

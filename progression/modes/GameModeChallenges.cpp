@@ -16,6 +16,7 @@
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"
 #include "gameplay/modes/GameModeManager.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/prefs.h"
@@ -342,5 +343,15 @@ void GameModeDailyChallenges::AddExperienceByLevel() {
   const int xp = GetExperienceValueByLevel();
   if (xp > 0) ExperienceManager::AddExperience(ExperienceItem(xp), "daily_challenge");
 }
+
+}  // namespace DH
+
+// The class-wide names, out of line so that only this file builds the structs behind them.
+namespace DH {
+
+auto GameModeChallenges::countOfLevelsCache() -> int& { return DH::Ctx<Cache>().countOfLevelsCache; }
+auto GameModeChallenges::levelToUnlockTier_() -> std::vector<int>& { return DH::Ctx<Tuning>().levelToUnlockTier_; }
+auto GameModeTournament::IsEnable() -> bool& { return DH::Ctx<Tuning>().IsEnable; }
+auto GameModeTournament::TourneyData() -> DataOfTournament& { return DH::Ctx<Live>().TourneyData; }
 
 }  // namespace DH

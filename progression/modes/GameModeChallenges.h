@@ -126,9 +126,6 @@ struct GameModeChallenges::Cache {
   int countOfLevelsCache = -1;
 };
 
-inline auto GameModeChallenges::countOfLevelsCache() -> int& { return DH::Ctx<Cache>().countOfLevelsCache; }
-inline auto GameModeChallenges::levelToUnlockTier_() -> std::vector<int>& { return DH::Ctx<Tuning>().levelToUnlockTier_; }
-
 class GameModeTournament : public GameModeNormal {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
@@ -156,9 +153,6 @@ struct GameModeTournament::Tuning {
 struct GameModeTournament::Live {
   DataOfTournament TourneyData{};
 };
-
-inline auto GameModeTournament::IsEnable() -> bool& { return DH::Ctx<Tuning>().IsEnable; }
-inline auto GameModeTournament::TourneyData() -> DataOfTournament& { return DH::Ctx<Live>().TourneyData; }
 
 class GameModeDailyChallenges : public GameModeChallenges {
  public:

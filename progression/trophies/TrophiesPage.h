@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/tween.h"
 #include "platform/tween_ease.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "platform/scroll.h"
 #include "platform/sprites.h"

@@ -21,6 +21,7 @@
 #include "gameplay/car/CarController.h"
 #include "gameplay/controller/GameController.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/physics2d.h"

@@ -23,6 +23,7 @@
 #include "gameplay/level/LevelInfo.h"
 #include "minigames/lottery/LotteryPoolData.h"
 #include "minigames/roulette/Sectors.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"

@@ -12,6 +12,7 @@
 #include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"

@@ -13,6 +13,7 @@
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/level/LevelParam.h"
 #include "menu/MainMenuController.h"
+#include "platform/engine.h"
 #include "progression/modes/ChallengeData.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

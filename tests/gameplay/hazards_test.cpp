@@ -10,6 +10,7 @@
 #include "gameplay/pilot/Head.h"
 #include "gameplay/track/ActionObjects.h"
 #include "gameplay/track/Hazards.h"
+#include "platform/engine.h"
 #include "platform/physics3d.h"
 #include "tests/support/RaceFixture.h"
 #include "vehicle/builder/RoverImpact.h"

@@ -14,6 +14,7 @@
 #include "gameplay/controller/GameController.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
+#include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "tests/support/GameFixture.h"

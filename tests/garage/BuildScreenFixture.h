@@ -7,6 +7,7 @@
 #include "core/profile/CoreDataLoader.h"
 #include "core/state/CoreData.h"
 #include "gameplay/controller/GameController.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "tests/support/RaceFixture.h"

@@ -5,6 +5,7 @@
 
 #include "economy/currency/CurrencyManager.h"
 #include "gameplay/pilot/Hero.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/text.h"
 #include "tests/garage/BuildScreenFixture.h"

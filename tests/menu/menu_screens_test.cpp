@@ -29,6 +29,7 @@
 #include "platform/input.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "progression/experience/ExperienceManager.h"

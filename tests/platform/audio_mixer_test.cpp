@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 
 using namespace Engine;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/gestures.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "platform/scroll.h"
 #include "tests/support/TouchTest.h"

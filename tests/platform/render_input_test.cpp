@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "tests/support/TouchTest.h"
 

@@ -4,6 +4,7 @@
 #include "core/profile/CoreDataProtection.h"
 #include "core/profile/CoreDataSaver.h"
 #include "economy/currency/CurrencyManager.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs_array.h"
 #include "tests/profile/ProfileSample.h"

@@ -15,6 +15,7 @@
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/levelend/SplashLevelEnded.h"
 #include "gameplay/modes/GameMode.h"
+#include "platform/engine.h"
 #include "platform/prefs.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/experience/SplashLevelUp.h"

@@ -14,6 +14,7 @@
 #include "core/state/CoreData.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/modes/GameMode.h"
+#include "platform/engine.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "platform/audio.h"
 #include "platform/log.h"

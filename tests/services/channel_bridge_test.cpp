@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/time/MainThreadQueue.h"
+#include "platform/engine.h"
 #include "platform/services.h"
 #include "platform/text.h"
 #include "services/Sdk.h"

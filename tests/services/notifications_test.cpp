@@ -13,6 +13,7 @@
 #include "economy/currency/CurrencyManager.h"
 #include "minigames/roulette/Sectors.h"
 #include "minigames/roulette/SpinTime.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"

@@ -14,6 +14,7 @@
 #include "core/boot/Boot.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "menu/SplashDevMenu.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/services.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A colour target as the sprites implement it, holding the colour it was last given.
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/targets.h"
 
 namespace EngineTesting {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/render.h"
 
 namespace DH::Testing {

@@ -8,7 +8,7 @@
 
 #include "core/state/CoreData.h"
 #include "ui/pages/PageController.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "content/scenes/MenuPages.h"
 #include "support/MenuFixture.h"

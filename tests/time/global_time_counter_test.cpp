@@ -9,6 +9,7 @@
 #include "core/time/AlarmListner.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"

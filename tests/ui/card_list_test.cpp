@@ -14,6 +14,7 @@
 #include "content/scenes/MenuPages.h"
 #include "content/scenes/Scenes.h"
 #include "gameplay/camera/CameraConfig.h"
+#include "platform/engine.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "platform/log.h"

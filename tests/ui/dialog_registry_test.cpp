@@ -6,6 +6,7 @@
 #include "content/dialogs/Dialogs.h"
 #include "content/scenes/Scenes.h"
 #include "core/state/CoreData.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "tests/support/GameFixture.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/inbox.h"
+#include "platform/object.h"
 
 #include <any>
 #include <cmath>

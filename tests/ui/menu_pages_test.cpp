@@ -14,6 +14,7 @@
 #include "economy/currency/CurrencyManager.h"
 #include "economy/shop/SplashCoinsShop.h"
 #include "gameplay/camera/CameraConfig.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"

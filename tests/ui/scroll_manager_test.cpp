@@ -9,6 +9,7 @@
 
 #include "content/lists/CardLists.h"
 #include "core/boot/SceneSwitcher.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "tests/support/GameFixture.h"

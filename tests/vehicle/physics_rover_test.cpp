@@ -9,6 +9,7 @@
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/level/LevelParam.h"
+#include "platform/engine.h"
 #include "tests/support/GameFixture.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/builder/RoverBuilder.h"

@@ -10,6 +10,7 @@
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/level/LevelParam.h"
+#include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "tests/support/RoverTrackFixture.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/editor_events.h"
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "ui/anim/DOEProtocol.h"
 
 namespace DOE {

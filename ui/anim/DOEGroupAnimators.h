@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/editor_events.h"
-#include "platform/engine.h"
 #include "platform/material.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
 #include "platform/text.h"

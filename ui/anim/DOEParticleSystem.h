@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/tween.h"
 #include "ui/anim/DOEProtocol.h"
 #include "ui/anim/DOETweenCreators.h"

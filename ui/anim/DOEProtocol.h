@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/routines.h"
 #include "platform/time.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/math.h"
+#include "platform/object.h"
 #include "platform/tween.h"
 #include "platform/tween_ease.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "ui/anim/DOEOpeningClosing.h"
 #include "ui/dialogs/SplashController.h"

@@ -5,6 +5,7 @@
 #include "core/context/GameContext.h"
 #include "economy/shop/SplashCoinsShop.h"
 #include "menu/SplashDevMenu.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "progression/events/SpecialEventItem.h"
 #include "progression/experience/SplashLevelUp.h"

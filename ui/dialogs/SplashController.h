@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace DH {
 

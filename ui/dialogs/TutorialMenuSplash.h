@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "ui/dialogs/SplashBase.h"
 
 namespace DH {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/editor_events.h"
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "services/AudioManager.h"
 #include "ui/anim/DOEExecutorComponent.h"
 #include "ui/anim/DOEOpeningClosing.h"

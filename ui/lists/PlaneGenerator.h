@@ -9,8 +9,8 @@
 
 #include "core/boot/SceneSwitcher.h"
 #include "gameplay/camera/CameraConfig.h"
-#include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/object.h"
 #include "platform/scroll.h"
 #include "ui/lists/ScrollDots.h"
 #include "ui/lists/ScrollManager.h"

@@ -2,7 +2,7 @@
 // The page dots under a list: one dot per page, the current one lit.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 
 namespace DH2 {

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "platform/scroll.h"
 #include "platform/tween.h"
 #include "ui/util/DH2Utill.h"

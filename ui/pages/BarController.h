@@ -4,8 +4,8 @@
 // opens the tokens offer while candy is on.
 #include "core/context/GameContext.h"
 #include "economy/bars/MoneyBar.h"
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 
 namespace DH2 {
 

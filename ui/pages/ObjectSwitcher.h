@@ -4,7 +4,7 @@
 // forwards its own enable and disable steps.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/tween.h"
 
 namespace DH2 {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/math.h"
+#include "platform/object.h"
 #include "platform/routines.h"
 #include "platform/tween.h"
 #include "ui/anim/DOEOpeningClosing.h"

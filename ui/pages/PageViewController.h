@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "gameplay/level/Level.h"
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/gestures.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
 #include "platform/tween.h"

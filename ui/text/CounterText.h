@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "platform/tween.h"
 #include "ui/text/ShadowTextMesh.h"
 

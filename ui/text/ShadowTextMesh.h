@@ -4,9 +4,9 @@
 // presets for a text, and texts filled from a key.
 #include <string>
 
-#include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/math.h"
+#include "platform/object.h"
 #include "platform/text.h"
 #include "ui/presets/Presets.h"
 

@@ -12,7 +12,7 @@
 #include "economy/CoreDataShop.h"
 #include "gameplay/level/LevelData.h"
 #include "platform/editor_events.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
@@ -67,7 +67,7 @@ class DH2Utill {
   // cache is empty or its object is gone.
   template <class T>
   static T* GetInstance(Engine::Ref<T>& _instance) {
-    if (!_instance) _instance = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<T>());
+    if (!_instance) _instance = Engine::Ref(Engine::FindObjectOfType<T>());
     return _instance.get();
   }
 

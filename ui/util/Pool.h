@@ -10,9 +10,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/log.h"
+#include "platform/object.h"
 
 namespace DH2 {
 

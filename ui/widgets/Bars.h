@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/material.h"
+#include "platform/object.h"
 #include "platform/scroll.h"
 #include "platform/sprites.h"
 #include "platform/tween.h"

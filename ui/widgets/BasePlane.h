@@ -6,7 +6,7 @@
 #include <string>
 
 #include "economy/shop/PlaneGetEquipment.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "ui/widgets/Buttons.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/localization.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/tween.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Small layout components: hiding an object by the kind of build, centring a text block, and
 // the safe-area offset of edge elements.
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/text.h"
 
 namespace DH::UI {

@@ -4,8 +4,8 @@
 // It fits on its first frame and again late in it, then switches itself off; a resized window or
 // a new zoom fits it again, so full-screen backdrops keep covering the screen.
 #include "gameplay/camera/CameraController.h"
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 
 namespace DH::UI {
 

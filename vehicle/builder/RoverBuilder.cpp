@@ -7,6 +7,7 @@
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/controller/GameController.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "ui/presets/Presets.h"

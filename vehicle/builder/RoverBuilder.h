@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "vehicle/builder/RoverImpact.h"
 
 namespace DH {

@@ -209,3 +209,15 @@ void RoverImpact::CheckPointSaveParts(CheckPoint* checkPoint) {
 }
 
 }  // namespace DH::CarElement
+
+// The class-wide names, out of line so that only this file builds the structs behind them.
+namespace DH::CarElement {
+
+auto RoverImpact::AllRoverParts() -> std::vector<Engine::Ref<Part>>& { return DH::Ctx<Live>().AllRoverParts; }
+auto RoverImpact::countOfActivePart() -> std::map<PartType, int>& { return DH::Ctx<Live>().countOfActivePart; }
+auto RoverImpact::CheckPointsSavedcarPartsArray() -> std::array<std::array<bool, constrZoneWidth>, constrZoneHeight>& { return DH::Ctx<Live>().CheckPointsSavedcarPartsArray; }
+auto RoverImpact::checkPointSavedcountOfActivePart() -> std::map<PartType, int>& { return DH::Ctx<Live>().checkPointSavedcountOfActivePart; }
+auto RoverImpact::AddedRoverPartAction() -> Engine::Event<PartType>& { return DH::Ctx<Live>().AddedRoverPartAction; }
+auto RoverImpact::BrokenPartAction() -> Engine::Event<PartType>& { return DH::Ctx<Live>().BrokenPartAction; }
+
+}  // namespace DH::CarElement

@@ -7,7 +7,7 @@
 
 #include "core/context/GameContext.h"
 #include "economy/CoreDataShop.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "vehicle/physics/RoverParts.h"
 
 namespace DH {
@@ -68,12 +68,5 @@ struct RoverImpact::Live {
   Engine::Event<PartType> AddedRoverPartAction{};
   Engine::Event<PartType> BrokenPartAction{};
 };
-
-inline auto RoverImpact::AllRoverParts() -> std::vector<Engine::Ref<Part>>& { return DH::Ctx<Live>().AllRoverParts; }
-inline auto RoverImpact::countOfActivePart() -> std::map<PartType, int>& { return DH::Ctx<Live>().countOfActivePart; }
-inline auto RoverImpact::CheckPointsSavedcarPartsArray() -> std::array<std::array<bool, constrZoneWidth>, constrZoneHeight>& { return DH::Ctx<Live>().CheckPointsSavedcarPartsArray; }
-inline auto RoverImpact::checkPointSavedcountOfActivePart() -> std::map<PartType, int>& { return DH::Ctx<Live>().checkPointSavedcountOfActivePart; }
-inline auto RoverImpact::AddedRoverPartAction() -> Engine::Event<PartType>& { return DH::Ctx<Live>().AddedRoverPartAction; }
-inline auto RoverImpact::BrokenPartAction() -> Engine::Event<PartType>& { return DH::Ctx<Live>().BrokenPartAction; }
 
 }  // namespace DH::CarElement

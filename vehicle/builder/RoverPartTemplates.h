@@ -2,7 +2,7 @@
 // The driving copies of the parts: each kind's content object (picture, records, debris) equipped
 // with its bodies, colliders, wheel joints and its physics components.
 #include "economy/CoreDataShop.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "vehicle/physics/RoverParts.h"
 
 namespace DH {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/scroll.h"
 #include "platform/sprites.h"
 #include "platform/tween.h"

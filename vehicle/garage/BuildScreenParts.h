@@ -7,8 +7,8 @@
 
 #include "economy/CoreDataShop.h"
 #include "platform/editor_events.h"
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/tween.h"

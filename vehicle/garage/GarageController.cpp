@@ -5,6 +5,7 @@
 #include "core/profile/PrefsPresets.h"
 #include "economy/currency/CurrencyManager.h"
 #include "gameplay/controller/GameController.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"

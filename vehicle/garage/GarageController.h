@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "platform/text.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/widgets/Buttons.h"

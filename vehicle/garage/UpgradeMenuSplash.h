@@ -7,8 +7,8 @@
 
 #include "economy/CoreDataShop.h"
 #include "economy/CurrencyItem.h"
-#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "ui/widgets/Buttons.h"

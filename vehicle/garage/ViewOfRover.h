@@ -9,7 +9,7 @@
 
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
 #include "ui/util/Pool.h"

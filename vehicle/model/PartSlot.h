@@ -8,8 +8,8 @@
 
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "vehicle/parts/Part.h"
 
 namespace DH {

@@ -81,3 +81,13 @@ void Connector::DestroyAllJoints() {
 }
 
 }  // namespace DH::CarElement
+
+// The class-wide names, out of line so that only this file builds the structs behind them.
+namespace DH::CarElement {
+
+auto Connector::MakeFixedJoint() -> JointFactory& { return DH::Ctx<Tuning>().MakeFixedJoint; }
+auto Connector::JointStiffness() -> float& { return DH::Ctx<Tuning>().JointStiffness; }
+auto Connector::PartWasBroken() -> Engine::Event<Part*>& { return DH::Ctx<Live>().PartWasBroken; }
+auto Connector::JointWasBroken() -> Engine::Event<Part*>& { return DH::Ctx<Live>().JointWasBroken; }
+
+}  // namespace DH::CarElement

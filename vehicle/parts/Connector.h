@@ -101,11 +101,6 @@ struct Connector::Live {
   Engine::Event<Part*> JointWasBroken{};
 };
 
-inline auto Connector::MakeFixedJoint() -> JointFactory& { return DH::Ctx<Tuning>().MakeFixedJoint; }
-inline auto Connector::JointStiffness() -> float& { return DH::Ctx<Tuning>().JointStiffness; }
-inline auto Connector::PartWasBroken() -> Engine::Event<Part*>& { return DH::Ctx<Live>().PartWasBroken; }
-inline auto Connector::JointWasBroken() -> Engine::Event<Part*>& { return DH::Ctx<Live>().JointWasBroken; }
-
 // The rigid body on an object, or null.
 Engine::Rigidbody2D* FindRigidbody(Engine::GameObject& object);
 

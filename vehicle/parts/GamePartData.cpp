@@ -142,3 +142,20 @@ int GamePartData::CountOfUpgradeParts() {
 }
 
 }  // namespace DH
+
+// The class-wide names, out of line so that only this file builds the structs behind them.
+namespace DH {
+
+auto GamePartData::AllParts() -> std::map<CoreDataShop::PartCategory, std::vector<CoreDataShop::PartType>>& { return DH::Ctx<Cache>().AllParts; }
+auto GamePartData::PartsLevels() -> std::map<CoreDataShop::PartType, int>& { return DH::Ctx<Live>().PartsLevels; }
+auto GamePartData::UserParts() -> std::map<CoreDataShop::PartType, int>& { return DH::Ctx<Live>().UserParts; }
+auto GamePartData::NewParts() -> std::map<CoreDataShop::PartType, bool>& { return DH::Ctx<Live>().NewParts; }
+auto GamePartData::UserPartsChanged() -> Engine::Event<CoreDataShop::PartType>& { return DH::Ctx<Live>().UserPartsChanged; }
+auto GamePartData::UserPartsUpgraded() -> Engine::Event<CoreDataShop::PartType>& { return DH::Ctx<Live>().UserPartsUpgraded; }
+auto GamePartData::UserPartsWasLoaded() -> Engine::Event<>& { return DH::Ctx<Live>().UserPartsWasLoaded; }
+auto GamePartData::StarterPackContentProvided() -> Engine::Event<>& { return DH::Ctx<Live>().StarterPackContentProvided; }
+auto GamePartData::StarterPackDialogProvide() -> std::function<void()>& { return DH::Ctx<Live>().StarterPackDialogProvide; }
+auto GamePartData::StarterPackDialogResetSubWin() -> std::function<void()>& { return DH::Ctx<Live>().StarterPackDialogResetSubWin; }
+auto GamePartData::PackDialogResetSubWin() -> std::function<void(int splashNames)>& { return DH::Ctx<Live>().PackDialogResetSubWin; }
+
+}  // namespace DH

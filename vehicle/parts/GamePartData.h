@@ -72,16 +72,4 @@ struct GamePartData::Cache {
   std::map<CoreDataShop::PartCategory, std::vector<CoreDataShop::PartType>> AllParts{};
 };
 
-inline auto GamePartData::AllParts() -> std::map<CoreDataShop::PartCategory, std::vector<CoreDataShop::PartType>>& { return DH::Ctx<Cache>().AllParts; }
-inline auto GamePartData::PartsLevels() -> std::map<CoreDataShop::PartType, int>& { return DH::Ctx<Live>().PartsLevels; }
-inline auto GamePartData::UserParts() -> std::map<CoreDataShop::PartType, int>& { return DH::Ctx<Live>().UserParts; }
-inline auto GamePartData::NewParts() -> std::map<CoreDataShop::PartType, bool>& { return DH::Ctx<Live>().NewParts; }
-inline auto GamePartData::UserPartsChanged() -> Engine::Event<CoreDataShop::PartType>& { return DH::Ctx<Live>().UserPartsChanged; }
-inline auto GamePartData::UserPartsUpgraded() -> Engine::Event<CoreDataShop::PartType>& { return DH::Ctx<Live>().UserPartsUpgraded; }
-inline auto GamePartData::UserPartsWasLoaded() -> Engine::Event<>& { return DH::Ctx<Live>().UserPartsWasLoaded; }
-inline auto GamePartData::StarterPackContentProvided() -> Engine::Event<>& { return DH::Ctx<Live>().StarterPackContentProvided; }
-inline auto GamePartData::StarterPackDialogProvide() -> std::function<void()>& { return DH::Ctx<Live>().StarterPackDialogProvide; }
-inline auto GamePartData::StarterPackDialogResetSubWin() -> std::function<void()>& { return DH::Ctx<Live>().StarterPackDialogResetSubWin; }
-inline auto GamePartData::PackDialogResetSubWin() -> std::function<void(int splashNames)>& { return DH::Ctx<Live>().PackDialogResetSubWin; }
-
 }  // namespace DH

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "vehicle/parts/Connector.h"
 
 namespace Engine {

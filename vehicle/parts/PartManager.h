@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "vehicle/parts/Part.h"
 
 namespace DH {

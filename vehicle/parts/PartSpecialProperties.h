@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 
 namespace Engine {
 class HingeJoint2D;

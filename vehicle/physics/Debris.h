@@ -2,7 +2,7 @@
 // Small components of the broken-object and debris templates of parts.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/physics2d.h"
 
 namespace DH::CarElement {

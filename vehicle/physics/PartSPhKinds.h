@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/physics2d.h"
 #include "vehicle/physics/PartPhysics.h"
 #include "vehicle/physics/PartSPhWheel.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/context/GameContext.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/physics2d.h"
 #include "vehicle/physics/PartSpecialPhysics.h"

@@ -3,7 +3,7 @@
 // controls it listens to with their dispatch each physics step, and the one way parts spend
 // energy.
 #include "gameplay/car/CarController.h"
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "vehicle/physics/RoverParts.h"
 
 namespace DH::CarElement {
