@@ -45,19 +45,27 @@ void EndShow(Engine::Component* c, bool on) {
 }
 
 // Linear steps of the show sequence, on game time (the dialog does not stop it).
-Engine::Routine EndScaleTo(Engine::Ref<Engine::GameObject> go, Engine::Vector3 to, float seconds) {
+// One linear step from the current value to `to`, read and written through the transform's
+// accessors; it stops quietly when the object goes away mid-way.
+Engine::Routine EndLerpTo(Engine::Ref<Engine::GameObject> go, Engine::Vector3 to, float seconds,
+                          Engine::Vector3 (Engine::Transform::*get)() const,
+                          void (Engine::Transform::*set)(Engine::Vector3)) {
   Engine::GameObject* g = go.get();
   if (!g) co_return;
-  const Engine::Vector3 from = g->transform().localScale();
+  const Engine::Vector3 from = (g->transform().*get)();
   for (float t = 0; t < seconds;) {
     co_await Engine::NextFrame{};
     g = go.get();
     if (!g) co_return;
     t += Engine::Time::deltaTime();
     const float k = std::min(1.f, t / seconds);
-    g->transform().SetLocalScale(from + (to - from) * k);
+    (g->transform().*set)(from + (to - from) * k);
   }
-  g->transform().SetLocalScale(to);
+  (g->transform().*set)(to);
+}
+
+Engine::Routine EndScaleTo(Engine::Ref<Engine::GameObject> go, Engine::Vector3 to, float seconds) {
+  co_await EndLerpTo(go, to, seconds, &Engine::Transform::localScale, &Engine::Transform::SetLocalScale);
 }
 
 Engine::Routine EndZoomIn(Engine::Ref<Engine::GameObject> go, float seconds) {
@@ -81,18 +89,7 @@ Engine::Routine EndZoomOut(Engine::Ref<Engine::GameObject> go, float seconds) {
 }
 
 Engine::Routine EndMoveTo(Engine::Ref<Engine::GameObject> go, Engine::Vector3 to, float seconds) {
-  Engine::GameObject* g = go.get();
-  if (!g) co_return;
-  const Engine::Vector3 from = g->transform().localPosition();
-  for (float t = 0; t < seconds;) {
-    co_await Engine::NextFrame{};
-    g = go.get();
-    if (!g) co_return;
-    t += Engine::Time::deltaTime();
-    const float k = std::min(1.f, t / seconds);
-    g->transform().SetLocalPosition(from + (to - from) * k);
-  }
-  g->transform().SetLocalPosition(to);
+  co_await EndLerpTo(go, to, seconds, &Engine::Transform::localPosition, &Engine::Transform::SetLocalPosition);
 }
 
 Engine::Routine EndSlideIn(Engine::Ref<Engine::GameObject> go, float fromX, float seconds) {
