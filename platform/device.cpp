@@ -69,13 +69,7 @@ bool WriteIdentifier(const std::string& path, const std::string& id, std::string
     return false;
   }
   // The rename itself reaches the disk with the folder: as durable as a committed save.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  Paths::SyncFolderOf(path);
   return true;
 }
 

@@ -19,6 +19,8 @@ class Paths {
   static std::string ResolveDataDir();
   // Makes a folder and its parents; true when it exists afterwards.
   static bool MakeDirs(const std::string& dir);
+  // Flushes the folder holding `path`, so a file just made or renamed there survives a crash.
+  static void SyncFolderOf(const std::string& path);
 };
 
 }  // namespace Engine

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/paths.h"
 #include "platform/prefs.h"
 
 namespace Engine {
@@ -103,13 +104,7 @@ bool WriteKeyFile(const std::string& path, const Key& key, std::string& why) {
     ::unlink(path.c_str());
     return false;
   }
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  Paths::SyncFolderOf(path);
   return true;
 }
 
