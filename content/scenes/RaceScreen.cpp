@@ -133,7 +133,6 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   Transform* screen = &raceScreen->transform();
   Transform* lowerLeft = Pinned("LowerLeft", screen, A::LowerLeft, -1);
   Transform* lowerRight = Pinned("LowerRight", screen, A::LowerRight, -1);
-  Transform* lowerCenter = Pinned("LowerCenter", screen, A::LowerCenter, -1);
   Transform* upperLeft = Pinned("UpperLeft", screen, A::UpperLeft, -1);
   Transform* upperRight = Pinned("UpperRight", screen, A::UpperRight, -1);
   Transform* upperCenter = Pinned("UpperCenter", screen, A::UpperCenter, -1);
