@@ -275,6 +275,21 @@ inline int64_t LastIndexAt(int32_t U, int32_t dU, int x) {
 // are copied (or filled, on a run of one colour) instead of blended.
 void UprightRow(uint32_t* d, const uint32_t* srow, int32_t U, int32_t dU, int n, int sx0, int sx1,
                 const Texture::RowRuns* runs, bool white, const Tint& f) {
+  if (runs && dU > 0) {
+    // Transparent samples leave the target as it is (a zero word, tinted or not, blends to the
+    // pixel under it), so the row is cut to the samples that can show. Samples are clamped to
+    // the source rectangle, so a cut only applies where the visible part starts inside it.
+    if (runs->visibleHi < runs->visibleLo) return;
+    int64_t begin = 0, end = n;
+    if (runs->visibleLo > sx0) begin = FirstIndexAt(U, dU, runs->visibleLo);
+    if (runs->visibleHi < sx1) end = LastIndexAt(U, dU, runs->visibleHi) + 1;
+    begin = std::clamp<int64_t>(begin, 0, n);
+    end = std::clamp<int64_t>(end, begin, n);
+    if (end == begin) return;
+    d += begin;
+    U += static_cast<int32_t>(dU * begin);
+    n = static_cast<int>(end - begin);
+  }
   const bool direct = dU == 65536 && (U >> 16) >= sx0 && ((U + dU * (n - 1)) >> 16) <= sx1;
   auto blend = [&](int i0, int i1) {
     if (i1 <= i0) return;
@@ -429,6 +444,12 @@ const std::vector<uint32_t>& Texture::Premultiplied() {
     for (int y = 0; y < image_.height(); ++y) {
       const uint32_t* r = premultiplied_.data() + static_cast<size_t>(y) * w;
       RowRuns& runs = rows_[static_cast<size_t>(y)];
+      // A fully transparent pixel is the zero word, whatever its straight colour was.
+      int first = 0, last = w - 1;
+      while (first < w && r[first] == 0) ++first;
+      while (last >= first && r[last] == 0) --last;
+      runs.visibleLo = first;
+      runs.visibleHi = last;
       for (int x = 0; x < w;) {
         if ((r[x] >> 24) != 255) {
           ++x;
