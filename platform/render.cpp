@@ -302,6 +302,73 @@ inline int64_t LastIndexAt(int32_t U, const Step& s, int x) {
   return limit < 0 ? -1 : s.Div(limit);
 }
 
+// How many pixels from here on keep to one run of the texture: with the sample position's
+// fraction `frac` (0..65535) and its drift per pixel `e`, the k-th pixel stays on the run while
+// 0 <= frac + k * e < 65536. For columns the drift is the step less one whole pixel (the run
+// samples consecutive columns); for rows it is the row step (the run stays on one row).
+inline int RunLength(int32_t frac, int32_t e, int limit) {
+  if (e == 0) return limit;
+  const int32_t k = e < 0 ? frac / -e : (65535 - frac) / e;
+  return std::min(limit, k + 1);
+}
+
+// A run splits a row into contiguous copies of texture pixels, which blend with plain vector
+// loads instead of one gathered load per pixel; worth it while runs average 16 pixels or more:
+// a picture drawn within 1/16 of its own size, turned by less than about 3.5 degrees.
+constexpr int32_t kMaxDrift = 65536 / 16;
+
+// A stretched row (samples (U + dU * i) >> 16, clamped to sx0..sx1) blended run by run.
+void BlendScaled(uint32_t* d, const uint32_t* srow, int32_t U, int32_t dU, int n, int sx0, int sx1, bool white,
+                 const Tint& f) {
+  auto gathered = [&](int i0, int len) {
+    if (white) BlendRowScaledWhite(d + i0, srow, U + dU * i0, dU, len, sx0, sx1);
+    else BlendRowScaled(d + i0, srow, U + dU * i0, dU, len, sx0, sx1, f.r, f.g, f.b, f.a);
+  };
+  const int32_t e = dU - 65536;
+  if (e < -kMaxDrift || e > kMaxDrift) {
+    gathered(0, n);
+    return;
+  }
+  for (int i = 0; i < n;) {
+    const int32_t u = U + dU * i;
+    const int sx = u >> 16;
+    const int len = RunLength(u & 0xFFFF, e, n - i);
+    if (sx < sx0 || sx + len - 1 > sx1) gathered(i, len);  // clamped at an edge of the source
+    else if (white) BlendRow(d + i, srow + sx, len);
+    else BlendRowTinted(d + i, srow + sx, len, f.r, f.g, f.b, f.a);
+    i += len;
+  }
+}
+
+// A turned row: samples ((U + dU * i) >> 16, (V + dV * i) >> 16), clamped to the source
+// rectangle `src`; blended run by run where the turn is slight.
+void BlendTurned(uint32_t* d, const uint32_t* tex, int tw, int32_t U, int32_t V, int32_t dU, int32_t dV, int n,
+                 const int* src, bool white, const Tint& f) {
+  auto gathered = [&](int i0, int len) {
+    if (white) BlendRowSteppedWhite(d + i0, tex, tw, U + dU * i0, V + dV * i0, dU, dV, len, src);
+    else BlendRowStepped(d + i0, tex, tw, U + dU * i0, V + dV * i0, dU, dV, len, src, f.r, f.g, f.b, f.a);
+  };
+  const int32_t e = dU - 65536;
+  if (e < -kMaxDrift || e > kMaxDrift || dV < -kMaxDrift || dV > kMaxDrift) {
+    gathered(0, n);
+    return;
+  }
+  const int sx0 = src[0], sy0 = src[1], sx1 = src[0] + src[2] - 1, sy1 = src[1] + src[3] - 1;
+  for (int i = 0; i < n;) {
+    const int32_t u = U + dU * i, v = V + dV * i;
+    const int sx = u >> 16, sy = v >> 16;
+    const int len = std::min(RunLength(u & 0xFFFF, e, n - i), RunLength(v & 0xFFFF, dV, n - i));
+    if (sx < sx0 || sx + len - 1 > sx1 || sy < sy0 || sy > sy1) {
+      gathered(i, len);
+    } else {
+      const uint32_t* sp = tex + static_cast<size_t>(sy) * tw + sx;
+      if (white) BlendRow(d + i, sp, len);
+      else BlendRowTinted(d + i, sp, len, f.r, f.g, f.b, f.a);
+    }
+    i += len;
+  }
+}
+
 // One screen row of an upright quad: pixel i samples texture column (U + dU * i) >> 16 of
 // `srow`. Where the samples fall on the row's opaque run and the tint keeps them opaque, they
 // are copied (or filled, on a run of one colour) instead of blended.
@@ -330,10 +397,8 @@ void UprightRow(uint32_t* d, const uint32_t* srow, int32_t U, const Step& step, 
       const uint32_t* sp = srow + (U >> 16) + i0;
       if (white) BlendRow(d + i0, sp, i1 - i0);
       else BlendRowTinted(d + i0, sp, i1 - i0, f.r, f.g, f.b, f.a);
-    } else if (white) {
-      BlendRowScaledWhite(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1);
     } else {
-      BlendRowScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, f.r, f.g, f.b, f.a);
+      BlendScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, white, f);
     }
   };
   auto copy = [&](int i0, int i1) {
@@ -456,11 +521,7 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
       UprightRow(row + lo, srow, U, step, hi - lo + 1, src[0], sxMax, rows ? rows + sy : nullptr, white, folded);
       continue;
     }
-    if (white) {
-      BlendRowSteppedWhite(row + lo, tex, tw, U, V, dU, dV, hi - lo + 1, src);
-    } else {
-      BlendRowStepped(row + lo, tex, tw, U, V, dU, dV, hi - lo + 1, src, folded.r, folded.g, folded.b, folded.a);
-    }
+    BlendTurned(row + lo, tex, tw, U, V, dU, dV, hi - lo + 1, src, white, folded);
   }
 }
 

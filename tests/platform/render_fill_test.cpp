@@ -270,11 +270,18 @@ TEST_F(RenderShortcutTest, ShortcutsDrawTheSameFrameAsThePlainBlend) {
   looks.push_back({"cut by the right edge", {Affine2D::TRS({3.0f, -0.4f}, 0, {0.97f, 1})}});
   looks.push_back({"mirrored", {Affine2D::TRS({0.1f, 0}, 0, {-1.04f, 1})}});
   looks.push_back({"upside down", {Affine2D::TRS({0.1f, 0}, 0, {1.04f, -1})}});
-  looks.push_back({"turned a little", {Affine2D::TRS({0.2f, 0.1f}, 3, {1, 1})}});
+  for (float deg : {-2.5f, -0.4f, 1.0f, 3.0f, 4.2f})
+    for (float s : {0.95f, 1.0f, 1.04f})
+      looks.push_back({"turned " + std::to_string(deg) + " scale " + std::to_string(s),
+                       {Affine2D::TRS({0.2f, 0.1f}, deg, {s, s})}});
+  looks.push_back({"turned a little and cut by the bottom", {Affine2D::TRS({0.4f, -1.9f}, 1.5f, {1, 1})}});
   looks.push_back({"turned", {Affine2D::TRS({0, 0}, 30, {1.1f, 1.1f})}});
   Look tinted{Affine2D::TRS({0.05f, 0}, 0, {1.02f, 1})};
   tinted.color = {0.5f, 1, 0.25f, 1};
   looks.push_back({"tinted", tinted});
+  Look tintedTurned = tinted;
+  tintedTurned.m = Affine2D::TRS({0.05f, 0}, 1.2f, {1.02f, 1});
+  looks.push_back({"tinted and turned", tintedTurned});
   Look faded = tinted;
   faded.color = {1, 1, 1, 0.6f};
   looks.push_back({"faded", faded});
