@@ -21,6 +21,15 @@
 #
 # Linking: lld when it is there, several times quicker than the default linker on binaries with
 # this much debug information.
+#
+# Debug information: at -O2 the compiler spends about a fifth of a unit on the full debug
+# information (variables tracked through the optimiser), so the optimised builds keep files,
+# lines and functions only (-g1: backtraces and profiles read fine); -DDH_DEBUG_INFO=full keeps
+# everything. The Debug build (the sanitizer run) is left as it is.
+#
+# Tests: the test files call the game, which stays optimised, and do little work themselves; at
+# -O2 the optimiser spent more than half of their time on the test framework's expanded macros.
+# They compile without optimisation (-O0) in the optimised builds, about a third of the time.
 
 set(DH_PCH_HEADERS
   <algorithm> <any> <array> <atomic> <chrono> <cmath> <compare> <condition_variable> <coroutine>
@@ -42,6 +51,13 @@ endif()
 # for the libraries they will be linked with, so the engine's, the game's and the tests' files
 # all compile side by side instead of one library after the other.
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
+
+set(DH_DEBUG_INFO lines CACHE STRING "debug information of the optimised builds: lines or full")
+set_property(CACHE DH_DEBUG_INFO PROPERTY STRINGS lines full)
+if(DH_DEBUG_INFO STREQUAL "lines")
+  # After the configuration's own flags on the command line, so it wins over their -g.
+  add_compile_options($<$<AND:$<CONFIG:RelWithDebInfo>,$<COMPILE_LANGUAGE:CXX>>:-g1>)
+endif()
 
 find_program(DH_LLD ld.lld)
 if(DH_LLD)
@@ -89,6 +105,11 @@ function(dh_unity_by_folder target)
     string(MAKE_C_IDENTIFIER "unit_${rel}_${chunk}" group)
     set_source_files_properties("${src}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
   endforeach()
+endfunction()
+
+# The test files: unoptimised in the optimised builds (the game they call keeps its flags).
+function(dh_test_flags target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
 endfunction()
 
 # A target that shares the common compile flags: the shared precompiled headers, and units.
