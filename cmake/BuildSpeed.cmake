@@ -72,10 +72,17 @@ endif()
 
 # Unity units of up to DH_UNIT_SIZE sources of one folder, in name order: a new file changes
 # only the units of its own folder, and units stay small enough to keep every core busy.
+# The tests' files are small and compile unoptimised, so most of a unit's time goes to the
+# headers it reads: their units are larger (DH_TEST_UNIT_SIZE).
 set(DH_UNIT_SIZE 4 CACHE STRING "sources per unity unit")
+set(DH_TEST_UNIT_SIZE 8 CACHE STRING "sources per unity unit of the tests")
 function(dh_unity_by_folder target)
   if(NOT DH_UNITY_BUILD)
     return()
+  endif()
+  set(size ${DH_UNIT_SIZE})
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # Inside a unit the sources are included files, for which the compiler would warn about every
@@ -99,7 +106,7 @@ function(dh_unity_by_folder target)
       set(current_dir "${dir}")
       set(index 0)
     endif()
-    math(EXPR chunk "${index} / ${DH_UNIT_SIZE}")
+    math(EXPR chunk "${index} / ${size}")
     math(EXPR index "${index} + 1")
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
     string(MAKE_C_IDENTIFIER "unit_${rel}_${chunk}" group)
