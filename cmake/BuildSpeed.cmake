@@ -29,7 +29,7 @@
 #
 # Tests: the test files call the game, which stays optimised, and do little work themselves; at
 # -O2 the optimiser spent more than half of their time on the test framework's expanded macros.
-# They compile without optimisation (-O0) in the optimised builds, about a third of the time.
+# They compile without optimisation (-O0) in the optimised builds, in about a third of the time.
 
 set(DH_PCH_HEADERS
   <algorithm> <any> <array> <atomic> <chrono> <cmath> <compare> <condition_variable> <coroutine>
@@ -114,9 +114,13 @@ function(dh_unity_by_folder target)
   endforeach()
 endfunction()
 
-# The test files: unoptimised in the optimised builds (the game they call keeps its flags).
+# The test files: unoptimised in the optimised builds (the game they call keeps its flags);
+# -DDH_OPTIMIZE_TESTS=ON compiles them with the configuration's flags.
+option(DH_OPTIMIZE_TESTS "Compile the test files with the optimisation of the configuration" OFF)
 function(dh_test_flags target)
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  if(NOT DH_OPTIMIZE_TESTS)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  endif()
 endfunction()
 
 # A target that shares the common compile flags: the shared precompiled headers, and units.
