@@ -497,21 +497,21 @@ Engine::ParticleSystem* PartContent::MakeHeadFire(Engine::GameObject* at) {
   auto* p = at->AddComponent<Engine::ParticleSystem>();
   p->playOnAwake = true;
   p->looping = true;
-  p->rateOverTime = 45;
+  p->rateOverTime = 75;
   p->maxParticles = 80;
-  p->startLifetime = Engine::RandomRange(0.35f, 0.6f);
-  p->startSpeed = Engine::RandomRange(1.4f, 2.4f);
-  p->startSize = Engine::RandomRange(0.35f, 0.6f);
+  p->startLifetime = Engine::RandomRange(0.25f, 0.45f);
+  p->startSpeed = Engine::RandomRange(1.0f, 2.0f);
+  p->startSize = Engine::RandomRange(0.5f, 0.8f);
   p->startColor = Engine::Color{1, 1, 1, 1};
   p->colorOverLifetime = Engine::Gradient{{0, Engine::Color::FromRGBA(0xFFF4A0FF)},
                                           {0.3f, Engine::Color::FromRGBA(0xFFA126F0)},
                                           {0.7f, Engine::Color::FromRGBA(0xE0401AB0)},
                                           {1, Engine::Color::FromRGBA(0x60201000)}};
-  p->sizeOverLifetime = Engine::AnimationCurve::Linear(0, 1, 1, 0.35f);
+  p->sizeOverLifetime = Engine::AnimationCurve::Linear(0, 1, 1, 0.2f);
   p->direction = 90;
-  p->spread = 35;
-  p->radius = 0.3f;
-  p->gravity = {0, 2.5f};
+  p->spread = 30;
+  p->radius = 0.25f;
+  p->gravity = {0, 3};
   // The flames trail behind a moving head instead of riding on it.
   p->simulateInWorldSpace = true;
   p->zOffset = -0.03f;

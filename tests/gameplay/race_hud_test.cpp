@@ -17,12 +17,15 @@
 #include "gameplay/car/CarController.h"
 #include "gameplay/common/RaceMath.h"
 #include "gameplay/hud/Instruments.h"
+#include "gameplay/controller/GameController.h"
 #include "gameplay/levelend/SplashLevelEnded.h"
+#include "gameplay/modes/GameModeManager.h"
 #include "gameplay/levelend/SplashStatistics.h"
 #include "gameplay/pilot/Head.h"
 #include "gameplay/ui/FlipBooble.h"
 #include "gameplay/ui/MessageBooble.h"
 #include "platform/image.h"
+#include "services/AudioManager.h"
 #include "platform/inbox.h"
 #include "platform/localization.h"
 #include "platform/log.h"
@@ -35,9 +38,12 @@
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/ShadowTextMesh.h"
+#include "ui/widgets/Buttons.h"
 #include "ui/text/TextFormatter.h"
 #include "ui/text/TextPresets.h"
+#include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/PartSpecialProperties.h"
+#include "vehicle/physics/PartSPhKinds.h"
 #include "vehicle/physics/PartPhysics.h"
 #include "vehicle/physics/PartSPhWheel.h"
 
@@ -486,6 +492,83 @@ TEST_F(RaceHud, TheHelmetFireBurnsOnThePilotsHeadOnlyWhenTheHelmetIsWorn) {
   }
 }
 
+// The cockpits' perks in the planet mode: each acts on the rover it is built with, and the ones
+// that need undoing are taken back when the race scene ends.
+TEST_F(RaceHud, EachCockpitPerkActsOnTheRaceAndTheUndoneOnesEndWithTheScene) {
+  float plainLimit = 0;
+  for (int cockpit : {0, 242, 95, 262, 181}) {
+    SCOPED_TRACE(cockpit);
+    ResetGame();
+    SetUp();
+    if (cockpit) CoreDataShop::ActiveEquipmentPack()[CoreDataShop::EquipmentPackType::cockpit] = cockpit;
+    StartTutorial();
+    PartSPrCabin* cabin = Find<PartSPrCabin>();
+    ASSERT_NE(cabin, nullptr);
+    EXPECT_EQ(BaseLoot::CoeffCoins(), cockpit == 242 ? 2 : 1) << "carbon: double coins";
+    EXPECT_EQ(AudioManager::playAnywayFlightFx(), cockpit == 95) << "santa: the flight sound always";
+    if (cockpit == 262) EXPECT_TRUE(cabin->EnableSPhGiro) << "starter: the cabin's gyroscope";
+    if (cockpit == 0) plainLimit = Level().energyLimit();
+    if (cockpit == 181) EXPECT_GE(Level().energyLimit(), plainLimit + std::floor(plainLimit * 0.1f)) << "hi-tech: +10 %";
+    Engine::SceneManager::LoadScene("MenuNew");
+    Run(3);
+    EXPECT_EQ(BaseLoot::CoeffCoins(), 1);
+    EXPECT_FALSE(AudioManager::playAnywayFlightFx());
+  }
+  EXPECT_GT(plainLimit, 0);
+}
+
+// The effects as the player sees them: the black cockpit's dark exhaust smoke behind the rover
+// and the flames on the fire helmet, drawn over the race.
+TEST_F(RaceHud, TheSmokeAndTheHelmetFireAreDrawnOverTheRace) {
+  using PT = CoreDataShop::PartType;
+  auto renderer = Engine::Renderer::CreateSoftware(1280, 720);
+  Engine::Renderer::SetCurrent(renderer.get());
+  Engine::SceneRenderer::Install();
+  GamePartData::UserParts() = {{PT::box_base, 1}, {PT::battery_base, 1}, {PT::wheel_base, 2}, {PT::exhaust, 1}};
+  CoreDataShop::ActiveEquipmentPack()[CoreDataShop::EquipmentPackType::helmet] = CoreDataShop::HALLOWEEN2016_EQUIP_HERO_HEAD;
+  CoreDataShop::ActiveEquipmentPack()[CoreDataShop::EquipmentPackType::cockpit] = 200;
+  OpenRace(19, false);
+  ASSERT_TRUE(RunUntilState(GS::roverBuilderMenu, 300));
+  auto* model = Find<RoverDataModel>();
+  ASSERT_NE(model, nullptr);
+  // The first rover with an exhaust behind its battery.
+  const Engine::Vector2 cabinCell = model->GetCabinPosition();
+  const int ci = static_cast<int>(cabinCell.x), cj = static_cast<int>(cabinCell.y);
+  ASSERT_NE(model->GetPartSlot(ci, cj - 2), nullptr);
+  model->GetPartSlot(ci, cj - 2)->SetType(PT::exhaust, model->GetPartSideConnectors(PT::exhaust), 0, false);
+  model->UsePart(PT::exhaust);
+  auto* play = dynamic_cast<UI::SimpleBtn*>(GameController::Instance()->BtnPlay.get());
+  ASSERT_NE(play, nullptr);
+  play->OnButtonClick.Raise(play);
+  ASSERT_TRUE(RunUntilState(GS::gameRuning, 300)) << Find<GameModeManager>()->ContructorMessageBooble->shownText();
+  HoldForward(true);
+  Run(45);
+  auto* exhaust = dynamic_cast<PartSPrBuff*>(Find<CarElement::PartSPhBuff>()->partSPrBuff.get());
+  ASSERT_NE(exhaust, nullptr);
+  ASSERT_GT(exhaust->GasParticle()->particleCount(), 20);
+  const Engine::Color dark = exhaust->GasParticle()->colorOverLifetime.Evaluate(0);
+  EXPECT_LT(dark.r + dark.g + dark.b, 1.2f) << "the black cockpit's smoke is dark";
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / "race_effects.png").string();
+  bool written = false;
+  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
+  Engine::Renderer::WaitForScreenshots();
+  Engine::Inbox::Drain();
+  ASSERT_TRUE(written);
+  auto shot = Engine::Png::Read(path);
+  ASSERT_TRUE(shot.has_value());
+  // Flame colours (strong red, some green, little blue) above the screen's middle, where the
+  // camera holds the pilot's head.
+  int flame = 0;
+  for (int y = 120; y < 420; ++y)
+    for (int x = 380; x < 900; ++x) {
+      const Engine::Rgba8 p = shot->At(x, y);
+      flame += p.r > 200 && p.g > 90 && p.g < 220 && p.b < 90;
+    }
+  EXPECT_GT(flame, 30) << path;
+  Engine::SceneRenderer::Uninstall();
+  Engine::Renderer::SetCurrent(nullptr);
+}
+
 // --- the texts in both languages ---------------------------------------------------------------------
 // Without the English sheet to fall back on, a text the German sheet lacks shows as "#KEY#".
 void GermanOnly() {
@@ -561,6 +644,9 @@ class GermanStatistics : public GameTest {
 };
 
 TEST_F(GermanStatistics, EveryRowOfTheListHasItsGermanForm) {
+  auto renderer = Engine::Renderer::CreateSoftware(1280, 720);
+  Engine::Renderer::SetCurrent(renderer.get());
+  Engine::SceneRenderer::Install();
   GermanOnly();
   Engine::Log::Capture log;
   Content::RegisterScenes();
@@ -585,6 +671,15 @@ TEST_F(GermanStatistics, EveryRowOfTheListHasItsGermanForm) {
   EXPECT_TRUE(Contains(list->lineDictionary.at("Statistics_Game").at("Statistics_Races_started").labelTextMesh->text(),
                        "Gestartete Rennen"));
   NoMissingKeys(log, "Statistics_");
+  rt().RunFrames(30, 0.02f);
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / "statistics_de.png").string();
+  bool written = false;
+  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
+  Engine::Renderer::WaitForScreenshots();
+  Engine::Inbox::Drain();
+  EXPECT_TRUE(written);
+  Engine::SceneRenderer::Uninstall();
+  Engine::Renderer::SetCurrent(nullptr);
 }
 
 }  // namespace
