@@ -102,13 +102,15 @@ void NewMainMenuPlaneGenerator::OnEnable() {
   auto hook = [this](const Engine::Ref<DH::UI::SimpleBtn>& b, std::function<void()> f) {
     if (DH::UI::SimpleBtn* btn = b.get()) subscriptions_ += btn->OnButtonClick.Subscribe([f](Engine::Object*) { f(); });
   };
-  hook(ChallengesBtn, [this] {
-    if (!scrollAllowed()) return;
+  // The buttons that lead off the carousel answer at once, also while an unlock holds the cards:
+  // the unlock waits for the player to come back to this page, and a tap on a lit button that
+  // does nothing for seconds reads as a broken button. Only what moves or starts the cards
+  // (the play button, the arrows, the cards themselves) waits for the carousel.
+  hook(ChallengesBtn, [] {
     if (DH::SplashController* r = DH::SplashController::Instance())
       r->RegisterOpenedSplash(DH::SplashController::SplashNames::DailyChallengeOffer);
   });
   hook(DailyChallengesBtn, [this] {
-    if (!scrollAllowed()) return;
     if (S().needShoowDailyChallengesNotifications) {
       if (Engine::SpriteRenderer* s = DailyChallengesNotification.get()) s->gameObject().SetActive(false);
       S().needShoowDailyChallengesNotifications = false;
@@ -117,24 +119,19 @@ void NewMainMenuPlaneGenerator::OnEnable() {
     ZQ::Sdk::showInter(ZQ::Sdk::BannerAfterInter());
   });
   hook(TrophiesBtn, [this] {
-    if (!scrollAllowed()) return;
     if (Engine::Prefs::HasKey(DH::PrefsPresets::SomeTrophyTaskCompleted))
       Engine::Prefs::DeleteKey(DH::PrefsPresets::SomeTrophyTaskCompleted);
     if (Engine::SpriteRenderer* s = TrophiesNotification.get()) s->gameObject().SetActive(false);
     PageController::MoveToPageFunc(Pages::Get(Pages::Id::TrophyMenu));
   });
-  hook(MinigamesBtn, [this] {
-    if (scrollAllowed()) PageController::MoveToPageFunc(Pages::Get(Pages::Id::MiniGamesRoulette));
-  });
+  hook(MinigamesBtn, [] { PageController::MoveToPageFunc(Pages::Get(Pages::Id::MiniGamesRoulette)); });
   hook(ScrollLeftBtn, [this] {
     if (scrollAllowed()) ScrollLeft();
   });
   hook(ScrollRightBtn, [this] {
     if (scrollAllowed()) ScrollRight();
   });
-  hook(SettingsBtn, [this] {
-    if (scrollAllowed()) PageController::MoveToPageFunc(Pages::Get(Pages::Id::Settings));
-  });
+  hook(SettingsBtn, [] { PageController::MoveToPageFunc(Pages::Get(Pages::Id::Settings)); });
   hook(PrivacyBtn, [] { ZQ::Sdk::showPrivacy(); });
   if (m) {
     subscriptions_ += m->CurrentPlaneChanged.Subscribe([this](int i) { CurrentPlaneChangedAction(i); });

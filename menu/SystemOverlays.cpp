@@ -6,19 +6,13 @@
 namespace DH::UI {
 
 void SplashLockScreen::Awake() {
-  SplashBase::Awake();
   SetTexts();
-  gameObject().SetActive(false);
+  SplashTurningRing::Awake();
 }
 
 void SplashLockScreen::SetTexts() {
   if (::ShadowTextMesh* t = titleMesh.get()) t->setText(::TextPresets::Get("SYNCING"));
   if (::ShadowTextMesh* t = subTitleMesh.get()) t->setText(::TextPresets::Get("PLEASE_WAIT"));
-}
-
-void SplashLockScreen::setRotateAnimation(Engine::TweenPtr t) {
-  if (rotate_) rotate_->Kill();
-  rotate_ = std::move(t);
 }
 
 // Not the base dialog's steps: the lock leaves the game time scale as it is. It is shown only
@@ -34,8 +28,6 @@ void SplashLockScreen::OnEnable() {
   }
   SetTexts();
 }
-
-void SplashLockScreen::OnDisable() { setRotateAnimation(nullptr); }
 
 }  // namespace DH::UI
 

@@ -10,27 +10,21 @@
 #include "platform/text.h"
 #include "platform/tween.h"
 #include "ui/anim/DOEOpeningClosing.h"
-#include "ui/dialogs/SplashBase.h"
+#include "ui/dialogs/SplashTurningRing.h"
 #include "ui/text/ShadowTextMesh.h"
 
 namespace DH::UI {
 
-class SplashLockScreen : public SplashBase {
+class SplashLockScreen : public SplashTurningRing {
  public:
   Engine::Ref<::ShadowTextMesh> titleMesh, subTitleMesh;
-  Engine::Ref<Engine::Transform> syncRingIcon;
-  Engine::TweenPtr rotateAnimation() const { return rotate_; }
-  void setRotateAnimation(Engine::TweenPtr t);
-  void menuUIItemClick() override {}
 
  protected:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void SetTexts();
-  Engine::TweenPtr rotate_;
 };
 
 }  // namespace DH::UI

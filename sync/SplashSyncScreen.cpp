@@ -2,16 +2,6 @@
 
 namespace DH::UI {
 
-void SplashSyncScreen::setRotateAnimation(Engine::TweenPtr t) {
-  if (rotateAnimationCache_ && rotateAnimationCache_ != t) rotateAnimationCache_->Kill();
-  rotateAnimationCache_ = std::move(t);
-}
-
-void SplashSyncScreen::Awake() {
-  SplashBase::Awake();
-  gameObject().SetActive(false);
-}
-
 // Not the base dialog's step: showing the screen does not stop the game.
 void SplashSyncScreen::OnEnable() {
   Engine::Transform* ring = syncRingIcon.get();
@@ -30,13 +20,6 @@ void SplashSyncScreen::turn(Engine::Ease ease, int loops) {
     if (SplashSyncScreen* s = self.get()) s->turn(Engine::Ease::Linear, kFirstTurns);
   });
   setRotateAnimation(t);
-}
-
-void SplashSyncScreen::OnDisable() { setRotateAnimation(nullptr); }
-
-void SplashSyncScreen::OnDestroy() {
-  setRotateAnimation(nullptr);
-  SplashBase::OnDestroy();
 }
 
 }  // namespace DH::UI

@@ -72,125 +72,127 @@ struct BuildBatch {
   ~BuildBatch() { Runtime::Get().EndBuild(); }
 };
 
-UI::SplashSwitchLanguage* BuildLanguagePicker(Transform* camera) {
+// A menu dialog as each of these is made: inside one build batch, active on its frame, with the
+// open and close animation on its content; `fill` places what is the dialog's own.
+template <class T, class Fill>
+T* BuildMenuDialog(const std::string& name, SplashNames id, Transform* camera, Vector2 panelPixels, Fill fill) {
   BuildBatch batch;
   MenuDialogFrame f;
-  auto* picker = MakeMenuDialog<UI::SplashSwitchLanguage>("SplashSwitchLanguage", SplashNames::SplashSwitchLanguage,
-                                                          camera, {760, 520}, true, f);
-  picker->titleText = Ref(MakeKeyText("Title", f.content, "CHOOSE_LANGUAGE", {0, f.HeaderY(), 0.2f}, 0.9f));
-  std::vector<LanguageCode> languages = Localization::AvailableLanguages();
-  if (languages.empty()) languages = {LanguageCode::EN};
-  float y = 1.0f;
-  for (LanguageCode code : languages) {
-    const std::string name = ToString(code);
-    auto* b = MakeKeyButton<BtnSwitchLang>("BtnLang_" + name, f.content, "btn_green", {0, y, 0.1f}, "LANGUAGE_" + name);
-    b->langCode = code;
-    y -= 1.9f;
-  }
+  T* dialog = MakeMenuDialog<T>(name, id, camera, panelPixels, true, f);
+  fill(dialog, f);
   AddOpenCloseAnimation(f.root, &f.content->gameObject());
-  return picker;
+  return dialog;
+}
+
+// The title on the header band showing a localization key.
+TextMesh* KeyTitle(const MenuDialogFrame& f, const std::string& key) {
+  return MakeKeyText("Title", f.content, key, {0, f.HeaderY(), 0.2f}, 0.9f);
+}
+
+// A sprite of a sheet by its name on a new object of the dialog.
+SpriteRenderer* DialogIcon(const std::string& name, Transform* parent, const std::shared_ptr<SpriteCollection>& sheet,
+                           const std::string& sprite, Vector3 pos) {
+  return MakeSheetSprite(name, parent, sheet, SheetSpriteId(*sheet, sprite, "Content.BuildMenuDialogs"), pos);
+}
+
+UI::SplashSwitchLanguage* BuildLanguagePicker(Transform* camera) {
+  return BuildMenuDialog<UI::SplashSwitchLanguage>(
+      "SplashSwitchLanguage", SplashNames::SplashSwitchLanguage, camera, {760, 520},
+      [](UI::SplashSwitchLanguage* picker, const MenuDialogFrame& f) {
+        picker->titleText = Ref(KeyTitle(f, "CHOOSE_LANGUAGE"));
+        std::vector<LanguageCode> languages = Localization::AvailableLanguages();
+        if (languages.empty()) languages = {LanguageCode::EN};
+        float y = 1.0f;
+        for (LanguageCode code : languages) {
+          const std::string name = ToString(code);
+          auto* b =
+              MakeKeyButton<BtnSwitchLang>("BtnLang_" + name, f.content, "btn_green", {0, y, 0.1f}, "LANGUAGE_" + name);
+          b->langCode = code;
+          y -= 1.9f;
+        }
+      });
 }
 
 UI::SplashHelp* BuildHelp(Transform* camera) {
-  BuildBatch batch;
-  MenuDialogFrame f;
-  auto* help = MakeMenuDialog<UI::SplashHelp>("SplashHelp", SplashNames::SplashHelp, camera, {720, 500}, true, f);
-  MakeKeyText("Title", f.content, "TOOLTIP_HELP", {0, f.HeaderY(), 0.2f}, 0.9f);
-  MakeKeyText("Info", f.content, "HELP_INFO", {0, 2.0f, 0.2f}, 0.6f, 1200);
-  help->btnFaq = Ref(MakeKeyButton<UI::SimpleBtn>("BtnFaq", f.content, "btn_yellow", {0, 0.2f, 0.1f}, "HELP_FAQ"));
-  help->btnHelpshift =
-      Ref(MakeKeyButton<UI::SimpleBtn>("BtnHelpshift", f.content, "btn_green", {0, -1.8f, 0.1f}, "HELP_CONTACT"));
-  help->btnClose = Ref(MakeButton<UI::SimpleBtn>(
-      "BtnClose", f.content, "btn_close", {f.panel.x / 100.f - 0.5f, f.panel.y / 100.f - 0.5f, 0.1f}, "X"));
-  AddOpenCloseAnimation(f.root, &f.content->gameObject());
-  return help;
+  return BuildMenuDialog<UI::SplashHelp>(
+      "SplashHelp", SplashNames::SplashHelp, camera, {720, 500}, [](UI::SplashHelp* help, const MenuDialogFrame& f) {
+        KeyTitle(f, "TOOLTIP_HELP");
+        MakeKeyText("Info", f.content, "HELP_INFO", {0, 2.0f, 0.2f}, 0.6f, 1200);
+        help->btnFaq =
+            Ref(MakeKeyButton<UI::SimpleBtn>("BtnFaq", f.content, "btn_yellow", {0, 0.2f, 0.1f}, "HELP_FAQ"));
+        help->btnHelpshift = Ref(
+            MakeKeyButton<UI::SimpleBtn>("BtnHelpshift", f.content, "btn_green", {0, -1.8f, 0.1f}, "HELP_CONTACT"));
+        help->btnClose = Ref(MakeButton<UI::SimpleBtn>(
+            "BtnClose", f.content, "btn_close", {f.panel.x / 100.f - 0.5f, f.panel.y / 100.f - 0.5f, 0.1f}, "X"));
+      });
 }
 
 SplashWithdrawConsent* BuildWithdrawConsent(Transform* camera) {
-  BuildBatch batch;
-  MenuDialogFrame f;
   // Made active: its first frame hooks the backdrop and puts it away (its own start step).
-  auto* dialog = MakeMenuDialog<SplashWithdrawConsent>("SplashWithdrawConsent", SplashNames::SplashWithdrawConsent,
-                                                       camera, {820, 560}, true, f);
-  dialog->titleText = Ref(HeaderTitle(f));
-  dialog->infoText1 = Ref(MakeText("Info1", f.content, "", {0, 2.55f, 0.2f}, 0.55f, 1400));
-  dialog->infoText2 = Ref(MakeText("Info2", f.content, "", {0, 1.45f, 0.2f}, 0.55f, 1400));
-  dialog->infoText3 = Ref(MakeText("Info3", f.content, "", {0, 0.45f, 0.2f}, 0.75f, 1400));
-  dialog->yesBtn = Ref(DialogButton("BtnYes", f.content, "btn_red", {-3.0f, -1.4f, 0.1f}));
-  dialog->noBtn = Ref(DialogButton("BtnNo", f.content, "btn_green", {3.0f, -1.4f, 0.1f}));
-  dialog->policyBtn = Ref(DialogButton("BtnPolicy", f.content, "btn_yellow", {0, -3.6f, 0.1f}));
-  AddOpenCloseAnimation(f.root, &f.content->gameObject());
-  return dialog;
+  return BuildMenuDialog<SplashWithdrawConsent>(
+      "SplashWithdrawConsent", SplashNames::SplashWithdrawConsent, camera, {820, 560},
+      [](SplashWithdrawConsent* dialog, const MenuDialogFrame& f) {
+        dialog->titleText = Ref(HeaderTitle(f));
+        dialog->infoText1 = Ref(MakeText("Info1", f.content, "", {0, 2.55f, 0.2f}, 0.55f, 1400));
+        dialog->infoText2 = Ref(MakeText("Info2", f.content, "", {0, 1.45f, 0.2f}, 0.55f, 1400));
+        dialog->infoText3 = Ref(MakeText("Info3", f.content, "", {0, 0.45f, 0.2f}, 0.75f, 1400));
+        dialog->yesBtn = Ref(DialogButton("BtnYes", f.content, "btn_red", {-3.0f, -1.4f, 0.1f}));
+        dialog->noBtn = Ref(DialogButton("BtnNo", f.content, "btn_green", {3.0f, -1.4f, 0.1f}));
+        dialog->policyBtn = Ref(DialogButton("BtnPolicy", f.content, "btn_yellow", {0, -3.6f, 0.1f}));
+      });
 }
 
 SplashADSMessage* BuildStopAdsVideo(Transform* camera) {
-  BuildBatch batch;
-  MenuDialogFrame f;
-  auto* dialog =
-      MakeMenuDialog<SplashADSMessage>("SplashADSMessage", SplashNames::SplashADSMessage, camera, {700, 440}, true, f);
-  dialog->titleText = Ref(MakeText("Title", f.content, "", {0, f.HeaderY(), 0.2f}, 0.9f));
-  dialog->messageText = Ref(MakeText("Message", f.content, "", {0, 1.3f, 0.2f}, 0.65f, 1100));
-  MakeKeyText("Annotation", f.content, "STOP_ADS_VIDEO_INFO", {0, 0.2f, 0.2f}, 0.55f, 1100);
-  UI::SimpleBtn* watch = DialogButton("BtnWatchVideo", f.content, "btn_green", {0, -2.2f, 0.1f});
-  dialog->btnWatchVideo = Ref(watch);
-  dialog->btnText = Ref(watch->btnTextMesh());
-  AddOpenCloseAnimation(f.root, &f.content->gameObject());
-  return dialog;
+  return BuildMenuDialog<SplashADSMessage>(
+      "SplashADSMessage", SplashNames::SplashADSMessage, camera, {700, 440},
+      [](SplashADSMessage* dialog, const MenuDialogFrame& f) {
+        dialog->titleText = Ref(MakeText("Title", f.content, "", {0, f.HeaderY(), 0.2f}, 0.9f));
+        dialog->messageText = Ref(MakeText("Message", f.content, "", {0, 1.3f, 0.2f}, 0.65f, 1100));
+        MakeKeyText("Annotation", f.content, "STOP_ADS_VIDEO_INFO", {0, 0.2f, 0.2f}, 0.55f, 1100);
+        UI::SimpleBtn* watch = DialogButton("BtnWatchVideo", f.content, "btn_green", {0, -2.2f, 0.1f});
+        dialog->btnWatchVideo = Ref(watch);
+        dialog->btnText = Ref(watch->btnTextMesh());
+      });
 }
 
 BigfootOffer* BuildBigfootOffer(Transform* camera) {
-  BuildBatch batch;
-  MenuDialogFrame f;
-  auto* offer = MakeMenuDialog<BigfootOffer>("BigfootOffer", SplashNames::BigfootOffer, camera, {720, 520}, true, f);
-  MakeKeyText("Title", f.content, "TROPHY_BIGFOOT", {0, f.HeaderY(), 0.2f}, 0.9f);
-  GameObject* icon = CreateGameObject("TrophyIcon", f.content);
-  icon->transform().SetLocalPosition({0, 1.55f, 0.2f});
-  auto* iconSprite = icon->AddComponent<SpriteRenderer>();
-  auto trophies = TrophySprites();
-  iconSprite->SetSprite(trophies, trophies->GetSpriteIdByName("trophy_bigfoot"));
-  offer->headerTextMesh = Ref(MakeText("Header", f.content, "", {0, -0.35f, 0.2f}, 0.6f, 1100));
-  offer->progressTextMesh = Ref(AddShadow(MakeText("Progress", f.content, "", {0, -1.2f, 0.2f}, 0.65f)));
-  offer->btn_open = Ref(DialogButton("BtnOpen", f.content, "btn_green", {0, -3.2f, 0.1f}));
-  AddOpenCloseAnimation(f.root, &f.content->gameObject());
-  return offer;
+  return BuildMenuDialog<BigfootOffer>(
+      "BigfootOffer", SplashNames::BigfootOffer, camera, {720, 520}, [](BigfootOffer* offer, const MenuDialogFrame& f) {
+        KeyTitle(f, "TROPHY_BIGFOOT");
+        DialogIcon("TrophyIcon", f.content, TrophySprites(), "trophy_bigfoot", {0, 1.55f, 0.2f});
+        offer->headerTextMesh = Ref(MakeText("Header", f.content, "", {0, -0.35f, 0.2f}, 0.6f, 1100));
+        offer->progressTextMesh = Ref(AddShadow(MakeText("Progress", f.content, "", {0, -1.2f, 0.2f}, 0.65f)));
+        offer->btn_open = Ref(DialogButton("BtnOpen", f.content, "btn_green", {0, -3.2f, 0.1f}));
+      });
 }
 
 DailyChallengeOffer* BuildDailyChallengeOffer(Transform* camera) {
-  BuildBatch batch;
-  MenuDialogFrame f;
-  auto* offer = MakeMenuDialog<DailyChallengeOffer>("DailyChallengeOffer", SplashNames::DailyChallengeOffer, camera,
-                                                    {720, 460}, true, f);
-  MakeKeyText("Title", f.content, "Daily_challenge", {0, f.HeaderY(), 0.2f}, 0.9f);
-  offer->headerTextMesh = Ref(MakeText("Header", f.content, "", {0, 1.2f, 0.2f}, 0.65f, 1100));
-  offer->btn_play = Ref(DialogButton("BtnPlay", f.content, "btn_green", {0, -1.8f, 0.1f}));
-  // The lock with the time left stands where the play button would.
-  GameObject* locked = CreateGameObject("LockedBackground", f.content);
-  locked->transform().SetLocalPosition({0, -1.8f, 0.1f});
-  auto* lockedSprite = locked->AddComponent<SpriteRenderer>();
-  lockedSprite->SetSprite(MenuSprites(), MenuSprites()->GetSpriteIdByName("offer_locked_back"));
-  offer->lockedBackground = Ref(lockedSprite);
-  offer->timerTextMesh = Ref(MakeText("Timer", &locked->transform(), "", {0.4f, 0, -0.1f}, 0.8f));
-  GameObject* clock = CreateGameObject("TimerIcon", &locked->transform());
-  clock->transform().SetLocalPosition({-1.6f, 0, -0.1f});
-  auto* clockSprite = clock->AddComponent<SpriteRenderer>();
-  clockSprite->SetSprite(MenuSprites(), MenuSprites()->GetSpriteIdByName("clock_icon"));
-  offer->timerSprite = Ref(clockSprite);
-  locked->SetActive(false);
-  AddOpenCloseAnimation(f.root, &f.content->gameObject());
-  return offer;
+  return BuildMenuDialog<DailyChallengeOffer>(
+      "DailyChallengeOffer", SplashNames::DailyChallengeOffer, camera, {720, 460},
+      [](DailyChallengeOffer* offer, const MenuDialogFrame& f) {
+        KeyTitle(f, "Daily_challenge");
+        offer->headerTextMesh = Ref(MakeText("Header", f.content, "", {0, 1.2f, 0.2f}, 0.65f, 1100));
+        offer->btn_play = Ref(DialogButton("BtnPlay", f.content, "btn_green", {0, -1.8f, 0.1f}));
+        // The lock with the time left stands where the play button would.
+        SpriteRenderer* locked =
+            DialogIcon("LockedBackground", f.content, MenuSprites(), "offer_locked_back", {0, -1.8f, 0.1f});
+        offer->lockedBackground = Ref(locked);
+        offer->timerTextMesh = Ref(MakeText("Timer", &locked->transform(), "", {0.4f, 0, -0.1f}, 0.8f));
+        offer->timerSprite =
+            Ref(DialogIcon("TimerIcon", &locked->transform(), MenuSprites(), "clock_icon", {-1.6f, 0, -0.1f}));
+        locked->gameObject().SetActive(false);
+      });
 }
 
 XmasEventOffer* BuildXmasEventOffer(Transform* camera) {
-  BuildBatch batch;
-  MenuDialogFrame f;
-  auto* offer =
-      MakeMenuDialog<XmasEventOffer>("XmasEventOffer", SplashNames::XmasEventOffer, camera, {720, 440}, true, f);
-  MakeKeyText("Title", f.content, "Page_XmasEvent", {0, f.HeaderY(), 0.2f}, 0.9f);
-  MakeKeyText("Info", f.content, "XMAS_INFO4", {0, 1.5f, 0.2f}, 0.75f, 1100);
-  MakeKeyText("Info2", f.content, "XMAS2016_COLLECT_TOKENS_AND_GET_NEW_ITEMS", {0, 0.4f, 0.2f}, 0.6f, 1100);
-  offer->btn_open = Ref(DialogButton("BtnOpen", f.content, "btn_green", {0, -2.0f, 0.1f}));
-  AddOpenCloseAnimation(f.root, &f.content->gameObject());
-  return offer;
+  return BuildMenuDialog<XmasEventOffer>(
+      "XmasEventOffer", SplashNames::XmasEventOffer, camera, {720, 440},
+      [](XmasEventOffer* offer, const MenuDialogFrame& f) {
+        KeyTitle(f, "Page_XmasEvent");
+        MakeKeyText("Info", f.content, "XMAS_INFO4", {0, 1.5f, 0.2f}, 0.75f, 1100);
+        MakeKeyText("Info2", f.content, "XMAS2016_COLLECT_TOKENS_AND_GET_NEW_ITEMS", {0, 0.4f, 0.2f}, 0.6f, 1100);
+        offer->btn_open = Ref(DialogButton("BtnOpen", f.content, "btn_green", {0, -2.0f, 0.1f}));
+      });
 }
 
 }  // namespace

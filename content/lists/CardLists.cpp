@@ -19,6 +19,10 @@ using namespace Engine;
 
 std::shared_ptr<SpriteCollection> MenuSprites() { return SpriteTable("menu", "Art/menu_sprites", "Content.MenuSprites"); }
 
+SpriteRenderer* MenuSprite(const std::string& name, Transform* parent, int id, Vector3 pos, Color color) {
+  return MakeSheetSprite(name, parent, MenuSprites(), id, pos, color);
+}
+
 namespace {
 
 constexpr float kCardWidth = 3.6f, kCardHeight = 4.8f, kCardBorder = 0.4f;
@@ -26,15 +30,6 @@ constexpr float kCardWidth = 3.6f, kCardHeight = 4.8f, kCardBorder = 0.4f;
 // Card colours, one after the other.
 constexpr std::array<uint32_t, 8> kPanelColours = {0x3A6FD8FF, 0x2FA37AFF, 0xD8703AFF, 0x8E4FD0FF,
                                                    0xC9A227FF, 0x2E8FB8FF, 0xC2456BFF, 0x5E7A2EFF};
-
-SpriteRenderer* MenuSprite(const std::string& name, Transform* parent, int id, Vector3 pos, Color color = {}) {
-  GameObject* go = CreateGameObject(name, parent);
-  go->transform().SetLocalPosition(pos);
-  auto* s = go->AddComponent<SpriteRenderer>();
-  s->SetSprite(MenuSprites(), id);
-  s->SetColor(color);
-  return s;
-}
 
 }  // namespace
 

@@ -24,6 +24,9 @@ namespace DH::Content {
 
 // The menu's sprite table (ids the framework's bars and page dots use).
 std::shared_ptr<Engine::SpriteCollection> MenuSprites();
+// A sprite of the menu's table by its id on a new object.
+Engine::SpriteRenderer* MenuSprite(const std::string& name, Engine::Transform* parent, int id, Engine::Vector3 pos,
+                                   Engine::Color color = {});
 
 // The card's parts, found on its root.
 class StandardCardParts : public Engine::Component {

@@ -17,18 +17,6 @@ using namespace Engine;
 
 namespace {
 constexpr float kTrophyCardWidth = 4.2f, kTrophyCardHeight = 6.0f, kTrophyCardBorder = 0.5f, kTrophyListHeight = 7.0f;
-
-SpriteRenderer* TrophyMenuSprite(const std::string& name, Transform* parent, int id, Vector3 pos, Color color,
-                           Vector2 pixels) {
-  GameObject* go = CreateGameObject(name, parent);
-  go->transform().SetLocalPosition(pos);
-  auto* s = go->AddComponent<SpriteRenderer>();
-  s->SetSprite(MenuSprites(), id);
-  s->SetColor(color);
-  s->SetDimensions(pixels);
-  return s;
-}
-
 }  // namespace
 
 GameObject* BuildTrophyCard(Transform* parent) {
@@ -52,7 +40,7 @@ GameObject* BuildTrophyCard(Transform* parent) {
   auto* icon = iconGo->AddComponent<SpriteRenderer>();
   icon->SetSprite(TrophySprites(), -1);
   card->iconSprite = Ref(icon);
-  TrophyMenuSprite("Band", f, 103, {0, -1.35f, -0.04f}, Color{}, {kTrophyCardWidth * 50 - 20, 48});
+  MakeSheetSprite("Band", f, MenuSprites(), 103, {0, -1.35f, -0.04f}, Color{}, {kTrophyCardWidth * 50 - 20, 48});
   card->titleText = Ref(AddShadow(MakeText("Title", f, "", {0, -1.35f, -0.1f}, 0.6f)));
   card->infoText = Ref(AddShadow(MakeText("Info", f, "", {0, -2.35f, -0.1f}, 0.55f)));
   card->claimBtn = Ref(MakeButton<UI::SimpleBtn>("ClaimBtn", f, "btn_green", {0, -2.35f, -0.2f}, ""));

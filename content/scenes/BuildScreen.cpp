@@ -39,14 +39,7 @@ void LayerDeep(GameObject* go, int layer) {
 SpriteRenderer* GSprite(const std::string& name, Transform* parent, const char* spriteName, Vector3 pos,
                         Color color = Color{}) {
   auto sprites = GarageSprites();
-  GameObject* go = CreateGameObject(name, parent);
-  go->transform().SetLocalPosition(pos);
-  auto* s = go->AddComponent<SpriteRenderer>();
-  const int id = sprites->GetSpriteIdByName(spriteName);
-  if (id < 0) Log::Warning(std::string("Content.GSprite : no sprite named ") + spriteName);
-  s->SetSprite(sprites, id);
-  s->SetColor(color);
-  return s;
+  return MakeSheetSprite(name, parent, sprites, SheetSpriteId(*sprites, spriteName, "Content.GSprite"), pos, color);
 }
 
 // A part picture (the part table's sprites), hidden until a kind is set.

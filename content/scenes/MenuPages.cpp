@@ -59,15 +59,6 @@ Color PageColour(const std::string& name) {
 
 namespace {
 
-SpriteRenderer* MenuSprite(const std::string& name, Transform* parent, int id, Vector3 pos, Color color = {}) {
-  GameObject* go = CreateGameObject(name, parent);
-  go->transform().SetLocalPosition(pos);
-  auto* s = go->AddComponent<SpriteRenderer>();
-  s->SetSprite(MenuSprites(), id);
-  s->SetColor(color);
-  return s;
-}
-
 // A page: its backdrop fills the screen, its header sits at the top, and all but the main menu
 // have a back button in the upper left corner.
 Page* MakePage(Transform* parent, const std::string& name, Vector2 grid, bool withBack) {

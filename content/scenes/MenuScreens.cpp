@@ -44,15 +44,8 @@ namespace {
 
 SpriteRenderer* MenuSpriteNamed(const std::string& name, Transform* parent, const std::string& sprite, Vector3 pos,
                                 Color color = {}) {
-  GameObject* go = CreateGameObject(name, parent);
-  go->transform().SetLocalPosition(pos);
-  auto* s = go->AddComponent<SpriteRenderer>();
   auto sprites = MenuSprites();
-  const int id = sprites->GetSpriteIdByName(sprite);
-  if (id < 0) Log::Warning("Content.MenuSpriteNamed : no sprite named " + sprite);
-  s->SetSprite(sprites, id);
-  s->SetColor(color);
-  return s;
+  return MakeSheetSprite(name, parent, sprites, SheetSpriteId(*sprites, sprite, "Content.MenuSpriteNamed"), pos, color);
 }
 
 // A text with its shadow copy; `styled` lets it carry inline colour codes.

@@ -76,18 +76,28 @@ std::shared_ptr<SpriteCollection> SpriteTable(const std::string& collection, con
 
 std::shared_ptr<SpriteCollection> UiSprites() { return SpriteTable("ui", "Art/ui_sprites", "Content.UiSprites"); }
 
-SpriteRenderer* MakeSprite(const std::string& name, Transform* parent, const char* spriteName, Vector3 pos,
-                           Color color, Vector2 pixels) {
-  auto sprites = UiSprites();
+SpriteRenderer* MakeSheetSprite(const std::string& name, Transform* parent, const std::shared_ptr<SpriteCollection>& sheet,
+                                int id, Vector3 pos, Color color, Vector2 pixels) {
   GameObject* go = CreateGameObject(name, parent);
   go->transform().SetLocalPosition(pos);
   auto* s = go->AddComponent<SpriteRenderer>();
-  const int id = sprites->GetSpriteIdByName(spriteName);
-  if (id < 0) Log::Warning(std::string("Content.MakeSprite : no sprite named ") + spriteName);
-  s->SetSprite(sprites, id);
+  s->SetSprite(sheet, id);
   s->SetColor(color);
   if (pixels.x > 0) s->SetDimensions(pixels);
   return s;
+}
+
+int SheetSpriteId(const SpriteCollection& sheet, const std::string& spriteName, const std::string& who) {
+  const int id = sheet.GetSpriteIdByName(spriteName);
+  if (id < 0) Log::Warning(who + " : no sprite named " + spriteName);
+  return id;
+}
+
+SpriteRenderer* MakeSprite(const std::string& name, Transform* parent, const char* spriteName, Vector3 pos,
+                           Color color, Vector2 pixels) {
+  auto sprites = UiSprites();
+  return MakeSheetSprite(name, parent, sprites, SheetSpriteId(*sprites, spriteName, "Content.MakeSprite"), pos, color,
+                         pixels);
 }
 
 TextMesh* MakeText(const std::string& name, Transform* parent, const std::string& text, Vector3 pos, float scale,

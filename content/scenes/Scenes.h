@@ -27,6 +27,15 @@ std::shared_ptr<Engine::SpriteCollection> UiSprites();
 std::shared_ptr<Engine::SpriteCollection> SpriteTable(const std::string& collection, const std::string& path,
                                                       const std::string& who);
 
+// A sprite of `sheet` on a new object at a local position, tinted by `color` and sliced to
+// `pixels` when given.
+Engine::SpriteRenderer* MakeSheetSprite(const std::string& name, Engine::Transform* parent,
+                                        const std::shared_ptr<Engine::SpriteCollection>& sheet, int id,
+                                        Engine::Vector3 pos, Engine::Color color = Engine::Color{},
+                                        Engine::Vector2 pixels = {0, 0});
+// The id of a sprite of `sheet` by its name; a name the sheet lacks gives the missing-sprite id
+// (-1) and a warning from `who`.
+int SheetSpriteId(const Engine::SpriteCollection& sheet, const std::string& spriteName, const std::string& who);
 // A sprite of the interface table on a new object (sliced to `pixels` when given); a name the
 // table lacks draws the missing-sprite placeholder and writes a warning.
 Engine::SpriteRenderer* MakeSprite(const std::string& name, Engine::Transform* parent, const char* spriteName,

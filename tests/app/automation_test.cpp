@@ -114,9 +114,8 @@ TEST_F(ScriptedRun, AWaitThatTimesOutEndsWithStatusThreeAndNamesTheWait) {
 
 TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   GameRunResult r = Play("wait-scene MainLoader\nwait 5\n");
-  ASSERT_EQ(r.status, 0) << r.out;
-  nlohmann::json rep = Report();
-  ASSERT_TRUE(rep.is_object()) << r.out;
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {}, rep));
   std::vector<std::string> keys;
   for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
   std::sort(keys.begin(), keys.end());
@@ -173,10 +172,8 @@ TEST_F(ScriptedRun, AFreshPlayerFinishesTheTutorialAndTheRecordSurvivesARestart)
       "screenshot " + shot + "\n"
       "tap 640 600\n"
       "wait-scene MenuNew timeout 600\n");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(std::filesystem::exists(shot));
-  nlohmann::json rep = Report();
-  ASSERT_TRUE(rep.is_object()) << r.out;
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot}, rep));
   EXPECT_EQ(rep["scene"], "MenuNew");
   EXPECT_EQ(rep["state"], "mainMenu");
   EXPECT_EQ(rep["level"], 19);

@@ -28,12 +28,12 @@ TEST_F(MenuRoad, AFreshPlayerPassesTheTutorialPicksEarthRacesItAndComesBack) {
   const std::string script = RoadScript();
   ASSERT_NE(script.find("tap Earth"), std::string::npos) << "the script is missing";
   GameRunResult r = Play(script);
-  ASSERT_EQ(r.status, 0) << r.out;
+  std::vector<std::string> shots;
   for (const char* shot : {"road_01_tutorial_hint.png", "road_05_menu_earth.png", "road_06_build.png",
                            "road_08_earth_level_end.png", "road_09_menu_back.png"})
-    EXPECT_TRUE(std::filesystem::exists(dir / shot)) << shot;
-  nlohmann::json rep = Report();
-  ASSERT_TRUE(rep.is_object()) << r.out;
+    shots.push_back((dir / shot).string());
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, shots, rep));
   EXPECT_EQ(rep["scene"], "MenuNew");
   EXPECT_EQ(rep["state"], "mainMenu");
   EXPECT_EQ(rep["level"], 1) << "the last run was Earth's";

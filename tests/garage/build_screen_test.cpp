@@ -153,10 +153,7 @@ TEST_F(BuildScreen, DropsThatBreakARuleChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetGame();
-    Engine::Input::Reset();
-    Engine::Input::InstallFrameHook();
-    Content::RegisterScenes();
-    CoreDataAssetLoader::loadPlanetConfigAsset();
+    StartRaceServices();
     Open({{PT::battery_base, 1}});
     const Zone before = Design();
     const int battery = StripCount(PT::battery_base), wheel = StripCount(PT::wheel_base);

@@ -57,11 +57,8 @@ TEST_F(BuildScript, AFreshPlayerRebuildsTheRoverByDragsAndRacesIt) {
       "wait-state gameRuning timeout 600\n"
       "wait 120\n"
       "screenshot " + race + "\n");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(std::filesystem::exists(build));
-  EXPECT_TRUE(std::filesystem::exists(race));
-  nlohmann::json rep = Report();
-  ASSERT_TRUE(rep.is_object()) << r.out;
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {build, race}, rep));
   EXPECT_EQ(rep["state"], "gameRuning");
   // The first race's fall off the start may have paid its air time; the build charged nothing.
   EXPECT_GE(rep["currencies"]["COINS"].get<int>(), 100) << "nothing was charged";

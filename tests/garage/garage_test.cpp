@@ -49,13 +49,7 @@ class Garage : public BuildScreenTest {
     Engine::Renderer::SetCurrent(nullptr);
     RestartGame();
     ASSERT_TRUE(Engine::Prefs::Open(file_.string()));
-    Engine::Input::Reset();
-    Engine::Input::InstallFrameHook();
-    Content::RegisterScenes();
-    CoreDataAssetLoader::loadPlanetConfigAsset();
-    Engine::GameObject* time = Engine::CreateGameObject("GlobalTimeCounter");
-    time->AddComponent<GlobalTimeCounter>();
-    Engine::DontDestroyOnLoad(time);
+    StartRaceServices();
     renderer2_ = Engine::Renderer::CreateSoftware(1280, 720);
     Engine::Renderer::SetCurrent(renderer2_.get());
     Open();

@@ -171,6 +171,53 @@ TEST_F(MenuScreensTest, APlanetOpenedByThePlayerLevelUnlocksOnTheCarouselAndStay
   EXPECT_FALSE(CardOf(Level::LevelName::Earth)->needAnimationUnlocking);
 }
 
+// A fresh player comes to the menu with a planet to unlock, and the lit buttons around the carousel
+// answer a tap while the unlock holds the cards; the cards' own controls wait for it, and the
+// unlock waits for the player to come back and then plays.
+struct FeatureButton {
+  const char* name;
+  Engine::Ref<UI::SimpleBtn> NewMainMenuPlaneGenerator::*field;
+  Pages::Id page;
+  friend void PrintTo(const FeatureButton& b, std::ostream* os) { *os << b.name; }
+};
+class FeatureButtonDuringUnlock : public MenuScreensTest, public ::testing::WithParamInterface<FeatureButton> {};
+
+TEST_P(FeatureButtonDuringUnlock, AnswersAtOnceAndTheUnlockPlaysOnceBack) {
+  PlayerWhoRaced(0);  // player level 1: Earth opens on this visit
+  LoadMenu();
+  NewMainMenuPlane* earth = CardOf(Level::LevelName::Earth);
+  ASSERT_NE(earth, nullptr);
+  ASSERT_TRUE(earth->needAnimationUnlocking);
+  ASSERT_FALSE(Carousel().scrollAllowed());
+  const int before = Carousel().scrollManager()->CurrentPlane;
+  Tap(Carousel().ScrollRightBtn.get());
+  Frames(20);
+  EXPECT_EQ(Carousel().scrollManager()->CurrentPlane, before) << "the arrows wait for the unlock";
+
+  Tap((Carousel().*GetParam().field).get());
+  Frames(40);
+  EXPECT_EQ(PageController::CurrentPage(), GetParam().page) << "the tap answered at once";
+  EXPECT_FALSE(Carousel().scrollAllowed()) << "the unlock still holds the cards";
+  Frames(60 * 8);
+  EXPECT_TRUE(earth->needAnimationUnlocking) << "the unlock waits off its page";
+
+  PageController::GoBackFunc();
+  Frames(60 * 7);
+  EXPECT_EQ(PageController::CurrentPage(), Pages::Id::MainMenu);
+  EXPECT_FALSE(earth->needAnimationUnlocking) << "played once back";
+  EXPECT_TRUE(earth->isPanelAvalible());
+  EXPECT_TRUE(Carousel().scrollAllowed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carousel, FeatureButtonDuringUnlock,
+    ::testing::Values(FeatureButton{"Trophies", &NewMainMenuPlaneGenerator::TrophiesBtn, Pages::Id::TrophyMenu},
+                      FeatureButton{"Minigames", &NewMainMenuPlaneGenerator::MinigamesBtn, Pages::Id::MiniGamesRoulette},
+                      FeatureButton{"Settings", &NewMainMenuPlaneGenerator::SettingsBtn, Pages::Id::Settings},
+                      FeatureButton{"DailyChallenges", &NewMainMenuPlaneGenerator::DailyChallengesBtn,
+                                    Pages::Id::TiersOfChallengesMenu}),
+    [](const ::testing::TestParamInfo<FeatureButton>& i) { return std::string(i.param.name); });
+
 TEST_F(MenuScreensTest, ALockedPlanetSaysWhyAndDoesNotStartARace) {
   PlayerWhoRaced(0);
   CoreData::AllLevel()[1] = LevelData(1, true, true);

@@ -43,11 +43,10 @@ TEST_F(ProgressionRun, TheTutorialRaisesTheLevelAndTheLevelUpComesBeforeTheLevel
       "tap TrophiesBtn\n"
       "wait 90\n"
       "screenshot " + trophies + "\n");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(std::filesystem::exists(levelUp));
-  EXPECT_TRUE(std::filesystem::exists(trophies));
-  nlohmann::json rep = Report();
-  ASSERT_TRUE(rep.is_object()) << r.out;
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {levelUp, trophies}, rep));
+  // The carousel is still unlocking the planets the tutorial opened; the trophies button answers.
+  EXPECT_NE(r.out.find("page.PageId:TrophyMenu"), std::string::npos) << r.out;
   EXPECT_EQ(rep["scene"], "MenuNew");
   EXPECT_EQ(rep["player_level"], 2) << "the tutorial's 300 m at 0.5 XP a metre";
   EXPECT_GT(rep["experience"].get<int>(), 0);

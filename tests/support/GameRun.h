@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +75,15 @@ class GameRunTest : public ::testing::Test {
     std::stringstream s;
     s << in.rdbuf();
     return nlohmann::json::parse(s.str(), nullptr, false);
+  }
+
+  // The report of a run that played its script to the end and wrote the screenshots it was asked
+  // for; a run that did not fails the test here (call it through ASSERT_NO_FATAL_FAILURE).
+  void ReadFinishedRun(const GameRunResult& r, const std::vector<std::string>& shots, nlohmann::json& report) const {
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const std::string& shot : shots) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+    report = Report();
+    ASSERT_TRUE(report.is_object()) << r.out;
   }
 
   std::filesystem::path dir;

@@ -31,6 +31,12 @@ class RaceTest : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
+    StartRaceServices();
+  }
+
+  // What the boot has in place before a race scene loads, made again after every restart of the
+  // game: the input step, the scenes, the planet configuration and the time service.
+  static void StartRaceServices() {
     Engine::Input::Reset();
     Engine::Input::InstallFrameHook();
     Content::RegisterScenes();
