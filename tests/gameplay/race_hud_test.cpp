@@ -16,7 +16,10 @@
 #include "economy/loot/BaseLoot.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/common/RaceMath.h"
+#include "gameplay/camera/CameraConfig.h"
+#include "gameplay/camera/GlobalCam.h"
 #include "gameplay/hud/Instruments.h"
+#include "gameplay/level/RaceDecoration.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/levelend/SplashLevelEnded.h"
 #include "gameplay/modes/GameModeManager.h"
@@ -565,6 +568,146 @@ TEST_F(RaceHud, TheSmokeAndTheHelmetFireAreDrawnOverTheRace) {
       flame += p.r > 200 && p.g > 90 && p.g < 220 && p.b < 90;
     }
   EXPECT_GT(flame, 30) << path;
+  Engine::SceneRenderer::Uninstall();
+  Engine::Renderer::SetCurrent(nullptr);
+}
+
+// --- the level's decoration -----------------------------------------------------------------------
+TEST_F(RaceHud, TheSnowThickensWithSpeedAndStaysAtTheTopOfTheView) {
+  GiveStarterParts();
+  OpenRace(12, true);
+  ASSERT_TRUE(RunUntilState(GS::gameRuning, 300));
+  auto* snow = Find<ActionObjects::Snowfall>();
+  ASSERT_NE(snow, nullptr);
+  Engine::ParticleSystem* flakes = snow->snowfallSystem.get();
+  ASSERT_NE(flakes, nullptr);
+  const float lo = snow->minEmissionRate, hi = snow->maxEmissionRate;
+  ASSERT_LT(lo, hi);
+  QuietTelemetry();
+  struct Case {
+    float kmh, rate;
+  };
+  for (const Case& c : {Case{0, lo}, Case{120, hi}, Case{-120, hi}, Case{60, (lo + hi) / 2}, Case{240, 2 * hi - lo}}) {
+    CarBlackBox::setExactSpeed(c.kmh);
+    CarBlackBox::setSpeed(c.kmh);
+    EXPECT_NEAR(flakes->rateOverTime, c.rate, 1e-3f) << c.kmh << " km/h";
+  }
+  GlobalCam::setCameraPosition({40, 6});
+  const Engine::Vector3 at = snow->transform().position();
+  EXPECT_FLOAT_EQ(at.x, 40);
+  EXPECT_NEAR(at.y, 6 + CameraConfig::CameraZoomFactor() * CameraConfig::ScreenHeight() / 50 * 0.5f, 1e-3f);
+  Run(60);
+  EXPECT_GT(flakes->particleCount(), 10) << "snow falls";
+}
+
+TEST_F(RaceHud, LightningFlashesAtRandomPlacesWithinItsPauses) {
+  GiveStarterParts();
+  OpenRace(8, true);
+  ASSERT_TRUE(RunUntilState(GS::gameRuning, 300));
+  auto* flash = Find<Flash>();
+  ASSERT_NE(flash, nullptr);
+  Engine::GameObject* at = flash->flashTransform.get();
+  ASSERT_NE(at, nullptr);
+  auto* bolt = at->transform().Find("Bolt")->gameObject().GetComponent<Engine::SpriteRenderer>();
+  ASSERT_NE(bolt, nullptr);
+  // Count the flashes (the bolt lighting up) over a minute of racing.
+  std::vector<float> times;
+  std::vector<Engine::Vector3> places;
+  float previous = bolt->color().a, clock = 0;
+  for (int i = 0; i < 3000; ++i) {
+    Run(1);
+    clock += kStep;
+    const float a = bolt->color().a;
+    if (a > previous + 0.5f) {
+      times.push_back(clock);
+      places.push_back(at->transform().localPosition());
+    }
+    previous = a;
+  }
+  ASSERT_GE(times.size(), 8u);
+  for (size_t i = 1; i < times.size(); ++i) {
+    EXPECT_GE(times[i] - times[i - 1], flash->t.x - 0.05f);
+    EXPECT_LE(times[i] - times[i - 1], flash->t.y + 0.05f);
+    EXPECT_GE(places[i].x, flash->x.x);
+    EXPECT_LE(places[i].x, flash->x.y);
+    EXPECT_GE(places[i].y, flash->y.x);
+    EXPECT_LE(places[i].y, flash->y.y);
+  }
+  EXPECT_NE(places[1].x, places[2].x) << "each flash somewhere else";
+  // Switched off, it flashes no more.
+  flash->SetEnabled(false);
+  Run(400);
+  EXPECT_LT(bolt->color().a, 0.01f);
+}
+
+TEST_F(RaceHud, TheAirshipDriftsBackAsTheRoverDrivesOnAndSinksAsItClimbs) {
+  auto renderer = Engine::Renderer::CreateSoftware(1280, 720);
+  Engine::Renderer::SetCurrent(renderer.get());
+  Engine::SceneRenderer::Install();
+  GiveStarterParts();
+  OpenRace(1, true);
+  ASSERT_TRUE(RunUntilState(GS::gameRuning, 300));
+  auto* ship = Find<Airship>();
+  ASSERT_NE(ship, nullptr);
+  Run(150);  // the scene's cover has faded
+  // In the sky of the view: its grey body shows in the upper half of the screen.
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / "airship.png").string();
+  bool written = false;
+  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
+  Engine::Renderer::WaitForScreenshots();
+  Engine::Inbox::Drain();
+  Engine::SceneRenderer::Uninstall();
+  Engine::Renderer::SetCurrent(nullptr);
+  ASSERT_TRUE(written);
+  auto shot = Engine::Png::Read(path);
+  ASSERT_TRUE(shot.has_value());
+  int grey = 0;
+  for (int y = 0; y < 360; y += 2)
+    for (int x = 0; x < 1280; x += 2) {
+      const Engine::Rgba8 p = shot->At(x, y);
+      grey += std::abs(p.r - 0xC9) < 8 && std::abs(p.g - 0xCE) < 8 && std::abs(p.b - 0xD8) < 8;
+    }
+  EXPECT_GT(grey, 200) << path;
+  QuietTelemetry();
+  Engine::Transform& t = ship->airShipTransform->transform();
+  const Engine::Vector3 start = t.localPosition();
+  for (int i = 0; i < 100; ++i) CarBlackBox::setExactSpeed(50);
+  EXPECT_NEAR(t.localPosition().x, start.x - 100 * ship->speedCoeff * 50 / 100, 1e-3f);
+  for (int i = 0; i < 10; ++i) CarBlackBox::setExactSpeed(-50);
+  EXPECT_NEAR(t.localPosition().x, start.x - 90 * ship->speedCoeff * 50 / 100, 1e-3f) << "backing up brings it back";
+  CarBlackBox::setAltitude(30);
+  EXPECT_NEAR(t.localPosition().y, ship->startPos.y - ship->altitudeCoeff * 30 / 100, 1e-4f);
+  EXPECT_FLOAT_EQ(t.localPosition().z, ship->startPos.z);
+}
+
+// Snow and a flash of lightning over the ice giant, as the player sees them.
+TEST_F(RaceHud, SnowAndLightningAreDrawnOverTheRace) {
+  auto renderer = Engine::Renderer::CreateSoftware(1280, 720);
+  Engine::Renderer::SetCurrent(renderer.get());
+  Engine::SceneRenderer::Install();
+  GiveStarterParts();
+  OpenRace(10, true);
+  ASSERT_TRUE(RunUntilState(GS::gameRuning, 300));
+  auto* flash = Find<Flash>();
+  ASSERT_NE(flash, nullptr);
+  auto* bolt = flash->flashTransform->transform().Find("Bolt")->gameObject().GetComponent<Engine::SpriteRenderer>();
+  Run(200);
+  ASSERT_TRUE(rt().RunUntil([&] { return bolt->color().a > 0.85f; }, 600, kStep));
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / "snow_lightning.png").string();
+  bool written = false;
+  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
+  Engine::Renderer::WaitForScreenshots();
+  Engine::Inbox::Drain();
+  ASSERT_TRUE(written);
+  auto shot = Engine::Png::Read(path);
+  ASSERT_TRUE(shot.has_value());
+  int light = 0;
+  for (int y = 0; y < 720; y += 2)
+    for (int x = 0; x < 1280; x += 2) {
+      const Engine::Rgba8 p = shot->At(x, y);
+      light += p.r > 235 && p.g > 230 && p.b > 170;
+    }
+  EXPECT_GT(light, 60) << "flakes and the bolt: " << path;
   Engine::SceneRenderer::Uninstall();
   Engine::Renderer::SetCurrent(nullptr);
 }
