@@ -209,6 +209,12 @@ void SeatPilot(Part& cabin) {
   headObject->SetLayer(LayerPresets::BODY);
   headObject->SetTag(TagPresets::Hero);
   hero->headSprite = Ref(Piece("Helmet", &headObject->transform(), sprites, PlainIdOf(ET::hero_head), {0, 0, 0}));
+  // The helmet's fire (lit by a perk) burns from the top of the helmet and goes where the head goes.
+  if (auto* cabinProps = go.GetComponent<PartSPrCabin>())
+    if (GameObject* fire = cabinProps->HeadFireParticles()) {
+      fire->transform().SetParent(&headObject->transform(), false);
+      fire->transform().SetLocalPosition({-0.05f, kHeadRadius * 0.7f, -0.03f});
+    }
   Piece("Visor", &hero->headSprite->transform(), sprites, 20, {0.22f, 0.02f, -0.005f});
   auto* headShape = headObject->AddComponent<CircleCollider2D>();
   headShape->SetRadius(kHeadRadius - kHeadAbove + kHeadReachAboveBox);
