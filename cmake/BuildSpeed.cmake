@@ -21,6 +21,15 @@
 #
 # Linking: lld when it is there, several times quicker than the default linker on binaries with
 # this much debug information.
+#
+# Debug information: at -O2 the compiler spends about a fifth of a unit on the full debug
+# information (variables tracked through the optimiser), so the optimised builds keep files,
+# lines and functions only (-g1: backtraces and profiles read fine); -DDH_DEBUG_INFO=full keeps
+# everything. The Debug build (the sanitizer run) is left as it is.
+#
+# Tests: the test files call the game, which stays optimised, and do little work themselves; at
+# -O2 the optimiser spent more than half of their time on the test framework's expanded macros.
+# They compile without optimisation (-O0) in the optimised builds, in about a third of the time.
 
 set(DH_PCH_HEADERS
   <algorithm> <any> <array> <atomic> <chrono> <cmath> <compare> <condition_variable> <coroutine>
@@ -43,6 +52,13 @@ endif()
 # all compile side by side instead of one library after the other.
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 
+set(DH_DEBUG_INFO lines CACHE STRING "debug information of the optimised builds: lines or full")
+set_property(CACHE DH_DEBUG_INFO PROPERTY STRINGS lines full)
+if(DH_DEBUG_INFO STREQUAL "lines")
+  # After the configuration's own flags on the command line, so it wins over their -g.
+  add_compile_options($<$<AND:$<CONFIG:RelWithDebInfo>,$<COMPILE_LANGUAGE:CXX>>:-g1>)
+endif()
+
 find_program(DH_LLD ld.lld)
 if(DH_LLD)
   add_link_options(-fuse-ld=lld)
@@ -56,10 +72,17 @@ endif()
 
 # Unity units of up to DH_UNIT_SIZE sources of one folder, in name order: a new file changes
 # only the units of its own folder, and units stay small enough to keep every core busy.
+# The tests' files are small and compile unoptimised, so most of a unit's time goes to the
+# headers it reads: their units are larger (DH_TEST_UNIT_SIZE).
 set(DH_UNIT_SIZE 4 CACHE STRING "sources per unity unit")
+set(DH_TEST_UNIT_SIZE 8 CACHE STRING "sources per unity unit of the tests")
 function(dh_unity_by_folder target)
   if(NOT DH_UNITY_BUILD)
     return()
+  endif()
+  set(size ${DH_UNIT_SIZE})
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # Inside a unit the sources are included files, for which the compiler would warn about every
@@ -83,12 +106,21 @@ function(dh_unity_by_folder target)
       set(current_dir "${dir}")
       set(index 0)
     endif()
-    math(EXPR chunk "${index} / ${DH_UNIT_SIZE}")
+    math(EXPR chunk "${index} / ${size}")
     math(EXPR index "${index} + 1")
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
     string(MAKE_C_IDENTIFIER "unit_${rel}_${chunk}" group)
     set_source_files_properties("${src}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
   endforeach()
+endfunction()
+
+# The test files: unoptimised in the optimised builds (the game they call keeps its flags);
+# -DDH_OPTIMIZE_TESTS=ON compiles them with the configuration's flags.
+option(DH_OPTIMIZE_TESTS "Compile the test files with the optimisation of the configuration" OFF)
+function(dh_test_flags target)
+  if(NOT DH_OPTIMIZE_TESTS)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  endif()
 endfunction()
 
 # A target that shares the common compile flags: the shared precompiled headers, and units.

@@ -187,6 +187,17 @@ DH_HOT_LOOP void BlendRowStepped(uint32_t* __restrict d, const uint32_t* __restr
   }
 }
 
+// The same without a tint, the usual case: no channel products per pixel.
+DH_HOT_LOOP void BlendRowSteppedWhite(uint32_t* __restrict d, const uint32_t* __restrict tex, int tw, int32_t U,
+                                      int32_t V, int32_t dU, int32_t dV, int n, const int* src) {
+  const int sx0 = src[0], sy0 = src[1], sx1 = src[0] + src[2] - 1, sy1 = src[1] + src[3] - 1;
+  for (int i = 0; i < n; ++i) {
+    const int sx = std::min(std::max((U + dU * i) >> 16, sx0), sx1);
+    const int sy = std::min(std::max((V + dV * i) >> 16, sy0), sy1);
+    d[i] = Over(tex[sy * tw + sx], d[i]);
+  }
+}
+
 // An upright quad drawn larger or smaller than its texture: one texture row, stepped across.
 DH_HOT_LOOP void BlendRowScaled(uint32_t* __restrict d, const uint32_t* __restrict srow, int32_t U, int32_t dU,
                                 int n, int sx0, int sx1, uint32_t tr, uint32_t tg, uint32_t tb, uint32_t ta) {
@@ -199,6 +210,11 @@ DH_HOT_LOOP void BlendRowScaled(uint32_t* __restrict d, const uint32_t* __restri
     const uint32_t b = (p & 0xFF) * tb >> 8;
     d[i] = Over((a << 24) | (r << 16) | (g << 8) | b, d[i]);
   }
+}
+
+DH_HOT_LOOP void BlendRowScaledWhite(uint32_t* __restrict d, const uint32_t* __restrict srow, int32_t U,
+                                     int32_t dU, int n, int sx0, int sx1) {
+  for (int i = 0; i < n; ++i) d[i] = Over(srow[std::min(std::max((U + dU * i) >> 16, sx0), sx1)], d[i]);
 }
 
 DH_HOT_LOOP void BlendSolidRow(uint32_t* __restrict d, uint32_t c, int n) {
@@ -258,23 +274,122 @@ void UnpremultiplyRow(const uint32_t* __restrict s, uint8_t* __restrict out, siz
   }
 }
 
+// The step of a row, with its reciprocal: a row asks up to six of the index questions below,
+// and an integer division for each costs more than the rest of a short row.
+struct Step {
+  int32_t dU;
+  double inv;  // 1 / dU
+  explicit Step(int32_t d) : dU(d), inv(d != 0 ? 1.0 / d : 0.0) {}
+  // floor(num / dU) for num >= 0 and dU > 0: the quotient estimated in double, then corrected,
+  // so it is the exact integer one.
+  int64_t Div(int64_t num) const {
+    int64_t q = static_cast<int64_t>(static_cast<double>(num) * inv);
+    while (q > 0 && q * dU > num) --q;
+    while ((q + 1) * dU <= num) ++q;
+    return q;
+  }
+};
+
 // The first i >= 0 whose sample (U + dU * i) >> 16 reaches texture column x (dU > 0).
-inline int64_t FirstIndexAt(int32_t U, int32_t dU, int x) {
+inline int64_t FirstIndexAt(int32_t U, const Step& s, int x) {
   const int64_t want = static_cast<int64_t>(x) << 16;
   if (U >= want) return 0;
-  return (want - U + dU - 1) / dU;
+  return s.Div(want - U + s.dU - 1);
 }
 // The last i whose sample is at most texture column x (dU > 0); -1 when none.
-inline int64_t LastIndexAt(int32_t U, int32_t dU, int x) {
+inline int64_t LastIndexAt(int32_t U, const Step& s, int x) {
   const int64_t limit = (static_cast<int64_t>(x) << 16) + 65535 - U;
-  return limit < 0 ? -1 : limit / dU;
+  return limit < 0 ? -1 : s.Div(limit);
+}
+
+// How many pixels from here on keep to one run of the texture: with the sample position's
+// fraction `frac` (0..65535) and its drift per pixel `e`, the k-th pixel stays on the run while
+// 0 <= frac + k * e < 65536. For columns the drift is the step less one whole pixel (the run
+// samples consecutive columns); for rows it is the row step (the run stays on one row).
+inline int RunLength(int32_t frac, int32_t e, int limit) {
+  if (e == 0) return limit;
+  const int32_t k = e < 0 ? frac / -e : (65535 - frac) / e;
+  return std::min(limit, k + 1);
+}
+
+// A run splits a row into contiguous copies of texture pixels, which blend with plain vector
+// loads instead of one gathered load per pixel; worth it while runs average 16 pixels or more:
+// a picture drawn within 1/16 of its own size, turned by less than about 3.5 degrees.
+constexpr int32_t kMaxDrift = 65536 / 16;
+
+// A stretched row (samples (U + dU * i) >> 16, clamped to sx0..sx1) blended run by run.
+void BlendScaled(uint32_t* d, const uint32_t* srow, int32_t U, int32_t dU, int n, int sx0, int sx1, bool white,
+                 const Tint& f) {
+  auto gathered = [&](int i0, int len) {
+    if (white) BlendRowScaledWhite(d + i0, srow, U + dU * i0, dU, len, sx0, sx1);
+    else BlendRowScaled(d + i0, srow, U + dU * i0, dU, len, sx0, sx1, f.r, f.g, f.b, f.a);
+  };
+  const int32_t e = dU - 65536;
+  if (e < -kMaxDrift || e > kMaxDrift) {
+    gathered(0, n);
+    return;
+  }
+  for (int i = 0; i < n;) {
+    const int32_t u = U + dU * i;
+    const int sx = u >> 16;
+    const int len = RunLength(u & 0xFFFF, e, n - i);
+    if (sx < sx0 || sx + len - 1 > sx1) gathered(i, len);  // clamped at an edge of the source
+    else if (white) BlendRow(d + i, srow + sx, len);
+    else BlendRowTinted(d + i, srow + sx, len, f.r, f.g, f.b, f.a);
+    i += len;
+  }
+}
+
+// A turned row: samples ((U + dU * i) >> 16, (V + dV * i) >> 16), clamped to the source
+// rectangle `src`; blended run by run where the turn is slight.
+void BlendTurned(uint32_t* d, const uint32_t* tex, int tw, int32_t U, int32_t V, int32_t dU, int32_t dV, int n,
+                 const int* src, bool white, const Tint& f) {
+  auto gathered = [&](int i0, int len) {
+    if (white) BlendRowSteppedWhite(d + i0, tex, tw, U + dU * i0, V + dV * i0, dU, dV, len, src);
+    else BlendRowStepped(d + i0, tex, tw, U + dU * i0, V + dV * i0, dU, dV, len, src, f.r, f.g, f.b, f.a);
+  };
+  const int32_t e = dU - 65536;
+  if (e < -kMaxDrift || e > kMaxDrift || dV < -kMaxDrift || dV > kMaxDrift) {
+    gathered(0, n);
+    return;
+  }
+  const int sx0 = src[0], sy0 = src[1], sx1 = src[0] + src[2] - 1, sy1 = src[1] + src[3] - 1;
+  for (int i = 0; i < n;) {
+    const int32_t u = U + dU * i, v = V + dV * i;
+    const int sx = u >> 16, sy = v >> 16;
+    const int len = std::min(RunLength(u & 0xFFFF, e, n - i), RunLength(v & 0xFFFF, dV, n - i));
+    if (sx < sx0 || sx + len - 1 > sx1 || sy < sy0 || sy > sy1) {
+      gathered(i, len);
+    } else {
+      const uint32_t* sp = tex + static_cast<size_t>(sy) * tw + sx;
+      if (white) BlendRow(d + i, sp, len);
+      else BlendRowTinted(d + i, sp, len, f.r, f.g, f.b, f.a);
+    }
+    i += len;
+  }
 }
 
 // One screen row of an upright quad: pixel i samples texture column (U + dU * i) >> 16 of
 // `srow`. Where the samples fall on the row's opaque run and the tint keeps them opaque, they
 // are copied (or filled, on a run of one colour) instead of blended.
-void UprightRow(uint32_t* d, const uint32_t* srow, int32_t U, int32_t dU, int n, int sx0, int sx1,
+void UprightRow(uint32_t* d, const uint32_t* srow, int32_t U, const Step& step, int n, int sx0, int sx1,
                 const Texture::RowRuns* runs, bool white, const Tint& f) {
+  const int32_t dU = step.dU;
+  if (runs && dU > 0) {
+    // Transparent samples leave the target as it is (a zero word, tinted or not, blends to the
+    // pixel under it), so the row is cut to the samples that can show. Samples are clamped to
+    // the source rectangle, so a cut only applies where the visible part starts inside it.
+    if (runs->visibleHi < runs->visibleLo) return;
+    int64_t begin = 0, end = n;
+    if (runs->visibleLo > sx0) begin = FirstIndexAt(U, step, runs->visibleLo);
+    if (runs->visibleHi < sx1) end = LastIndexAt(U, step, runs->visibleHi) + 1;
+    begin = std::clamp<int64_t>(begin, 0, n);
+    end = std::clamp<int64_t>(end, begin, n);
+    if (end == begin) return;
+    d += begin;
+    U += static_cast<int32_t>(dU * begin);
+    n = static_cast<int>(end - begin);
+  }
   const bool direct = dU == 65536 && (U >> 16) >= sx0 && ((U + dU * (n - 1)) >> 16) <= sx1;
   auto blend = [&](int i0, int i1) {
     if (i1 <= i0) return;
@@ -282,10 +397,8 @@ void UprightRow(uint32_t* d, const uint32_t* srow, int32_t U, int32_t dU, int n,
       const uint32_t* sp = srow + (U >> 16) + i0;
       if (white) BlendRow(d + i0, sp, i1 - i0);
       else BlendRowTinted(d + i0, sp, i1 - i0, f.r, f.g, f.b, f.a);
-    } else if (white) {
-      BlendRowScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, 256, 256, 256, 256);
     } else {
-      BlendRowScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, f.r, f.g, f.b, f.a);
+      BlendScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, white, f);
     }
   };
   auto copy = [&](int i0, int i1) {
@@ -315,8 +428,8 @@ void UprightRow(uint32_t* d, const uint32_t* srow, int32_t U, int32_t dU, int n,
       b = std::clamp(hi - first + 1, a, n);
       return;
     }
-    a = static_cast<int>(std::clamp<int64_t>(FirstIndexAt(U, dU, lo), 0, n));
-    b = static_cast<int>(std::clamp<int64_t>(LastIndexAt(U, dU, hi) + 1, a, n));
+    a = static_cast<int>(std::clamp<int64_t>(FirstIndexAt(U, step, lo), 0, n));
+    b = static_cast<int>(std::clamp<int64_t>(LastIndexAt(U, step, hi) + 1, a, n));
   };
   int oa, ob;
   span(runs->opaqueLo, runs->opaqueHi, oa, ob);
@@ -379,6 +492,7 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
   const int32_t dU = static_cast<int32_t>(std::lround(dadx * sw * 65536.0f));
   const int32_t dV = static_cast<int32_t>(std::lround(-dbdx * sh * 65536.0f));
   const float dx0 = static_cast<float>(x0) + 0.5f - p[0][0];
+  const Step step(dU);
   for (int y = y0; y <= y1; ++y) {
     const float dy = static_cast<float>(y) + 0.5f - p[0][1];
     const float a0 = (dx0 * e2y - dy * e2x) * invDet;
@@ -404,14 +518,10 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
       // Upright: one texture row per screen row.
       const int sy = std::clamp(V >> 16, src[1], syMax);
       const uint32_t* srow = tex + static_cast<size_t>(sy) * tw;
-      UprightRow(row + lo, srow, U, dU, hi - lo + 1, src[0], sxMax, rows ? rows + sy : nullptr, white, folded);
+      UprightRow(row + lo, srow, U, step, hi - lo + 1, src[0], sxMax, rows ? rows + sy : nullptr, white, folded);
       continue;
     }
-    if (white) {
-      BlendRowStepped(row + lo, tex, tw, U, V, dU, dV, hi - lo + 1, src, 256, 256, 256, 256);
-    } else {
-      BlendRowStepped(row + lo, tex, tw, U, V, dU, dV, hi - lo + 1, src, folded.r, folded.g, folded.b, folded.a);
-    }
+    BlendTurned(row + lo, tex, tw, U, V, dU, dV, hi - lo + 1, src, white, folded);
   }
 }
 
@@ -429,6 +539,12 @@ const std::vector<uint32_t>& Texture::Premultiplied() {
     for (int y = 0; y < image_.height(); ++y) {
       const uint32_t* r = premultiplied_.data() + static_cast<size_t>(y) * w;
       RowRuns& runs = rows_[static_cast<size_t>(y)];
+      // A fully transparent pixel is the zero word, whatever its straight colour was.
+      int first = 0, last = w - 1;
+      while (first < w && r[first] == 0) ++first;
+      while (last >= first && r[last] == 0) --last;
+      runs.visibleLo = first;
+      runs.visibleHi = last;
       for (int x = 0; x < w;) {
         if ((r[x] >> 24) != 255) {
           ++x;

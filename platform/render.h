@@ -104,7 +104,9 @@ class Texture {
 
   // Per texture row, the longest run of opaque pixels and, inside it, the longest run of one
   // opaque colour: where a quad samples only those, it is copied or filled instead of blended.
+  // Outside the first and last pixel that is not fully transparent nothing is drawn at all.
   struct RowRuns {
+    int32_t visibleLo = 0, visibleHi = -1;
     int32_t opaqueLo = 0, opaqueHi = -1;
     int32_t uniformLo = 0, uniformHi = -1;
     uint32_t uniform = 0;  // premultiplied ARGB

@@ -172,9 +172,10 @@ def day_file(day):
 
 # Days whose drawn rover is replaced after a check (the course stays as drawn), and days whose
 # course is drawn again from another seed.
-ROVER_OVERRIDES = {6: "jumper", 42: "jumper", 64: "jumper", 68: "jumper", 86: "jumper", 90: "jumper", 78: "wagon",
-                   81: "steel", 87: "wagon", 88: "wagon"}
-SEED_SHIFTS = {75: 1, 64: 1, 68: 1, 81: 2, 86: 1}
+ROVER_OVERRIDES = {6: "jumper", 37: "buggy", 42: "jumper", 46: "jumper", 48: "sport", 51: "sport", 64: "jumper",
+                   66: "wagon", 67: "steel", 68: "jumper", 73: "buggy", 78: "wagon", 81: "steel", 86: "jumper",
+                   87: "wagon", 88: "wagon", 89: "wagon", 90: "wagon"}
+SEED_SHIFTS = {64: 1, 68: 1, 75: 1, 81: 2, 86: 1, 89: 2}
 
 
 def main():

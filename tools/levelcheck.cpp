@@ -2,9 +2,10 @@
 // flag and prints one line a level, then "N levels, M finished". Exit 0 only when every level is
 // finished. Each level runs in a process of its own, so no level leaves anything to the next.
 //
-//   dunehopper_levelcheck [--content-dir DIR] [--starter] [--jobs N] [LEVEL...]
+//   dunehopper_levelcheck [--content-dir DIR] [--starter] [--hold-forward] [--jobs N] [LEVEL...]
 //     LEVEL      a scene name ("Lvl_19") or a level id ("19"); all level files when none is given
 //     --starter  drive the first rover of a new player instead of each level's reference rover
+//     --hold-forward  forward the whole way, as a new player drives (no back when the nose rises)
 //     --jobs N   levels checked at once (default 1)
 //     --shots DIR  pictures of each drive at 3, 20 and 60 s into DIR (LEVEL_SECONDS.png)
 //     --trace    the cabin's way each second, on standard error
@@ -32,7 +33,7 @@ struct Job {
 };
 
 int Usage() {
-  std::fputs("usage: dunehopper_levelcheck [--content-dir DIR] [--starter] [--jobs N] [--shots DIR] [--trace] [LEVEL...]\n", stderr);
+  std::fputs("usage: dunehopper_levelcheck [--content-dir DIR] [--starter] [--hold-forward] [--jobs N] [--shots DIR] [--trace] [LEVEL...]\n", stderr);
   return 2;
 }
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
       options.trace = true;
     } else if (a == "--starter") {
       options.starterRover = true;
+    } else if (a == "--hold-forward") {
+      options.holdForward = true;
     } else if (a == "--jobs" && i + 1 < argc) {
       jobs = std::atoi(argv[++i]);
       if (jobs < 1 || jobs > 64) return Usage();

@@ -80,6 +80,52 @@ CheckpointLevelEnd* RaceBuildContinuePanel(Transform* parent) {
   return panel;
 }
 
+// One banner of our other games: its picture in a light frame, a small scene drawn from shapes,
+// the game's name and a play tag. The second banner's picture is chosen when the dialog opens
+// (sprite 2 of the banner table), so it starts as the first one's and its scene is laid over it.
+UICollider* PauseBanner(Transform* parent, const std::string& name, Vector3 local, const char* picture,
+                        SpriteRenderer** pictureOut) {
+  auto sprites = SpriteTable("banners", "Art/banner_sprites", "Content.BuildPauseDialog");
+  GameObject* go = RaceBlock(name, parent, local);
+  Transform* bt = &go->transform();
+  auto art = [&](const char* sprite, Vector3 at, float rotation = 0) {
+    GameObject* o = RaceBlock(sprite, bt, at);
+    o->transform().SetLocalRotation(rotation);
+    auto* s = o->AddComponent<SpriteRenderer>();
+    s->SetSprite(sprites, sprites->GetSpriteIdByName(sprite));
+    return s;
+  };
+  art("banner_frame", {0, 0, 0.04f});
+  SpriteRenderer* back = art(picture, {0, 0, 0.03f});
+  if (pictureOut) *pictureOut = back;
+  const bool first = pictureOut == nullptr;
+  if (first) {
+    // A delivery rover on a sunny dune.
+    art("banner_sun", {-2.15f, 0.6f, 0.02f});
+    art("banner_ground", {-1.45f, -0.75f, 0.02f});
+    art("banner_box", {-1.4f, -0.2f, 0.015f});
+    art("banner_window", {-1.05f, 0.2f, 0.016f});
+    art("banner_wheel", {-1.85f, -0.5f, 0.01f});
+    art("banner_wheel", {-0.95f, -0.5f, 0.01f});
+  } else {
+    // A ringed planet, stars and a rocket.
+    for (Vector3 at : {Vector3{-2.4f, 0.75f, 0.02f}, Vector3{-0.55f, 0.85f, 0.02f}, Vector3{-2.25f, -0.8f, 0.02f},
+                       Vector3{-0.45f, -0.7f, 0.02f}})
+      art("banner_star", at);
+    art("banner_planet", {-1.5f, -0.05f, 0.015f});
+    art("banner_planet_ring", {-1.5f, -0.05f, 0.01f}, -12);
+    art("banner_rocket", {-0.55f, 0.2f, 0.01f}, -35);
+    art("banner_flame", {-0.8f, -0.2f, 0.012f}, 145);
+  }
+  MakeKeyText("Name", bt, first ? "CROSS_PROMO_GAME_1" : "CROSS_PROMO_GAME_2", {1.25f, 0.4f, 0}, 0.5f, 150);
+  SpriteRenderer* tag = art("banner_play", {1.25f, -0.6f, 0.01f});
+  TextMesh* play = MakeKeyText("Play", &tag->transform(), "CROSS_PROMO_PLAY", {0, 0, -0.01f}, 0.45f);
+  play->SetColor(Color::FromRGBA(0x3A2A10FF));
+  auto* touch = go->AddComponent<UICollider>();
+  touch->SetSize({5.4f, 2.4f, 0.1f});
+  return touch;
+}
+
 }  // namespace
 
 SplashLevelEnded* BuildLevelEndedDialog(SplashController* registry) {
@@ -154,16 +200,15 @@ UI::SplashPause* BuildPauseDialog(SplashController* registry) {
   MakeSprite("Panel", ct, "dialog_panel", {0, 0, 0.5f}, Color{}, {620, 560});
   MakeSprite("HeaderBack", ct, "dialog_header", {0, 4.6f, 0.4f}, Color{}, {560, 64});
   MakeKeyText("Header", ct, "PAUSE", {0, 4.6f, 0.2f}, 1.0f);
-  dialog->btnResume = Engine::Ref(MakeKeyButton<UI::SimpleBtn>("BtnResume", ct, "btn_green", {0, 2.5f, 0.1f}, "BTN_RESUME"));
-  dialog->btnRestart = Engine::Ref(MakeKeyButton<UI::SimpleBtn>("BtnRestart", ct, "btn_yellow", {0, 0.5f, 0.1f}, "BTN_RESTART"));
-  dialog->btnMainMenu = Engine::Ref(MakeKeyButton<UI::SimpleBtn>("BtnMainMenu", ct, "btn_red", {0, -1.5f, 0.1f}, "BTN_MENU"));
+  dialog->btnResume = Engine::Ref(MakeKeyButton<UI::SimpleBtn>("BtnResume", ct, "btn_green", {0, 3.0f, 0.1f}, "BTN_RESUME"));
+  dialog->btnRestart = Engine::Ref(MakeKeyButton<UI::SimpleBtn>("BtnRestart", ct, "btn_yellow", {0, 1.1f, 0.1f}, "BTN_RESTART"));
+  dialog->btnMainMenu = Engine::Ref(MakeKeyButton<UI::SimpleBtn>("BtnMainMenu", ct, "btn_red", {0, -0.8f, 0.1f}, "BTN_MENU"));
   // The heading over the two banners of our other games.
-  dialog->headLabelTextMesh = Engine::Ref(RaceShadowed(MakeText("OurGames", ct, "", {0, -3.0f, 0.2f}, 0.6f)));
-  SpriteRenderer* top = MakeSprite("TopBanner", ct, "tooltip_back", {-2.7f, -4.3f, 0.2f}, Color{}, {260, 70});
-  dialog->topBanner = Engine::Ref(top->gameObject().AddComponent<UICollider>());
-  SpriteRenderer* bottom = MakeSprite("BottomBanner", ct, "tooltip_back", {2.7f, -4.3f, 0.2f}, Color{}, {260, 70});
-  dialog->bottomBanner = Engine::Ref(bottom->gameObject().AddComponent<UICollider>());
-  dialog->bottomBannerSprite = Engine::Ref(bottom);
+  dialog->headLabelTextMesh = Engine::Ref(RaceShadowed(MakeText("OurGames", ct, "", {0, -2.35f, 0.2f}, 0.6f)));
+  SpriteRenderer* bottomPicture = nullptr;
+  dialog->topBanner = Engine::Ref(PauseBanner(ct, "TopBanner", {-3.0f, -4.05f, 0.2f}, "banner_top", nullptr));
+  dialog->bottomBanner = Engine::Ref(PauseBanner(ct, "BottomBanner", {3.0f, -4.05f, 0.2f}, "banner_top", &bottomPicture));
+  dialog->bottomBannerSprite = Engine::Ref(bottomPicture);
   AddOpenCloseAnimation(root, content);
   if (registry) registry->splashPause = Engine::Ref<SplashBase>(dialog);
   return dialog;

@@ -221,7 +221,9 @@ PartSpecialProperties* AddSpecial(Engine::GameObject* go, const PartKindData& k,
     c->upgradeCoeff = PartSPrCabin::CabinSpecialProperties(u("consumption"));
     c->EnableSPhGiro = k.enableGyro;
     c->gyroProperties = {k.gyroMax, k.gyroPower};
+    // Off until a perk lights it; the pilot's seating moves it onto the helmet.
     c->headFireParticles = Engine::Ref(Child("HeadFire", &go->transform(), {Part::PartSize * 0.5f, Part::PartSize, 0}));
+    PartContent::MakeHeadFire(c->headFireParticles.get());
     c->headFireParticles->SetActive(false);
     return c;
   }
@@ -229,8 +231,7 @@ PartSpecialProperties* AddSpecial(Engine::GameObject* go, const PartKindData& k,
     auto* c = go->AddComponent<PartSPrBuff>();
     c->properties = {k.buffCategories, f("buffEffect")};
     c->upgradeCoeff = {k.buffCategories, u("buffEffect")};
-    c->gasParticle = Engine::Ref(Child("Gas", &go->transform(), {-Part::PartSize * 0.5f, 0, 0}));
-    c->gasParticle->SetActive(false);
+    c->gasParticle = Engine::Ref(PartContent::MakeGas(Child("Gas", &go->transform(), {-Part::PartSize * 0.5f, 0, 0})));
     return c;
   }
   auto* c = go->AddComponent<PartSPrBox>();
@@ -465,6 +466,55 @@ Engine::ParticleSystem* PartContent::MakeFlame(Engine::GameObject* at) {
   p->spread = 18;
   p->simulateInWorldSpace = true;
   p->zOffset = 0.05f;
+  return p;
+}
+
+// Exhaust gas: grey puffs pushed out backwards that swell, rise a little and thin out. The part
+// emits them one a frame while it works.
+Engine::ParticleSystem* PartContent::MakeGas(Engine::GameObject* at) {
+  if (!at) return nullptr;
+  auto* p = at->AddComponent<Engine::ParticleSystem>();
+  p->playOnAwake = false;
+  p->rateOverTime = 0;
+  p->maxParticles = 90;
+  p->startLifetime = Engine::RandomRange(0.9f, 1.3f);
+  p->startSpeed = Engine::RandomRange(1.5f, 2.6f);
+  p->startSize = Engine::RandomRange(0.35f, 0.55f);
+  p->startColor = Engine::Color::FromRGBA(0xB8BCC4FF);
+  p->colorOverLifetime = Engine::Gradient{{0, Engine::Color{1, 1, 1, 0.85f}}, {1, Engine::Color{1, 1, 1, 0}}};
+  p->sizeOverLifetime = Engine::AnimationCurve::Linear(0, 1, 1, 3.2f);
+  p->direction = 175;
+  p->spread = 24;
+  p->gravity = {0, 1.2f};
+  p->simulateInWorldSpace = true;
+  p->zOffset = 0.06f;
+  return p;
+}
+
+// The helmet's fire: tongues of flame licking upwards from the top of the helmet, always burning.
+Engine::ParticleSystem* PartContent::MakeHeadFire(Engine::GameObject* at) {
+  if (!at) return nullptr;
+  auto* p = at->AddComponent<Engine::ParticleSystem>();
+  p->playOnAwake = true;
+  p->looping = true;
+  p->rateOverTime = 75;
+  p->maxParticles = 80;
+  p->startLifetime = Engine::RandomRange(0.25f, 0.45f);
+  p->startSpeed = Engine::RandomRange(1.0f, 2.0f);
+  p->startSize = Engine::RandomRange(0.5f, 0.8f);
+  p->startColor = Engine::Color{1, 1, 1, 1};
+  p->colorOverLifetime = Engine::Gradient{{0, Engine::Color::FromRGBA(0xFFF4A0FF)},
+                                          {0.3f, Engine::Color::FromRGBA(0xFFA126F0)},
+                                          {0.7f, Engine::Color::FromRGBA(0xE0401AB0)},
+                                          {1, Engine::Color::FromRGBA(0x60201000)}};
+  p->sizeOverLifetime = Engine::AnimationCurve::Linear(0, 1, 1, 0.2f);
+  p->direction = 90;
+  p->spread = 30;
+  p->radius = 0.25f;
+  p->gravity = {0, 3};
+  // The flames trail behind a moving head instead of riding on it.
+  p->simulateInWorldSpace = true;
+  p->zOffset = -0.03f;
   return p;
 }
 

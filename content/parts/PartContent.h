@@ -84,6 +84,8 @@ class PartContent {
   // the dirt a wheel throws up; each is fed one particle at a time by the part's own physics.
   static Engine::ParticleSystem* MakeFlame(Engine::GameObject* at);
   static Engine::ParticleSystem* MakeDirt(Engine::Transform* parent);
+  static Engine::ParticleSystem* MakeGas(Engine::GameObject* at);
+  static Engine::ParticleSystem* MakeHeadFire(Engine::GameObject* at);
 };
 
 }  // namespace DH

@@ -173,8 +173,11 @@ void SeatPilot(Part& cabin) {
   // rover's balance enough to leave it stuck at steps it otherwise climbs.
   // He sits with the top of his helmet just under the top of the cabin's box. The helmet's shape
   // only senses, so the cabin's box takes every knock; a solid shape the helmet comes to overlap
-  // (the ground pressed into a cabin that lands on its roof) is a hit on the head.
+  // is a hit on the head. The cockpit is open above, so that shape reaches a little past the top
+  // of the box: whatever presses onto the top of the cabin (the ground under a rover that lands on
+  // its roof) reaches his head, while the box's sides and floor keep it out.
   constexpr float kHeadHeight = 2.1f, kHeadRadius = 0.5f, kHeadAbove = -0.3f;
+  constexpr float kHeadReachAboveBox = 0.15f;
   GameObject* pilot = CreateGameObject("Pilot", &go.transform());
   const Vector3 seat{centre.x - size.x * 0.1f, top + kHeadAbove - kHeadRadius - kHeadHeight, 0};
   pilot->transform().SetLocalPosition(seat);
@@ -206,9 +209,15 @@ void SeatPilot(Part& cabin) {
   headObject->SetLayer(LayerPresets::BODY);
   headObject->SetTag(TagPresets::Hero);
   hero->headSprite = Ref(Piece("Helmet", &headObject->transform(), sprites, PlainIdOf(ET::hero_head), {0, 0, 0}));
+  // The helmet's fire (lit by a perk) burns from the top of the helmet and goes where the head goes.
+  if (auto* cabinProps = go.GetComponent<PartSPrCabin>())
+    if (GameObject* fire = cabinProps->HeadFireParticles()) {
+      fire->transform().SetParent(&headObject->transform(), false);
+      fire->transform().SetLocalPosition({-0.05f, kHeadRadius * 0.7f, -0.03f});
+    }
   Piece("Visor", &hero->headSprite->transform(), sprites, 20, {0.22f, 0.02f, -0.005f});
   auto* headShape = headObject->AddComponent<CircleCollider2D>();
-  headShape->SetRadius(kHeadRadius);
+  headShape->SetRadius(kHeadRadius - kHeadAbove + kHeadReachAboveBox);
   headShape->SetIsTrigger(true);
   headShape->SetDensity(0);
   auto* head = headObject->AddComponent<Head>();

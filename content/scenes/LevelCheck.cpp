@@ -10,6 +10,7 @@
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/Scenes.h"
 #include "core/config/CoreDataAssetLoader.h"
+#include "core/profile/CoreDataLoader.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "gameplay/car/CarBlackBox.h"
@@ -99,6 +100,9 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   Engine::Clocks::Set(std::make_shared<Engine::ManualClock>());
   PartContent::FillCatalogue();
   CoreDataAssetLoader::loadPlanetConfigAsset();
+  // He wears what a new player wears: the plain cockpit leaves the pilot's head open above.
+  CoreDataAssetLoader::loadEquipmentAsset();
+  CoreDataLoader::LoadDefaultEquipment();
   if (options.starterRover) {
     // What a new player owns: the parts of the first rover.
     GamePartData::UserParts() = {{CoreDataShop::PartType::box_base, 1},
@@ -168,7 +172,7 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     // Forward, and back while the nose is up too far; forward again lifts a nose that dips.
     float tilt = 0;
     if (Engine::Rigidbody2D* body = CarBlackBox::roverRigidbody2D().get()) tilt = std::remainder(body->rotation(), 360.f);
-    const bool noseUp = tilt > options.tiltLimit;
+    const bool noseUp = !options.holdForward && tilt > options.tiltLimit;
     press(CarController::ClickBtnForwardEvent(), forward, !noseUp);
     press(CarController::ClickBtnBackEvent(), back, noseUp);
     rt.Frame(kStep);

@@ -175,6 +175,16 @@ std::optional<LevelFile> ParseLevelText(const std::string& text, const std::stri
         f.groundColour = *fill;
         f.edgeColour = *edge;
       }
+    } else if (k == "snowfall" || k == "lightning") {
+      ok = args(2, 2) && Number(r, w[1], a, "the least") && Number(r, w[2], b, "the most");
+      if (ok && (a < 0 || b < a || b <= 0)) ok = r.Fail(k + " needs 0 <= least <= most and a most above 0");
+      if (ok) {
+        (k == "snowfall" ? f.snowMin : f.lightningMin) = a;
+        (k == "snowfall" ? f.snowMax : f.lightningMax) = b;
+      }
+    } else if (k == "airship") {
+      ok = args(0, 0);
+      f.airship = true;
     } else if (k == "from") {
       ok = args(2, 2) && Number(r, w[1], a, "x") && Number(r, w[2], b, "y");
       if (ok && !f.ground.empty() && a < at.x + kMinRun) ok = r.Fail("a new ground piece must begin right of the last one");

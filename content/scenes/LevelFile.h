@@ -21,6 +21,10 @@
 //   rover-part ROW COL TYPE [ROT] the level's reference rover, cell by cell (the cabin once, at
 //                                 its lower-left cell)
 //   rover-level TYPE LEVEL        the upgrade level the reference rover's parts of TYPE have
+//   snowfall MIN MAX              snow falling from the top of the view, MIN flakes a second at
+//                                 rest and MAX at 120 km/h
+//   lightning PAUSE-MIN PAUSE-MAX flashes of lightning in the sky, seconds apart
+//   airship                       an airship drifting in the sky
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +67,11 @@ struct LevelFile {
   CoreData::CarConstructor::Zone rover{};
   bool hasRover = false;
   std::vector<PartLevel> roverLevels;
+  // Decoration: snow (flakes a second at rest and at 120 km/h; none when the maximum is 0),
+  // lightning (the pause's range in seconds; none when 0) and the airship.
+  float snowMin = 0, snowMax = 0;
+  float lightningMin = 0, lightningMax = 0;
+  bool airship = false;
 
   // The ground's height at x (metres), or none over a gap or beyond the ends.
   std::optional<float> GroundAt(float x) const;

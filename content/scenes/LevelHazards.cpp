@@ -135,7 +135,7 @@ void HazardBuildBomb(GameObject* spot, const LevelFile::Spot& s, Color colour) {
 void HazardBuildCameraZone(GameObject* spot, Color colour) {
   Transform* st = &spot->transform();
   for (int i = 0; i < 3; ++i)
-    MakeSprite("Spike", st, "white_box", {-1.5f + 1.5f * i, 1.2f + (i == 1), 2}, colour, {22, 70 + 40 * (i == 1)})
+    MakeSprite("Spike", st, "white_box", {-1.5f + 1.5f * i, 1.2f + (i == 1), 2}, colour, {22, 70.f + 40.f * (i == 1)})
         ->transform()
         .SetLocalRotation(-20 + 20.f * i);
   GameObject* zone = CreateGameObject("CameraZone", st);

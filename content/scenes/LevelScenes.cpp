@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "content/scenes/LevelDecoration.h"
 #include "content/scenes/LevelHazards.h"
 #include "content/loot/LootContent.h"
 #include "content/scenes/Scenes.h"
@@ -229,7 +230,9 @@ void BuildLevelScene(const LevelFile& file) {
   GameObject* obstacles = spots("Obstacles", file.hazards);
   BuildHazards(obstacles, file);
   config->ObstaclesGoCont = Engine::Ref(obstacles);
-  config->ArtGoCont = Engine::Ref(Container("Art", root));
+  GameObject* art = Container("Art", root);
+  BuildLevelDecoration(art, file);
+  config->ArtGoCont = Engine::Ref(art);
 
   // The rover's grid stands over this level's start.
   if (auto* builder = Runtime::Get().FindObjectOfType<CarElement::RoverBuilder>(true)) builder->gridOrigin = GridOriginFor(file);

@@ -79,6 +79,13 @@ ShadowTextMesh* Label(const std::string& name, Transform* parent, const std::str
   return shadow;
 }
 
+// A caption in the player's language: the text of a localization key, following language switches.
+void Caption(const std::string& name, Transform* parent, const std::string& key, Vector3 local, float scale) {
+  ShadowTextMesh* t = Label(name, parent, TextPresets::Get(key), local, scale);
+  t->keyValue = key;
+  t->needToTranslate = true;
+}
+
 // An arc of a ring on a dial: clockwise from `begin` degrees (0 straight up) over `length`.
 void Arc(const std::string& name, Transform* parent, const char* sprite, float begin, float length, float z) {
   SpriteRenderer* s = Art(name, parent, sprite, {0, 0, z});
@@ -119,7 +126,7 @@ UICollider* RoundButton(const std::string& name, Transform* parent, Vector3 loca
                         const std::shared_ptr<SpriteCollection>& table, const char* sprite, const std::string& text) {
   GameObject* go = Node(name, parent, local);
   picture = Art("Picture", &go->transform(), sprite, {0, 0, 0.01f}, 0, table);
-  Label("Label", &go->transform(), text, {0, 0, -0.01f}, 0.55f);
+  Caption("Label", &go->transform(), text, {0, 0, -0.01f}, 0.55f);
   auto* touch = go->AddComponent<UICollider>();
   touch->SetSize({2.2f, 2.2f, 0.1f});
   return touch;
@@ -133,7 +140,6 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   Transform* screen = &raceScreen->transform();
   Transform* lowerLeft = Pinned("LowerLeft", screen, A::LowerLeft, -1);
   Transform* lowerRight = Pinned("LowerRight", screen, A::LowerRight, -1);
-  Transform* lowerCenter = Pinned("LowerCenter", screen, A::LowerCenter, -1);
   Transform* upperLeft = Pinned("UpperLeft", screen, A::UpperLeft, -1);
   Transform* upperRight = Pinned("UpperRight", screen, A::UpperRight, -1);
   Transform* upperCenter = Pinned("UpperCenter", screen, A::UpperCenter, -1);
@@ -145,9 +151,9 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   UICollider* back = Pad("BtnBack", lowerLeft, {2.1f, 1.9f, 0}, 90);
   SpriteRenderer* turboPicture = nullptr;
   SpriteRenderer* jetPicture = nullptr;
-  UICollider* turbo = RoundButton("BtnTurbo", lowerRight, {-2.1f, 4.9f, -0.1f}, turboPicture, nullptr, "btn_turbo", "TURBO");
+  UICollider* turbo = RoundButton("BtnTurbo", lowerRight, {-2.1f, 4.9f, -0.1f}, turboPicture, nullptr, "btn_turbo", "HUD_TURBO");
   UICollider* jet = RoundButton("BtnJet", lowerRight, {-4.7f, 1.6f, -0.1f}, jetPicture,
-                                LoadSpriteTable("jet_sprites", "jet"), "jet_normal", "JET");
+                                LoadSpriteTable("jet_sprites", "jet"), "jet_normal", "HUD_JET");
   controller->BtnForward = Ref(forward);
   controller->btnForwardCollider = Ref(forward);
   controller->BtnBack = Ref(back);
@@ -179,7 +185,7 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   Art("Icon", battery, "battery_icon", {0, -0.55f, -0.04f});
   SpriteRenderer* lamp = Art("Lamp", battery, "lamp", {0.75f, -0.85f, -0.05f});
   SpriteRenderer* empty = Art("EnergyLow", battery, "energy_low", {0, -1.15f, -0.06f});
-  Label("Text", &empty->transform(), "EMPTY", {0, 0, -0.01f}, 0.4f);
+  Caption("Text", &empty->transform(), "HUD_EMPTY", {0, 0, -0.01f}, 0.4f);
   auto* battarymeter = battery->gameObject().AddComponent<Battarymeter>();
   battarymeter->needleTransform = Ref(bn.needle);
   battarymeter->needleShadowTransform = Ref(bn.shadow);
@@ -190,7 +196,7 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   volt->SetLocalScale(0.8f);
   Arc("Scale", volt, "dial_scale", 250, 220, 0.03f);
   Needle vn = DialFace(volt, 0);
-  Label("Unit", volt, "POWER", {0, -0.8f, -0.04f}, 0.33f);
+  Caption("Unit", volt, "HUD_POWER", {0, -0.8f, -0.04f}, 0.33f);
   auto* voltmeter = volt->gameObject().AddComponent<Voltmeter>();
   voltmeter->needleTransform = Ref(vn.needle);
   voltmeter->needleShadowTransform = Ref(vn.shadow);
@@ -206,7 +212,7 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
 
   Transform* altitude = &Node("Altimeter", upperCenter, {6.2f, -1.2f, 0})->transform();
   Art("Back", altitude, "panel", {0, 0, 0.05f})->SetScale({1.9f, 1.3f, 1});
-  Label("Caption", altitude, "ALT", {0, 0.3f, -0.01f}, 0.35f);
+  Caption("Caption", altitude, "HUD_ALTITUDE", {0, 0.3f, -0.01f}, 0.35f);
   ShadowTextMesh* altitudeText = Label("Value", altitude, "0", {0, -0.2f, -0.01f}, 0.55f);
   auto* altimeter = altitude->gameObject().AddComponent<Altimeter>();
   altimeter->altitudeMesh = Ref(altitudeText);

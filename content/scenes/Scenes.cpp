@@ -22,6 +22,7 @@
 #include "gameplay/camera/CameraController.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "gameplay/car/CarController.h"
+#include "gameplay/car/PerkController.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/levelend/SplashLevelEnded.h"
@@ -328,6 +329,9 @@ void BuildGame() {
   builder->roverDataModel = Engine::Ref(model);
   // Rigid welds: soft ones are unstable at the fixed step and lock stress into large rovers.
   builder->JointStiffness = 0;
+  // The equipment's perks, applied at every build; the dark cockpits' exhaust smoke.
+  auto* perks = CreateGameObject("PerkController", &race->transform())->AddComponent<PerkController>();
+  perks->gradient = Gradient{{0, Color::FromRGBA(0x4A3F5CF0)}, {0.45f, Color::FromRGBA(0x241C2EB0)}, {1, Color::FromRGBA(0x0A080E00)}};
 
   // The interface: the build screen and the race screen.
   GameObject* buildScreen = CreateGameObject("LevelManagerUIElement");

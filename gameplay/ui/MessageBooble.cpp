@@ -18,8 +18,6 @@ namespace {
 // The loot kinds whose pick-up sounds the rewards play (their values as the loot table numbers them).
 constexpr int kLootSmallCoin = 176;
 constexpr int kLootDropBox = 68;
-// Coins paid per flip.
-constexpr int kCoinsForFlip = 100;
 
 std::string WithNumber(const std::string& key, int n) {
   std::string text = TextPresets::Get(key);
@@ -190,7 +188,7 @@ void FlipBooble::onTiltChangedHandle() {
   const bool front = sumDegress >= oneFlipDegress;
   int& allowance = front ? possibleCountFronFlips : possibleCountBackFlips;
   if (allowance <= 0) return;
-  const int coins = kCoinsForFlip;
+  const int coins = CoreDataShop::CountOfCoinsForFlip();
   Engine::TextMesh* t = textMesh.get();
   if (t) t->SetText(WithNumber(front ? TextPresets::FRONTFLIP_N_COINS : TextPresets::BACKFLIP_N_COINS, coins));
   sumDegress += front ? -oneFlipDegress : oneFlipDegress;

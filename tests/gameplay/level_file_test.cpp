@@ -48,7 +48,10 @@ const char* kSmall =
     "hazard lava 45\n"
     "rover-part 2 4 cabin\n"
     "rover-part 1 3 wheel_base\n"
-    "rover-level wheel_base 3\n";
+    "rover-level wheel_base 3\n"
+    "snowfall 4 30\n"
+    "lightning 2 5.5\n"
+    "airship\n";
 
 TEST(LevelFiles, AFileReadsIntoItsGroundPlacesAndRover) {
   std::string error;
@@ -78,6 +81,11 @@ TEST(LevelFiles, AFileReadsIntoItsGroundPlacesAndRover) {
   EXPECT_EQ(f->rover[1][3]->ObjectType, CoreDataShop::PartType::wheel_base);
   ASSERT_EQ(f->roverLevels.size(), 1u);
   EXPECT_EQ(f->roverLevels[0].level, 3);
+  EXPECT_FLOAT_EQ(f->snowMin, 4);
+  EXPECT_FLOAT_EQ(f->snowMax, 30);
+  EXPECT_FLOAT_EQ(f->lightningMin, 2);
+  EXPECT_FLOAT_EQ(f->lightningMax, 5.5f);
+  EXPECT_TRUE(f->airship);
   // Every ground point goes on to the right, far enough for the physics.
   for (const auto& p : f->ground)
     for (size_t i = 1; i < p.points.size(); ++i) EXPECT_GE(p.points[i].x - p.points[i - 1].x, 0.0499f);
@@ -110,6 +118,10 @@ TEST(LevelFiles, ABadFileIsRefusedWithItsLine) {
       {"level 2\nfrom -5 0\nflat 10\nfinish 4\ntop -30\n", "x.level:5: the top altitude must lie above the bottom one"},
       {"level 2\nground-colour red blue\n", "x.level:2: ground colours are RRGGBB"},
       {"level 2\nhills 10 1\n", "x.level:2: 'hills' takes 3 values"},
+      {"level 2\nsnowfall 40 10\n", "x.level:2: snowfall needs 0 <= least <= most"},
+      {"level 2\nlightning 0 0\n", "x.level:2: lightning needs 0 <= least <= most and a most above 0"},
+      {"level 2\nsnowfall -1 5\n", "x.level:2: snowfall needs"},
+      {"level 2\nairship big\n", "x.level:2: 'airship' takes 0 values"},
       {"", "x.level:0: the level file is empty"},
   };
   for (const Row& r : rows) {

@@ -3,7 +3,10 @@
 // change a single pixel of what a player sees.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/image.h"
 #include "platform/render.h"
@@ -169,6 +172,150 @@ TEST_F(RenderFillTest, ATranslucentTintStillBlendsTheInside) {
   RgbaImage onWhite = DrawOver({1, 1, 1, 1}, 2, Affine2D::TRS({0, 0}, 0, {1, 1}), half);
   EXPECT_FALSE(Same(onBlack.At(160, 100), onWhite.At(160, 100)));
   EXPECT_NEAR(onBlack.At(160, 100).r, 128, 2);
+}
+
+// The row shortcuts (transparent row ends skipped, opaque runs copied, runs of one colour
+// filled) against the plain blend of every pixel. A live view of a render texture is drawn
+// without any shortcut, so the same pixels drawn from a picture and from such a view must give
+// the same frame word for word, at every scale, offset, tint, mirror, turn and source window.
+class RenderShortcutTest : public RenderFillTest {
+ protected:
+  // The picture's premultiplied pixels copied 1:1 into a render texture, seen as a live view.
+  TexturePtr PlainView(const TexturePtr& tex) {
+    RenderTexturePtr rt = renderer->CreateRenderTexture(tex->width(), tex->height());
+    renderer->SetTarget(rt);
+    renderer->Clear({0, 0, 0, 0});
+    CameraView cam;
+    cam.basePixelsPerUnit = 1;
+    cam.position = {tex->width() / 2.0f, tex->height() / 2.0f};
+    renderer->BeginCamera(cam);
+    QuadDraw q;
+    q.texture = tex;
+    const float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
+    q.corners[0] = {0, 0};
+    q.corners[1] = {w, 0};
+    q.corners[2] = {w, h};
+    q.corners[3] = {0, h};
+    renderer->Draw(std::move(q));
+    renderer->EndCamera();
+    renderer->SetTarget(nullptr);
+    return Texture::Of(rt);
+  }
+
+  struct Look {
+    Affine2D m;               // the quad's unit box (the picture's size in world units) to world
+    RectF source;             // texture pixels from the top-left; zero size: all of it
+    Color color{1, 1, 1, 1};
+    std::optional<RectF> clip;
+  };
+
+  // One frame: a background of translucent stripes (so every blend shows), then the picture.
+  RgbaImage Frame(const TexturePtr& tex, const Look& look) {
+    renderer->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+    renderer->BeginCamera(CameraView{});
+    for (int i = 0; i < 6; ++i) {
+      QuadDraw stripe;
+      const float x = -3.2f + static_cast<float>(i) * 1.1f;
+      stripe.corners[0] = {x, -2};
+      stripe.corners[1] = {x + 0.6f, -2};
+      stripe.corners[2] = {x + 0.9f, 2};
+      stripe.corners[3] = {x + 0.3f, 2};
+      stripe.color = {0.1f * static_cast<float>(i), 0.9f, 0.5f, 0.35f + 0.1f * static_cast<float>(i)};
+      stripe.z = 1;
+      renderer->Draw(std::move(stripe));
+    }
+    QuadDraw q;
+    q.texture = tex;
+    q.source = look.source;
+    const float w = static_cast<float>(tex->width()) / 50, h = static_cast<float>(tex->height()) / 50;
+    q.corners[0] = look.m.Apply({-w / 2, -h / 2});
+    q.corners[1] = look.m.Apply({w / 2, -h / 2});
+    q.corners[2] = look.m.Apply({w / 2, h / 2});
+    q.corners[3] = look.m.Apply({-w / 2, h / 2});
+    q.color = look.color;
+    q.worldClip = look.clip;
+    renderer->Draw(std::move(q));
+    renderer->Present();
+    return renderer->ReadPixels();
+  }
+};
+
+TEST_F(RenderShortcutTest, ShortcutsDrawTheSameFrameAsThePlainBlend) {
+  std::vector<SpriteDefinition> shapes;
+  auto shape = [&](SpriteShape s, int w, int h, uint32_t rgba) {
+    SpriteDefinition d;
+    d.id = 100 + static_cast<int>(shapes.size());
+    d.shape = s;
+    d.width = w;
+    d.height = h;
+    d.color = Color::FromRGBA(rgba);
+    shapes.push_back(d);
+    sprites->Add(d);
+  };
+  shape(SpriteShape::Triangle, 230, 90, 0x8FA9C8FF);
+  shape(SpriteShape::Diamond, 110, 150, 0x5B3E8AFF);
+  shape(SpriteShape::Ring, 120, 120, 0xE36BFFFF);
+  shape(SpriteShape::RoundedRect, 260, 70, 0x7E9A5AFF);
+  shape(SpriteShape::Rect, 200, 40, 0x2B3340FF);
+  shape(SpriteShape::Circle, 140, 140, 0xFFE08A90);  // translucent all over
+
+  std::vector<std::pair<std::string, Look>> looks;
+  const float scales[] = {1, 0.31f, 0.5f, 0.7f, 0.93f, 0.99f, 1.006f, 1.01f, 1.07f, 1.3f, 2, 3.1f};
+  const float offsets[] = {0, 0.013f, 0.37f};
+  for (float s : scales)
+    for (float o : offsets)
+      looks.push_back({"scale " + std::to_string(s) + " offset " + std::to_string(o),
+                       {Affine2D::TRS({o, o / 2}, 0, {s, s * 0.9f})}});
+  looks.push_back({"cut by the left edge", {Affine2D::TRS({-3.1f, 0.2f}, 0, {1.2f, 1})}});
+  looks.push_back({"cut by the right edge", {Affine2D::TRS({3.0f, -0.4f}, 0, {0.97f, 1})}});
+  looks.push_back({"mirrored", {Affine2D::TRS({0.1f, 0}, 0, {-1.04f, 1})}});
+  looks.push_back({"upside down", {Affine2D::TRS({0.1f, 0}, 0, {1.04f, -1})}});
+  for (float deg : {-2.5f, -0.4f, 1.0f, 3.0f, 4.2f})
+    for (float s : {0.95f, 1.0f, 1.04f})
+      looks.push_back({"turned " + std::to_string(deg) + " scale " + std::to_string(s),
+                       {Affine2D::TRS({0.2f, 0.1f}, deg, {s, s})}});
+  looks.push_back({"turned a little and cut by the bottom", {Affine2D::TRS({0.4f, -1.9f}, 1.5f, {1, 1})}});
+  looks.push_back({"turned", {Affine2D::TRS({0, 0}, 30, {1.1f, 1.1f})}});
+  Look tinted{Affine2D::TRS({0.05f, 0}, 0, {1.02f, 1})};
+  tinted.color = {0.5f, 1, 0.25f, 1};
+  looks.push_back({"tinted", tinted});
+  Look tintedTurned = tinted;
+  tintedTurned.m = Affine2D::TRS({0.05f, 0}, 1.2f, {1.02f, 1});
+  looks.push_back({"tinted and turned", tintedTurned});
+  Look faded = tinted;
+  faded.color = {1, 1, 1, 0.6f};
+  looks.push_back({"faded", faded});
+  Look clipped{Affine2D::TRS({0, 0}, 0, {1.3f, 1.3f})};
+  clipped.clip = RectF{-0.9f, -0.5f, 1.3f, 0.8f};
+  looks.push_back({"masked", clipped});
+  // Source windows: starting inside the transparent margin, ending inside the picture, one
+  // column wide at the edge, and a window of the middle stretched across the view (sliced).
+  const RectF windows[] = {{2, 0, 40, 30}, {0, 10, 70, 20}, {0, 0, 1, 30}, {30, 5, 5, 5}};
+  for (const RectF& w : windows) {
+    Look win{Affine2D::TRS({0.1f, 0}, 0, {1.5f, 1.2f})};
+    win.source = w;
+    looks.push_back({"window " + std::to_string(w.x) + "," + std::to_string(w.y), win});
+  }
+
+  for (const SpriteDefinition& d : shapes) {
+    const TexturePtr picture = sprites->TextureFor(d.id, 1);
+    ASSERT_TRUE(picture);
+    const TexturePtr plain = PlainView(picture);
+    for (const auto& [name, look] : looks) {
+      SCOPED_TRACE(std::string(ToString(d.shape)) + ", " + name);
+      const RgbaImage fast = Frame(picture, look);
+      const RgbaImage slow = Frame(plain, look);
+      ASSERT_EQ(fast.width(), slow.width());
+      int differing = 0, firstX = -1, firstY = -1;
+      for (int y = 0; y < fast.height(); ++y)
+        for (int x = 0; x < fast.width(); ++x)
+          if (!Same(fast.At(x, y), slow.At(x, y)) && differing++ == 0) {
+            firstX = x;
+            firstY = y;
+          }
+      EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
+    }
+  }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ using Engine::LogLevel;
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
+constexpr float kFacadeFrame = 1.f / 60.f;
 
 template <class T>
 Engine::Template ManagerTemplate(const char* name) {
@@ -105,7 +105,7 @@ TEST_F(ServiceTest, AFacadeWithoutATemplateStaysNotStarted) {
   facade->manager = ManagerTemplate<FacebookSDKManager>("Wrong");
   Engine::Log::Capture cap;
   facade->Init();
-  rt().Frame(kFrame);
+  rt().Frame(kFacadeFrame);
   EXPECT_FALSE(PlexaManager::Instance());
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "BaseSDKManager.Init : the template Wrong makes no manager of its kind"));
   EXPECT_EQ(rt().FindObjectsOfType<FacebookSDKManager>().size(), 0u);
@@ -123,7 +123,7 @@ TEST_F(ServiceTest, ManagerReadinessAndItsWarnings) {
   Engine::Destroy(&FacebookSDKManager::Instance()->gameObject());
   cap.Clear();
   EXPECT_FALSE(FacebookSDKManager::WasInit()) << "a manager being destroyed is not ready";
-  rt().Frame(kFrame);
+  rt().Frame(kFacadeFrame);
   EXPECT_FALSE(FacebookSDKManager::WasInit());
   EXPECT_EQ(cap.Count(LogLevel::Warning, "BaseSDKManager"), 0);
   // A failed start says so.
@@ -204,7 +204,7 @@ TEST_F(ServiceTest, ALocalPlayerSignsInOnTheNextFrameWithAProofTheServerAccepts)
   Engine::Log::Capture cap;
   Facade()->Init();
   EXPECT_FALSE(GameCenterManager::WasInit()) << "the answer comes later";
-  rt().Frame(kFrame);
+  rt().Frame(kFacadeFrame);
   EXPECT_EQ(connected, 1);
   EXPECT_TRUE(GameCenterManager::WasInit());
   EXPECT_EQ(Manager()->tryOfAuthenticate, 0);
@@ -245,13 +245,13 @@ TEST_F(ServiceTest, ALocalPlayerSignsInOnTheNextFrameWithAProofTheServerAccepts)
 TEST_F(ServiceTest, TheLocalPlayerKeepsItsKeyAcrossRuns) {
   UseLocalPlayer();
   Facade()->Init();
-  rt().Frame(kFrame);
+  rt().Frame(kFacadeFrame);
   const std::string first = GameCenterSDK::GetUserID();
   ASSERT_FALSE(first.empty());
   Testing::ResetGame();
   UseLocalPlayer();
   Facade()->Init();
-  rt().Frame(kFrame);
+  rt().Frame(kFacadeFrame);
   EXPECT_EQ(GameCenterSDK::GetUserID(), first);
 }
 
@@ -261,7 +261,7 @@ TEST_F(ServiceTest, AnUnreadableKeyLeavesThePlayerSignedOutAndTheFileAlone) {
   UseLocalPlayer();
   Engine::Log::Capture cap;
   Facade()->Init();
-  rt().Frame(kFrame);
+  rt().Frame(kFacadeFrame);
   EXPECT_FALSE(GameCenterManager::WasInit());
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "GamesService.SignIn : the local player's key in"));
   EXPECT_TRUE(cap.Contains(LogLevel::Warning, "GameCenterManager.processAuthentication : (661cd2) Failed to authenticate"));
@@ -276,14 +276,14 @@ TEST_F(ServiceTest, ReturningToTheForegroundSignsInAgain) {
   int connected = 0;
   auto sub = GameCenterSDK::ConnectWasSuccess().Subscribe([&] { ++connected; });
   Facade()->Init();
-  rt().Frame(kFrame);
+  rt().Frame(kFacadeFrame);
   ASSERT_EQ(connected, 1);
   GlobalTimeCounter::OnApplicationActive().Raise(0);
   EXPECT_TRUE(GameCenterManager::WasInit()) << "going to the background changes nothing";
   GlobalTimeCounter::OnApplicationActive().Raise(1);
   EXPECT_FALSE(GameCenterManager::WasInit()) << "signed out until the service confirms";
   EXPECT_EQ(GameCenterSDK::GetUserID(), "");
-  rt().Frame(kFrame);
+  rt().Frame(kFacadeFrame);
   EXPECT_TRUE(GameCenterManager::WasInit());
   EXPECT_EQ(connected, 2);
   // A failed answer changes nothing.
@@ -293,14 +293,14 @@ TEST_F(ServiceTest, ReturningToTheForegroundSignsInAgain) {
   Manager()->SetEnabled(false);
   EXPECT_FALSE(GameCenterManager::WasInit());
   GlobalTimeCounter::OnApplicationActive().Raise(1);
-  rt().Frame(kFrame);
+  rt().Frame(kFacadeFrame);
   EXPECT_EQ(connected, 2);
 }
 
 TEST_F(ServiceTest, ScoresAndAchievementsGoOutUnderTheirIdsWhileSignedIn) {
   UseLocalPlayer();
   Facade()->Init();
-  rt().Frame(kFrame);
+  rt().Frame(kFacadeFrame);
   Engine::Log::Capture cap;
   GameCenterSDK::SetBoardValue(12.3456, Level::LevelName::Moon);
   EXPECT_TRUE(cap.Contains(LogLevel::Warning, "GameCenterManager.setBoardValue : GameCenterLeaderboards not found board with name Moon"));
@@ -355,7 +355,7 @@ TEST_F(ServiceTest, ThePublisherManagerListensForTheSignInOnlyWithoutAUser) {
   EXPECT_NE(PlexaManager::Instance()->serverDataDelegate, nullptr);
   EXPECT_EQ(GameCenterSDK::ConnectWasSuccess().Count(), 1);
   Facade()->Init();
-  rt().Frame(kFrame);
+  rt().Frame(kFacadeFrame);
   EXPECT_TRUE(GameCenterManager::WasInit());
 }
 

@@ -203,11 +203,19 @@ void EquipCabin(Part& part) {
   // The pilot sits in the cabin's upper half, under the roof; the cabin's own shape becomes the
   // lower hull.
   Content::SeatPilot(part);
+  // The roof's frame stays on the cabin whether the roof shows or not, so that the cabin weighs
+  // and turns the same with the plain cockpit (no roof) as with a roof closed over the pilot.
+  GameObject* frame = CreateGameObject("RoofFrame", &part.transform());
+  frame->SetLayer(LayerPresets::BODY);
+  auto* frameBox = frame->AddComponent<BoxCollider2D>();
+  frameBox->SetSize({kCell, kRoofThickness});
+  frameBox->SetOffset({kCell / 2 - kCabinPivot.x, roofTop - kRoofThickness * 0.5f});
   GameObject* roof = CreateGameObject("Roof", &part.transform());
   roof->SetLayer(LayerPresets::BODY);
   auto* roofBox = roof->AddComponent<BoxCollider2D>();
   roofBox->SetSize({kCell, kRoofThickness});
   roofBox->SetOffset({kCell / 2 - kCabinPivot.x, roofTop - kRoofThickness * 0.5f});
+  roofBox->SetDensity(0);  // the frame carries its weight; the roof only takes the knocks
   roof->AddComponent<::RoofJoint>();
   if (auto sprites = Content::HeroSprites()) {
     GameObject* picture = CreateGameObject("RoofPicture", &roof->transform());

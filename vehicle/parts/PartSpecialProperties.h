@@ -10,6 +10,7 @@
 
 #include "economy/CoreDataShop.h"
 #include "platform/object.h"
+#include "platform/particles.h"
 
 namespace Engine {
 class HingeJoint2D;
@@ -267,10 +268,10 @@ class PartSPrBox : public PartSPrOf<BoxSpecialProperties>, public CountedOnce {
 class PartSPrBuff : public PartSPrOf<BuffSpecialProperties>, public CountedOnce {
  public:
   using BuffSpecialProperties = DH::BuffSpecialProperties;
-  Engine::Ref<Engine::GameObject> gasParticle;
+  Engine::Ref<Engine::ParticleSystem> gasParticle;
   Engine::Ref<Engine::Transform> roller;
 
-  Engine::GameObject* GasParticle() const { return gasParticle.get(); }
+  Engine::ParticleSystem* GasParticle() const { return gasParticle.get(); }
   Engine::Transform* Roller() const { return roller.get(); }
 };
 

@@ -350,7 +350,14 @@ void PartSPhCabin::OnDestroy() {
 void PartSPhBuff::Start() {
   PartSpecialPhysics::Start();
   RoverImpact::Boost(partSPrBuff.get());
-  // The roller's spin and the gas particles are only looks.
+}
+
+void PartSPhBuff::SpecialBuffAction() {
+  PartSpecialPhysics::SpecialBuffAction();
+  // One puff a frame of running game time: a paused race would otherwise pile its puffs up at
+  // the nozzle and let them all go at once on resume.
+  if (Engine::Time::deltaTime() <= 0) return;
+  if (Engine::ParticleSystem* gas = partSPrBuff ? partSPrBuff->GasParticle() : nullptr) gas->Emit(GAS_PARTICLE_EMIT);
 }
 
 }  // namespace DH::CarElement

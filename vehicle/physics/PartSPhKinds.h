@@ -157,6 +157,8 @@ class PartSPhBuff : public PartSpecialPhysics {
   static constexpr int GAS_PARTICLE_EMIT = 1;
   Engine::Ref<PartSPrBuff> partSPrBuff;
 
+  void SpecialBuffAction() override;
+
  protected:
   void Start() override;
 };
