@@ -12,6 +12,10 @@ std::vector<Collider3D*>& Live() {
   static std::vector<Collider3D*> all;
   return all;
 }
+std::vector<Ground3D*>& LiveFloors() {
+  static std::vector<Ground3D*> all;
+  return all;
+}
 Vector3& Gravity() {
   static Vector3 g{0, -9.81f, 0};
   return g;
@@ -39,7 +43,35 @@ void Rigidbody3D::FixedUpdate() {
   if (useGravity) velocity = velocity + Gravity() * dt;
   if (drag > 0) velocity = velocity * std::max(0.f, 1 - drag * dt);
   Transform& t = transform();
-  t.SetPosition(t.position() + velocity * dt);
+  const Vector3 before = t.position();
+  t.SetPosition(before + velocity * dt);
+  Land(before);
+}
+
+void Rigidbody3D::Land(Vector3 before) {
+  if (LiveFloors().empty()) return;
+  const Collider3D* shape = GetComponent<Collider3D>();
+  if (!shape || shape->isTrigger || !shape->isActiveAndEnabled()) return;
+  Transform& t = transform();
+  Vector3 lo, hi;
+  shape->Bounds(lo, hi);
+  const float below = t.position().y - lo.y;  // from the body's origin down to its lowest point
+  const float x = (lo.x + hi.x) / 2;
+  for (const Ground3D* floor : LiveFloors()) {
+    const std::optional<float> h = floor->HeightAt(x);
+    if (!h || lo.y >= *h) continue;
+    // Only what comes down onto the line lands; what is already under it (in a hole, below the
+    // next piece) goes on falling.
+    const std::optional<float> was = floor->HeightAt(x - (t.position().x - before.x));
+    if (before.y - below < (was ? *was : *h) - 0.05f) continue;
+    t.SetPosition({t.position().x, *h + below, t.position().z});
+    // A hard landing bounces a little; a body that only settles comes to rest.
+    if (velocity.y < 0) velocity.y = velocity.y < -1 ? -velocity.y * floor->bounciness : 0;
+    const float keep = std::max(0.f, 1 - floor->friction * Time::fixedDeltaTime());
+    velocity.x *= keep;
+    velocity.z *= keep;
+    return;
+  }
 }
 
 Rigidbody3D* Collider3D::attachedRigidbody() const {
@@ -111,6 +143,26 @@ void BoxCollider3D::Bounds(Vector3& min, Vector3& max) const {
   min = {c.x - size.x / 2, c.y - size.y / 2, c.z - size.z / 2};
   max = {c.x + size.x / 2, c.y + size.y / 2, c.z + size.z / 2};
 }
+
+std::optional<float> Ground3D::HeightAt(float x) const {
+  for (const std::vector<Vector2>& piece : pieces)
+    for (size_t i = 0; i + 1 < piece.size(); ++i) {
+      const Vector2 a = piece[i], b = piece[i + 1];
+      if (x < a.x || x > b.x) continue;
+      if (b.x - a.x < 1e-6f) return std::max(a.y, b.y);  // a step straight up
+      return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+    }
+  return std::nullopt;
+}
+
+void Ground3D::OnEnable() { LiveFloors().push_back(this); }
+
+void Ground3D::OnDisable() {
+  auto& all = LiveFloors();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<Ground3D*>& Physics3D::Floors() { return LiveFloors(); }
 
 std::vector<Collider3D*> Physics3D::OverlapSphere(Vector3 center, float radius) {
   std::vector<Collider3D*> out;

@@ -1,9 +1,10 @@
 #pragma once
 // The least of a 3D physics world that the level decoration needs: bodies that carry a mass and
-// a velocity and take forces, sphere and box colliders, the sphere query, and trigger notices
-// when a collider comes into or leaves a trigger. There is no collision response: the level's
-// 3D objects are light props that fly off when pushed. The rover and the ground live in the 2D
-// world and never meet these.
+// a velocity and take forces, sphere and box colliders, the sphere query, trigger notices when a
+// collider comes into or leaves a trigger, and the level's floor. The only collision response is
+// the floor's: the level's 3D objects are light props that fly off when pushed and land on the
+// ground line of the level. The rover and the ground themselves live in the 2D world.
+#include <optional>
 #include <vector>
 
 #include "platform/math.h"
@@ -39,6 +40,7 @@ class Rigidbody3D : public Component {
 
  private:
   Vector3 pendingForce_{};
+  void Land(Vector3 before);
 };
 
 class Collider3D : public Component {
@@ -76,7 +78,28 @@ class BoxCollider3D : public Collider3D {
   void Bounds(Vector3& min, Vector3& max) const override;
 };
 
+// The level's floor in the 3D world: the ground line seen from the side, as pieces of points
+// from left to right (x, y in world units; z does not matter). Between pieces lies a hole. A body
+// with a collider that comes down onto a piece from above lands on it; one that fell into a
+// hole below a piece's line falls on. The floor is no collider: triggers and queries never
+// report it.
+class Ground3D : public Component {
+ public:
+  std::vector<std::vector<Vector2>> pieces;
+  float bounciness = 0.2f;  // of the speed into the floor, given back
+  float friction = 0.6f;    // of the speed along the floor, lost per second of contact
+
+  // The floor's height under x, or none over a hole or beyond the ends.
+  std::optional<float> HeightAt(float x) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
 struct Physics3D {
+  // The enabled floors.
+  static const std::vector<Ground3D*>& Floors();
   // The enabled colliders that reach within `radius` of `center`.
   static std::vector<Collider3D*> OverlapSphere(Vector3 center, float radius);
   // The enabled colliders of the world, in the order they were enabled.

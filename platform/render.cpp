@@ -449,8 +449,23 @@ void UprightRow(uint32_t* d, const uint32_t* srow, int32_t U, const Step& step, 
   blend(ob, n);
 }
 
+// Which pixels of the target a run of quads writes, one bit each, rows top first.
+struct CoverMask {
+  std::vector<uint64_t>& bits;
+  int words;  // per row
+  void Add(int y, int lo, int hi) {
+    uint64_t* row = bits.data() + static_cast<size_t>(y) * words;
+    for (int x = lo; x <= hi;) {
+      const int bit = x & 63, n = std::min(64 - bit, hi - x + 1);
+      row[x >> 6] |= (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << bit);
+      x += n;
+    }
+  }
+};
+
+// `cover` set: nothing is drawn; the pixels the quad would write are marked instead.
 void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_t* tex, int tw,
-              const int src[4], Color color, const Texture::RowRuns* rows = nullptr) {
+              const int src[4], Color color, const Texture::RowRuns* rows = nullptr, CoverMask* cover = nullptr) {
   const Tint tint{static_cast<uint32_t>(std::lround(std::clamp(color.r, 0.0f, 1.0f) * 256)),
                   static_cast<uint32_t>(std::lround(std::clamp(color.g, 0.0f, 1.0f) * 256)),
                   static_cast<uint32_t>(std::lround(std::clamp(color.b, 0.0f, 1.0f) * 256)),
@@ -500,6 +515,10 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
     int lo = x0, hi = x1;
     if (!SolveSpan(a0, invA, x0, lo, hi)) continue;
     if (!SolveSpan(b0, invB, x0, lo, hi)) continue;
+    if (cover) {
+      cover->Add(y, lo, hi);
+      continue;
+    }
     uint32_t* row = t.px + static_cast<size_t>(y) * t.w;
     if (!tex) {
       if ((solid >> 24) == 255) {
@@ -723,7 +742,11 @@ void Renderer::EndCamera() {
   // Back to front: larger z first; equal z in submission order.
   std::stable_sort(order_.begin(), order_.end(),
                    [this](uint32_t l, uint32_t r) { return pending_[l].z > pending_[r].z; });
-  if (!order_.empty()) ResolveClear();
+  if (!order_.empty()) {
+    // A clear that the pass's first quads overwrite entirely is not worth filling (a sky).
+    if (pendingClear_ && CoveredFirst()) pendingClear_.reset();
+    ResolveClear();
+  }
   for (uint32_t i : order_) Execute(pending_[i]);
   drawsThisFrame_ += static_cast<int64_t>(pending_.size());
   pending_.clear();
@@ -801,6 +824,62 @@ bool SourceRect(const QuadDraw& q, int out[4]) {
   return out[2] > 0 && out[3] > 0;
 }
 }  // namespace
+
+bool Renderer::OpaqueAt(const QuadDraw& q, int src[4]) {
+  if (!(q.color.a >= 1)) return false;  // the tint keeps opaque texels opaque only at full alpha
+  if (!q.texture) return true;
+  if (q.texture->liveTarget() || !SourceRect(q, src)) return false;
+  const std::vector<uint32_t>& px = q.texture->Premultiplied();
+  if (px.empty() || q.texture->rows_.empty()) return false;
+  // Samples are clamped to the source rectangle: it must be opaque throughout.
+  for (int y = src[1]; y < src[1] + src[3]; ++y) {
+    const Texture::RowRuns& r = q.texture->rows_[static_cast<size_t>(y)];
+    if (r.opaqueLo > src[0] || r.opaqueHi < src[0] + src[2] - 1) return false;
+  }
+  return true;
+}
+
+bool Renderer::CoveredFirst() {
+  // Only a pass that starts with opaque quads can hide the clear: each of its pixels is then
+  // written, before anything else draws, with a value that does not depend on what lay under it.
+  constexpr size_t kMaxQuads = 32;
+  const int w = width(), h = height();
+  if (order_.empty() || w <= 0 || h <= 0) return false;
+  int src[4];
+  if (!OpaqueAt(pending_[order_[0]], src)) return false;
+  const int words = (w + 63) / 64;
+  coverBits_.assign(static_cast<size_t>(words) * h, 0);
+  soft::CoverMask mask{coverBits_, words};
+  const float th = static_cast<float>(h);
+  soft::Target t{nullptr, w, h};
+  const uint64_t lastWord = (w & 63) ? (uint64_t{1} << (w & 63)) - 1 : ~uint64_t{0};
+  for (size_t k = 0; k < order_.size() && k < kMaxQuads; ++k) {
+    const QuadDraw& q = pending_[order_[k]];
+    if (!OpaqueAt(q, src)) break;
+    ApplyClip(q.worldClip);
+    if (clip_[2] <= clip_[0] || clip_[3] <= clip_[1]) continue;
+    float p[4][2];
+    for (int i = 0; i < 4; ++i) {
+      Vector2 sp = camera_.WorldToScreen(q.corners[i]);
+      p[i][0] = sp.x;
+      p[i][1] = th - sp.y;
+    }
+    if (!q.texture) {
+      const int none[4] = {0, 0, 1, 1};
+      soft::DrawQuad(t, clip_, p, nullptr, 1, none, q.color, nullptr, &mask);
+    } else {
+      const Texture::RowRuns* rows = q.texture->rows_.data();
+      soft::DrawQuad(t, clip_, p, q.texture->Premultiplied().data(), q.texture->width(), src, q.color, rows, &mask);
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    const uint64_t* row = coverBits_.data() + static_cast<size_t>(y) * words;
+    for (int i = 0; i + 1 < words; ++i)
+      if (row[i] != ~uint64_t{0}) return false;
+    if ((row[words - 1] & lastWord) != lastWord) return false;
+  }
+  return true;
+}
 
 void Renderer::Execute(const QuadDraw& q) {
   if (q.color.a <= 0) return;

@@ -233,6 +233,11 @@ class Renderer {
  private:
   Renderer() = default;
   void Execute(const QuadDraw& quad);
+  // Whether the quad writes only opaque pixels (its source rectangle is opaque throughout and
+  // its tint keeps it so); `src` gets its source rectangle.
+  bool OpaqueAt(const QuadDraw& quad, int src[4]);
+  // Whether the first quads of the sorted pass write every pixel of the target opaquely.
+  bool CoveredFirst();
   void ResizeScreen(int width, int height);
   // Clears are kept until something draws, so a frame cleared by BeginFrame and again by its
   // first camera fills the screen once.
@@ -255,6 +260,7 @@ class Renderer {
   int clip_[4] = {0, 0, 0, 0};
   RenderTexturePtr target_;
   std::optional<uint32_t> pendingClear_;
+  std::vector<uint64_t> coverBits_;  // CoveredFirst's pixel mask, kept between frames
   RendererStats stats_;
   int64_t drawsThisFrame_ = 0;
 };

@@ -175,6 +175,35 @@ void HazardBuildVent(GameObject* spot, Color colour) {
   e->animationType = ActionObjects::LoopElevator::AnimationType::EaseInOutQuad;
   go->SetActive(true);
 }
+// A UFO hovering over the track. Its beam takes the rover that drives under it: while it holds
+// it, the level's pull is the carrying gravity and the saucer keeps above the rover, until the
+// rover is 50 m past the spot; then it lets go and the pull comes back.
+void HazardBuildUfo(GameObject* spot, const LevelFile& file, const LevelFile::Spot& s) {
+  const float ground = file.GroundAt(s.x).value_or(0);
+  constexpr float kHover = 7;  // metres above the ground
+  GameObject* go = CreateGameObject("UFO", spot->transform().parent());
+  go->transform().SetLocalPosition({s.x * kHazardUnits, (ground + kHover) * kHazardUnits, 1.5f});
+  MakeSprite("Dome", &go->transform(), "sun", {0, 0.45f, 0.02f}, Color::FromRGBA(0x9FF7FFC8), {90, 60});
+  MakeSprite("Saucer", &go->transform(), "sun", {0, 0, 0}, Color::FromRGBA(0x7A8AA8FF), {240, 56});
+  for (int i = 0; i < 4; ++i)
+    MakeSprite("Light", &go->transform(), "sun", {-1.8f + 1.2f * i, -0.2f, -0.01f}, Color::FromRGBA(0xFFE23AFF), {16, 16});
+  ParticleSystem* beam = HazardEmitter("Beam", &go->transform(), {0, -0.5f, 0.05f}, Color::FromRGBA(0x7CFFE6A0), 40, 9,
+                                       1.4f, 1.2f, 270, 14);
+  beam->gravity = {0, 0};
+  beam->radius = 1.2f;
+  beam->playOnAwake = false;
+  beam->Stop(true);
+  // The beam reaches from under the saucer down to the ground, a little wider than a rover.
+  auto* trigger = go->AddComponent<BoxCollider3D>();
+  trigger->isTrigger = true;
+  trigger->size = {6, kHover * kHazardUnits, 8};
+  trigger->center = {0, -kHover * kHazardUnits / 2, 0};
+  auto* ufo = go->AddComponent<UFOobject>();
+  ufo->objectCollider = Ref<Collider3D>(trigger);
+  ufo->objectTransform = Ref(go);
+  ufo->objectParticleSystem = Ref(beam);
+  ufo->startMovePosition = s.x * kHazardUnits;
+}
 }  // namespace
 
 void BuildHazards(GameObject* obstacles, const LevelFile& file) {
@@ -196,6 +225,8 @@ void BuildHazards(GameObject* obstacles, const LevelFile& file) {
                                        : k == "crystal" ? Color::FromRGBA(0xC77DFFFF) : Color::FromRGBA(0x3E6B2EFF));
     else if (k == "geyser" || k == "steam")
       HazardBuildVent(spot, Color::FromRGBA(0xF0F4F8C0));
+    else if (k == "ufo")
+      HazardBuildUfo(spot, file, s);
     else if (k == "storm" || k == "laser")
       HazardBuildCameraZone(spot, k == "storm" ? Color::FromRGBA(0x5A6A8AFF) : Color::FromRGBA(0xFF3A6AFF));
     else

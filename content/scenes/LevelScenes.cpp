@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
+#include "platform/physics3d.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "ui/presets/Presets.h"
@@ -194,6 +195,8 @@ void BuildLevelScene(const LevelFile& file) {
     edge->SetFriction(file.friction);
     drawn->pieces.push_back(std::move(units));
   }
+  // The same ground line is the floor of the level's 3D props (the stones a boulder scatters).
+  planes->AddComponent<Ground3D>()->pieces = drawn->pieces;
   config->PlanesGoCont = Engine::Ref(planes);
 
   GameObject* checkpoints = Container("ShotLines", root);

@@ -150,24 +150,39 @@ Engine::Routine Bomb::explode() {
 Engine::Transform& UFOobject::body() { return objectTransform ? objectTransform->transform() : transform(); }
 
 void UFOobject::OnTriggerEnter3D(Engine::Collider3D* other) {
-  if (!other || followObjectTransform) return;
+  if (!other || carrying_) return;
   if (Engine::ParticleSystem* beam = objectParticleSystem.get()) beam->Play();
   followObjectTransform = Engine::Ref(&other->gameObject());
   deltaPositionOY = other->transform().position().y - body().position().y;
   tmpGravityForce = Engine::Physics2D::gravity().y;
   Engine::Physics2D::SetGravity({0, kCarryGravity});
+  carrying_ = true;
 }
 
 void UFOobject::Update() {
+  if (!carrying_) return;
   Engine::GameObject* carried = followObjectTransform.get();
-  if (!carried) return;
-  const Engine::Vector3 c = carried->transform().position();
-  if (std::fabs(c.x - startMovePosition) <= followDistance) {
-    body().SetPosition({c.x, c.y - deltaPositionOY, body().position().z});
-    return;
+  // A catch that is gone (a rover rebuilt at a checkpoint) is let go as one carried too far,
+  // or the level would keep the carrying gravity for the rest of the run.
+  if (carried && carried->activeInHierarchy()) {
+    const Engine::Vector3 c = carried->transform().position();
+    if (std::fabs(c.x - startMovePosition) <= followDistance) {
+      body().SetPosition({c.x, c.y - deltaPositionOY, body().position().z});
+      return;
+    }
   }
+  letGo();
+}
+
+void UFOobject::letGo() {
   followObjectTransform.reset();
+  carrying_ = false;
   Engine::Physics2D::SetGravity({0, tmpGravityForce});
+}
+
+// A UFO that goes while it carries something gives the level its gravity back.
+void UFOobject::OnDestroy() {
+  if (carrying_) letGo();
 }
 
 }  // namespace DH

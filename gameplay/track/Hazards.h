@@ -78,12 +78,17 @@ class UFOobject : public Engine::Component, public Engine::PhysicsListener3D {
   static constexpr float kCarryGravity = -4;
 
   void OnTriggerEnter3D(Engine::Collider3D* other) override;
+  // Whether a catch is held (its object may have gone since; the next frame lets go then).
+  bool carrying() const { return carrying_; }
 
  protected:
   void Update() override;
+  void OnDestroy() override;
 
  private:
   Engine::Transform& body();
+  void letGo();
+  bool carrying_ = false;
 };
 
 }  // namespace DH

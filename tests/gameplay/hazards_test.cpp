@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "gameplay/camera/GlobalCam.h"
 #include "gameplay/pilot/Head.h"
@@ -147,6 +148,130 @@ TEST_F(Hazards, TheUFOCarriesOneCatchUntilItIsFarFromTheStartAndPutsTheGravityBa
   EXPECT_EQ(ufo->followObjectTransform.get(), nullptr);
   EXPECT_FLOAT_EQ(Engine::Physics2D::gravity().y, -9.81f);
   (void)second;
+}
+
+// A catch that goes while it is carried (the rover rebuilt at a checkpoint) is let go at once,
+// and so is one whose UFO goes: the level never keeps the carrying gravity.
+TEST_F(Hazards, TheUFOLetsGoOfACatchThatIsGoneAndGivesTheGravityBackWhenItGoesItself) {
+  for (bool ufoGoes : {false, true}) {
+    Engine::Physics2D::SetGravity({0, -7});
+    Engine::GameObject* go = Engine::CreateGameObject("UFO");
+    go->transform().SetPosition({0, 10, 0});
+    auto* ufo = go->AddComponent<UFOobject>();
+    auto* trigger = go->AddComponent<Engine::BoxCollider3D>();
+    trigger->isTrigger = true;
+    trigger->size = {4, 30, 4};
+    Engine::Rigidbody3D* caught = Prop({0, 2, 0});
+    Run(2);
+    ASSERT_TRUE(ufo->carrying());
+    ASSERT_FLOAT_EQ(Engine::Physics2D::gravity().y, -4);
+    Engine::Destroy(ufoGoes ? go : &caught->gameObject());
+    Run(2);
+    EXPECT_FLOAT_EQ(Engine::Physics2D::gravity().y, -7) << (ufoGoes ? "the UFO went" : "the catch went");
+    if (!ufoGoes) {
+      EXPECT_FALSE(ufo->carrying());
+      Engine::Destroy(go);
+    } else {
+      Engine::Destroy(&caught->gameObject());
+    }
+    Run(1);
+  }
+}
+
+// The level's floor in the 3D world: a prop that falls onto the ground line comes to rest on it;
+// over a hole it falls on, and one already under the line is not lifted back through it.
+TEST_F(Hazards, PropsLandOnTheFloorAndFallThroughItsHoles) {
+  Engine::Physics3D::SetGravity({0, -19.6f, 0});
+  Engine::GameObject* floorObject = Engine::CreateGameObject("Floor");
+  auto* floor = floorObject->AddComponent<Engine::Ground3D>();
+  floor->pieces = {{{-20, 0}, {0, 0}, {10, 4}}, {{20, 1}, {40, 1}}};
+  struct Case {
+    Vector3 from;
+    float restsAt;  // NAN: falls on
+    const char* what;
+  };
+  std::vector<std::pair<Engine::Rigidbody3D*, Case>> props;
+  for (const Case& c : {Case{{-10, 5, 0}, 0.5f, "flat ground"}, Case{{5, 8, 0}, 2.5f, "on the slope, half way up"},
+                        Case{{15, 5, 0}, NAN, "over the hole"}, Case{{30, -3, 0}, NAN, "under the far piece"}}) {
+    Engine::Rigidbody3D* p = Prop(c.from);
+    p->useGravity = true;
+    props.push_back({p, c});
+  }
+  Run(300);
+  for (auto& [p, c] : props) {
+    const float y = p->transform().position().y;
+    if (std::isnan(c.restsAt)) {
+      EXPECT_LT(y, -20) << c.what;
+    } else {
+      EXPECT_NEAR(y, c.restsAt, 0.05f) << c.what;
+      EXPECT_NEAR(p->velocity.y, 0, 0.5f) << c.what << ": at rest";
+    }
+  }
+  EXPECT_FALSE(floor->HeightAt(15)) << "no floor over the hole";
+  EXPECT_FLOAT_EQ(*floor->HeightAt(5), 2);
+  // The floor is no collider: the bomb's query and the triggers never see it.
+  EXPECT_TRUE(Engine::Physics3D::OverlapSphere({-10, 0, 0}, 3).size() == 1u) << "only the prop resting there";
+  Engine::Physics3D::SetGravity({0, -9.81f, 0});
+}
+
+// In a race the floor is the level's own ground line, and the stones a boulder scatters land
+// on it instead of falling for ever.
+TEST_F(Hazards, TheRaceGroundIsTheFloorOfThe3DProps) {
+  GiveStarterParts();
+  OpenRace(1, true);
+  ASSERT_TRUE(RunUntilState(GS::gameRuning, 300));
+  ASSERT_EQ(Engine::Physics3D::Floors().size(), 1u);
+  const Engine::Ground3D* floor = Engine::Physics3D::Floors().front();
+  ASSERT_TRUE(floor->HeightAt(0));
+  EXPECT_NEAR(*floor->HeightAt(0), 0, 1e-3) << "Earth starts on flat ground";
+  // The stones by Earth's boulder rest on the ground there.
+  EXPECT_FALSE(Engine::Runtime::Get().FindObjectsOfType<Engine::Rigidbody3D>().empty());
+  Run(200);
+  for (Engine::Rigidbody3D* b : Engine::Runtime::Get().FindObjectsOfType<Engine::Rigidbody3D>()) {
+    const Vector3 p = b->transform().position();
+    EXPECT_NEAR(p.y, *floor->HeightAt(p.x) + 0.3f, 0.1f) << b->gameObject().name() << " at " << p.x;
+  }
+}
+
+// Cyber931's UFO: its beam over the roofs before the second wide gap reaches the ground; a rover
+// that drives under a beam is taken, the pull drops to the carrying gravity while the saucer keeps
+// over the rover, and 50 m past the UFO's spot it lets go and the planet's pull comes back.
+TEST_F(Hazards, TheUFOOfCyber931TakesTheRoverCarriesItAndLetsGo) {
+  GiveStarterParts();
+  OpenRace(5, true);
+  ASSERT_TRUE(RunUntilState(GS::gameRuning, 300));
+  auto ufos = Engine::Runtime::Get().FindObjectsOfType<UFOobject>();
+  ASSERT_EQ(ufos.size(), 1u);
+  UFOobject* ufo = ufos.front();
+  Engine::Transform& saucer = ufo->objectTransform->transform();
+  EXPECT_NEAR(saucer.position().x, 2 * 262.f, 1e-3);
+  EXPECT_FLOAT_EQ(ufo->startMovePosition, 2 * 262.f);
+  Vector3 lo, hi;
+  ufo->objectCollider->Bounds(lo, hi);
+  const Engine::Ground3D* floor = Engine::Physics3D::Floors().front();
+  EXPECT_LE(lo.y, *floor->HeightAt(2 * 262.f) + 0.5f) << "the beam reaches the ground";
+  const float planet = Engine::Physics2D::gravity().y;
+  EXPECT_FLOAT_EQ(planet, -7);
+
+  // The same UFO, moved over the start's flat ground a little ahead of this rover, with a
+  // shorter carry that ends before the first step.
+  const float start = Cabin()->position().x + 16;
+  ufo->followDistance = 30;
+  saucer.SetPosition({start, saucer.position().y - 2 * *floor->HeightAt(2 * 262.f) + 2 * *floor->HeightAt(start / 2),
+                      saucer.position().z});
+  ufo->startMovePosition = start;
+  HoldForward(true);
+  ASSERT_TRUE(rt().RunUntil([&] { return ufo->carrying(); }, 900, kStep)) << "at " << Cabin()->position().x;
+  EXPECT_FLOAT_EQ(Engine::Physics2D::gravity().y, UFOobject::kCarryGravity);
+  float worstGap = 0;
+  for (int frame = 0; frame < 6000 && ufo->carrying() && CoreData::gameState() == GS::gameRuning; ++frame) {
+    Run(1);
+    if (ufo->carrying()) worstGap = std::max(worstGap, std::fabs(saucer.position().x - Cabin()->position().x));
+  }
+  EXPECT_FALSE(ufo->carrying());
+  EXPECT_LT(worstGap, 3) << "the saucer keeps over the rover";
+  EXPECT_FLOAT_EQ(Engine::Physics2D::gravity().y, planet);
+  EXPECT_GT(std::fabs(Cabin()->position().x - start), ufo->followDistance - 3) << "let go past the carry's end";
 }
 
 TEST_F(Hazards, TheElevatorGoesBackAndForthAndRestartsWhenItsPointsMove) {

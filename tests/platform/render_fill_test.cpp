@@ -3,6 +3,7 @@
 // change a single pixel of what a player sees.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -172,6 +173,99 @@ TEST_F(RenderFillTest, ATranslucentTintStillBlendsTheInside) {
   RgbaImage onWhite = DrawOver({1, 1, 1, 1}, 2, Affine2D::TRS({0, 0}, 0, {1, 1}), half);
   EXPECT_FALSE(Same(onBlack.At(160, 100), onWhite.At(160, 100)));
   EXPECT_NEAR(onBlack.At(160, 100).r, 128, 2);
+}
+
+// A frame's clear is left out when the first quads of the pass write every pixel opaquely; where
+// they leave a single pixel open or let the clear show through, it must still be there. Drawn
+// over two different earlier frames, each case must give the same picture: nothing of an
+// earlier frame may ever show.
+TEST_F(RenderFillTest, AClearIsOnlyLeftOutWhereOpaqueQuadsCoverEveryPixel) {
+  struct Case {
+    const char* name;
+    std::function<void(Renderer&)> draw;
+  };
+  // The default camera: 320 x 200 pixels, 50 per unit, the view is 6.4 x 4 units.
+  auto solid = [](Renderer& r, float x0, float y0, float x1, float y1, Color c, float z = 0) {
+    QuadDraw q;
+    q.corners[0] = {x0, y0};
+    q.corners[1] = {x1, y0};
+    q.corners[2] = {x1, y1};
+    q.corners[3] = {x0, y1};
+    q.color = c;
+    q.z = z;
+    r.Draw(std::move(q));
+  };
+  const Color blue{0.1f, 0.2f, 0.9f, 1};
+  SpriteDrawOptions sky;
+  sky.mode = SpriteMode::Sliced;
+  sky.dimensions = {330, 210};
+  SpriteDrawOptions skyFaded = sky;
+  skyFaded.color = {1, 1, 1, 0.99f};
+  SpriteDrawOptions masked = sky;
+  masked.mask = RectF{-3.2f, -2, 6.38f, 4};
+  const float px = 1.0f / 50;
+  const Case cases[] = {
+      {"one quad over all", [&](Renderer& r) { solid(r, -3.3f, -2.1f, 3.3f, 2.1f, blue); }},
+      {"one column open", [&](Renderer& r) { solid(r, -3.3f, -2.1f, 3.2f - px, 2.1f, blue); }},
+      {"one row open", [&](Renderer& r) { solid(r, -3.3f, -2 + px, 3.3f, 2.1f, blue); }},
+      {"two halves", [&](Renderer& r) {
+         solid(r, -3.3f, -2.1f, 0, 2.1f, blue);
+         solid(r, 0, -2.1f, 3.3f, 2.1f, {0.9f, 0.2f, 0.1f, 1});
+       }},
+      {"two halves, the second one faint", [&](Renderer& r) {
+         solid(r, -3.3f, -2.1f, 0, 2.1f, blue);
+         solid(r, 0, -2.1f, 3.3f, 2.1f, {0.9f, 0.2f, 0.1f, 0.5f});
+       }},
+      {"a faint quad first, then one over all", [&](Renderer& r) {
+         solid(r, -1, -1, 1, 1, {1, 1, 1, 0.5f}, 2);
+         solid(r, -3.3f, -2.1f, 3.3f, 2.1f, blue, 1);
+       }},
+      {"a sliced panel larger than the view", [&](Renderer& r) {
+         sprites->Draw(r, 1, Affine2D::TRS({0, 0}, 0, {1, 1}), sky);
+       }},
+      {"the same panel a little faded", [&](Renderer& r) {
+         sprites->Draw(r, 1, Affine2D::TRS({0, 0}, 0, {1, 1}), skyFaded);
+       }},
+      {"the same panel masked short of the right edge", [&](Renderer& r) {
+         sprites->Draw(r, 1, Affine2D::TRS({0, 0}, 0, {1, 1}), masked);
+       }},
+      {"a disc larger than the view", [&](Renderer& r) {
+         sprites->Draw(r, 2, Affine2D::TRS({0, 0}, 0, {2.2f, 2.2f}), {});
+       }},
+      {"a turned quad", [&](Renderer& r) {
+         QuadDraw q;
+         const Affine2D m = Affine2D::TRS({0, 0}, 20, {1, 1});
+         q.corners[0] = m.Apply({-3.4f, -2.2f});
+         q.corners[1] = m.Apply({3.4f, -2.2f});
+         q.corners[2] = m.Apply({3.4f, 2.2f});
+         q.corners[3] = m.Apply({-3.4f, 2.2f});
+         q.color = blue;
+         r.Draw(std::move(q));
+       }},
+  };
+  const Color clear{0.3f, 0.7f, 0.3f, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RgbaImage frames[2];
+    const Color before[2] = {{1, 0, 1, 1}, {1, 1, 0, 1}};
+    for (int k = 0; k < 2; ++k) {
+      // An earlier frame of one colour all over.
+      renderer->BeginFrame(before[k]);
+      renderer->BeginCamera(CameraView{});
+      solid(*renderer, -0.1f, -0.1f, 0.1f, 0.1f, before[k]);
+      renderer->Present();
+      renderer->BeginFrame(clear);
+      renderer->BeginCamera(CameraView{});
+      c.draw(*renderer);
+      renderer->Present();
+      frames[k] = renderer->ReadPixels();
+    }
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x)
+        if (!Same(frames[0].At(x, y), frames[1].At(x, y))) ++differing;
+    EXPECT_EQ(differing, 0) << "an earlier frame shows through";
+  }
 }
 
 // The row shortcuts (transparent row ends skipped, opaque runs copied, runs of one colour

@@ -6,6 +6,7 @@
 #include "content/parts/PilotContent.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "platform/physics2d.h"
+#include "platform/physics3d.h"
 #include "platform/sprites.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/physics/PartPhysics.h"
@@ -227,6 +228,14 @@ void EquipCabin(Part& part) {
   auto* record = go.GetComponent<PartSPrCabin>();
   if (record) record->_roofJoint = Engine::Ref(roof->GetComponent<::RoofJoint>());
   AddSpecial<PartSPhCabin>(part)->partSPrCabin = Engine::Ref(record);
+  // The rover's shape in the 3D world of the level's props, so that a 3D trigger (the UFO's
+  // beam) notices the rover. It has no 3D body: nothing of that world pushes the rover.
+  GameObject* presence = CreateGameObject("Presence3D", &part.transform());
+  Vector2 hullCentre{kCell - kCabinPivot.x, roofTop - kCell * 0.96f}, hullSize{2 * kCell * 0.96f, 2 * kCell * 0.96f};
+  if (auto* shape = go.GetComponent<BoxCollider2D>()) hullCentre = shape->offset(), hullSize = shape->size();
+  presence->transform().SetLocalPosition({hullCentre.x, hullCentre.y, 0});
+  auto* presenceBox = presence->AddComponent<BoxCollider3D>();
+  presenceBox->size = {hullSize.x, hullSize.y, 4};
   // The race's telemetry rides on the cabin.
   go.AddComponent<CarBlackBox>();
 }
