@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/ScrollSweep.h"
 #include "content/audio/AudioContent.h"
 #include "content/scenes/Scenes.h"
 #include "core/boot/SceneSwitcher.h"
@@ -54,14 +55,9 @@ void BM_MenuFrame720p(benchmark::State& state) {
     state.SkipWithError("the menu has no carousel");
     return;
   }
-  float value = 0, step = 0.004f;  // a card about every 4 frames across 17 planets
+  DH::Bench::ScrollSweep sweep{0, 0.004f};  // a card about every 4 frames across 17 planets
   for (auto _ : state) {
-    value += step;
-    if (value > 1 || value < 0) {
-      step = -step;
-      value += 2 * step;
-    }
-    area->SetValue(value);
+    area->SetValue(sweep.Next());
     Runtime::Get().Frame(1.0f / 60);
   }
   state.counters["cards"] = carousel->numberOfPlanes();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/ScrollSweep.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
 #include "platform/render.h"
@@ -92,16 +93,9 @@ struct ListScene {
 void BM_CardListScroll1000(benchmark::State& state) {
   ListScene scene(static_cast<int>(state.range(0)));
   Engine::ScrollableArea* area = scene.list ? scene.list->scroll.get() : nullptr;
-  float value = 0, step = 0.0007f;  // about a third of a card a frame
+  DH::Bench::ScrollSweep sweep{0, 0.0007f};  // about a third of a card a frame
   for (auto _ : state) {
-    if (area) {
-      value += step;
-      if (value > 1 || value < 0) {
-        step = -step;
-        value += 2 * step;
-      }
-      area->SetValue(value);
-    }
+    if (area) area->SetValue(sweep.Next());
     Runtime::Get().Frame(1.0f / 60);
   }
   if (scene.list) state.counters["visible"] = scene.list->scrollManager()->RightVisiblePlane - scene.list->scrollManager()->LeftVisiblePlane + 1;

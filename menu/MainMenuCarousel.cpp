@@ -103,9 +103,9 @@ void NewMainMenuPlaneGenerator::OnEnable() {
     if (DH::UI::SimpleBtn* btn = b.get()) subscriptions_ += btn->OnButtonClick.Subscribe([f](Engine::Object*) { f(); });
   };
   // The buttons that lead off the carousel answer at once, also while an unlock holds the cards:
-  // the unlock waits for the player to come back to this page, and a tap on a lit button that
-  // does nothing for seconds reads as a broken button. Only what moves or starts the cards
-  // (the play button, the arrows, the cards themselves) waits for the carousel.
+  // an unlock not yet begun waits for the player to come back to this page, and a lit button
+  // that does nothing for seconds reads as a broken one. Only what moves or starts the cards (the
+  // play button, the arrows, the cards themselves) waits for the carousel.
   hook(ChallengesBtn, [] {
     if (DH::SplashController* r = DH::SplashController::Instance())
       r->RegisterOpenedSplash(DH::SplashController::SplashNames::DailyChallengeOffer);

@@ -222,6 +222,23 @@ std::string newSecret() {
   return s;
 }
 
+// The write of a device's row linked to `userId`: a known device keeps its secret and must still
+// be at the revision read; a new one gets a new secret, handed back in `secret` to be sent once.
+DeviceWrite deviceWriteFor(const std::string& deviceId, const std::optional<DeviceRow>& device,
+                           const std::string& userId, std::string& secret) {
+  DeviceWrite dw;
+  dw.deviceId = deviceId;
+  if (device) {
+    dw.expectRev = device->rev;
+    dw.row.secretHash = device->secretHash;
+  } else {
+    secret = newSecret();
+    dw.row.secretHash = Crypto::Sha256Hex(secret);
+  }
+  dw.row.userId = userId;
+  return dw;
+}
+
 // Refuses a request for a device that has a secret, unless it brings that secret.
 void checkDeviceSecret(const std::optional<DeviceRow>& device, const Form& f) {
   if (!device) return;
@@ -456,16 +473,7 @@ HttpResponse Api::profileSync(const Form& f) {
 
     std::string secret;
     WriteSet ws;
-    DeviceWrite dw;
-    dw.deviceId = deviceId;
-    if (device) {
-      dw.expectRev = device->rev;
-      dw.row.secretHash = device->secretHash;
-    } else {
-      secret = newSecret();
-      dw.row.secretHash = Crypto::Sha256Hex(secret);
-    }
-    dw.row.userId = userId;
+    DeviceWrite dw = deviceWriteFor(deviceId, device, userId, secret);
     AccountWrite aw;
     aw.userId = userId;
     aw.syncData = syncData;
@@ -566,16 +574,7 @@ HttpResponse Api::profileMerge(const Form& f) {
     std::string secret;
     WriteSet ws;
     ws.salt = claimOf(proof.proof, now, settings_.maxClockSkewSeconds);
-    DeviceWrite dw;
-    dw.deviceId = deviceId;
-    if (device) {
-      dw.expectRev = device->rev;
-      dw.row.secretHash = device->secretHash;
-    } else {
-      secret = newSecret();
-      dw.row.secretHash = Crypto::Sha256Hex(secret);
-    }
-    dw.row.userId = userId;
+    DeviceWrite dw = deviceWriteFor(deviceId, device, userId, secret);
     dw.row.baseVersion = version;
     dw.row.baseDoc = text;
     ws.device = std::move(dw);
@@ -620,6 +619,26 @@ std::string optionalPlayer(const Form& f) {
   if (!validUserId(*gc)) throw ApiError{400, "\"gc_id\" is no player id"};
   return *gc;
 }
+
+// A board's leaders in "Leaders" and, for a named player on the board, the player's place in
+// "Position_My" with the entries next above and below it; the leaders are returned.
+template <class Entry, class Mine>
+std::vector<BoardEntry> putBoard(nlohmann::json& j, Storage& storage, const std::string& board, std::int64_t period,
+                                 int count, const std::string& player, Entry entry, Mine mine) {
+  nlohmann::json leaders = nlohmann::json::array();
+  std::vector<BoardEntry> top = storage.ReadTop(board, period, count);
+  for (const auto& e : top) leaders.push_back(entry(e));
+  j["Leaders"] = std::move(leaders);
+  if (!player.empty()) {
+    const auto around = storage.ReadAround(board, period, player);
+    if (around.mine) {
+      j["Position_My"] = mine(*around.mine);
+      if (around.worse) j["Position_Up"] = entry(*around.worse);
+      if (around.better) j["Position_Down"] = entry(*around.better);
+    }
+  }
+  return top;
+}
 }  // namespace
 
 HttpResponse Api::tournament(const Form& f) {
@@ -630,21 +649,10 @@ HttpResponse Api::tournament(const Form& f) {
   nlohmann::json j = {{"CurrentTime", now},
                       {"EndTournamentTime", (period + 1) * settings_.tournamentPeriodSeconds},
                       {"Seed", SeedOf(period, settings_.tournamentSeedSalt)}};
-  nlohmann::json leaders = nlohmann::json::array();
-  const auto top = storage_.ReadTop("tournament", period, settings_.leaders);
-  for (const auto& e : top) leaders.push_back(nameResult(e));
-  j["Leaders"] = std::move(leaders);
+  const auto top = putBoard(j, storage_, "tournament", period, settings_.leaders, player, nameResult, positionExt);
   if (!top.empty()) j["Winner"] = withRover(top.front());
   const auto yesterday = storage_.ReadTop("tournament", period - 1, 1);
   if (!yesterday.empty()) j["YesterdayWinner"] = withRover(yesterday.front());
-  if (!player.empty()) {
-    const auto around = storage_.ReadAround("tournament", period, player);
-    if (around.mine) {
-      j["Position_My"] = positionExt(*around.mine);
-      if (around.worse) j["Position_Up"] = nameResult(*around.worse);
-      if (around.better) j["Position_Down"] = nameResult(*around.better);
-    }
-  }
   return jsonReply(j);
 }
 
@@ -655,19 +663,8 @@ HttpResponse Api::planetBoard(const Form& f) {
   const std::string player = optionalPlayer(f);
   const std::string board = "planet_" + std::to_string(planet);
   nlohmann::json j;
-  nlohmann::json leaders = nlohmann::json::array();
-  const auto top = storage_.ReadTop(board, 0, settings_.leaders);
-  for (const auto& e : top) leaders.push_back(nameResult(e));
-  j["Leaders"] = std::move(leaders);
+  const auto top = putBoard(j, storage_, board, 0, settings_.leaders, player, nameResult, positionExt);
   if (!top.empty()) j["Winner"] = withRover(top.front());
-  if (!player.empty()) {
-    const auto around = storage_.ReadAround(board, 0, player);
-    if (around.mine) {
-      j["Position_My"] = positionExt(*around.mine);
-      if (around.worse) j["Position_Up"] = nameResult(*around.worse);
-      if (around.better) j["Position_Down"] = nameResult(*around.better);
-    }
-  }
   return jsonReply(j);
 }
 
@@ -675,18 +672,11 @@ HttpResponse Api::halloween(const Form& f) {
   optionalText(f, "locale", 64);
   const std::string player = optionalPlayer(f);
   auto entry = [](const BoardEntry& e) { return nlohmann::json{{"Name", e.name}, {"Result", e.result}}; };
+  auto mine = [](const BoardEntry& e) {
+    return nlohmann::json{{"Position", e.rank}, {"Name", e.name}, {"Result", e.result}};
+  };
   nlohmann::json j;
-  nlohmann::json leaders = nlohmann::json::array();
-  for (const auto& e : storage_.ReadTop("halloween", 0, settings_.leaders)) leaders.push_back(entry(e));
-  j["Leaders"] = std::move(leaders);
-  if (!player.empty()) {
-    const auto around = storage_.ReadAround("halloween", 0, player);
-    if (around.mine) {
-      j["Position_My"] = {{"Position", around.mine->rank}, {"Name", around.mine->name}, {"Result", around.mine->result}};
-      if (around.worse) j["Position_Up"] = entry(*around.worse);
-      if (around.better) j["Position_Down"] = entry(*around.better);
-    }
-  }
+  putBoard(j, storage_, "halloween", 0, settings_.leaders, player, entry, mine);
   return jsonReply(j);
 }
 

@@ -124,15 +124,7 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   if (challengeDay) {
     // As the tier page starts a challenge: the mode, the level number, a run on Earth's rules.
     RegisterScenes();
-    auto& moon = CoreData::GameModes::Moon();
-    CoreData::setGameMode(&moon);
-    moon.setChallengeId(std::stoi(sceneName.substr(4)));
-    auto level = std::make_shared<LevelParam>();
-    level->setLevelID(static_cast<int>(Level::LevelName::Earth));
-    level->setRecordMileage(0);
-    level->setRecordFlightTime(0);
-    level->setUserLevel(0);
-    CoreData::setCurrentLevel(level);
+    GameModeChallenges::SetUpRun(CoreData::GameModes::Moon(), std::stoi(sceneName.substr(4)));
   } else {
     CoreData::setGameMode(&CoreData::GameModes::Normal());
     std::vector<CoreDataShop::PartType> excluded;

@@ -153,35 +153,44 @@ void SplashSpecialEventInfo::updateTimer() {
 }
 
 // --- the countdown buttons ----------------------------------------------------------------------------
+void BtnEventTimer::Update() { updateTimer(); }
+
+void BtnEventTimer::updateTimer() {
+  const std::optional<double> left = secondsLeft();
+  if (!left) return;
+  if (*left > 0)
+    ShowTime(timerTextMesh, *left);
+  else
+    gameObject().SetActive(false);
+}
+
+void BtnEventTimer::onBtnDown(const Engine::TouchInfo& item) {
+  BaseButton::onBtnDown(item);
+  startClickPosition = item.screenPosition;
+  isClicked = true;
+}
+
+void BtnEventTimer::onBtnUp(const Engine::TouchInfo& item) {
+  BaseButton::onBtnUp(item);
+  const bool click = isClicked && !Moved(startClickPosition, item.screenPosition);
+  isClicked = false;
+  if (!click) return;
+  sendOnButtonClickEvent(this);
+  onTimerClick();
+}
+
 void BtnGameEventTimer::SetContent(std::shared_ptr<GameEvent> event) {
   gameEvent = std::move(event);
   if (Engine::SpriteRenderer* icon = iconEvent.get(); icon && gameEvent) icon->SetSprite(icon->collection(), gameEvent->SpriteBannerID());
   updateTimer();
 }
 
-void BtnGameEventTimer::Update() { updateTimer(); }
-
-void BtnGameEventTimer::updateTimer() {
-  if (!gameEvent) return;
-  const double left = SecondsLeft(*gameEvent);
-  if (left > 0)
-    ShowTime(timerTextMesh, left);
-  else
-    gameObject().SetActive(false);
+std::optional<double> BtnGameEventTimer::secondsLeft() const {
+  if (!gameEvent) return std::nullopt;
+  return SecondsLeft(*gameEvent);
 }
 
-void BtnGameEventTimer::onBtnDown(const Engine::TouchInfo& item) {
-  BaseButton::onBtnDown(item);
-  startClickPosition = item.screenPosition;
-  isClicked = true;
-}
-
-void BtnGameEventTimer::onBtnUp(const Engine::TouchInfo& item) {
-  BaseButton::onBtnUp(item);
-  const bool click = isClicked && !Moved(startClickPosition, item.screenPosition);
-  isClicked = false;
-  if (!click) return;
-  sendOnButtonClickEvent(this);
+void BtnGameEventTimer::onTimerClick() {
   SplashController* registry = SplashController::Instance();
   if (!registry) return;
   SplashSpecialEventInfo* dialog = registry->splashGameEventInfo.get();
@@ -196,29 +205,12 @@ void BtnSpecialEventTimer::SetContent(std::shared_ptr<SpecialEventItem> item) {
   updateTimer();
 }
 
-void BtnSpecialEventTimer::Update() { updateTimer(); }
-
-void BtnSpecialEventTimer::updateTimer() {
-  if (!specialEventItem) return;
-  const double left = SecondsLeft(*specialEventItem);
-  if (left > 0)
-    ShowTime(timerTextMesh, left);
-  else
-    gameObject().SetActive(false);
+std::optional<double> BtnSpecialEventTimer::secondsLeft() const {
+  if (!specialEventItem) return std::nullopt;
+  return SecondsLeft(*specialEventItem);
 }
 
-void BtnSpecialEventTimer::onBtnDown(const Engine::TouchInfo& item) {
-  BaseButton::onBtnDown(item);
-  startClickPosition = item.screenPosition;
-  isClicked = true;
-}
-
-void BtnSpecialEventTimer::onBtnUp(const Engine::TouchInfo& item) {
-  BaseButton::onBtnUp(item);
-  const bool click = isClicked && !Moved(startClickPosition, item.screenPosition);
-  isClicked = false;
-  if (!click) return;
-  sendOnButtonClickEvent(this);
+void BtnSpecialEventTimer::onTimerClick() {
   if (specialEventItem && specialEventItem->OnSpecialEventTimerButtonClick)
     specialEventItem->OnSpecialEventTimerButtonClick(*specialEventItem);
 }

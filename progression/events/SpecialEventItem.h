@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/datetime.h"
@@ -129,48 +130,49 @@ class SplashSpecialEventInfo : public SplashBase {
   Engine::Subscription close_;
 };
 
-// The countdown button of the running game event.
-class BtnGameEventTimer : public BaseButton {
+// A countdown button of an event: it shows the time left each frame and hides itself when the
+// event is over; a tap that did not slide answers as the event's own button.
+class BtnEventTimer : public BaseButton {
  public:
   Engine::Ref<Engine::TextMesh> timerTextMesh;
   Engine::Ref<Engine::SpriteRenderer> iconEvent;
   bool isClicked = false;
   Engine::Vector2 startClickPosition{};
-  std::shared_ptr<GameEvent> gameEvent;
   float mouseMoveOffset = 0;
+
+ protected:
+  void Update() override;
+  void onBtnDown(const Engine::TouchInfo& item) override;
+  void onBtnUp(const Engine::TouchInfo& item) override;
+  void onBtnClick(const Engine::TouchInfo& item) override {}
+  void updateTimer();
+  // Seconds left of the event shown, or nothing while no event is set.
+  virtual std::optional<double> secondsLeft() const = 0;
+  virtual void onTimerClick() = 0;
+};
+
+// The countdown button of the running game event.
+class BtnGameEventTimer : public BtnEventTimer {
+ public:
+  std::shared_ptr<GameEvent> gameEvent;
 
   void SetContent(std::shared_ptr<GameEvent> event);
 
  protected:
-  void Update() override;
-  void onBtnDown(const Engine::TouchInfo& item) override;
-  void onBtnUp(const Engine::TouchInfo& item) override;
-  void onBtnClick(const Engine::TouchInfo& item) override {}
-
- private:
-  void updateTimer();
+  std::optional<double> secondsLeft() const override;
+  void onTimerClick() override;
 };
 
 // The countdown button of the running seasonal event.
-class BtnSpecialEventTimer : public BaseButton {
+class BtnSpecialEventTimer : public BtnEventTimer {
  public:
-  Engine::Ref<Engine::TextMesh> timerTextMesh;
-  Engine::Ref<Engine::SpriteRenderer> iconEvent;
   std::shared_ptr<SpecialEventItem> specialEventItem;
-  bool isClicked = false;
-  Engine::Vector2 startClickPosition{};
-  float mouseMoveOffset = 0;
 
   void SetContent(std::shared_ptr<SpecialEventItem> item);
 
  protected:
-  void Update() override;
-  void onBtnDown(const Engine::TouchInfo& item) override;
-  void onBtnUp(const Engine::TouchInfo& item) override;
-  void onBtnClick(const Engine::TouchInfo& item) override {}
-
- private:
-  void updateTimer();
+  std::optional<double> secondsLeft() const override;
+  void onTimerClick() override;
 };
 
 // Seconds left until a seasonal event's end, or a game event's, by the local clock.

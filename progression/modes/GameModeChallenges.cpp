@@ -97,19 +97,23 @@ void GameModeChallenges::setChallengeId(int levelNumber) {
 
 std::string GameModeChallenges::ChallengeName() const { return TextPresets::Challenges; }
 
-bool GameModeChallenges::StartRun(GameModeChallenges& mode, int levelNumber, Engine::Component* from) {
-  const bool daily = mode.Id() == CoreData::GameModeId::Dailychallenge;
-  if (daily && GameModeDailyChallenges::TimerIsActive()) return false;
+void GameModeChallenges::SetUpRun(GameModeChallenges& mode, int challengeId) {
   CoreData::setGameMode(&mode);
-  mode.setChallengeId(daily ? DH::ChallengeData::GetNextRandomDailyChallenge() : levelNumber);
-  // The run is made before the scene is asked for: a scene that loads at once reads it in its
-  // set-up (the faded change loads later, so the order makes no difference there).
+  mode.setChallengeId(challengeId);
   auto level = std::make_shared<LevelParam>();
   level->setLevelID(static_cast<int>(Level::LevelName::Earth));
   level->setRecordMileage(0);
   level->setRecordFlightTime(0);
   level->setUserLevel(0);
   CoreData::setCurrentLevel(level);
+}
+
+bool GameModeChallenges::StartRun(GameModeChallenges& mode, int levelNumber, Engine::Component* from) {
+  const bool daily = mode.Id() == CoreData::GameModeId::Dailychallenge;
+  if (daily && GameModeDailyChallenges::TimerIsActive()) return false;
+  // The run is made before the scene is asked for: a scene that loads at once reads it in its
+  // set-up (the faded change loads later, so the order makes no difference there).
+  SetUpRun(mode, daily ? DH::ChallengeData::GetNextRandomDailyChallenge() : levelNumber);
   if (from)
     SceneSwitcher::SwitchToScene(SceneSwitcher::Scene::Game, from);
   else

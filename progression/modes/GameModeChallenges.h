@@ -89,6 +89,9 @@ class GameModeChallenges : public GameMode {
   // `from` is the component that runs the faded scene change (none: the scene loads at once).
   // Whether the run was started.
   static bool StartRun(GameModeChallenges& mode, int levelNumber, Engine::Component* from = nullptr);
+  // Makes `mode` the game mode on challenge `challengeId`, with its run on Earth's rules and no
+  // record; the scene is left to the caller.
+  static void SetUpRun(GameModeChallenges& mode, int challengeId);
 
   // The player level that unlocks tier t, at index t - 1.
   static const std::vector<int>& LevelToUnlockTier() { return levelToUnlockTier_(); }

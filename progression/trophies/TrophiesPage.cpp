@@ -210,12 +210,7 @@ TrophiesPlaneGenerator* TrophiesPlaneGenerator::Instance() { return DH::DH2Utill
 
 void TrophiesPlaneGenerator::preGenerationInitialize() {
   DH::Ctx<Live>().instance = Engine::Ref(this);
-  std::vector<std::shared_ptr<TrophyData>> all;
-  for (const auto& [id, t] : CoreDataShop::AllTrophies())
-    if (t) all.push_back(t);
-  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->Position < b->Position; });
-  trophiesId.clear();
-  for (const auto& t : all) trophiesId.push_back(t->ID);
+  trophiesId = TrophyData::IdsInPageOrder();
   setNumberOfPlanes(static_cast<int>(trophiesId.size()));
   setNumberOfDotPage(static_cast<int>(trophiesId.size()));
   calculateMaximumVisibleArea();

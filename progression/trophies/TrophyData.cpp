@@ -458,6 +458,16 @@ void TrophyData::MakeAllTaskComplate() {
   if (state_ != TrophyState::BLOCKED && state_ != TrophyState::EMPTY) GetAllPartsAndEquips();
 }
 
+std::vector<int> TrophyData::IdsInPageOrder() {
+  std::vector<std::shared_ptr<TrophyData>> all;
+  for (const auto& [id, t] : CoreDataShop::AllTrophies())
+    if (t) all.push_back(t);
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->Position < b->Position; });
+  std::vector<int> ids;
+  for (const auto& t : all) ids.push_back(t->ID);
+  return ids;
+}
+
 std::shared_ptr<TrophyData> TrophyData::FromAsset(const json& d) {
   if (!d.is_object()) return nullptr;
   auto t = std::make_shared<TrophyData>();

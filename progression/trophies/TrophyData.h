@@ -135,6 +135,9 @@ class TrophyData {
 
   // A trophy read from its asset; null when a value is of the wrong kind.
   static std::shared_ptr<TrophyData> FromAsset(const nlohmann::json& asset);
+  // The ids of every trophy of the shop, in the trophies page's order (by position; trophies of
+  // one position by id).
+  static std::vector<int> IdsInPageOrder();
 
  private:
   TrophyState state_ = TrophyState::none;

@@ -226,12 +226,7 @@ void TrophyTskNotification::ShowNotificationBox(const TrophyData& trophyData, co
 
 // --- the developer widget -------------------------------------------------------------------------
 void TrophyProvider::OnEnable() {
-  std::vector<std::shared_ptr<TrophyData>> all;
-  for (const auto& [id, t] : CoreDataShop::AllTrophies())
-    if (t) all.push_back(t);
-  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->Position < b->Position; });
-  trophiesId.clear();
-  for (const auto& t : all) trophiesId.push_back(t->ID);
+  trophiesId = TrophyData::IdsInPageOrder();
   buttons_.clear();
   if (SimpleBtn* b = idPrevButton.get()) buttons_ += b->OnButtonClick.Subscribe([this](Engine::Object*) { prev(); });
   if (SimpleBtn* b = idNextButton.get()) buttons_ += b->OnButtonClick.Subscribe([this](Engine::Object*) { next(); });

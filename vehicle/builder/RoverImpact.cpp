@@ -125,27 +125,33 @@ void RoverImpact::findingCabin(int i, int j, int index, bool& found) {
   }
 }
 
+bool RoverImpact::stillHeldByCabin(int i, int j) {
+  bool found = false;
+  findingCabin(i, j, 1, found);
+  return found;
+}
+
+void RoverImpact::breakJointsAround(Part* p, int i, int j, bool (RoverImpact::*near)(Part*, Part*) const) {
+  const int(*offsets)[2] = p->info.isCabin ? kCabinAround : kAround;
+  for (int k = 0; k < 4; ++k) {
+    const int ni = i + offsets[k][0], nj = j + offsets[k][1];
+    if (!InsideGrid(ni, nj)) continue;
+    Part* q = GetRoverPart(ni, nj);
+    if (q && (this->*near)(p, q)) jointBroken(q);
+  }
+}
+
 void RoverImpact::deactivatingParts(int i, int j) {
   Part* p = GetRoverPart(i, j);
   if (!p) return;
-  const int(*offsets)[2] = kAround;
-  if (p->info.isCabin) {
-    offsets = kCabinAround;
-  } else {
-    bool found = false;
-    findingCabin(i, j, 1, found);
-    if (found) return;
+  if (!p->info.isCabin) {
+    if (stillHeldByCabin(i, j)) return;
     if (Enabled(p)) {
       DeleteActivePart(p->info.type);
       p->properties.SpecialPhysics->SetPartIsEnable(false);
     }
   }
-  for (int k = 0; k < 4; ++k) {
-    const int ni = i + offsets[k][0], nj = j + offsets[k][1];
-    if (!InsideGrid(ni, nj)) continue;
-    Part* q = GetRoverPart(ni, nj);
-    if (q && isNearParts(p, q)) jointBroken(q);
-  }
+  breakJointsAround(p, i, j, &RoverImpact::isNearParts);
 }
 
 void RoverImpact::partBroken(Part* part) {
@@ -169,20 +175,8 @@ void RoverImpact::partBroken(Part* part) {
 void RoverImpact::checkSideParts(int i, int j) {
   Part* p = GetRoverPart(i, j);
   if (!p) return;
-  const int(*offsets)[2] = kAround;
-  if (p->info.isCabin) {
-    offsets = kCabinAround;
-  } else {
-    bool found = false;
-    findingCabin(i, j, 1, found);
-    if (found) return;
-  }
-  for (int k = 0; k < 4; ++k) {
-    const int ni = i + offsets[k][0], nj = j + offsets[k][1];
-    if (!InsideGrid(ni, nj)) continue;
-    Part* q = GetRoverPart(ni, nj);
-    if (q && isNearSideParts(p, q)) jointBroken(q);
-  }
+  if (!p->info.isCabin && stillHeldByCabin(i, j)) return;
+  breakJointsAround(p, i, j, &RoverImpact::isNearSideParts);
 }
 
 void RoverImpact::CheckPointSaveParts(CheckPoint* checkPoint) {

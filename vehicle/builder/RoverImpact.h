@@ -56,6 +56,11 @@ class RoverImpact : public Engine::Component {
   bool isNearSideParts(Part* first, Part* second) const;
   void deactivatingParts(int i, int j);
   void checkSideParts(int i, int j);
+  // Whether a way of joined parts still leads from the cell to the cabin (marks the cells seen).
+  bool stillHeldByCabin(int i, int j);
+  // Breaks the joint of every neighbour `near` finds joined to `p`: the cabin's own cells around
+  // it, the four sides of any other part.
+  void breakJointsAround(Part* p, int i, int j, bool (RoverImpact::*near)(Part*, Part*) const);
   void findingCabin(int i, int j, int index, bool& found);
   void ResetMarks();
 };

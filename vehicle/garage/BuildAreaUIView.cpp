@@ -543,14 +543,19 @@ void BuildAreaUIView::moveDnd() {
   }
 }
 
-void BuildAreaUIView::dropDnd() {
+std::optional<BuildAreaUIView::LetGo> BuildAreaUIView::endDrag() {
   dnd = false;
   if (Engine::ScrollableArea* scroll = scrollablePartZoneController.get()) scroll->SetEnabled(true);
   RoverDataModel* model = roverDataModel.get();
   PartDnd* image = dndObject.get();
-  if (!model || !image) return;
-  const PT type = image->CurrntPartType();
-  const float rotation = image->GetRotatePosition();
+  if (!model || !image) return std::nullopt;
+  return LetGo{model, image, image->CurrntPartType(), image->GetRotatePosition()};
+}
+
+void BuildAreaUIView::dropDnd() {
+  const std::optional<LetGo> letGo = endDrag();
+  if (!letGo) return;
+  const auto [model, image, type, rotation] = *letGo;
   const Engine::Vector3 screen = GetMousePosition();
   BtnPartSlot* cell = CellUnder({screen.x, screen.y});
   GameMode* mode = CoreData::gameMode();
@@ -598,13 +603,9 @@ void BuildAreaUIView::dropDnd() {
 
 void BuildAreaUIView::CancelDrag() {
   if (!dnd) return;
-  dnd = false;
-  if (Engine::ScrollableArea* scroll = scrollablePartZoneController.get()) scroll->SetEnabled(true);
-  RoverDataModel* model = roverDataModel.get();
-  PartDnd* image = dndObject.get();
-  if (!model || !image) return;
-  const PT type = image->CurrntPartType();
-  const float rotation = image->GetRotatePosition();
+  const std::optional<LetGo> letGo = endDrag();
+  if (!letGo) return;
+  const auto [model, image, type, rotation] = *letGo;
   BtnPartSlot* back = tmpPartSlot.get();
   if (dragOrigin_ == DragOrigin::Grid && back) {
     if (type == PT::cabin) {

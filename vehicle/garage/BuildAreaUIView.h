@@ -146,6 +146,15 @@ class BuildAreaUIView : public Engine::Component {
   int availableOf(PartType type) const;
   void moveDnd();
   void dropDnd();
+  // The part let go of: what it is, the model to place it in and its picture.
+  struct LetGo {
+    RoverDataModel* model;
+    PartDnd* image;
+    PartType type;
+    float rotation;
+  };
+  // Ends the drag (the strip scrolls again); the part let go of, when there is one to place.
+  std::optional<LetGo> endDrag();
   void startDragImage(PartType type, float rotation, Engine::Vector3 from);
   void flyTo(PartDnd& image, Engine::Vector3 target, Engine::TweenPtr& move, Engine::TweenPtr& turn);
   Engine::Vector3 worldOf(Engine::Vector3 screen) const;
