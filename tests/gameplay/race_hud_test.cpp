@@ -35,6 +35,7 @@
 #include "platform/particles.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/RaceFixture.h"
 #include "tests/support/RoverTrackFixture.h"
 #include "ui/anim/DOEOpeningClosing.h"
@@ -552,12 +553,7 @@ TEST_F(RaceHud, TheSmokeAndTheHelmetFireAreDrawnOverTheRace) {
   const Engine::Color dark = exhaust->GasParticle()->colorOverLifetime.Evaluate(0);
   EXPECT_LT(dark.r + dark.g + dark.b, 1.2f) << "the black cockpit's smoke is dark";
   const std::string path = (std::filesystem::path(::testing::TempDir()) / "race_effects.png").string();
-  bool written = false;
-  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
-  Engine::Renderer::WaitForScreenshots();
-  Engine::Inbox::Drain();
-  ASSERT_TRUE(written);
-  auto shot = Engine::Png::Read(path);
+  auto shot = DH::Testing::WriteAndReadScreenshot(*renderer, path);
   ASSERT_TRUE(shot.has_value());
   // Flame colours (strong red, some green, little blue) above the screen's middle, where the
   // camera holds the pilot's head.
@@ -652,14 +648,9 @@ TEST_F(RaceHud, TheAirshipDriftsBackAsTheRoverDrivesOnAndSinksAsItClimbs) {
   Run(150);  // the scene's cover has faded
   // In the sky of the view: its grey body shows in the upper half of the screen.
   const std::string path = (std::filesystem::path(::testing::TempDir()) / "airship.png").string();
-  bool written = false;
-  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
-  Engine::Renderer::WaitForScreenshots();
-  Engine::Inbox::Drain();
+  auto shot = DH::Testing::WriteAndReadScreenshot(*renderer, path);
   Engine::SceneRenderer::Uninstall();
   Engine::Renderer::SetCurrent(nullptr);
-  ASSERT_TRUE(written);
-  auto shot = Engine::Png::Read(path);
   ASSERT_TRUE(shot.has_value());
   int grey = 0;
   for (int y = 0; y < 360; y += 2)
@@ -694,12 +685,7 @@ TEST_F(RaceHud, SnowAndLightningAreDrawnOverTheRace) {
   Run(200);
   ASSERT_TRUE(rt().RunUntil([&] { return bolt->color().a > 0.85f; }, 600, kStep));
   const std::string path = (std::filesystem::path(::testing::TempDir()) / "snow_lightning.png").string();
-  bool written = false;
-  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
-  Engine::Renderer::WaitForScreenshots();
-  Engine::Inbox::Drain();
-  ASSERT_TRUE(written);
-  auto shot = Engine::Png::Read(path);
+  auto shot = DH::Testing::WriteAndReadScreenshot(*renderer, path);
   ASSERT_TRUE(shot.has_value());
   int light = 0;
   for (int y = 0; y < 720; y += 2)
@@ -816,11 +802,7 @@ TEST_F(GermanStatistics, EveryRowOfTheListHasItsGermanForm) {
   NoMissingKeys(log, "Statistics_");
   rt().RunFrames(30, 0.02f);
   const std::string path = (std::filesystem::path(::testing::TempDir()) / "statistics_de.png").string();
-  bool written = false;
-  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
-  Engine::Renderer::WaitForScreenshots();
-  Engine::Inbox::Drain();
-  EXPECT_TRUE(written);
+  EXPECT_TRUE(DH::Testing::WriteAndReadScreenshot(*renderer, path).has_value());
   Engine::SceneRenderer::Uninstall();
   Engine::Renderer::SetCurrent(nullptr);
 }

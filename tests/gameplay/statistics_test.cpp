@@ -13,6 +13,7 @@
 #include "platform/image.h"
 #include "platform/inbox.h"
 #include "platform/render.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/GameFixture.h"
 #include "menu/SettingsPage.h"
 #include "ui/dialogs/SplashController.h"
@@ -144,12 +145,7 @@ TEST_F(Statistics, TheListIsDrawnOverTheMenu) {
   ASSERT_NE(Open(), nullptr);
   rt().RunFrames(30, 0.02f);
   const std::string path = (std::filesystem::path(::testing::TempDir()) / "statistics.png").string();
-  bool written = false;
-  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
-  Engine::Renderer::WaitForScreenshots();
-  Engine::Inbox::Drain();
-  ASSERT_TRUE(written);
-  auto shot = Engine::Png::Read(path);
+  auto shot = DH::Testing::WriteAndReadScreenshot(*renderer, path);
   ASSERT_TRUE(shot.has_value());
   // The panel's blue fills the middle of the screen, from its top to its bottom.
   for (int y : {20, 360, 700}) {

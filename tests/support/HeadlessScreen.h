@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/image.h"
+#include "platform/inbox.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/render.h"
@@ -46,6 +49,20 @@ inline std::unique_ptr<Engine::Renderer> OpenHeadlessScreen() {
 inline void CloseHeadlessScreen() {
   Engine::Renderer::WaitForScreenshots();
   Engine::SceneRenderer::Uninstall();
+}
+
+// The screen written to `path` through the game's own screenshot writer and read back from the
+// file: what a person opening the file sees. A screenshot that was not written fails the test.
+inline std::optional<Engine::RgbaImage> WriteAndReadScreenshot(Engine::Renderer& renderer, const std::string& path) {
+  bool written = false;
+  renderer.SaveScreenshot(path, [&](bool ok) { written = ok; });
+  Engine::Renderer::WaitForScreenshots();
+  Engine::Inbox::Drain();
+  if (!written) {
+    ADD_FAILURE() << "the screenshot " << path << " was not written";
+    return std::nullopt;
+  }
+  return Engine::Png::Read(path);
 }
 
 }  // namespace DH::Testing

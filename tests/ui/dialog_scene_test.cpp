@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "services/AudioManager.h"
+#include "tests/support/HeadlessScreen.h"
 #include "tests/support/MenuFixture.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/text/TextPresets.h"
@@ -99,12 +100,7 @@ TEST_F(DialogSceneTest, QuestionBoxIsDrawnOverTheSceneAnsweredByATapAndClosedWit
   std::string path = (std::filesystem::path(::testing::TempDir()) / "dialog_question_box.png").string();
   std::remove(path.c_str());
   Frames(1);
-  bool written = false;
-  renderer->SaveScreenshot(path, [&](bool ok) { written = ok; });
-  Engine::Renderer::WaitForScreenshots();
-  Engine::Inbox::Drain();
-  EXPECT_TRUE(written);
-  auto shot = Engine::Png::Read(path);
+  auto shot = DH::Testing::WriteAndReadScreenshot(*renderer, path);
   ASSERT_TRUE(shot.has_value());
   const Engine::RgbaImage& img = *shot;
   EXPECT_TRUE(Near(PixelAt(img, panelCentre, {0, -60}), 0x2F6FB5));                       // the panel
