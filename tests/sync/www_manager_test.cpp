@@ -12,6 +12,7 @@
 
 #include "platform/frame_loop.h"
 #include "platform/log.h"
+#include "platform/scenes.h"
 #include "platform/web.h"
 #include "platform/web_test_server.h"
 #include "sync/www_manager.h"
