@@ -296,6 +296,9 @@ TEST_F(AnimRecipesTest, AGroupRunsItsChildrenAsOneRunOfItsManager) {
                       "DOEHierarchyManager.DOEStoped : CountOfPlayingDOE is less than or equal to 0. Manager[Group "
                       "(DOEHierarchyManager)], KinetraExtended[#null]"),
             1);
+  // The group still plays and ends when the scene is torn down after this body: its handler must
+  // not reach this body's counters, which are gone by then.
+  all->OnComplete = nullptr;
 }
 
 TEST_F(AnimRecipesTest, AMaterialScrollsItsTextureToAndFroWhileEnabled) {
