@@ -510,9 +510,13 @@ TEST_F(RaceHud, EachCockpitPerkActsOnTheRaceAndTheUndoneOnesEndWithTheScene) {
     ASSERT_NE(cabin, nullptr);
     EXPECT_EQ(BaseLoot::CoeffCoins(), cockpit == 242 ? 2 : 1) << "carbon: double coins";
     EXPECT_EQ(AudioManager::playAnywayFlightFx(), cockpit == 95) << "santa: the flight sound always";
-    if (cockpit == 262) EXPECT_TRUE(cabin->EnableSPhGiro) << "starter: the cabin's gyroscope";
+    if (cockpit == 262) {
+      EXPECT_TRUE(cabin->EnableSPhGiro) << "starter: the cabin's gyroscope";
+    }
     if (cockpit == 0) plainLimit = Level().energyLimit();
-    if (cockpit == 181) EXPECT_GE(Level().energyLimit(), plainLimit + std::floor(plainLimit * 0.1f)) << "hi-tech: +10 %";
+    if (cockpit == 181) {
+      EXPECT_GE(Level().energyLimit(), plainLimit + std::floor(plainLimit * 0.1f)) << "hi-tech: +10 %";
+    }
     Engine::SceneManager::LoadScene("MenuNew");
     Run(3);
     EXPECT_EQ(BaseLoot::CoeffCoins(), 1);
