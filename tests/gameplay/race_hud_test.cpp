@@ -811,5 +811,25 @@ TEST_F(GermanStatistics, EveryRowOfTheListHasItsGermanForm) {
   Engine::Renderer::SetCurrent(nullptr);
 }
 
+// The menu scene builds all its pages at once (the settings' switches too, also the one the
+// device never shows): none of their texts lacks its German form.
+TEST_F(GermanStatistics, EveryTextOfTheMenuPagesHasItsGermanForm) {
+  GermanOnly();
+  Engine::Log::Capture log;
+  Content::RegisterScenes();
+  CoreDataAssetLoader::loadPlanetConfigAsset();
+  Engine::SceneManager::LoadScene("MenuNew");
+  rt().RunFrames(20, 0.02f);
+  std::vector<std::string> bad;
+  size_t texts = 0;
+  for (auto* t : rt().FindObjectsOfType<Engine::TextMesh>(true)) {
+    ++texts;
+    if (Contains(t->text(), "#")) bad.push_back(t->gameObject().name() + ": " + t->text());
+  }
+  EXPECT_GE(texts, 20u) << "the pages must be there for the check to mean anything";
+  EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+  NoMissingKeys(log);
+}
+
 }  // namespace
 }  // namespace DH::Testing
