@@ -14,10 +14,10 @@
 #include "gameplay/level/LevelData.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
+#include "platform/scenes.h"
 #include "progression/trophies/TrophyData.h"
 
 namespace DH::App {
@@ -184,7 +184,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 std::optional<Engine::Vector2> TouchItemCentre(const std::string& name) {
   // Two screens may hold items of one name (a planet's card on the carousel and on the planets
   // page): the one on screen is meant.
-  for (Engine::UICollider* item : Engine::Runtime::Get().FindObjectsOfType<Engine::UICollider>()) {
+  for (Engine::UICollider* item : Engine::FindObjectsOfType<Engine::UICollider>()) {
     if (!item || !item->isActiveAndEnabled() || item->gameObject().name() != name) continue;
     Engine::GameObject* go = &item->gameObject();
     const Engine::Vector3 world = go->transform().TransformPoint(item->center());

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "gameplay/car/CarBlackBox.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/physics2d.h"
 #include "platform/physics2d_world.h"
 #include "vehicle/physics/PartSPhKinds.h"
@@ -95,7 +95,7 @@ std::unique_ptr<RawRover> MirrorWorld() {
   }
   // Which part drives each wheel joint, for its motor and spring values.
   std::map<const Engine::PhysicsJoint2D*, const PartSPhWheel*> drives;
-  for (auto* wheel : Engine::Runtime::Get().FindObjectsOfType<PartSPhWheel>())
+  for (auto* wheel : Engine::FrameLoop::FindObjectsOfType<PartSPhWheel>())
     if (wheel->wheelSpring && wheel->wheelSpring->joint() && wheel->PartIsEnable() && wheel->partSPrWheel &&
         wheel->wheelBgTransform)
       drives[wheel->wheelSpring->joint()] = wheel;

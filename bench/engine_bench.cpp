@@ -1,18 +1,19 @@
 // Speed of the engine core and the boot.
 #include <benchmark/benchmark.h>
 
-#include "core/context/GameContext.h"
 #include "content/scenes/Scenes.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/CoreDataConfigLoader.h"
+#include "core/context/GameContext.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/scenes.h"
 
 namespace {
 
@@ -22,12 +23,12 @@ class Idle : public Engine::Component {
 };
 
 void BM_IdleFrame1000(benchmark::State& state) {
-  Engine::Runtime::Reset();
+  Engine::FrameLoop::Reset();
   for (int i = 0; i < 1000; ++i) Engine::CreateGameObject("idle")->AddComponent<Idle>();
-  auto& rt = Engine::Runtime::Get();
+  Engine::FrameLoop rt;
   rt.Frame(1.f / 60.f);
   for (auto _ : state) rt.Frame(1.f / 60.f);
-  Engine::Runtime::Reset();
+  Engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_IdleFrame1000);
 
@@ -37,7 +38,7 @@ void BM_BootToFirstScene(benchmark::State& state) {
   DH::Content::RegisterScenes();
   for (auto _ : state) {
     state.PauseTiming();
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     DH::GameContext::Renew();
     // The time service asks a closed local port, never a public server.
     DH::NTP::settings().ntpServer = "127.0.0.1";
@@ -45,9 +46,9 @@ void BM_BootToFirstScene(benchmark::State& state) {
     state.ResumeTiming();
     Engine::Prefs::OpenInMemory();
     Engine::SceneManager::LoadScene("MainLoader");
-    Engine::Runtime::Get().Frame(1.f / 60.f);
+    Engine::FrameLoop::Frame(1.f / 60.f);
   }
-  Engine::Runtime::Reset();
+  Engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_BootToFirstScene)->Unit(benchmark::kMillisecond);
 

@@ -12,11 +12,12 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/modes/GameMode.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
+#include "platform/scenes.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/util/DH2Utill.h"
 #include "vehicle/garage/BuildAreaUIView.h"
@@ -61,7 +62,7 @@ struct BuildScreenScene {
   bool ready = false;
 
   BuildScreenScene() {
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     GameContext::Renew();
     Engine::Prefs::OpenInMemory();
     Engine::Clocks::Set(std::make_shared<Engine::ManualClock>());
@@ -83,12 +84,12 @@ struct BuildScreenScene {
     CoreData::setGameMode(&CoreData::GameModes::Normal());
     DH2Utill::SetCurrentLevelByMissionId(19);
     Engine::SceneManager::LoadScene("Game");
-    ready = Engine::Runtime::Get().RunUntil([] { return CoreData::gameState() == GS::roverBuilderMenu; }, 600,
+    ready = Engine::FrameLoop::RunUntil([] { return CoreData::gameState() == GS::roverBuilderMenu; }, 600,
                                             kFrame);
-    Engine::Runtime::Get().RunFrames(30, kFrame);
+    Engine::FrameLoop::RunFrames(30, kFrame);
   }
   ~BuildScreenScene() {
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     Engine::Input::Reset();
     Engine::Renderer::SetCurrent(nullptr);
   }
@@ -113,9 +114,9 @@ void BM_BuildScreenFrame(benchmark::State& state) {
   const Engine::Vector2 from = scene.Pixel(screen->SlotButton(1, 1)->transform().position());
   const Engine::Vector2 over = scene.Pixel(screen->SlotButton(4, 8)->transform().position());
   Engine::Input::PushTouchDown(from);
-  Engine::Runtime::Get().RunFrames(1, kFrame);
+  Engine::FrameLoop::RunFrames(1, kFrame);
   Engine::Input::PushTouchMove(over);
-  Engine::Runtime::Get().RunFrames(2, kFrame);
+  Engine::FrameLoop::RunFrames(2, kFrame);
   if (!screen->dnd) {
     state.SkipWithError("no drag started");
     return;
@@ -124,10 +125,10 @@ void BM_BuildScreenFrame(benchmark::State& state) {
   for (auto _ : state) {
     Engine::Input::PushTouchMove({over.x + static_cast<float>(k % 40), over.y - static_cast<float>(k % 25)});
     ++k;
-    Engine::Runtime::Get().Frame(kFrame);
+    Engine::FrameLoop::Frame(kFrame);
   }
   Engine::Input::PushTouchUp(over);
-  Engine::Runtime::Get().RunFrames(2, kFrame);
+  Engine::FrameLoop::RunFrames(2, kFrame);
 }
 BENCHMARK(BM_BuildScreenFrame)->Unit(benchmark::kMillisecond);
 
@@ -138,7 +139,7 @@ void BM_Miniature(benchmark::State& state) {
     return;
   }
   GameController::Instance()->garageBtnClick(nullptr);
-  Engine::Runtime::Get().RunFrames(40, kFrame);
+  Engine::FrameLoop::RunFrames(40, kFrame);
   GarageController* garage = GarageController::Instance();
   ViewOfRover* view = garage && garage->slot1 ? garage->slot1->view.get() : nullptr;
   if (!view) {

@@ -16,10 +16,11 @@
 #include "core/state/CoreData.h"
 #include "gameplay/level/LevelData.h"
 #include "menu/MainMenuCarousel.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
+#include "platform/scenes.h"
 #include "platform/scroll.h"
 #include "platform/time.h"
 #include "services/AudioManager.h"
@@ -31,7 +32,7 @@ namespace {
 
 void BM_MenuFrame720p(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
-  Runtime::Reset();
+  FrameLoop::Reset();
   DH::GameContext::Renew();
   Localization::ResetForTests();
   Prefs::OpenInMemory();
@@ -48,7 +49,7 @@ void BM_MenuFrame720p(benchmark::State& state) {
   DH::AudioManager::InitAudio(DH::Content::AudioManagerTemplate());
   CreateGameObject("AnimationPresets")->AddComponent<DH::AnimationPresets>();
   SceneManager::LoadScene("MenuNew");
-  Runtime::Get().RunFrames(120);
+  FrameLoop::RunFrames(120);
   auto* carousel = DH2::NewMainMenuPlaneGenerator::Instance();
   ScrollableArea* area = carousel ? carousel->scroll.get() : nullptr;
   if (!area) {
@@ -58,12 +59,12 @@ void BM_MenuFrame720p(benchmark::State& state) {
   DH::Bench::ScrollSweep sweep{0, 0.004f};  // a card about every 4 frames across 17 planets
   for (auto _ : state) {
     area->SetValue(sweep.Next());
-    Runtime::Get().Frame(1.0f / 60);
+    FrameLoop::Frame(1.0f / 60);
   }
   state.counters["cards"] = carousel->numberOfPlanes();
   state.counters["draws"] = static_cast<double>(renderer->stats().drawsLastFrame);
   SceneRenderer::Uninstall();
-  Runtime::Reset();
+  FrameLoop::Reset();
   Clocks::Reset();
 }
 BENCHMARK(BM_MenuFrame720p)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/physics2d_world.h"
+#include "platform/scenes.h"
 
 using namespace Engine;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
@@ -136,14 +136,14 @@ void BuildBackgroundScene(const std::shared_ptr<SpriteCollection>& sprites) {
 
 void BM_DrawSceneFrame720p(benchmark::State& state) {
   Scene720 scene(true);
-  Runtime::Reset();
+  FrameLoop::Reset();
   if (state.range(0) == 0) {
     BuildBackgroundScene(scene.sprites);
     Renderer::SetCurrent(scene.renderer.get());
     SceneRenderer::DrawFrame(*scene.renderer);
     for (auto _ : state) SceneRenderer::DrawFrame(*scene.renderer);
     state.counters["draws"] = static_cast<double>(scene.renderer->stats().drawsLastFrame);
-    Runtime::Reset();
+    FrameLoop::Reset();
     return;
   }
   CreateGameObject("camera")->AddComponent<Camera>();
@@ -168,7 +168,7 @@ void BM_DrawSceneFrame720p(benchmark::State& state) {
   SceneRenderer::DrawFrame(*scene.renderer);
   for (auto _ : state) SceneRenderer::DrawFrame(*scene.renderer);
   state.counters["draws"] = static_cast<double>(scene.renderer->stats().drawsLastFrame);
-  Runtime::Reset();
+  FrameLoop::Reset();
 }
 BENCHMARK(BM_DrawSceneFrame720p)->Arg(0)->Arg(1)->ArgName("scene")->Unit(benchmark::kMillisecond);
 

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/tween.h"
 
 using namespace Engine;
 
 // One frame of the library with many running tweens, as a particle burst makes them.
 static void BM_TweenFrame(benchmark::State& state) {
-  Runtime::Reset();
+  FrameLoop::Reset();
   const int n = static_cast<int>(state.range(0));
   std::vector<GameObject*> objects;
   for (int i = 0; i < n; ++i) {
@@ -19,19 +19,19 @@ static void BM_TweenFrame(benchmark::State& state) {
   }
   for (auto _ : state) Tweens::Update(1.f / 60.f, 1.f / 60.f);
   state.SetItemsProcessed(state.iterations() * n * 2);
-  Runtime::Reset();
+  FrameLoop::Reset();
 }
 BENCHMARK(BM_TweenFrame)->Arg(100)->Arg(1000);
 
 // Making and killing a tween, the cost of every replaced tween.
 static void BM_TweenMakeAndKill(benchmark::State& state) {
-  Runtime::Reset();
+  FrameLoop::Reset();
   GameObject* go = CreateGameObject("Button");
   for (auto _ : state) {
     auto t = DOScale(go->transform(), 1.05f, 0.05f);
     t->Kill();
     Tweens::Update(0, 0);  // drops the killed one
   }
-  Runtime::Reset();
+  FrameLoop::Reset();
 }
 BENCHMARK(BM_TweenMakeAndKill);

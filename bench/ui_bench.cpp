@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bench/ScrollSweep.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/particles.h"
 #include "platform/render.h"
 
@@ -17,11 +17,11 @@ namespace {
 // 1280 x 720 with the runtime's frame step and draw step; the background is a plain clear.
 void BM_Particles2000(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
-  Runtime::Reset();
+  FrameLoop::Reset();
   auto renderer = Renderer::CreateSoftware(1280, 720);
   SceneRenderer::Install();
   CreateGameObject("Main Camera")->AddComponent<Camera>();
-  Runtime::Get().BeginBuild();
+  FrameLoop::BeginBuild();
   auto* ps = CreateGameObject("fx")->AddComponent<ParticleSystem>();
   ps->rateOverTime = 1000;
   ps->maxParticles = 2000;
@@ -33,25 +33,25 @@ void BM_Particles2000(benchmark::State& state) {
   ps->startColor = Color::FromRGBA(0xFFD27AFF);
   ps->colorOverLifetime = Gradient::FadeOut({1, 1, 1, 1});
   ps->sizeOverLifetime = AnimationCurve::Linear(0, 1, 1, 0.4f);
-  Runtime::Get().EndBuild();
-  Runtime::Get().RunFrames(150);  // 2.5 s: the system is full
-  for (auto _ : state) Runtime::Get().Frame(1.0f / 60);
+  FrameLoop::EndBuild();
+  FrameLoop::RunFrames(150);  // 2.5 s: the system is full
+  for (auto _ : state) FrameLoop::Frame(1.0f / 60);
   state.counters["particles"] = ps->particleCount();
   SceneRenderer::Uninstall();
-  Runtime::Reset();
+  FrameLoop::Reset();
 }
 BENCHMARK(BM_Particles2000)->Unit(benchmark::kMillisecond);
 
 // The same frame without the emitter, to read the particles' share.
 void BM_EmptyFrame720p(benchmark::State& state) {
-  Runtime::Reset();
+  FrameLoop::Reset();
   auto renderer = Renderer::CreateSoftware(1280, 720);
   SceneRenderer::Install();
   CreateGameObject("Main Camera")->AddComponent<Camera>();
-  Runtime::Get().RunFrames(2);
-  for (auto _ : state) Runtime::Get().Frame(1.0f / 60);
+  FrameLoop::RunFrames(2);
+  for (auto _ : state) FrameLoop::Frame(1.0f / 60);
   SceneRenderer::Uninstall();
-  Runtime::Reset();
+  FrameLoop::Reset();
 }
 BENCHMARK(BM_EmptyFrame720p)->Unit(benchmark::kMillisecond);
 
@@ -70,7 +70,7 @@ struct ListScene {
   DH::Content::CardList* list = nullptr;
   explicit ListScene(int cards) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    Runtime::Reset();
+    FrameLoop::Reset();
     DH::GameContext::Renew();
     renderer = Renderer::CreateSoftware(1280, 720);
     SceneRenderer::Install();
@@ -79,14 +79,14 @@ struct ListScene {
     if (cards > 0) {
       CreateGameObject("SequenceInitializer")->AddComponent<DH::SequenceInitializer>();
       list = DH::Content::BuildCardList(nullptr, "CardList", 0, cards);
-      Runtime::Get().RunFrames(2);  // the set-up queue makes the cards
+      FrameLoop::RunFrames(2);  // the set-up queue makes the cards
       list->gameObject().SetActive(true);
     }
-    Runtime::Get().RunFrames(30);
+    FrameLoop::RunFrames(30);
   }
   ~ListScene() {
     SceneRenderer::Uninstall();
-    Runtime::Reset();
+    FrameLoop::Reset();
   }
 };
 
@@ -96,7 +96,7 @@ void BM_CardListScroll1000(benchmark::State& state) {
   DH::Bench::ScrollSweep sweep{0, 0.0007f};  // about a third of a card a frame
   for (auto _ : state) {
     if (area) area->SetValue(sweep.Next());
-    Runtime::Get().Frame(1.0f / 60);
+    FrameLoop::Frame(1.0f / 60);
   }
   if (scene.list) state.counters["visible"] = scene.list->scrollManager()->RightVisiblePlane - scene.list->scrollManager()->LeftVisiblePlane + 1;
   state.counters["draws"] = static_cast<double>(scene.renderer->stats().drawsLastFrame);

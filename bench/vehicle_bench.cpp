@@ -10,19 +10,20 @@
 #include <vector>
 
 #include "box2d_mirror.h"
-#include "core/context/GameContext.h"
 #include "content/parts/PartContent.h"
 #include "content/scenes/TestTrack.h"
+#include "core/context/GameContext.h"
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/level/LevelParam.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/physics2d.h"
 #include "platform/physics2d_world.h"
 #include "platform/prefs.h"
+#include "platform/scenes.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/builder/RoverImpact.h"
 #include "vehicle/parts/GamePartData.h"
@@ -38,7 +39,7 @@ using namespace DH::CarElement;
 constexpr float kStep = 0.02f;
 
 void ResetRace() {
-  Engine::Runtime::Reset();
+  Engine::FrameLoop::Reset();
   Engine::Prefs::OpenInMemory();
   GameContext::Renew();
 }
@@ -48,7 +49,7 @@ void StartDriving() {
   ResetRace();
   Content::TestTrack::Register();
   Engine::SceneManager::LoadScene(Content::TestTrack::kSceneName);
-  auto& rt = Engine::Runtime::Get();
+  Engine::FrameLoop rt;
   rt.RunFrames(1, kStep);
   auto* model = rt.FindObjectOfType<RoverDataModel>();
   model->CreateAllCells();
@@ -61,7 +62,7 @@ void StartDriving() {
 
 void BM_RoverStep(benchmark::State& state) {
   StartDriving();
-  auto& rt = Engine::Runtime::Get();
+  Engine::FrameLoop rt;
   int steps = 0;
   for (auto _ : state) {
     rt.Frame(kStep);  // one fixed step and the frame around it
@@ -96,7 +97,7 @@ void PlaceFullRover(RoverDataModel& model) {
 
 // Gentle hills, a point every half unit.
 void LayLongGround() {
-  auto& rt = Engine::Runtime::Get();
+  Engine::FrameLoop rt;
   auto edges = rt.FindObjectsOfType<Engine::EdgeCollider2D>();
   std::vector<Engine::Vector2> line;
   line.reserve(2000);
@@ -111,7 +112,7 @@ void StartDriving48() {
   ResetRace();
   Content::TestTrack::Register();
   Engine::SceneManager::LoadScene(Content::TestTrack::kSceneName);
-  auto& rt = Engine::Runtime::Get();
+  Engine::FrameLoop rt;
   rt.RunFrames(1, kStep);
   LayLongGround();
   auto* model = rt.FindObjectOfType<RoverDataModel>();
@@ -175,11 +176,11 @@ float GameCabinX() {
 
 // One fixed step of the game: part physics, the world step and the frame around it.
 void BM_RoverStep48(benchmark::State& state) {
-  TimeSteps(state, StartDriving48, [] { Engine::Runtime::Get().Frame(kStep); }, GameCabinX);
+  TimeSteps(state, StartDriving48, [] { Engine::FrameLoop::Frame(kStep); }, GameCabinX);
   // The cabin stands in the list once per cell: the figure counts each part once.
   const auto parts = Engine::Live(RoverImpact::AllRoverParts());
   state.counters["parts"] = static_cast<double>(std::set<const void*>(parts.begin(), parts.end()).size());
-  auto& rt = Engine::Runtime::Get();
+  Engine::FrameLoop rt;
   state.counters["bodies"] = static_cast<double>(rt.FindObjectsOfType<Engine::Rigidbody2D>().size());
   // Welds still holding at the end of the last run.
   state.counters["welds"] = static_cast<double>(rt.FindObjectsOfType<Engine::FixedJoint2D>().size());

@@ -10,10 +10,20 @@
 # library that most units read through the profile, the configuration and the shop, are parsed
 # once. `dh_pch` makes them; every target with the same compile flags (the engine, the game, the
 # executables, the benchmarks, the server) reads that one copy, and the tests make their own with
-# the test framework added. A header that changes while we work (ours) is never in the set, so
+# the test framework added (not its mocking library, which no test uses: a test that mocks
+# includes <gmock/gmock.h> itself). A header that changes while we work (ours) is never in the set, so
 # touching one recompiles only the files that include it. Our headers name the JSON types from
 # <nlohmann/json_fwd.hpp>; a file that reads or writes JSON includes <nlohmann/json.hpp> itself,
 # so the build without precompiled headers stays lean and correct.
+#
+# Tried, measured on a whole clean build and left out because they did not pay:
+# - the JSON library compiled once (`extern template` of its value types, writer and parsers,
+#   with one source that instantiates them): the units saved about 3 % of their time, and the
+#   instantiation itself cost as much (most of it for the binary formats nobody calls);
+# - the JSON library out of the shared precompiled headers: about 80 % of the units that share
+#   them read it anyway, and parsing it in each costs more than loading it;
+# - separate compilation of Asio and Beast for the server: only three files read them, and the
+#   one source that compiles the libraries costs more than the three files save.
 #
 # Order: static and object libraries do not wait for the libraries they are linked with (see
 # CMAKE_OPTIMIZE_DEPENDENCIES below), and the tests compile as an object library of their own,

@@ -2,6 +2,7 @@
 
 #include "core/profile/PrefsPresets.h"
 #include "platform/prefs.h"
+#include "platform/scenes.h"
 #include "platform/services.h"
 #include "services/HelpshiftSDK.h"
 #include "services/URLPresets.h"

@@ -3,7 +3,7 @@
 // support team) and the consent withdrawal, both opened from the settings page. Withdrawing
 // forgets the player's acceptance of the privacy policy and starts the game again at its boot
 // scene; either dialog can show the full privacy text.
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "platform/text.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/text/ShadowTextMesh.h"

@@ -10,18 +10,18 @@
 #include "gameplay/modes/GameMode.h"
 #include "menu/MainMenuCarousel.h"
 #include "menu/MenuLinks.h"
-#include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/scenes.h"
 #include "services/AudioManager.h"
 #include "services/GameCenterSDK.h"
 #include "sync/SyncManager.h"
+#include "ui/presets/AnimationPresets.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextFormatter.h"
 #include "ui/text/TextPresets.h"
 #include "ui/util/DH2Utill.h"
-#include "ui/presets/AnimationPresets.h"
 
 namespace DH2 {
 

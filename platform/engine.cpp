@@ -1,4 +1,5 @@
 #include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/prefs.h"
 
 #include <algorithm>
@@ -981,7 +982,36 @@ Component* FindFirstComponent(bool includeInactive, bool (*matches)(const Compon
   }
   return nullptr;
 }
+std::vector<Component*> FindAllComponents(bool includeInactive, bool (*matches)(const Component*)) {
+  std::vector<Component*> out;
+  for (auto& go : Runtime::Get().objects_) {
+    if (!go->IsAlive() || go->IsDestroying()) continue;
+    if (!includeInactive && !go->activeInHierarchy()) continue;
+    for (auto& c : go->components()) {
+      if (c->IsDestroying()) continue;
+      if (matches(c.get())) out.push_back(c.get());
+    }
+  }
+  return out;
+}
 }  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// The frame loop as drivers outside the game see it: each call goes to the one runtime.
+void FrameLoop::Frame(float unscaledDelta) { Runtime::Get().Frame(unscaledDelta); }
+void FrameLoop::RunFrames(int count, float frameTime) { Runtime::Get().RunFrames(count, frameTime); }
+bool FrameLoop::RunUntil(const std::function<bool()>& condition, int maxFrames, float frameTime) {
+  return Runtime::Get().RunUntil(condition, maxFrames, frameTime);
+}
+void FrameLoop::Reset() { Runtime::Reset(); }
+void FrameLoop::BeginBuild() { Runtime::Get().BeginBuild(); }
+void FrameLoop::EndBuild() { Runtime::Get().EndBuild(); }
+void FrameLoop::SendApplicationPause(bool paused) { Runtime::Get().SendApplicationPause(paused); }
+void FrameLoop::SendApplicationFocus(bool focused) { Runtime::Get().SendApplicationFocus(focused); }
+void FrameLoop::SendApplicationQuit() { Runtime::Get().SendApplicationQuit(); }
+size_t FrameLoop::ObjectCount() { return Runtime::Get().ObjectCount(); }
+Component* FrameLoop::ServiceOf(std::type_index type) { return Runtime::Get().ServiceOf(type); }
+
 
 // ---------------------------------------------------------------------------------------------
 void SceneManager::Register(const std::string& name, int buildIndex, Builder build) {

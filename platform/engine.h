@@ -1,8 +1,9 @@
 #pragma once
-// The engine's scenes, frame loop and runtime: scenes built by code and loaded by name or
-// index, the frame hooks of the platform modules, and the runtime that owns every object and
-// drives the frame (headless with a fixed frame time, or from a window). The objects and
-// components themselves are in platform/object.h, which is all most files need.
+// The engine's frame loop and runtime: the frame hooks of the platform modules, and the runtime
+// that owns every object and scene and drives the frame (headless with a fixed frame time, or
+// from a window). The objects and components themselves are in platform/object.h, which is all
+// most files need; loading scenes is platform/scenes.h, and driving the headless frame loop
+// from outside (tests, benchmarks, tools) is platform/frame_loop.h.
 //
 // Order holds by construction:
 // - frame hooks run by their order key (HookOrder), components by priority, then by creation;
@@ -21,67 +22,11 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routines.h"
+#include "platform/scenes.h"
 
 namespace Engine {
 
-
-// A loaded scene.
-class Scene {
- public:
-  Scene(std::string name, int buildIndex, std::uint64_t handle)
-      : name_(std::move(name)), buildIndex_(buildIndex), handle_(handle) {}
-  const std::string& name() const { return name_; }
-  int buildIndex() const { return buildIndex_; }
-  bool isLoaded() const { return loaded_; }
-  std::uint64_t handle() const { return handle_; }
-  std::vector<GameObject*> GetRootGameObjects() const;
-
- private:
-  friend class Runtime;
-  friend class SceneManager;
-  std::string name_;
-  int buildIndex_;
-  std::uint64_t handle_;
-  bool loaded_ = false;
-};
-
-enum class LoadSceneMode { Single, Additive };
-
-// The progress of an asynchronous scene load.
-class AsyncOperation {
- public:
-  float progress() const { return progress_; }
-  bool isDone() const { return done_; }
-  Event<AsyncOperation&> completed;
-
- private:
-  friend class Runtime;
-  float progress_ = 0;
-  bool done_ = false;
-};
-
 enum class FramePhase { Input, FrameStart, AfterFixedUpdate, Draw, EndOfFrame };
-
-class SceneManager {
- public:
-  using Builder = std::function<void()>;
-  // Registers a scene built by code; buildIndex -1 for scenes loaded by name only.
-  static void Register(const std::string& name, int buildIndex, Builder build);
-  static bool SceneExists(const std::string& name);
-  static std::string NameOfBuildIndex(int buildIndex);
-  // Loads at the start of the next frame, replacing the current scene (or added to it).
-  static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-  static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
-                                                        LoadSceneMode mode = LoadSceneMode::Single);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
-                                                        LoadSceneMode mode = LoadSceneMode::Single);
-  static void UnloadScene(const std::string& name);
-  static Scene* GetActiveScene();
-  static Scene* GetSceneByName(const std::string& name);
-  static std::vector<Scene*> LoadedScenes();
-  static Event<Scene*, LoadSceneMode>& sceneLoaded();
-};
 
 // The order keys of the engine's frame hooks. Within a phase hooks run by ascending key, and no
 // two hooks share a key, so the order never depends on which module happened to register first.
@@ -153,13 +98,7 @@ class Runtime {
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-    std::vector<T*> out;
-    for (auto& go : objects_) {
-      if (!go->IsAlive() || go->IsDestroying()) continue;
-      if (!includeInactive && !go->activeInHierarchy()) continue;
-      for (auto* t : go->GetComponents<T>()) out.push_back(t);
-    }
-    return out;
+    return Engine::FindObjectsOfType<T>(includeInactive);
   }
   template <class F>
   void ForEachComponent(F&& fn, bool includeInactive = false) const {
@@ -210,7 +149,9 @@ class Runtime {
   friend class Time;
   friend class Scene;
   friend class Routine;
+  friend class FrameLoop;
   friend Component* detail::FindFirstComponent(bool, bool (*)(const Component*));
+  friend std::vector<Component*> detail::FindAllComponents(bool, bool (*)(const Component*));
   struct Impl;
 
   Runtime();

@@ -366,6 +366,7 @@ GameObject* FindGameObject(const std::string& name);  // active objects only
 
 namespace detail {
 Component* FindFirstComponent(bool includeInactive, bool (*matches)(const Component*));
+std::vector<Component*> FindAllComponents(bool includeInactive, bool (*matches)(const Component*));
 }
 // The first component of type T on the live objects in their order of creation (active ones
 // only, unless includeInactive): the search behind Runtime::FindObjectOfType, for files that
@@ -375,6 +376,16 @@ T* FindObjectOfType(bool includeInactive = false) {
   Component* c = detail::FindFirstComponent(
       includeInactive, [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; });
   return dynamic_cast<T*>(c);
+}
+// Every component of type T on the live objects, in the same order: the search behind
+// Runtime::FindObjectsOfType.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  std::vector<T*> out;
+  for (Component* c : detail::FindAllComponents(
+           includeInactive, [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; }))
+    out.push_back(dynamic_cast<T*>(c));
+  return out;
 }
 
 }  // namespace Engine

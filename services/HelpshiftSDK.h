@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "services/BaseSDK.h"
 
 class HelpshiftManager : public DH::SDK::SDKManagerOf<HelpshiftManager> {

@@ -8,10 +8,10 @@
 
 #include "core/profile/PrefsPresets.h"
 #include "core/state/CoreData.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
+#include "platform/scenes.h"
 #include "services/GameCenterSDK.h"
 #include "sync/CoreDataSync.h"
 #include "sync/json_extention.h"

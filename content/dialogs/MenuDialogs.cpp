@@ -9,6 +9,7 @@
 #include "economy/offers/OfferWindows.h"
 #include "menu/HelpAndConsent.h"
 #include "menu/SettingsPage.h"
+#include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/sprites.h"
 #include "platform/text.h"

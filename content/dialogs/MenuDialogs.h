@@ -4,7 +4,7 @@
 // challenge). They ride on the menu camera, so they show over whichever page is in view.
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/object.h"
 #include "ui/dialogs/SplashController.h"
 
 namespace DH::Content {

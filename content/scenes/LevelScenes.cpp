@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "content/loot/LootContent.h"
 #include "content/scenes/LevelDecoration.h"
 #include "content/scenes/LevelHazards.h"
-#include "content/loot/LootContent.h"
 #include "content/scenes/Scenes.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/level/LevelConfig.h"
 #include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelManager.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/physics3d.h"
 #include "platform/resources.h"
+#include "platform/scenes.h"
 #include "platform/text.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/builder/RoverBuilder.h"
@@ -238,7 +238,7 @@ void BuildLevelScene(const LevelFile& file) {
   config->ArtGoCont = Engine::Ref(art);
 
   // The rover's grid stands over this level's start.
-  if (auto* builder = Runtime::Get().FindObjectOfType<CarElement::RoverBuilder>(true)) builder->gridOrigin = GridOriginFor(file);
+  if (auto* builder = Engine::FindObjectOfType<CarElement::RoverBuilder>(true)) builder->gridOrigin = GridOriginFor(file);
 
   GameObject* init = CreateGameObject("LevelInitial", &root->transform());
   init->AddComponent<LevelInitial>()->config = Engine::Ref(config);

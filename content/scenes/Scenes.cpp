@@ -5,13 +5,13 @@
 #include "content/dialogs/ProgressionDialogs.h"
 #include "content/dialogs/RaceDialogs.h"
 #include "content/dialogs/StatisticsDialog.h"
-#include "content/parts/PartContent.h"
 #include "content/lists/TrophyList.h"
+#include "content/parts/PartContent.h"
 #include "content/scenes/BuildScreen.h"
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/MenuPages.h"
-#include "content/scenes/RaceScreen.h"
 #include "content/scenes/MenuScreens.h"
+#include "content/scenes/RaceScreen.h"
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/time/AlarmListner.h"
@@ -24,24 +24,24 @@
 #include "gameplay/car/CarController.h"
 #include "gameplay/car/PerkController.h"
 #include "gameplay/controller/GameController.h"
+#include "gameplay/level/BackgroundParallax.h"
+#include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/levelend/SplashLevelEnded.h"
 #include "gameplay/modes/GameModeManager.h"
 #include "gameplay/ui/MessageBooble.h"
-#include "gameplay/level/BackgroundParallax.h"
-#include "gameplay/level/LevelInitial.h"
 #include "menu/MainMenuController.h"
-#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "platform/scenes.h"
+#include "platform/services.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "progression/modes/ChallengeMissions.h"
 #include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
-#include "platform/services.h"
 #include "services/BaseSDK.h"
 #include "services/GameCenterSDK.h"
 #include "services/MinorSDKs.h"
@@ -302,7 +302,7 @@ void BuildGame() {
   BuildLockScreen(registry);
   BuildTutorialOverlays(registry);
   SceneSwitcher* switcher = MakeSceneSwitcher();
-  for (SplashBase* dialog : Runtime::Get().FindObjectsOfType<SplashBase>(true)) {
+  for (SplashBase* dialog : Engine::FindObjectsOfType<SplashBase>(true)) {
     if (dialog->splashName == SplashNames::SplashGarage) continue;  // its miniatures keep their own layer
     Transform* t = &dialog->transform();
     while (t->parent()) t = t->parent();

@@ -6,8 +6,8 @@
 #include "content/parts/PartContent.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/car/CarController.h"
-#include "platform/engine.h"
 #include "platform/physics2d.h"
+#include "platform/scenes.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/builder/RoverImpact.h"
 

@@ -5,12 +5,9 @@
 #include <locale>
 
 #include "core/boot/SceneSwitcher.h"
-#include "core/context/GameContext.h"
 #include "core/config/CoreDataConfigLoader.h"
+#include "core/context/GameContext.h"
 #include "core/profile/CoreDataLoader.h"
-#include "platform/engine.h"
-#include "ui/text/TextPresets.h"
-#include "ui/dialogs/MessageBox.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
@@ -22,6 +19,7 @@
 #include "menu/SplashDevMenu.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/scenes.h"
 #include "platform/services.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "progression/trophies/ActivityManagers.h"
@@ -30,9 +28,11 @@
 #include "services/NotificationManager.h"
 #include "sync/CoreDataSync.h"
 #include "sync/SyncManager.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/AnimationPresets.h"
 #include "ui/presets/Presets.h"
+#include "ui/text/TextPresets.h"
 #include "ui/util/DH2Utill.h"
 
 namespace DH {

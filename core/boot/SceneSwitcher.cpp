@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "gameplay/camera/CameraConfig.h"
-#include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/scenes.h"
 #include "platform/tween.h"
 #include "ui/presets/Presets.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <pugixml.hpp>
 
+#include "content/parts/PartContent.h"
 #include "core/config/CoreDataAssetLoader.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataProtection.h"
@@ -12,17 +13,16 @@
 #include "core/profile/RoverDesignText.h"
 #include "core/state/CoreData.h"
 #include "economy/currency/CurrencyManager.h"
+#include "economy/data/PartData.h"
 #include "gameplay/level/LevelData.h"
 #include "gameplay/modes/GameMode.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
 #include "platform/resources.h"
+#include "platform/scenes.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "progression/trophies/TrophyData.h"
-#include "content/parts/PartContent.h"
-#include "economy/data/PartData.h"
 #include "vehicle/parts/GamePartData.h"
 
 namespace DH {

@@ -5,8 +5,8 @@
 // close button that waits hidden until the dialog registry opens it; none stops the game time.
 #include <functional>
 
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "ui/dialogs/SplashBase.h"

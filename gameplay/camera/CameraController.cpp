@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "gameplay/camera/CameraConfig.h"
-#include "platform/engine.h"
+#include "platform/scenes.h"
 
 namespace DH {
 

@@ -16,8 +16,8 @@
 #include "gameplay/modes/GameModeManager.h"
 #include "gameplay/ui/MessageBooble.h"
 #include "platform/device.h"
-#include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/scenes.h"
 #include "progression/experience/ExperienceManager.h"
 #include "services/GameCenterSDK.h"
 #include "sync/SyncManager.h"
@@ -48,7 +48,7 @@ std::shared_ptr<LevelInfo> InfoOf(int levelId) {
 RoverDataModel* Model() {
   if (GameModeManager* m = GameMode::Instance())
     if (RoverDataModel* model = m->RoverDataModel.get()) return model;
-  return Engine::Runtime::Get().FindObjectOfType<RoverDataModel>(true);
+  return Engine::FindObjectOfType<RoverDataModel>(true);
 }
 
 MessageBooble* ConstructorMessage() {

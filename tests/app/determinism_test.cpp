@@ -21,10 +21,11 @@
 #include "gameplay/car/CarController.h"
 #include "gameplay/controller/GameController.h"
 #include "platform/device.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/physics2d.h"
+#include "platform/scenes.h"
 #include "tests/support/GameFixture.h"
 #include "vehicle/builder/RoverImpact.h"
 #include "vehicle/model/RoverDataModel.h"
@@ -84,7 +85,7 @@ void ReadProfile(const fs::path& file, RunRecord& r) {
 
 // The poses of every body, in the scene's order.
 void RecordPoses(RunRecord& r) {
-  for (Engine::Rigidbody2D* rb : Engine::Runtime::Get().FindObjectsOfType<Engine::Rigidbody2D>(true)) {
+  for (Engine::Rigidbody2D* rb : Engine::FrameLoop::FindObjectsOfType<Engine::Rigidbody2D>(true)) {
     r.poses.Text(rb->gameObject().name());
     const Engine::Vector2 p = rb->position();
     r.poses.Float(p.x);
@@ -134,7 +135,7 @@ RunRecord OneRun(const fs::path& dir) {
     RoverDataModel* model = nullptr;
     for (int i = 0; i < 10 && !model; ++i) {
       session.Step();
-      model = Engine::Runtime::Get().FindObjectOfType<RoverDataModel>();
+      model = Engine::FrameLoop::FindObjectOfType<RoverDataModel>();
     }
     EXPECT_NE(model, nullptr);
     if (model) {
@@ -146,7 +147,7 @@ RunRecord OneRun(const fs::path& dir) {
       CarController::ClickBtnForwardEvent().Raise(true);
     }
     auto cabinX = [] {
-      auto* impact = Engine::Runtime::Get().FindObjectOfType<CarElement::RoverImpact>();
+      auto* impact = Engine::FrameLoop::FindObjectOfType<CarElement::RoverImpact>();
       Part* cabin = impact ? impact->GetRoverPart(2, 4) : nullptr;
       return cabin ? cabin->transform().position().x : 0.f;
     };
@@ -157,7 +158,7 @@ RunRecord OneRun(const fs::path& dir) {
     }
     RecordPoses(r);
     r.travelled = cabinX() - startX;
-    r.bodies = static_cast<int>(Engine::Runtime::Get().FindObjectsOfType<Engine::Rigidbody2D>(true).size());
+    r.bodies = static_cast<int>(Engine::FrameLoop::FindObjectsOfType<Engine::Rigidbody2D>(true).size());
     EXPECT_EQ(session.Finish(), 0);
     lines = capture.Lines();
   }
@@ -187,7 +188,7 @@ class WholeRun : public GameTest {
   void TearDown() override {
     GameTest::TearDown();
     ResetGame();
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     // What a run of the executable sets for its whole process.
     Engine::Paths::SetDataDirOverride("");
     Engine::Device::SetIdentifierFolder("");

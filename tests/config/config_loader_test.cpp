@@ -23,10 +23,11 @@
 #include "gameplay/level/LevelInfo.h"
 #include "minigames/lottery/LotteryPoolData.h"
 #include "minigames/roulette/Sectors.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "platform/scenes.h"
 #include "platform/web.h"
 #include "platform/web_test_server.h"
 #include "progression/experience/ExperienceManager.h"
@@ -60,7 +61,7 @@ class ConfigTest : public Testing::GameTest {
     sample_ = SampleText();
   }
   void TearDown() override {
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     if (server_) server_->Stop();
     GameTest::TearDown();
   }

@@ -11,7 +11,7 @@
 #include "gameplay/pilot/Head.h"
 #include "gameplay/track/ActionObjects.h"
 #include "gameplay/track/Hazards.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/physics3d.h"
 #include "tests/support/RaceFixture.h"
 #include "vehicle/builder/RoverImpact.h"
@@ -225,9 +225,9 @@ TEST_F(Hazards, TheRaceGroundIsTheFloorOfThe3DProps) {
   ASSERT_TRUE(floor->HeightAt(0));
   EXPECT_NEAR(*floor->HeightAt(0), 0, 1e-3) << "Earth starts on flat ground";
   // The stones by Earth's boulder rest on the ground there.
-  EXPECT_FALSE(Engine::Runtime::Get().FindObjectsOfType<Engine::Rigidbody3D>().empty());
+  EXPECT_FALSE(Engine::FrameLoop::FindObjectsOfType<Engine::Rigidbody3D>().empty());
   Run(200);
-  for (Engine::Rigidbody3D* b : Engine::Runtime::Get().FindObjectsOfType<Engine::Rigidbody3D>()) {
+  for (Engine::Rigidbody3D* b : Engine::FrameLoop::FindObjectsOfType<Engine::Rigidbody3D>()) {
     const Vector3 p = b->transform().position();
     EXPECT_NEAR(p.y, *floor->HeightAt(p.x) + 0.3f, 0.1f) << b->gameObject().name() << " at " << p.x;
   }
@@ -240,7 +240,7 @@ TEST_F(Hazards, TheUFOOfCyber931TakesTheRoverCarriesItAndLetsGo) {
   GiveStarterParts();
   OpenRace(5, true);
   ASSERT_TRUE(RunUntilState(GS::gameRuning, 300));
-  auto ufos = Engine::Runtime::Get().FindObjectsOfType<UFOobject>();
+  auto ufos = Engine::FrameLoop::FindObjectsOfType<UFOobject>();
   ASSERT_EQ(ufos.size(), 1u);
   UFOobject* ufo = ufos.front();
   Engine::Transform& saucer = ufo->objectTransform->transform();
@@ -309,7 +309,7 @@ TEST_F(Hazards, TheElevatorGoesBackAndForthAndRestartsWhenItsPointsMove) {
 
 TEST_F(Hazards, TriggerZonesAnswerTheHeadOnlyAndPushOnce) {
   StartTutorial();
-  Head* head = Engine::Runtime::Get().FindObjectOfType<Head>();
+  Head* head = Engine::FrameLoop::FindObjectOfType<Head>();
   ASSERT_NE(head, nullptr);
   const Engine::Vector3 h = head->transform().position();
   // A zone the wheels cross but the head passes over, and one ahead at the head's height.

@@ -76,7 +76,7 @@ class RaceHud : public RaceTest {
   }
   template <class T>
   static T* Find() {
-    return Engine::Runtime::Get().FindObjectOfType<T>();
+    return Engine::FrameLoop::FindObjectOfType<T>();
   }
   static float NeedleZ(const Engine::Ref<Engine::GameObject>& n) { return n ? n->transform().localRotation() : NAN; }
 
@@ -87,7 +87,7 @@ class RaceHud : public RaceTest {
     ASSERT_NE(cabin, nullptr);
     const Engine::Vector2 c = cabin->position();
     const float w = spin * 3.14159265f / 180;
-    for (auto* body : Engine::Runtime::Get().FindObjectsOfType<Engine::Rigidbody2D>()) {
+    for (auto* body : Engine::FrameLoop::FindObjectsOfType<Engine::Rigidbody2D>()) {
       if (body->bodyType() != Engine::RigidbodyType2D::Dynamic) continue;
       if (!IsRoverBody(*body)) continue;
       const Engine::Vector2 p = body->position();
@@ -713,7 +713,7 @@ void GermanOnly() {
 // Every text on screen now that lacks its German form.
 std::vector<std::string> Untranslated(const std::string& where) {
   std::vector<std::string> bad;
-  for (auto* t : Engine::Runtime::Get().FindObjectsOfType<Engine::TextMesh>())
+  for (auto* t : Engine::FrameLoop::FindObjectsOfType<Engine::TextMesh>())
     if (Contains(t->text(), "#")) bad.push_back(where + " " + t->gameObject().name() + ": " + t->text());
   return bad;
 }

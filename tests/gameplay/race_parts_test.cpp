@@ -14,12 +14,13 @@
 #include "gameplay/controller/GameController.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/physics2d.h"
+#include "platform/scenes.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "tests/support/GameFixture.h"
-#include "ui/presets/Presets.h"
 #include "ui/dialogs/SplashController.h"
+#include "ui/presets/Presets.h"
 #include "ui/util/DH2Utill.h"
 
 namespace DH::Testing {
@@ -323,10 +324,10 @@ TEST_F(ScreenScene, TheControllerGivesItsCamerasTheZoomAndTheBackgroundTwice) {
   auto cam = [](const char* name) { return Engine::CreateGameObject(name)->AddComponent<Engine::Camera>(); };
   Engine::Camera* ui = cam("Main Camera");
   Engine::Camera* bg = cam("BackgroundCamera");
-  Engine::Runtime::Get().BeginBuild();
+  Engine::FrameLoop::BeginBuild();
   auto* controller = Engine::CreateGameObject("CameraController")->AddComponent<CameraController>();
   controller->allCam = {Engine::Ref(ui), Engine::Ref(bg)};
-  Engine::Runtime::Get().EndBuild();
+  Engine::FrameLoop::EndBuild();
   const float zoom = CameraConfig::CameraZoomFactor();
   EXPECT_FLOAT_EQ(zoom, CameraController::ZoomFor(CameraConfig::ScreenWidth(), CameraConfig::ScreenHeight(), 1, false));
   EXPECT_FLOAT_EQ(ui->zoom(), zoom);

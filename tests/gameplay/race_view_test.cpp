@@ -29,7 +29,7 @@ class RaceView : public RaceTest {
     GlobalCam* g = GlobalCam::instance();
     return g ? g->planetCamera.get() : nullptr;
   }
-  static Head* PilotHead() { return Engine::Runtime::Get().FindObjectOfType<Head>(); }
+  static Head* PilotHead() { return Engine::FrameLoop::FindObjectOfType<Head>(); }
 };
 
 // The zoom target of the speed, as the camera rig computes it.

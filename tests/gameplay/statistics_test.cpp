@@ -9,13 +9,13 @@
 #include "gameplay/levelend/SplashStatistics.h"
 #include <filesystem>
 
-#include "platform/engine.h"
+#include "menu/SettingsPage.h"
 #include "platform/image.h"
 #include "platform/inbox.h"
 #include "platform/render.h"
-#include "tests/support/HeadlessScreen.h"
+#include "platform/scenes.h"
 #include "tests/support/GameFixture.h"
-#include "menu/SettingsPage.h"
+#include "tests/support/HeadlessScreen.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/pages/PageController.h"
 #include "ui/widgets/Buttons.h"

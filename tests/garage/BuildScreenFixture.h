@@ -7,7 +7,7 @@
 #include "core/profile/CoreDataLoader.h"
 #include "core/state/CoreData.h"
 #include "gameplay/controller/GameController.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "tests/support/RaceFixture.h"
@@ -29,7 +29,7 @@ class BuildScreenTest : public RaceTest {
     Engine::SceneRenderer::Install();
   }
   void TearDown() override {
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     Engine::Renderer::SetCurrent(nullptr);
     renderer_.reset();
     RaceTest::TearDown();

@@ -5,7 +5,7 @@
 
 #include "economy/currency/CurrencyManager.h"
 #include "gameplay/pilot/Hero.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/text.h"
 #include "tests/garage/BuildScreenFixture.h"
@@ -171,7 +171,7 @@ TEST_F(BuildScreen, DropsThatBreakARuleChangeNothing) {
     EXPECT_EQ(StripCount(PT::wheel_base), wheel);
     EXPECT_EQ(CurrencyManager::GetMoney(CurrencyType::COINS), coins);
     EXPECT_EQ(TypeAt(kCabinI, kCabinJ), PT::cabin);
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
   }
 }
 

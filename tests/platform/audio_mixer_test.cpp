@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 
 using namespace Engine;
@@ -240,13 +240,13 @@ TEST(AudioClipTest, GeneratedSamplesAreMadeOnceOnFirstUse) {
 class AudioSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Runtime::Reset();
+    FrameLoop::Reset();
     Audio::Close();
   }
   void TearDown() override {
     Audio::SetCaptureTap(nullptr);
     Audio::Close();
-    Runtime::Reset();
+    FrameLoop::Reset();
   }
 };
 
@@ -263,14 +263,14 @@ TEST_F(AudioSourceTest, TheNullOutputPlaysByTheFrameClockAndRecordsWhatStarted) 
   EXPECT_FLOAT_EQ(Audio::Played()[0].pitch, 2.f);
   int frames = 0;
   while (s->isPlaying() && frames < 100) {
-    Runtime::Get().Frame(1.f / 60.f);
+    FrameLoop::Frame(1.f / 60.f);
     ++frames;
     if (frames == 3) {
       EXPECT_GT(Audio::LastPeak(), 0.2f);
     }
   }
   EXPECT_EQ(frames, 15) << "0.5 s at pitch 2 lasts 15 frames of 1/60 s";
-  Runtime::Get().Frame(1.f / 60.f);
+  FrameLoop::Frame(1.f / 60.f);
   EXPECT_FLOAT_EQ(Audio::LastPeak(), 0.f);
 }
 
@@ -280,14 +280,14 @@ TEST_F(AudioSourceTest, DisablingAnObjectStopsItsSoundAndAnInactiveSourceDoesNot
   s->SetClip(Ramp(kRate));
   s->SetLoop(true);
   s->Play();
-  Runtime::Get().Frame(1.f / 60.f);
+  FrameLoop::Frame(1.f / 60.f);
   EXPECT_TRUE(s->isPlaying());
   go->SetActive(false);
   EXPECT_FALSE(s->isPlaying());
   s->Play();
   EXPECT_FALSE(s->isPlaying());
   Destroy(go);
-  Runtime::Get().Frame(1.f / 60.f);
+  FrameLoop::Frame(1.f / 60.f);
   EXPECT_EQ(Audio::Mixer().VoiceCount(), 0) << "a destroyed source gives its voice back";
 }
 
@@ -308,7 +308,7 @@ TEST_F(AudioSourceTest, AFailingDeviceFallsBackToTheNullOutputWithOneWarning) {
   auto* s = CreateGameObject("Speaker")->AddComponent<AudioSource>();
   s->SetClip(Ramp(kRate / 10));
   s->Play();
-  Runtime::Get().RunFrames(10);
+  FrameLoop::RunFrames(10);
   EXPECT_FALSE(s->isPlaying());
 }
 

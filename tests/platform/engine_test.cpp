@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 
 using namespace Engine;
@@ -389,4 +390,43 @@ TEST_F(EngineTest, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
   rt().Frame(kStep);
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "oops"));
   EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "good.Update"), g_calls.end());
+}
+
+// Drivers outside the game find objects and services through the frame loop: the same components,
+// in the same order, as the runtime's own search, without inactive ones or ones being destroyed.
+TEST_F(EngineTest, FrameLoopFindsWhatTheRuntimeFinds) {
+  class Marker : public Component {
+   protected:
+    void OnEnable() override { Runtime::Get().RegisterService(this); }
+    void OnDisable() override { Runtime::Get().UnregisterService(this); }
+  };
+  GameObject* a = CreateGameObject("A");
+  a->AddComponent<Recorder>();
+  auto* first = a->AddComponent<Marker>();
+  GameObject* b = CreateGameObject("B");
+  b->AddComponent<Recorder>();
+  b->AddComponent<Recorder>();
+  GameObject* hidden = CreateGameObject("Hidden");
+  hidden->AddComponent<Recorder>();
+  hidden->SetActive(false);
+  GameObject* going = CreateGameObject("Going");
+  going->AddComponent<Recorder>();
+  FrameLoop::RunFrames(1, kStep);
+  Destroy(going);
+
+  for (bool includeInactive : {false, true}) {
+    EXPECT_EQ(FrameLoop::FindObjectsOfType<Recorder>(includeInactive),
+              rt().FindObjectsOfType<Recorder>(includeInactive));
+    EXPECT_EQ(FrameLoop::FindObjectOfType<Recorder>(includeInactive),
+              rt().FindObjectOfType<Recorder>(includeInactive));
+  }
+  std::vector<std::string> owners;
+  for (auto* r : FrameLoop::FindObjectsOfType<Recorder>(true)) owners.push_back(r->name());
+  EXPECT_EQ(owners, (std::vector<std::string>{"A", "B", "B", "Hidden"}));
+  EXPECT_EQ(FrameLoop::FindObjectsOfType<Component>().size(), 4u);
+
+  EXPECT_EQ(FrameLoop::Service<Marker>(), first);
+  a->SetActive(false);
+  EXPECT_EQ(FrameLoop::Service<Marker>(), nullptr);
+  EXPECT_EQ(FrameLoop::ObjectCount(), rt().ObjectCount());
 }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/particles.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -18,21 +18,21 @@ constexpr float kFrame = 1.0f / 60;
 class ParticlesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Runtime::Reset();
+    FrameLoop::Reset();
     ParticleSystem::SetGlobalSeed(7);
   }
-  void TearDown() override { Runtime::Reset(); }
+  void TearDown() override { FrameLoop::Reset(); }
   // Made as a scene builder makes it: the fields are set before the system wakes.
   ParticleSystem* Make(bool play = false) {
-    Runtime::Get().BeginBuild();
+    FrameLoop::BeginBuild();
     GameObject* go = CreateGameObject("fx");
     auto* ps = go->AddComponent<ParticleSystem>();
     ps->playOnAwake = play;
-    Runtime::Get().EndBuild();
+    FrameLoop::EndBuild();
     return ps;
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) Runtime::Get().Frame(kFrame);
+    for (int i = 0; i < n; ++i) FrameLoop::Frame(kFrame);
   }
 };
 

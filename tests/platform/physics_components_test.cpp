@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/physics2d.h"
 
 using namespace Engine;
@@ -44,9 +44,9 @@ class Probe : public Component, public PhysicsListener2D {
 
 class Physics2DComponents : public ::testing::Test {
  protected:
-  void SetUp() override { Runtime::Reset(); }
-  void TearDown() override { Runtime::Reset(); }
-  void Run(int frames) { Runtime::Get().RunFrames(frames, kPhysicsStep); }
+  void SetUp() override { FrameLoop::Reset(); }
+  void TearDown() override { FrameLoop::Reset(); }
+  void Run(int frames) { FrameLoop::RunFrames(frames, kPhysicsStep); }
 
   GameObject* Ground(float top = 0, int layer = 0) {
     GameObject* g = CreateGameObject("ground");
@@ -357,7 +357,7 @@ TEST_F(Physics2DComponents, SwitchingOffOrDestroyingTheOtherSideEndsTheContact) 
 
 namespace {
 std::vector<float> RunComponentScene(int frames) {
-  Runtime::Reset();
+  FrameLoop::Reset();
   GameObject* ground = CreateGameObject("ground");
   std::vector<Vector2> line;
   for (int i = 0; i < 200; ++i) line.push_back({-10.f + i * 0.25f, 0.3f * std::sin(i * 0.3f)});
@@ -376,7 +376,7 @@ std::vector<float> RunComponentScene(int frames) {
     }
     boxes.push_back(b);
   }
-  Runtime::Get().RunFrames(frames, kPhysicsStep);
+  FrameLoop::RunFrames(frames, kPhysicsStep);
   std::vector<float> out;
   for (GameObject* b : boxes) {
     Vector3 p = b->transform().position();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -20,7 +20,7 @@ bool NearColour(Rgba8 p, Rgba8 want, int tol = 10) {
 class RenderSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Runtime::Reset();
+    FrameLoop::Reset();
     renderer = Renderer::CreateSoftware(320, 180);
     SceneRenderer::Install();
     SceneRenderer::SetBackgroundColor({0, 0, 0, 1});
@@ -38,7 +38,7 @@ class RenderSceneTest : public ::testing::Test {
   }
   void TearDown() override {
     SceneRenderer::Uninstall();
-    Runtime::Reset();
+    FrameLoop::Reset();
     renderer.reset();
   }
   SpriteRenderer* Sprite(int id, Vector3 pos) {
@@ -49,7 +49,7 @@ class RenderSceneTest : public ::testing::Test {
     return s;
   }
   RgbaImage Frame() {
-    Runtime::Get().Frame(1.0f / 60);
+    FrameLoop::Frame(1.0f / 60);
     return renderer->ReadPixels();
   }
 

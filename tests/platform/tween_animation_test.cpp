@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/tween_animation.h"
 #include "tests/support/ColourTarget.h"
 
@@ -23,19 +23,19 @@ class AnimationRecorder : public Component {
 class TweenAnimationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Runtime::Reset();
+    FrameLoop::Reset();
     Tweens::Init();
   }
-  void TearDown() override { Runtime::Reset(); }
-  void Run(int frames) { Runtime::Get().RunFrames(frames, kAnimationFrame); }
+  void TearDown() override { FrameLoop::Reset(); }
+  void Run(int frames) { FrameLoop::RunFrames(frames, kAnimationFrame); }
 
   // Builds an object with animation components set up as an editor leaves them: the fields are
   // set before the components are created.
   GameObject* Build(const std::function<void(GameObject*)>& fill) {
-    Runtime::Get().BeginBuild();
+    FrameLoop::BeginBuild();
     GameObject* go = CreateGameObject("Animated");
     fill(go);
-    Runtime::Get().EndBuild();
+    FrameLoop::EndBuild();
     return go;
   }
   static TweenAnimation* MoveX(GameObject* go, float x, float duration, const std::string& id = "") {

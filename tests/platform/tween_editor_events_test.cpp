@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/editor_events.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 
 using namespace Engine;
 
@@ -25,12 +25,12 @@ class Lamp : public Component {
 class EditorEventTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Runtime::Reset();
+    FrameLoop::Reset();
     g_editorCalls.clear();
     a = CreateGameObject("A")->AddComponent<Lamp>();
     b = CreateGameObject("B")->AddComponent<Lamp>();
   }
-  void TearDown() override { Runtime::Reset(); }
+  void TearDown() override { FrameLoop::Reset(); }
   Lamp* a = nullptr;
   Lamp* b = nullptr;
 };
@@ -59,7 +59,7 @@ TEST_F(EditorEventTest, DestroyedTargetsAreSkippedButStillCounted) {
   ev.Add(b, "TurnOn", &Lamp::TurnOn);
   ev.AddBinding(nullptr, "Log", [] { g_editorCalls.push_back("free"); });
   Destroy(&a->gameObject());
-  Runtime::Get().RunFrames(1);
+  FrameLoop::RunFrames(1);
   ev.Invoke();
   EXPECT_EQ(g_editorCalls, (std::vector<std::string>{"B.TurnOn", "free"}));
   EXPECT_EQ(ev.GetPersistentEventCount(), 3);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/tween.h"
 
 using namespace Engine;
@@ -14,12 +14,12 @@ constexpr float kSequenceFrame = 0.125f;
 class TweenSequenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Runtime::Reset();
+    FrameLoop::Reset();
     Tweens::Init();
     go = CreateGameObject("Cell");
   }
-  void TearDown() override { Runtime::Reset(); }
-  void Run(int frames) { Runtime::Get().RunFrames(frames, kSequenceFrame); }
+  void TearDown() override { FrameLoop::Reset(); }
+  void Run(int frames) { FrameLoop::RunFrames(frames, kSequenceFrame); }
   Transform& tr() { return go->transform(); }
   float sx() { return tr().localScale().x; }
   float x() { return tr().localPosition().x; }

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
+#include "platform/scenes.h"
 #include "platform/tween.h"
 #include "tests/support/ColourTarget.h"
 
@@ -27,15 +28,15 @@ class FakeMaterial : public ITextureOffsetTarget {
 class TweenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Runtime::Reset();
+    FrameLoop::Reset();
     Tweens::Init();
     go = CreateGameObject("Element");
   }
   void TearDown() override {
-    Runtime::Reset();
+    FrameLoop::Reset();
     Tweens::Init();
   }
-  void Run(int frames, float dt = kTweenStep) { Runtime::Get().RunFrames(frames, dt); }
+  void Run(int frames, float dt = kTweenStep) { FrameLoop::RunFrames(frames, dt); }
   Transform& tr() { return go->transform(); }
   float x() { return tr().localPosition().x; }
 
@@ -100,7 +101,7 @@ TEST_F(TweenTest, LoopTypes) {
       {LoopType::Incremental, 3, 1.25f, 3.f},
   };
   for (const auto& c : cases) {
-    Runtime::Reset();
+    FrameLoop::Reset();
     go = CreateGameObject("Looped");
     int steps = 0, completes = 0;
     auto t = DOLocalMoveX(tr(), 1.f, 1.f)
@@ -519,7 +520,7 @@ TEST_F(TweenTest, RuntimeResetEndsEveryTweenWithoutCallbacks) {
   int calls_ = 0;
   auto t = DOLocalMoveX(tr(), 4.f, 1.f)->OnKill([&] { ++calls_; })->OnComplete([&] { ++calls_; });
   Run(1);
-  Runtime::Reset();
+  FrameLoop::Reset();
   EXPECT_FALSE(t->IsActive());
   EXPECT_EQ(calls_, 0);
   // The library keeps working after a reset.
@@ -554,7 +555,7 @@ TEST_F(TweenTest, ShakesStayWithinTheirStrengthAndEndWhereTheyStarted) {
   DOShakeRotation(tr(), 1.f, 25.f, 10, 10)->SetLoops(2)->SetEase(Ease::InOutQuart);
   bool moved = false;
   for (int i = 0; i < 30; ++i) {
-    Runtime::Get().Frame(1.f / 30.f);
+    FrameLoop::Frame(1.f / 30.f);
     Vector3 p = tr().localPosition();
     EXPECT_LE(std::fabs(p.x - 5), 0.5f + 1e-4f);
     EXPECT_LE(std::fabs(p.y - 5), 0.5f + 1e-4f);

@@ -4,9 +4,9 @@
 #include "core/profile/CoreDataProtection.h"
 #include "core/profile/CoreDataSaver.h"
 #include "economy/currency/CurrencyManager.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs_array.h"
+#include "platform/scenes.h"
 #include "tests/profile/ProfileSample.h"
 #include "tests/support/GameFixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/time/MainThreadQueue.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/services.h"
 #include "platform/text.h"
 #include "services/Sdk.h"
@@ -167,7 +167,7 @@ TEST_F(ChannelBridgeTest, TheServiceScreenShowsTheEmailAndMoreGamesOnOneChannel)
   for (const Case& c : {Case{2, "help@dunehopper.example", true, "help@dunehopper.example"},
                         Case{1, std::nullopt, false, ""}, Case{3, "", false, ""}}) {
     SCOPED_TRACE(c.channel);
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     auto host = InstallHost();
     host->channel = c.channel;
     host->email = c.email;

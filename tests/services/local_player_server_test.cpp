@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/services.h"
 #include "platform/time.h"
 #include "server/ServerFixture.h"
@@ -17,18 +17,18 @@ class LocalPlayerServer : public ServerFixture {
  protected:
   void SetUp() override {
     ServerFixture::SetUp();
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     Engine::Clocks::Reset();  // the server checks the time against its own clock
     Engine::GamesService::LocalPlayer p;
     p.keyDir = (dir_.path() / "player").string();
     Engine::GamesService::UseLocalPlayer(p);
     bool answered = false;
     Engine::GamesService::RequestSignIn([&](bool ok) { answered = ok; });
-    Engine::Runtime::Get().Frame(1.f / 60.f);
+    Engine::FrameLoop::Frame(1.f / 60.f);
     ASSERT_TRUE(answered);
   }
   void TearDown() override {
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     ServerFixture::TearDown();
   }
   Fields ProofFields(const Engine::IdentityProof& p) {

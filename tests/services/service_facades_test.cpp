@@ -10,13 +10,13 @@
 #include <fstream>
 
 #include "content/scenes/Scenes.h"
-#include "core/config/CoreDataConfigLoader.h"
 #include "core/boot/Boot.h"
+#include "core/config/CoreDataConfigLoader.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "menu/SplashDevMenu.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/scenes.h"
 #include "platform/services.h"
 #include "services/AppEventName.h"
 #include "services/GameCenterSDK.h"

@@ -9,10 +9,11 @@
 
 #include "core/context/GameContext.h"
 #include "core/time/NTP.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/localization.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "platform/scenes.h"
 #include "platform/time.h"
 
 namespace DH::Testing {
@@ -28,7 +29,7 @@ inline void PointServicesAtClosedPorts() {
 // A new process on the same stored settings and clock: the scene objects end while the old game
 // is still current, then the game starts over from a new context.
 inline void RestartGame() {
-  Engine::Runtime::Reset();
+  Engine::FrameLoop::Reset();
   GameContext::Renew();
   Engine::Localization::ResetForTests();
   PointServicesAtClosedPorts();
@@ -53,10 +54,11 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetGame(); }
   void TearDown() override {
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     Engine::Clocks::Reset();
   }
-  static Engine::Runtime& rt() { return Engine::Runtime::Get(); }
+  // The frame loop (a value that holds nothing): rt().RunFrames(60), rt().FindObjectOfType<T>().
+  static Engine::FrameLoop rt() { return {}; }
   static std::string ActiveScene() {
     auto* s = Engine::SceneManager::GetActiveScene();
     return s ? s->name() : "";

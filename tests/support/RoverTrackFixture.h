@@ -3,7 +3,7 @@
 // the rover and watch what the damage bookkeeping does.
 #include "content/scenes/TestTrack.h"
 #include "gameplay/controller/GameController.h"
-#include "platform/engine.h"
+#include "platform/scenes.h"
 #include "tests/support/GameFixture.h"
 #include "vehicle/builder/RoverImpact.h"
 #include "vehicle/model/RoverDataModel.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/input.h"
 #include "platform/render.h"
 
@@ -33,7 +33,7 @@ class TouchTest : public ::testing::Test {
   void SetUp() override {
     previous = Engine::Renderer::Current();
     Engine::Renderer::SetCurrent(nullptr);
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     Engine::Input::Reset();
     Engine::UICollider::ResetTouches();
     Engine::Input::InstallFrameHook();
@@ -41,12 +41,12 @@ class TouchTest : public ::testing::Test {
   }
   void TearDown() override {
     Engine::Input::UninstallFrameHook();
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     Engine::Input::Reset();
     Engine::Renderer::SetCurrent(previous);
   }
   void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) Engine::Runtime::Get().Frame(kFrame);
+    for (int i = 0; i < n; ++i) Engine::FrameLoop::Frame(kFrame);
   }
 
   static constexpr float kFrame = 1.0f / 60;

@@ -27,14 +27,15 @@
 #include "economy/currency/CurrencyManager.h"
 #include "gameplay/level/LevelData.h"
 #include "platform/device.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/prefs.h"
-#include "platform/input.h"
 #include "platform/prefs_array.h"
-#include "platform/render.h"
 #include "platform/protected_prefs.h"
+#include "platform/render.h"
+#include "platform/scenes.h"
 #include "platform/services.h"
 #include "platform/web.h"
 #include "server/ServerHarness.h"
@@ -66,11 +67,11 @@ class SyncClientTest : public ::testing::Test {
     Engine::GamesService::UseLocalPlayer({.name = "Pilot", .keyDir = keyDir_.string(), .keyUrl = ""});
     Engine::GamesService::RequestSignIn(nullptr);
     publicKeyFile_ = keyDir_ / "identity_public.pem";
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
   }
 
   void TearDown() override {
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     Engine::Prefs::OpenInMemory();
     Engine::Device::SetIdentifierFolder("");
     Engine::Paths::SetDataDirOverride("");
@@ -100,7 +101,7 @@ class SyncClientTest : public ::testing::Test {
   // service signing the player in, the sync server at `address` (none: the sync is off).
   void StartDevice(const std::string& name, const std::string& address, bool tutorialDone = true,
                    const fs::path& playerKeys = {}) {
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     GameContext::Renew();
     Engine::Localization::ResetForTests();
     Testing::PointServicesAtClosedPorts();
@@ -134,7 +135,7 @@ class SyncClientTest : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      Engine::Runtime::Get().Frame(kFrame);
+      Engine::FrameLoop::Frame(kFrame);
       if (condition()) break;
       Engine::Web::WaitForCompleted(5);
     }

@@ -190,7 +190,7 @@ TEST_P(SyncClientBadReply, LeavesTheLocalProfileAsItWasAndClosesTheLockScreen) {
   // The device has progress of its own before it ever talks to this server.
   StartDevice("device", "");
   ASSERT_TRUE(RunUntil(InMenu)) << Engine::SceneManager::GetActiveScene()->name();
-  Engine::Runtime::Get().RunFrames(30);
+  Engine::FrameLoop::RunFrames(30);
   std::string body = bad.body;
   const std::string user = CoreDataSync::service_GCUserID();
   for (std::size_t at; (at = body.find("@USER@")) != std::string::npos;) body.replace(at, 6, user);
@@ -235,12 +235,12 @@ TEST_F(SyncClientTest, WithoutAnAddressNothingIsSentAndTheProfileStaysLocal) {
   FakeSyncServer fake({{"/v2/android/profile_check", {200, R"({"status":"sync"})"}}});
   StartDevice("device", "");
   ASSERT_TRUE(RunUntil(Booted));
-  Engine::Runtime::Get().RunFrames(120);
+  Engine::FrameLoop::RunFrames(120);
   EXPECT_TRUE(SyncManager::SYNC_SERVER().empty());
   EXPECT_FALSE(Manager()->profileCanSynchronized());
   SyncManager::StartForceSync();
   SyncManager::SendDataToSrv();
-  Engine::Runtime::Get().RunFrames(60);
+  Engine::FrameLoop::RunFrames(60);
   EXPECT_FALSE(Manager()->syncIsActive());
   EXPECT_EQ(CoreDataSync::service_lastSyncID(), 0u);
   EXPECT_FALSE(Engine::Prefs::HasKey("SyncDeviceSecret"));

@@ -207,7 +207,7 @@ TEST_F(SyncRequestsTest, TheOfferEntryOfThePlayersCountryComesFromTheStaticServe
   EXPECT_EQ(downloads, 1);
   EXPECT_EQ(CoreDataShop::Purchases().at(CoreDataShop::PurchaseType::CRYSTAL_PACK)->GameCurrency().Money, builtIn + 20);
   // Once per process: the menu's later frames do not ask again.
-  Engine::Runtime::Get().RunFrames(120);
+  Engine::FrameLoop::RunFrames(120);
   EXPECT_EQ(downloads, 1);
 }
 
@@ -510,7 +510,7 @@ TEST_F(SyncRequestsTest, TheDeveloperCheckSkipsTheGatesAndHoldsNothingBack) {
   // A race runs, so the check's own gates would refuse it.
   CoreData::setGameState(CoreData::GameState::gameRuning);
   SyncManager::StartForceSync();
-  Engine::Runtime::Get().RunFrames(30);
+  Engine::FrameLoop::RunFrames(30);
   EXPECT_EQ(fake.Hits("/v2/android/profile_check"), 1);
 
   Manager()->DevelopSyncForTesting();
@@ -555,11 +555,11 @@ TEST_F(SyncRequestsTest, TheSettingsPagesSyncButtonAsksTheServerAgain) {
     SplashBase* top = registry ? registry->GetTopSplash() : nullptr;
     if (!top || (top->splashName != SplashNames::DailyChallengeOffer && top->splashName != SplashNames::BigfootOffer)) break;
     top->CloseSplash();
-    Engine::Runtime::Get().RunFrames(30);
+    Engine::FrameLoop::RunFrames(30);
   }
   DH2::PageController::MoveToPageFunc(DH2::Pages::Get(DH2::Pages::Id::Settings));
-  Engine::Runtime::Get().RunFrames(60);
-  auto* settings = Engine::Runtime::Get().FindObjectOfType<DH2::Settings>();
+  Engine::FrameLoop::RunFrames(60);
+  auto* settings = Engine::FrameLoop::FindObjectOfType<DH2::Settings>();
   ASSERT_NE(settings, nullptr);
   DH::UI::SimpleBtn* button = settings->synchronizeButton.get();
   ASSERT_NE(button, nullptr);
@@ -623,7 +623,7 @@ TEST_F(SyncRequestsTest, TheLockScreenCoversTheMenuWithItsTurningRingWhileTheMer
   StartDevice("device", "");
   Screen screen;
   ASSERT_TRUE(RunUntil([] { return InMenu() && Settled() && !SceneSwitcher::CrossFadeActive(); }));
-  Engine::Runtime::Get().RunFrames(60);
+  Engine::FrameLoop::RunFrames(60);
   SplashController* registry = SplashController::Instance();
   ASSERT_NE(registry, nullptr);
   auto* lock = dynamic_cast<UI::SplashLockScreen*>(registry->GetSplash(SplashController::SplashNames::SplashLockScreen));
@@ -633,7 +633,7 @@ TEST_F(SyncRequestsTest, TheLockScreenCoversTheMenuWithItsTurningRingWhileTheMer
   SyncManager::SetServerAddress(fake.Address());
   SyncManager::StartForceSync();
   ASSERT_TRUE(RunUntil([] { return Manager()->gameWasBlocked(); }));
-  Engine::Runtime::Get().RunFrames(2);
+  Engine::FrameLoop::RunFrames(2);
   ASSERT_TRUE(lock->gameObject().activeInHierarchy());
   EXPECT_EQ(registry->GetTopSplash(), lock);
   EXPECT_EQ(CoreDataOptions::GameTimeScale(), timeScale) << "the lock leaves the game time as it was";
@@ -646,7 +646,7 @@ TEST_F(SyncRequestsTest, TheLockScreenCoversTheMenuWithItsTurningRingWhileTheMer
 
   // The failure closes it; the menu stays where it was, and the time scale is as before.
   ASSERT_TRUE(RunUntil([] { return !Manager()->gameWasBlocked(); }));
-  Engine::Runtime::Get().RunFrames(5);
+  Engine::FrameLoop::RunFrames(5);
   EXPECT_FALSE(lock->gameObject().activeInHierarchy());
   EXPECT_EQ(CoreDataOptions::GameTimeScale(), timeScale);
   EXPECT_GE(fake.Hits("/v2/android/profile_merge"), 2);

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
+#include "platform/scenes.h"
 #include "platform/web.h"
 #include "platform/web_test_server.h"
 #include "sync/www_manager.h"
@@ -26,7 +27,7 @@ namespace {
 class WWWManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     saved_ = Engine::Web::GetSettings();
     using TestWeb::Reply;
     using TestWeb::Request;
@@ -61,7 +62,7 @@ class WWWManagerTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    Engine::Runtime::Reset();  // also stops the web layer
+    Engine::FrameLoop::Reset();  // also stops the web layer
     server_.Stop();
     Engine::Web::SetSettings(saved_);
   }
@@ -72,7 +73,7 @@ class WWWManagerTest : public ::testing::Test {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      Engine::Runtime::Get().Frame(1.f / 60.f);
+      Engine::FrameLoop::Frame(1.f / 60.f);
       if (condition()) break;
       Engine::Web::WaitForCompleted(5);
     }
@@ -112,19 +113,19 @@ TEST_F(WWWManagerTest, TwentyRequestsKeepAtMostFiveInFlight) {
   EXPECT_EQ(CountInState(State::active), 20);
   EXPECT_EQ(WWWManager::SessionCounter(), 0);  // nothing goes out before the next frame
 
-  Engine::Runtime::Get().Frame(1.f / 60.f);
+  Engine::FrameLoop::Frame(1.f / 60.f);
   EXPECT_EQ(WWWManager::SessionCounter(), 5);
   EXPECT_EQ(CountInState(State::inprogress), 5);
   EXPECT_EQ(CountInState(State::active), 15);
 
   ASSERT_TRUE(server_.gate().WaitForWaiters(5));
-  for (int frame = 0; frame < 10; ++frame) Engine::Runtime::Get().Frame(1.f / 60.f);
+  for (int frame = 0; frame < 10; ++frame) Engine::FrameLoop::Frame(1.f / 60.f);
   EXPECT_EQ(inHandler_.load(), 5);
   EXPECT_EQ(WWWManager::SessionCounter(), 5);
 
   server_.gate().Open();
   ASSERT_TRUE(RunFramesUntil([&] { return ok.size() == 20; }));
-  for (int frame = 0; frame < 5; ++frame) Engine::Runtime::Get().Frame(1.f / 60.f);
+  for (int frame = 0; frame < 5; ++frame) Engine::FrameLoop::Frame(1.f / 60.f);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(ok[i], 1) << i;
   EXPECT_TRUE(failed.empty());
   EXPECT_EQ(maxInHandler_, 5);
@@ -163,7 +164,7 @@ TEST_F(WWWManagerTest, FailingPathIsTriedFourTimesAndReportedOnce) {
 
   WWWPost* first = start();
   ASSERT_TRUE(RunFramesUntil([&] { return failed == 1; }));
-  for (int frame = 0; frame < 10; ++frame) Engine::Runtime::Get().Frame(1.f / 60.f);
+  for (int frame = 0; frame < 10; ++frame) Engine::FrameLoop::Frame(1.f / 60.f);
   EXPECT_EQ(failHits_.load(), 4);
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(ok, 0);
@@ -240,7 +241,7 @@ TEST_F(WWWManagerTest, InstanceIsFoundInTheSceneOrMadePersistent) {
   EXPECT_EQ(made->gameObject().scene()->name(), "DontDestroyOnLoad");
   EXPECT_EQ(WWWManager::Instance(), made);
 
-  Engine::Runtime::Reset();
+  Engine::FrameLoop::Reset();
   Engine::GameObject* go = Engine::CreateGameObject("SceneNet");
   WWWManager* placed = go->AddComponent<WWWManager>();
   EXPECT_EQ(WWWManager::Instance(), placed);
@@ -269,7 +270,7 @@ TEST_F(WWWManagerTest, ARequestSwitchedOffInFlightReportsOnceAsAborted) {
       ++failed;
       error = www.error();
     });
-    Engine::Runtime::Get().Frame(1.f / 60.f);
+    Engine::FrameLoop::Frame(1.f / 60.f);
     ASSERT_EQ(post->State, State::inprogress);
     ASSERT_EQ(WWWManager::SessionCounter(), 1);
     if (wholeObject)
@@ -286,9 +287,9 @@ TEST_F(WWWManagerTest, ARequestSwitchedOffInFlightReportsOnceAsAborted) {
       post->gameObject().SetActive(true);
     else
       post->SetEnabled(true);
-    Engine::Runtime::Get().RunFrames(10);
+    Engine::FrameLoop::RunFrames(10);
     Engine::Web::WaitForCompleted(200);
-    Engine::Runtime::Get().RunFrames(10);
+    Engine::FrameLoop::RunFrames(10);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(WWWManager::SessionCounter(), 0);

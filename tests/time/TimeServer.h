@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/datetime.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/net.h"
 
 namespace DH::Testing {
@@ -100,7 +100,7 @@ inline bool FramesUntil(const std::function<bool()>& condition,
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    Engine::Runtime::Get().Frame(1.f / 60.f);
+    Engine::FrameLoop::Frame(1.f / 60.f);
     std::this_thread::yield();
   }
   return true;

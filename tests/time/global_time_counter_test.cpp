@@ -9,7 +9,7 @@
 #include "core/time/AlarmListner.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
@@ -66,7 +66,7 @@ class TimeServiceTest : public Testing::GameTest {
   }
   // A new process on the same stored settings.
   void Restart() {
-    Engine::Runtime::Reset();
+    Engine::FrameLoop::Reset();
     GameContext::Current().Reset<GlobalTimeCounter::Live>();
     activeReports.clear();
     newDays = 0;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "tests/support/GameFixture.h"
@@ -138,12 +138,12 @@ TEST_F(AnimKitTest, ActionAfterCreationTable) {
                         {DOEAnimation::TypesOfActions::Complete, false, 2},
                         {DOEAnimation::TypesOfActions::Complete, true, 2}};
   for (const Case& c : cases) {
-    Engine::Runtime::Get().BeginBuild();
+    Engine::FrameLoop::BeginBuild();
     GameObject* go = Object("a");
     DOEAnimation* a = Anim(go, 0.5f);
     a->ActionAfterCreation = c.action;
     a->isFrom = c.from;
-    Engine::Runtime::Get().EndBuild();
+    Engine::FrameLoop::EndBuild();
     EXPECT_FLOAT_EQ(go->transform().localScale().x, c.scale) << static_cast<int>(c.action) << " from " << c.from;
   }
 }

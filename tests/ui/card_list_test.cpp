@@ -14,14 +14,15 @@
 #include "content/scenes/MenuPages.h"
 #include "content/scenes/Scenes.h"
 #include "gameplay/camera/CameraConfig.h"
-#include "platform/engine.h"
+#include "menu/MainMenuCarousel.h"
+#include "platform/frame_loop.h"
 #include "platform/image.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/scenes.h"
 #include "tests/support/MenuFixture.h"
 #include "ui/pages/PageController.h"
-#include "menu/MainMenuCarousel.h"
 
 using namespace DH;
 using Engine::Vector2;
@@ -39,16 +40,16 @@ class CardListTest : public DH::Testing::MenuTest {
     // the page's planet carousel.
     Engine::SceneManager::Register("CardListShowcase", -1, [] {
       Content::BuildMenuScene();
-      if (auto* carousel = Engine::Runtime::Get().FindObjectOfType<DH2::NewMainMenuPlaneGenerator>(true))
+      if (auto* carousel = Engine::FrameLoop::FindObjectOfType<DH2::NewMainMenuPlaneGenerator>(true))
         Engine::Destroy(&carousel->transform().parent()->gameObject());
-      auto* pages = Engine::Runtime::Get().FindObjectOfType<DH2::Pages>(true);
+      auto* pages = Engine::FrameLoop::FindObjectOfType<DH2::Pages>(true);
       Content::AddCardListToPage(pages ? pages->MainMenu.get() : nullptr, g_cards);
     });
   }
   void Load(int cards) {
     g_cards = cards;
     LoadScene("CardListShowcase", [] { return DH2::Pages::Instance() != nullptr; }, 30);
-    list = Engine::Runtime::Get().FindObjectOfType<Content::CardList>();
+    list = Engine::FrameLoop::FindObjectOfType<Content::CardList>();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->postGenerationComplate());
     area = list->scroll.get();

@@ -6,15 +6,15 @@
 #include "content/dialogs/Dialogs.h"
 #include "content/scenes/Scenes.h"
 #include "core/state/CoreData.h"
-#include "platform/engine.h"
+#include "gameplay/modes/GameMode.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/scenes.h"
 #include "tests/support/GameFixture.h"
 #include "ui/anim/DOEOpeningClosing.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/util/DH2Utill.h"
-#include "gameplay/modes/GameMode.h"
 
 using namespace DH;
 using Engine::GameObject;

@@ -9,7 +9,7 @@
 
 #include "content/lists/CardLists.h"
 #include "core/boot/SceneSwitcher.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "tests/support/GameFixture.h"
@@ -56,13 +56,13 @@ class FiveCards : public DH2::PlaneGenerator<NotingCard> {
 // The usual card with the noting card component in place of the plain one.
 Engine::GameObject* BuildNotingCard(Engine::Transform* parent) {
   Engine::GameObject* go = Content::BuildStandardCard(parent);
-  Engine::Runtime::Get().BeginBuild();
+  Engine::FrameLoop::BeginBuild();
   auto* plain = go->GetComponent<DH2StandartPlane>();
   auto* card = go->AddComponent<NotingCard>();
   card->border = plain->border;
   card->backgroundSprite = plain->backgroundSprite;
   Engine::Destroy(plain);
-  Engine::Runtime::Get().EndBuild();
+  Engine::FrameLoop::EndBuild();
   return go;
 }
 

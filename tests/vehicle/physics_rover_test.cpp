@@ -9,7 +9,8 @@
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/level/LevelParam.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
+#include "platform/scenes.h"
 #include "tests/support/GameFixture.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/builder/RoverBuilder.h"
@@ -250,18 +251,18 @@ std::vector<float> DriveAndRecord() {
   Testing::ResetGame();
   TestTrack::Register();
   Engine::SceneManager::LoadScene(TestTrack::kSceneName);
-  Engine::Runtime::Get().RunFrames(1, kRoverStep);
-  auto* model = Engine::Runtime::Get().FindObjectOfType<RoverDataModel>();
+  Engine::FrameLoop::RunFrames(1, kRoverStep);
+  auto* model = Engine::FrameLoop::FindObjectOfType<RoverDataModel>();
   model->CreateAllCells();
   model->SetCabinPosition();
   model->PlaceFirstRover();
   GameController::GameIsRunning().Raise();
-  Engine::Runtime::Get().RunFrames(30, kRoverStep);
+  Engine::FrameLoop::RunFrames(30, kRoverStep);
   CarController::ClickBtnForwardEvent().Raise(true);
   std::vector<float> out;
   for (int k = 0; k < 8; ++k) {
-    Engine::Runtime::Get().RunFrames(50, kRoverStep);
-    for (auto* rb : Engine::Runtime::Get().FindObjectsOfType<Engine::Rigidbody2D>()) {
+    Engine::FrameLoop::RunFrames(50, kRoverStep);
+    for (auto* rb : Engine::FrameLoop::FindObjectsOfType<Engine::Rigidbody2D>()) {
       out.push_back(rb->position().x);
       out.push_back(rb->position().y);
       out.push_back(rb->rotation());

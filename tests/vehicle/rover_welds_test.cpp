@@ -10,7 +10,7 @@
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/level/LevelParam.h"
-#include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/physics2d.h"
 #include "tests/support/RoverTrackFixture.h"
 
@@ -34,7 +34,7 @@ struct WeldWatch {
   static float Relative(const Engine::Rigidbody2D& a, const Engine::Rigidbody2D& b) {
     return b.rotation() - a.rotation();
   }
-  void Take(Engine::Runtime& rt) {
+  void Take(Engine::FrameLoop rt) {
     welds.clear();
     for (auto* j : rt.FindObjectsOfType<Engine::FixedJoint2D>()) {
       Entry e;

@@ -5,7 +5,6 @@
 #include "core/profile/PrefsPresets.h"
 #include "economy/currency/CurrencyManager.h"
 #include "gameplay/controller/GameController.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
@@ -24,7 +23,7 @@ namespace DH {
 // ---- GarageController -----------------------------------------------------------------------------
 GarageController* GarageController::Instance() {
   auto& cached = Ctx<Live>().instance;
-  if (!cached) cached = Engine::Ref(Engine::Runtime::Get().FindObjectOfType<GarageController>(true));
+  if (!cached) cached = Engine::Ref(Engine::FindObjectOfType<GarageController>(true));
   return cached.get();
 }
 
