@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "box2d_mirror.h"
@@ -153,7 +154,9 @@ void ReportTimes(benchmark::State& state, std::vector<double>& ms) {
   const size_t k = std::min(ms.size() - 1, static_cast<size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1);
   state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
   state.counters["p99_ms"] = ms[k];
-  state.counters["parts"] = static_cast<double>(CarElement::RoverImpact::AllRoverParts().size());
+  // The cabin stands in the list once per cell: the figure counts each part once.
+  const auto parts = Engine::Live(CarElement::RoverImpact::AllRoverParts());
+  state.counters["parts"] = static_cast<double>(std::set<const void*>(parts.begin(), parts.end()).size());
   state.counters["bodies"] = static_cast<double>(Engine::Runtime::Get().FindObjectsOfType<Engine::Rigidbody2D>().size());
   state.counters["mileage_m"] = CoreData::CurrentLevel().mileage();
   int components = 0, active = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "box2d_mirror.h"
@@ -176,7 +177,9 @@ float GameCabinX() {
 // One fixed step of the game: part physics, the world step and the frame around it.
 void BM_RoverStep48(benchmark::State& state) {
   TimeSteps(state, StartDriving48, [] { Engine::FrameLoop::Frame(kStep); }, GameCabinX);
-  state.counters["parts"] = static_cast<double>(RoverImpact::AllRoverParts().size());
+  // The cabin stands in the list once per cell: the figure counts each part once.
+  const auto parts = Engine::Live(RoverImpact::AllRoverParts());
+  state.counters["parts"] = static_cast<double>(std::set<const void*>(parts.begin(), parts.end()).size());
   Engine::FrameLoop rt;
   state.counters["bodies"] = static_cast<double>(rt.FindObjectsOfType<Engine::Rigidbody2D>().size());
   // Welds still holding at the end of the last run.

@@ -85,7 +85,7 @@ std::string RecordPercent(float record, float length) {
 std::string MetresInfo(float record) {
   return TextPresets::Get("Progress") + " (" + std::to_string(static_cast<int>(record)) + "m)";
 }
-std::string MetresPercent(float record) { return std::to_string(static_cast<int>(record)) + "m"; }
+std::string MetresPercent(float record) { return std::to_string(static_cast<int>(record)) + TextFormatter::Metres; }
 std::string Locked() { return std::string(kWhite) + TextPresets::Get("LOCKED"); }
 std::string UnlockedOn(int level) { return WithNumber("Unlocked_on", std::to_string(level)); }
 

@@ -34,13 +34,13 @@ void SplashLockScreen::OnEnable() {
 namespace DH {
 
 namespace {
-UnavailableScreen::Live& L() { return Ctx<UnavailableScreen::Live>(); }
+UnavailableScreen::Live& Unavailable() { return Ctx<UnavailableScreen::Live>(); }
 }  // namespace
 
-UnavailableScreen* UnavailableScreen::Instance() { return DH2::DH2Utill::GetInstance(L().instance); }
+UnavailableScreen* UnavailableScreen::Instance() { return DH2::DH2Utill::GetInstance(Unavailable().instance); }
 
 void UnavailableScreen::Awake() {
-  L().instance = Engine::Ref<UnavailableScreen>(this);
+  Unavailable().instance = Engine::Ref<UnavailableScreen>(this);
   gameObject().SetActive(false);
 }
 

@@ -17,7 +17,7 @@ namespace Engine {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kSynthTwoPi = 6.283185307179586;
 
 enum class Wave { Sine, Triangle, Square, Saw, Noise };
 
@@ -252,20 +252,20 @@ void RenderLayer(const Layer& l, float freq, float len, float gain, int rate, st
   Noise noise{l.seed * 2654435761u + 1u};
   double phase = 0;
   float lp = 0, hpLow = 0;
-  const float lpA = l.lowpass > 0 ? 1.f - std::exp(-static_cast<float>(kTwoPi) * l.lowpass / rate) : 1.f;
-  const float hpA = l.highpass > 0 ? 1.f - std::exp(-static_cast<float>(kTwoPi) * l.highpass / rate) : 0.f;
+  const float lpA = l.lowpass > 0 ? 1.f - std::exp(-static_cast<float>(kSynthTwoPi) * l.lowpass / rate) : 1.f;
+  const float hpA = l.highpass > 0 ? 1.f - std::exp(-static_cast<float>(kSynthTwoPi) * l.highpass / rate) : 0.f;
   const float glide = (l.freqEnd > 0 && freq > 0) ? l.freqEnd / freq : 1.f;
   for (long i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / rate;
     float f = glide != 1.f ? freq * std::pow(glide, t / len) : freq;
     if (l.vibratoDepth != 0 && l.vibratoRate > 0)
-      f *= std::pow(2.f, l.vibratoDepth / 12.f * std::sin(static_cast<float>(kTwoPi) * l.vibratoRate * t));
+      f *= std::pow(2.f, l.vibratoDepth / 12.f * std::sin(static_cast<float>(kSynthTwoPi) * l.vibratoRate * t));
     phase += f / rate;
     phase -= std::floor(phase);
     const float p = static_cast<float>(phase);
     float s;
     switch (l.wave) {
-      case Wave::Sine: s = std::sin(static_cast<float>(kTwoPi) * p); break;
+      case Wave::Sine: s = std::sin(static_cast<float>(kSynthTwoPi) * p); break;
       case Wave::Triangle: s = 4.f * std::fabs(p - 0.5f) - 1.f; break;
       case Wave::Square: s = p < l.duty ? 0.8f : -0.8f; break;
       case Wave::Saw: s = 2.f * p - 1.f; break;
@@ -281,7 +281,7 @@ void RenderLayer(const Layer& l, float freq, float len, float gain, int rate, st
     }
     float g = gain * EnvelopeAt(l.env, t, len);
     if (l.tremoloDepth > 0 && l.tremoloRate > 0)
-      g *= 1.f - l.tremoloDepth * 0.5f * (1.f + std::sin(static_cast<float>(kTwoPi) * l.tremoloRate * t));
+      g *= 1.f - l.tremoloDepth * 0.5f * (1.f + std::sin(static_cast<float>(kSynthTwoPi) * l.tremoloRate * t));
     out[begin + i] += s * g;
   }
 }

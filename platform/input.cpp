@@ -48,7 +48,7 @@ int KeyIndex(KeyCode k) {
   return i >= 0 && i < kKeyCount ? i : 0;
 }
 
-Touch* FindTouch(int finger) {
+Touch* HeldTouch(int finger) {
   for (Touch& t : InputData().touches)
     if (t.fingerId == finger) return &t;
   return nullptr;
@@ -116,7 +116,7 @@ void Input::Update() {
     s.queue.pop_front();
     if (IsTouchEvent(e.kind)) {
       bool deferred = std::find(deferredFingers.begin(), deferredFingers.end(), e.finger) != deferredFingers.end();
-      Touch* t = FindTouch(e.finger);
+      Touch* t = HeldTouch(e.finger);
       if (!deferred && (e.kind == EventKind::TouchUp || e.kind == EventKind::TouchCancel) && t &&
           t->phase == TouchPhase::Began) {
         deferred = true;  // began this very frame: let the game see it held for one frame

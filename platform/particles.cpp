@@ -10,7 +10,7 @@
 namespace Engine {
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kParticleDegToRad = 3.14159265358979f / 180.0f;
 
 std::mt19937& SeedSource() {
   static std::mt19937 source(20240601u);
@@ -101,7 +101,7 @@ void ParticleSystem::Birth() {
   float angle = direction + Draw({-spread / 2, spread / 2});
   Vector2 at{0, 0};
   if (radius > 0) {
-    const float a = Draw({0, 360}) * kDegToRad;
+    const float a = Draw({0, 360}) * kParticleDegToRad;
     const float r = radius * std::sqrt(Draw({0, 1}));
     at = {r * std::cos(a), r * std::sin(a)};
   }
@@ -114,7 +114,7 @@ void ParticleSystem::Birth() {
     p.position = at;
   }
   const float speed = Draw(startSpeed);
-  p.velocity = {std::cos(angle * kDegToRad) * speed, std::sin(angle * kDegToRad) * speed};
+  p.velocity = {std::cos(angle * kParticleDegToRad) * speed, std::sin(angle * kParticleDegToRad) * speed};
   p.lifetime = std::max(1e-3f, Draw(startLifetime));
   p.size = std::max(0.0f, Draw(startSize));
   p.color = startColor;

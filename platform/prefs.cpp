@@ -51,7 +51,7 @@ struct Entry {
   explicit Entry(Value v) : value(std::move(v)) {}
 };
 
-class Store {
+class PrefsStore {
  public:
   // Looked up by text views without making a string; entries stay where they are when the table
   // grows, so `dirty` may point at them.
@@ -61,7 +61,7 @@ class Store {
   };
   using Values = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
   using Slot = Values::value_type*;
-  ~Store() { CloseFile(); }
+  ~PrefsStore() { CloseFile(); }
 
   Values values;
   // Changes since the last successful save: the entries written (each once, in the order first
@@ -447,8 +447,8 @@ class Store {
   }
 };
 
-Store& PrefsData() {
-  static Store store;
+PrefsStore& PrefsData() {
+  static PrefsStore store;
   return store;
 }
 
@@ -471,7 +471,7 @@ bool Prefs::Open(const std::string& path) {
 void Prefs::OpenInMemory() { Close(); }
 
 bool Prefs::Close() {
-  Store& s = PrefsData();
+  PrefsStore& s = PrefsData();
   const bool saved = s.Save();
   s.CloseFile();
   s.ClearValues();
@@ -528,14 +528,14 @@ std::optional<std::string> Prefs::GetMeta(std::string_view key) {
   return it->second;
 }
 void Prefs::SetMeta(std::string_view key, std::string_view value) {
-  Store& s = PrefsData();
+  PrefsStore& s = PrefsData();
   auto it = s.meta.find(key);
   if (it != s.meta.end() && it->second == value) return;
   s.meta[std::string(key)] = std::string(value);
   s.pendingMeta[std::string(key)] = std::string(value);
 }
 std::string Prefs::KeepCopyAside(std::string_view label) {
-  Store& s = PrefsData();
+  PrefsStore& s = PrefsData();
   if (!s.IsFile()) return "";
   s.Save();
   const DateTime now = DateTime::UtcNow();

@@ -23,25 +23,25 @@ namespace {
 
 constexpr const char* kPrefix = "sealed1:";
 constexpr std::size_t kKeyBytes = 32, kNonceBytes = 12, kTagBytes = 16;
-using Key = std::array<unsigned char, kKeyBytes>;
+using SealKey = std::array<unsigned char, kKeyBytes>;
 
 // The key of the settings file in use (or of the store in memory), read or made once.
-struct KeyState {
+struct SealKeyState {
   std::string settingsPath;  // the store the key below belongs to
   bool have = false;
-  Key key{};
+  SealKey key{};
   bool memoryKeyMade = false;
-  Key memoryKey{};
+  SealKey memoryKey{};
   std::set<std::string> reported;  // "<setting>|<reason>" already written to the log
 };
-KeyState& State() {
-  static KeyState* s = new KeyState();
+SealKeyState& SealKeys() {
+  static SealKeyState* s = new SealKeyState();
   return *s;
 }
 
 void ReportOnce(std::string_view setting, const std::string& reason) {
   std::string tag = std::string(setting) + "|" + reason;
-  if (!State().reported.insert(tag).second) return;
+  if (!SealKeys().reported.insert(tag).second) return;
   Log::Warning("ProtectedPrefs : the protected setting " + std::string(setting) + " " + reason);
 }
 
@@ -66,7 +66,7 @@ std::optional<std::vector<unsigned char>> Unbase64(std::string_view text) {
   return out;
 }
 
-bool ReadKeyFile(const std::string& path, Key& key, std::string& why) {
+bool ReadKeyFile(const std::string& path, SealKey& key, std::string& why) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     why = errno == ENOENT ? "missing" : std::strerror(errno);
@@ -91,7 +91,7 @@ bool ReadKeyFile(const std::string& path, Key& key, std::string& why) {
 
 // A new key in a new file: readable by its owner only, on the disk (with its folder entry)
 // before any value sealed with it can be saved.
-bool WriteKeyFile(const std::string& path, const Key& key, std::string& why) {
+bool WriteKeyFile(const std::string& path, const SealKey& key, std::string& why) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
     why = std::strerror(errno);
@@ -109,8 +109,8 @@ bool WriteKeyFile(const std::string& path, const Key& key, std::string& why) {
 }
 
 // The key of the store in use; made when `create` and there is none yet.
-const Key* CurrentKey(bool create, std::string& why) {
-  KeyState& s = State();
+const SealKey* CurrentKey(bool create, std::string& why) {
+  SealKeyState& s = SealKeys();
   const std::string path = Prefs::IsOpen() ? Prefs::Path() : std::string();
   if (path.empty()) {
     if (!s.memoryKeyMade) {
@@ -160,7 +160,7 @@ std::string ProtectedPrefs::KeyFileFor(const std::string& settingsPath) { return
 
 bool ProtectedPrefs::SetString(std::string_view key, std::string_view value) {
   std::string why;
-  const Key* k = CurrentKey(true, why);
+  const SealKey* k = CurrentKey(true, why);
   if (!k) {
     Log::Error("ProtectedPrefs.SetString : the protected setting " + std::string(key) + " " + why);
     return false;
@@ -209,7 +209,7 @@ std::optional<std::string> ProtectedPrefs::GetString(std::string_view key) {
     return std::nullopt;
   }
   std::string why;
-  const Key* k = CurrentKey(false, why);
+  const SealKey* k = CurrentKey(false, why);
   if (!k) {
     ReportOnce(key, why);
     return std::nullopt;

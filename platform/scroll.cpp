@@ -9,13 +9,13 @@
 namespace Engine {
 
 namespace {
-float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+float FiniteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 }  // namespace
 
 float ScrollableArea::MaxOffset() const { return std::max(0.0f, contentLength_ - visibleLength_); }
 
 void ScrollableArea::SetContentLength(float length) {
-  length = std::max(0.0f, Finite(length));
+  length = std::max(0.0f, FiniteOrZero(length));
   if (length == contentLength_) return;
   contentLength_ = length;
   if (mode_ == Mode::Idle && (offset_ < 0 || offset_ > MaxOffset())) offset_ = std::clamp(offset_, 0.0f, MaxOffset());
@@ -23,7 +23,7 @@ void ScrollableArea::SetContentLength(float length) {
 }
 
 void ScrollableArea::SetVisibleAreaLength(float length) {
-  length = std::max(0.0f, Finite(length));
+  length = std::max(0.0f, FiniteOrZero(length));
   if (length == visibleLength_) return;
   visibleLength_ = length;
   if (mode_ == Mode::Idle && (offset_ < 0 || offset_ > MaxOffset())) offset_ = std::clamp(offset_, 0.0f, MaxOffset());
@@ -36,7 +36,7 @@ float ScrollableArea::Value() const {
 }
 
 void ScrollableArea::SetValue(float value) {
-  value = std::clamp(Finite(value), 0.0f, 1.0f);
+  value = std::clamp(FiniteOrZero(value), 0.0f, 1.0f);
   const float target = value * MaxOffset();
   if (mode_ == Mode::Dragging || mode_ == Mode::Pressed) {
     dragStartOffset_ += target - offset_;
@@ -79,7 +79,7 @@ float ScrollableArea::SwipeVelocity() const {
 }
 
 void ScrollableArea::SetOffset(float offset) {
-  offset_ = Finite(offset);
+  offset_ = FiniteOrZero(offset);
   Apply(false);
 }
 

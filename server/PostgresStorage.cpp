@@ -30,7 +30,7 @@ std::int64_t nowMillis() {
 constexpr const char* kEntrySelect =
     "SELECT player, name, sort_key, result, result_time, result_mileage, rover, skin, at FROM board_results ";
 
-BoardEntry readEntry(const pqxx::row& r) {
+BoardEntry readPostgresEntry(const pqxx::row& r) {
   BoardEntry e;
   e.player = r[0].as<std::string>();
   e.name = r[1].as<std::string>();
@@ -112,7 +112,7 @@ class PostgresStorage final : public Storage {
       pqxx::nontransaction tx(c);
       std::vector<BoardEntry> out;
       for (const auto& row : tx.exec_prepared("top", board, period, count)) {
-        out.push_back(readEntry(row));
+        out.push_back(readPostgresEntry(row));
         out.back().rank = static_cast<std::int64_t>(out.size());
       }
       return out;
@@ -126,16 +126,16 @@ class PostgresStorage final : public Storage {
       Around out;
       pqxx::result r = tx.exec_prepared("entry", board, period, player);
       if (r.empty()) return out;
-      BoardEntry mine = readEntry(r[0]);
+      BoardEntry mine = readPostgresEntry(r[0]);
       mine.rank = tx.exec_prepared("rank", board, period, mine.sortKey, mine.at, mine.player)[0][0].as<std::int64_t>() + 1;
       pqxx::result b = tx.exec_prepared("better", board, period, mine.sortKey, mine.at, mine.player);
       if (!b.empty()) {
-        out.better = readEntry(b[0]);
+        out.better = readPostgresEntry(b[0]);
         out.better->rank = mine.rank - 1;
       }
       pqxx::result w = tx.exec_prepared("worse", board, period, mine.sortKey, mine.at, mine.player);
       if (!w.empty()) {
-        out.worse = readEntry(w[0]);
+        out.worse = readPostgresEntry(w[0]);
         out.worse->rank = mine.rank + 1;
       }
       tx.commit();

@@ -120,7 +120,7 @@ void run(Conn& c, sqlite3_stmt* st) {
 constexpr const char* kBoardColumns =
     "player, name, sort_key, result, result_time, result_mileage, rover, skin, at";
 
-BoardEntry readEntry(sqlite3_stmt* st) {
+BoardEntry readSqliteEntry(sqlite3_stmt* st) {
   BoardEntry e;
   e.player = text(st, 0);
   e.name = text(st, 1);
@@ -205,7 +205,7 @@ class SqliteStorage final : public Storage {
     std::vector<BoardEntry> out;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      out.push_back(readEntry(st));
+      out.push_back(readSqliteEntry(st));
       out.back().rank = static_cast<std::int64_t>(out.size());
     }
     if (rc != SQLITE_DONE) throw std::runtime_error(c->Error());
@@ -232,7 +232,7 @@ class SqliteStorage final : public Storage {
         " WHERE board = ? AND period = ? AND player = ?");
     Binder{st}(board)(period)(player);
     if (sqlite3_step(st) != SQLITE_ROW) return out;
-    BoardEntry mine = readEntry(st);
+    BoardEntry mine = readSqliteEntry(st);
     sqlite3_reset(st);
 
     st = c->Stmt(
@@ -249,7 +249,7 @@ class SqliteStorage final : public Storage {
         " (at = ?4 AND player < ?5)))) ORDER BY sort_key ASC, at DESC, player DESC LIMIT 1");
     Binder{st}(board)(period)(mine.sortKey)(mine.at)(mine.player);
     if (sqlite3_step(st) == SQLITE_ROW) {
-      out.better = readEntry(st);
+      out.better = readSqliteEntry(st);
       out.better->rank = mine.rank - 1;
     }
     sqlite3_reset(st);
@@ -260,7 +260,7 @@ class SqliteStorage final : public Storage {
         " (at = ?4 AND player > ?5)))) ORDER BY sort_key DESC, at ASC, player ASC LIMIT 1");
     Binder{st}(board)(period)(mine.sortKey)(mine.at)(mine.player);
     if (sqlite3_step(st) == SQLITE_ROW) {
-      out.worse = readEntry(st);
+      out.worse = readSqliteEntry(st);
       out.worse->rank = mine.rank + 1;
     }
     sqlite3_reset(st);

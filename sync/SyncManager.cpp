@@ -23,7 +23,7 @@ namespace {
 
 using Engine::Log;
 using Engine::Prefs;
-using Json = nlohmann::json;
+using ReplyJson = nlohmann::json;
 using Names = SplashController::SplashNames;
 
 constexpr const char* kProfileCheck = "profile_check";
@@ -235,7 +235,7 @@ void SyncManager::DevelopSyncForTesting() {
 void SyncManager::wwwResponseCallbackCheck(const std::string& reply) {
   const auto root = readReply(reply);
   if (!root) return;
-  const Json* it = requireKey(*root, "status", "SyncManager.wwwResponseCallbackCheck", false);
+  const ReplyJson* it = requireKey(*root, "status", "SyncManager.wwwResponseCallbackCheck", false);
   if (!it) return;
   const std::string status = it->is_string() ? it->get<std::string>() : it->dump();
   if (status == "sync") {
@@ -283,9 +283,9 @@ void SyncManager::wwwResponseCallbackSync(const std::string& reply) {
   const auto root = readReply(reply);
   if (!root) return;
   const char* where = "SyncManager.wwwResponseCallbackSync";
-  const Json* id = requireKey(*root, "last_sync_id", where, true);
+  const ReplyJson* id = requireKey(*root, "last_sync_id", where, true);
   if (!id) return;
-  const Json* data = requireKey(*root, "last_sync_data", where, true);
+  const ReplyJson* data = requireKey(*root, "last_sync_data", where, true);
   if (!data) return;
   // A sync id must be an unsigned 64-bit integer: anything else would make the next check
   // compare against a version the server never gave.
@@ -324,7 +324,7 @@ void SyncManager::mergeData() {
 void SyncManager::wwwResponseCallbackMerge(const std::string& reply) {
   const auto root = readReply(reply);
   if (!root) return;
-  const Json* it = requireKey(*root, "profile", "SyncManager.wwwResponseCallbackMerge", true);
+  const ReplyJson* it = requireKey(*root, "profile", "SyncManager.wwwResponseCallbackMerge", true);
   if (!it) return;
   std::string why;
   auto packet = CoreDataSync::ReadServerProfile(CoreDataSync::Json(*it), CoreDataSync::service_GCUserID(), why);
@@ -404,19 +404,19 @@ void SyncManager::post(const std::string& endpoint, WWWManager::PostFields field
       });
 }
 
-std::optional<Json> SyncManager::readReply(const std::string& reply) {
+std::optional<ReplyJson> SyncManager::readReply(const std::string& reply) {
   if (!profileCanSynchronized_) return std::nullopt;
   auto dict = JSONExtention::convertJSonToDict(reply);
   if (!dict) {
     exceptionSyncAction(reply, "");
     return std::nullopt;
   }
-  Json root(std::move(*dict));
+  ReplyJson root(std::move(*dict));
   takeDeviceSecret(root);
   return root;
 }
 
-const Json* SyncManager::requireKey(const Json& reply, const char* key, const char* where, bool refuse) {
+const ReplyJson* SyncManager::requireKey(const ReplyJson& reply, const char* key, const char* where, bool refuse) {
   auto it = reply.find(key);
   if (it != reply.end()) return &*it;
   Log::Warning(std::string(where) + " : Callback json not contains " + key + " key;");
@@ -424,7 +424,7 @@ const Json* SyncManager::requireKey(const Json& reply, const char* key, const ch
   return nullptr;
 }
 
-void SyncManager::takeDeviceSecret(const Json& reply) {
+void SyncManager::takeDeviceSecret(const ReplyJson& reply) {
   auto it = reply.find("device_secret");
   if (it == reply.end() || !it->is_string() || it->get<std::string>().empty()) return;
   const std::string secret = it->get<std::string>();

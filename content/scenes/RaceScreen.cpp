@@ -69,7 +69,7 @@ SpriteRenderer* Art(const std::string& name, Transform* parent, const char* spri
   return s;
 }
 
-ShadowTextMesh* Label(const std::string& name, Transform* parent, const std::string& text, Vector3 local, float scale,
+ShadowTextMesh* RaceLabel(const std::string& name, Transform* parent, const std::string& text, Vector3 local, float scale,
                       Anchor anchor = Anchor::MiddleCenter) {
   TextMesh* t = MakeText(name, parent, text, local, scale);
   t->SetAnchor(anchor);
@@ -81,7 +81,7 @@ ShadowTextMesh* Label(const std::string& name, Transform* parent, const std::str
 
 // A caption in the player's language: the text of a localization key, following language switches.
 void Caption(const std::string& name, Transform* parent, const std::string& key, Vector3 local, float scale) {
-  ShadowTextMesh* t = Label(name, parent, TextPresets::Get(key), local, scale);
+  ShadowTextMesh* t = RaceLabel(name, parent, TextPresets::Get(key), local, scale);
   t->keyValue = key;
   t->needToTranslate = true;
 }
@@ -166,9 +166,9 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   Arc("Scale", speed, "dial_scale", 225, 270, 0.03f);
   Arc("Red", speed, "dial_red", 90, 45, 0.025f);
   Needle sn = DialFace(speed, 0);
-  Label("Unit", speed, "km/h", {0, -0.85f, -0.04f}, 0.4f);
-  Label("Zero", speed, "0", {-0.95f, -0.55f, -0.04f}, 0.35f);
-  Label("Top", speed, "120", {0.9f, -0.55f, -0.04f}, 0.35f);
+  RaceLabel("Unit", speed, "km/h", {0, -0.85f, -0.04f}, 0.4f);
+  RaceLabel("Zero", speed, "0", {-0.95f, -0.55f, -0.04f}, 0.35f);
+  RaceLabel("Top", speed, "120", {0.9f, -0.55f, -0.04f}, 0.35f);
   auto* speedometr = speed->gameObject().AddComponent<Speedometr>();
   speedometr->needleTransform = Ref(sn.needle);
   speedometr->needleShadowTransform = Ref(sn.shadow);
@@ -205,7 +205,7 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   Transform* tilt = &Node("TiltSensor", upperCenter, {-6.1f, -1.2f, 0})->transform();
   Art("Face", tilt, "tilt_face", {0, 0, 0.05f});
   SpriteRenderer* tiltNeedle = Art("Needle", tilt, "tilt_needle", {0, 0, 0});
-  ShadowTextMesh* tiltText = Label("Angle", tilt, "0", {0, -1.1f, -0.02f}, 0.45f);
+  ShadowTextMesh* tiltText = RaceLabel("Angle", tilt, "0", {0, -1.1f, -0.02f}, 0.45f);
   auto* tiltSensor = tilt->gameObject().AddComponent<TiltSensor>();
   tiltSensor->needleTransform = Ref(&tiltNeedle->gameObject());
   tiltSensor->tiltMesh = Ref(tiltText);
@@ -213,21 +213,21 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   Transform* altitude = &Node("Altimeter", upperCenter, {6.2f, -1.2f, 0})->transform();
   Art("Back", altitude, "panel", {0, 0, 0.05f})->SetScale({1.9f, 1.3f, 1});
   Caption("Caption", altitude, "HUD_ALTITUDE", {0, 0.3f, -0.01f}, 0.35f);
-  ShadowTextMesh* altitudeText = Label("Value", altitude, "0", {0, -0.2f, -0.01f}, 0.55f);
+  ShadowTextMesh* altitudeText = RaceLabel("Value", altitude, "0", {0, -0.2f, -0.01f}, 0.55f);
   auto* altimeter = altitude->gameObject().AddComponent<Altimeter>();
   altimeter->altitudeMesh = Ref(altitudeText);
 
   // --- distance, record and time ---
   Transform* distance = &Node("Distance", upperLeft, {0.4f, -0.8f, 0})->transform();
   Art("Back", distance, "panel", {1.7f, -0.5f, 0.05f})->SetScale({3.2f, 2.4f, 1});
-  ShadowTextMesh* meters = Label("OdometrReal", distance, "0", {2.3f, 0, -0.01f}, 1.0f, Anchor::MiddleRight);
+  ShadowTextMesh* meters = RaceLabel("OdometrReal", distance, "0", {2.3f, 0, -0.01f}, 1.0f, Anchor::MiddleRight);
   auto* odometer = meters->gameObject().AddComponent<OdometrReal>();
   odometer->textMesh = Ref(meters);
-  Label("Unit", distance, "m", {2.45f, -0.1f, -0.01f}, 0.6f, Anchor::MiddleLeft);
-  ShadowTextMesh* record = Label("OdometrRecord", distance, "", {0.1f, -0.75f, -0.01f}, 0.5f, Anchor::MiddleLeft);
+  RaceLabel("Unit", distance, "m", {2.45f, -0.1f, -0.01f}, 0.6f, Anchor::MiddleLeft);
+  ShadowTextMesh* record = RaceLabel("OdometrRecord", distance, "", {0.1f, -0.75f, -0.01f}, 0.5f, Anchor::MiddleLeft);
   auto* best = record->gameObject().AddComponent<OdometrRecord>();
   best->textMesh = Ref(record);
-  ShadowTextMesh* clock = Label("StopwatchReal", distance, "", {0.1f, -1.3f, -0.01f}, 0.5f, Anchor::MiddleLeft);
+  ShadowTextMesh* clock = RaceLabel("StopwatchReal", distance, "", {0.1f, -1.3f, -0.01f}, 0.5f, Anchor::MiddleLeft);
   auto* stopwatch = clock->gameObject().AddComponent<StopwatchReal>();
   stopwatch->textMesh = Ref(clock);
 

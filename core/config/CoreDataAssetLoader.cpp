@@ -87,7 +87,6 @@ bool isPartType(int v) {
 }
 bool isCategory(int v) { return v >= 0 && v <= 5; }
 bool isPack(int v) { return v >= 0 && v <= 3; }
-bool isElement(int v) { return v >= 0 && v <= 15; }
 bool isEvent(int v) { return v >= -1 && v <= 6; }
 bool isProperty(int v) { return !PartPropertyInfo::TypeName(static_cast<PartPropertyInfo::PartPropertyInfoType>(v)).empty(); }
 

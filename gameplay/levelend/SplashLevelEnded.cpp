@@ -248,7 +248,7 @@ void SplashLevelEnded::updateView() {
   EndSetText(headerText, TextPresets::Get(HeaderKey(c.headerSprite)));
   if (c.time < 0) {
     resultContainer = distanceContaner;
-    EndSetText(distanceText, TextFormatter::FormatNumber(c.distance) + "m");
+    EndSetText(distanceText, TextFormatter::FormatNumber(c.distance) + TextFormatter::Metres);
     EndShow(bestDistanceIcon, c.isDistanceBest);
   } else {
     resultContainer = timeContaner;

@@ -529,8 +529,12 @@ TEST_F(ConfigBadInputTest, ASectionThatCannotApplyIsRefusedAlone) {
     EXPECT_TRUE(c.keptInForce()) << "the refused section keeps what was in force";
     EXPECT_EQ(Engine::Prefs::GetString("kestranoJsonParam"), text) << "the text is kept";
     EXPECT_EQ(CoreDataLoader::coinsStartingBalance(), 1000 + round) << "a later section is applied";
-    if (std::string(c.section) != "Parts") EXPECT_EQ(WheelPrice(), price) << "an earlier section is applied";
-    if (std::string(c.section) != "Garage") EXPECT_EQ(GarageController::GarageSlot1Price(), 3000 + round);
+    if (std::string(c.section) != "Parts") {
+      EXPECT_EQ(WheelPrice(), price) << "an earlier section is applied";
+    }
+    if (std::string(c.section) != "Garage") {
+      EXPECT_EQ(GarageController::GarageSlot1Price(), 3000 + round);
+    }
     // Back to the sample for the next case.
     GlobalTimeCounter::DeleteAlarm("CanLoadedNewConfig");
     ASSERT_TRUE(CL::StartParsingConfig(sample_, true));

@@ -39,7 +39,7 @@ namespace {
 using LT = BaseLootType;
 constexpr float kFrame = 1.f / 60;
 
-int Coins() { return CurrencyManager::GetCurrency(CurrencyType::COINS).Balance(); }
+int CoinBalance() { return CurrencyManager::GetCurrency(CurrencyType::COINS).Balance(); }
 
 // Pickups built as the level content builds them, a run in progress, and a body of the rover's
 // layer to drive into them.
@@ -76,7 +76,7 @@ class LootTest : public GameTest {
 }  // namespace
 
 TEST_F(LootTest, CoinsAreCreditedAtOnceAndTheBoxShowsItsCount) {
-  const int before = Coins();
+  const int before = CoinBalance();
   BaseLoot* coin = Make(LT::Money03, {0, 0});
   BaseLoot* box = Make(LT::DropBox, {20, 0});
   EXPECT_FALSE(coin->coinsCoutMesh->gameObject().activeSelf()) << "hidden at set-up";
@@ -85,11 +85,11 @@ TEST_F(LootTest, CoinsAreCreditedAtOnceAndTheBoxShowsItsCount) {
   Body({0, 0});
   rt().RunFrames(2, kFrame);
   EXPECT_TRUE(coin->isEmpty);
-  EXPECT_EQ(Coins(), before + 3);
+  EXPECT_EQ(CoinBalance(), before + 3);
   EXPECT_EQ(Run().Coin, 3);
   EXPECT_EQ(Run().totalCoinsCollected(), 3);
   box->Collect();
-  EXPECT_EQ(Coins(), before + 53);
+  EXPECT_EQ(CoinBalance(), before + 53);
   EXPECT_EQ(Run().countOfBox, 1);
   EXPECT_EQ(box->icon->spriteId(), static_cast<int>(LT::Money00));
   EXPECT_TRUE(box->coinsCoutMesh->gameObject().activeSelf());
@@ -97,7 +97,7 @@ TEST_F(LootTest, CoinsAreCreditedAtOnceAndTheBoxShowsItsCount) {
   // A second contact, in the same frame or later, collects nothing more.
   coin->Collect();
   box->Collect();
-  EXPECT_EQ(Coins(), before + 53);
+  EXPECT_EQ(CoinBalance(), before + 53);
   EXPECT_EQ(BaseLoot::allCollectedLootsList().size(), 2u);
 
   // It floats 2.5 units up while it fades, and is gone after 0.85 s.
@@ -122,28 +122,28 @@ TEST_F(LootTest, TheCoinMultiplierAndALootEventDoubleTheAmount) {
   };
   scheduleToday(GameEvent::EventType::DoubleCount, GameEvent::EventTarget::Loots);
   ASSERT_TRUE(GameEventsData::SomeGameEventIsActive());
-  const int before = Coins();
+  const int before = CoinBalance();
   Make(LT::Money05)->Collect();
-  EXPECT_EQ(Coins(), before + 20);
+  EXPECT_EQ(CoinBalance(), before + 20);
   Make(LT::DropBox, {5, 0})->Collect();
-  EXPECT_EQ(Coins(), before + 220);
+  EXPECT_EQ(CoinBalance(), before + 220);
   // Events of another target or type leave the amount alone.
   scheduleToday(GameEvent::EventType::Discount25, GameEvent::EventTarget::Loots);
   Make(LT::Money01, {10, 0})->Collect();
-  EXPECT_EQ(Coins(), before + 222);
+  EXPECT_EQ(CoinBalance(), before + 222);
   scheduleToday(GameEvent::EventType::DoubleCount, GameEvent::EventTarget::LevelEnd);
   Make(LT::Money01, {15, 0})->Collect();
-  EXPECT_EQ(Coins(), before + 224);
+  EXPECT_EQ(CoinBalance(), before + 224);
   // A coin kind without a value gives nothing, and is still collected.
   BaseLoot* plain = Make(LT::Money00, {20, 0});
   plain->Collect();
   EXPECT_TRUE(plain->isEmpty);
-  EXPECT_EQ(Coins(), before + 224);
+  EXPECT_EQ(CoinBalance(), before + 224);
   EXPECT_EQ(Run().totalCoinsCollected(), 224);
 }
 
 TEST_F(LootTest, NothingIsCollectedWhileLootIsOffInTheMenuOrOnARestart) {
-  const int before = Coins();
+  const int before = CoinBalance();
   BaseLoot* coin = Make(LT::Money05);
   BaseLoot::EnableLoot() = false;  // a pause or level-end dialog is up
   coin->Collect();
@@ -159,7 +159,7 @@ TEST_F(LootTest, NothingIsCollectedWhileLootIsOffInTheMenuOrOnARestart) {
   CoreData::setGameState(CoreData::GameState::pilotDown);
   EXPECT_TRUE(BaseLoot::canGetLoot()) << "a rover rolling on after the pilot fell still collects";
   coin->Collect();
-  EXPECT_EQ(Coins(), before + 5);
+  EXPECT_EQ(CoinBalance(), before + 5);
 }
 
 TEST_F(LootTest, BatteriesRefillAndComeBackAfterACheckpointContinueCoinsDoNot) {
@@ -217,13 +217,13 @@ TEST_F(LootTest, BatteriesRefillAndComeBackAfterACheckpointContinueCoinsDoNot) {
 }
 
 TEST_F(LootTest, EventPickupsOutsideTheirEvent) {
-  const int before = Coins();
+  const int before = CoinBalance();
   // A pumpkin outside the special-event mode floats off without any reward.
   CoreData::setGameMode(&CoreData::GameModes::Normal());
   BaseLoot* pumpkin = Make(LT::Pumpkin, {0, 0}, "p1");
   pumpkin->Collect();
   EXPECT_TRUE(pumpkin->isEmpty);
-  EXPECT_EQ(Coins(), before);
+  EXPECT_EQ(CoinBalance(), before);
   EXPECT_FALSE(pumpkin->coinsCoutMesh->gameObject().activeSelf());
   // Candy hides itself.
   EXPECT_FALSE(Make(LT::Candy, {5, 0})->gameObject().activeSelf());
@@ -347,12 +347,12 @@ TEST_F(LootTest, HalloweenBoxesDrawFromTheirTableAndNeverClothOnceAllIsOwned) {
   std::map<std::string, int> opened;
   for (int i = 0; i < 60; ++i) {
     auto* picked = dynamic_cast<HalloweenLoot*>(Make(LT::HalloweenBox2, {4.f * i, 10}));
-    const int coinsBefore = Coins();
+    const int coinsBefore = CoinBalance();
     picked->Collect();
-    if (Coins() > coinsBefore) {
+    if (CoinBalance() > coinsBefore) {
       ++opened["coins"];
-      EXPECT_EQ((Coins() - coinsBefore) % CoreDataShop::COINS_FOR_HLOOT(), 0);
-      EXPECT_GE(Coins() - coinsBefore, 5 * CoreDataShop::COINS_FOR_HLOOT());
+      EXPECT_EQ((CoinBalance() - coinsBefore) % CoreDataShop::COINS_FOR_HLOOT(), 0);
+      EXPECT_GE(CoinBalance() - coinsBefore, 5 * CoreDataShop::COINS_FOR_HLOOT());
       EXPECT_EQ(picked->icon->spriteId(), static_cast<int>(LT::Money00));
     } else if (picked->icon->spriteId() == HalloweenLoot::FAKE_PUMKIN_ICON) {
       ++opened["pumpkin"];
@@ -366,11 +366,11 @@ TEST_F(LootTest, HalloweenBoxesDrawFromTheirTableAndNeverClothOnceAllIsOwned) {
   EXPECT_GT(opened["bomb"], 0);
   // Outside a race the box shows the empty pumpkin whatever it draws.
   CoreData::setGameState(CoreData::GameState::pause);
-  const int before = Coins();
+  const int before = CoinBalance();
   box->icon->SetSpriteId(322);
   box->LootWasActivated.Raise();
   EXPECT_EQ(box->icon->spriteId(), HalloweenLoot::FAKE_PUMKIN_ICON);
-  EXPECT_EQ(Coins(), before);
+  EXPECT_EQ(CoinBalance(), before);
 }
 
 TEST_F(LootTest, VisibilityFollowsTheRaceCameraAndTheGlowTurnsOnlyOnScreen) {
@@ -430,7 +430,7 @@ class LootRace : public RaceTest {};
 TEST_F(LootRace, TheTutorialPaysItsCoinsAndItsBatteryRefills) {
   CoreDataProtection::CheckData("start", "");
   GiveStarterParts();
-  const int start = Coins();
+  const int start = CoinBalance();
   std::string error;
   auto file = Content::ReadLevelFile(Content::LevelFilePath("Lvl_19"), error);
   ASSERT_TRUE(file) << error;
@@ -445,7 +445,7 @@ TEST_F(LootRace, TheTutorialPaysItsCoinsAndItsBatteryRefills) {
   ASSERT_TRUE(RunUntilState(GS::gameRuning, 300));
   std::vector<std::pair<int, int>> pickups;  // (coins of the run, balance) at each change of the balance
   auto sub = CurrencyManager::GetCurrency(CurrencyType::COINS).onBalanceChange.Subscribe(
-      [&] { pickups.emplace_back(Level().Coin, Coins()); });
+      [&] { pickups.emplace_back(Level().Coin, CoinBalance()); });
   std::vector<float> energies;
   auto energy = Level().energyWasChanged.Subscribe([&] { energies.push_back(Level().energy()); });
   HoldForward(true);
@@ -490,11 +490,11 @@ TEST_F(LootRace, TheTutorialPaysItsCoinsAndItsBatteryRefills) {
   const LevelData& record = CoreData::AllLevel().at(19);
   EXPECT_EQ(record.TotalCoinsCollected, fileCoins) << "the record counts the coins picked up";
   EXPECT_EQ(record.TotalJerrycansCollected, 1);
-  const int endOfRun = Coins();
+  const int endOfRun = CoinBalance();
   EXPECT_GE(endOfRun, start + Level().Coin);
   Engine::Prefs::Save();
   RestartGame();
-  EXPECT_EQ(Coins(), endOfRun);
+  EXPECT_EQ(CoinBalance(), endOfRun);
 }
 
 }  // namespace DH::Testing

@@ -159,7 +159,9 @@ TEST(LevelFiles, EveryShippedLevelReadsAndIsLaidOutWell) {
     ASSERT_TRUE(f) << error;
     EXPECT_EQ(Content::CheckLevelLayout(*f), "") << name;
     // A challenge day is driven by its premade rover from the mission file instead.
-    if (name.rfind("Lvl_", 0) == 0) EXPECT_TRUE(f->hasRover) << name << " keeps its reference rover";
+    if (name.rfind("Lvl_", 0) == 0) {
+      EXPECT_TRUE(f->hasRover) << name << " keeps its reference rover";
+    }
     EXPECT_FALSE(f->checkpoints.empty()) << name;
   }
 }

@@ -282,7 +282,7 @@ TEST_F(RaceHud, TheRecordTextShowsTheBestDistanceUntilTheLevelIsFinished) {
   Level().setRecordMileage(347.9f);
   go.SetActive(false);
   go.SetActive(true);
-  EXPECT_EQ(best->textMesh->text(), TextPresets::Get(TextPresets::BEST) + "347M");
+  EXPECT_EQ(best->textMesh->text(), TextPresets::Get(TextPresets::BEST) + "347m") << "metres are written \"m\" as on the odometer";
   Level().setMissionWasComplete(true);
   go.SetActive(false);
   go.SetActive(true);
@@ -510,9 +510,13 @@ TEST_F(RaceHud, EachCockpitPerkActsOnTheRaceAndTheUndoneOnesEndWithTheScene) {
     ASSERT_NE(cabin, nullptr);
     EXPECT_EQ(BaseLoot::CoeffCoins(), cockpit == 242 ? 2 : 1) << "carbon: double coins";
     EXPECT_EQ(AudioManager::playAnywayFlightFx(), cockpit == 95) << "santa: the flight sound always";
-    if (cockpit == 262) EXPECT_TRUE(cabin->EnableSPhGiro) << "starter: the cabin's gyroscope";
+    if (cockpit == 262) {
+      EXPECT_TRUE(cabin->EnableSPhGiro) << "starter: the cabin's gyroscope";
+    }
     if (cockpit == 0) plainLimit = Level().energyLimit();
-    if (cockpit == 181) EXPECT_GE(Level().energyLimit(), plainLimit + std::floor(plainLimit * 0.1f)) << "hi-tech: +10 %";
+    if (cockpit == 181) {
+      EXPECT_GE(Level().energyLimit(), plainLimit + std::floor(plainLimit * 0.1f)) << "hi-tech: +10 %";
+    }
     Engine::SceneManager::LoadScene("MenuNew");
     Run(3);
     EXPECT_EQ(BaseLoot::CoeffCoins(), 1);
@@ -805,6 +809,26 @@ TEST_F(GermanStatistics, EveryRowOfTheListHasItsGermanForm) {
   EXPECT_TRUE(DH::Testing::WriteAndReadScreenshot(*renderer, path).has_value());
   Engine::SceneRenderer::Uninstall();
   Engine::Renderer::SetCurrent(nullptr);
+}
+
+// The menu scene builds all its pages at once (the settings' switches too, also the one the
+// device never shows): none of their texts lacks its German form.
+TEST_F(GermanStatistics, EveryTextOfTheMenuPagesHasItsGermanForm) {
+  GermanOnly();
+  Engine::Log::Capture log;
+  Content::RegisterScenes();
+  CoreDataAssetLoader::loadPlanetConfigAsset();
+  Engine::SceneManager::LoadScene("MenuNew");
+  rt().RunFrames(20, 0.02f);
+  std::vector<std::string> bad;
+  size_t texts = 0;
+  for (auto* t : rt().FindObjectsOfType<Engine::TextMesh>(true)) {
+    ++texts;
+    if (Contains(t->text(), "#")) bad.push_back(t->gameObject().name() + ": " + t->text());
+  }
+  EXPECT_GE(texts, 20u) << "the pages must be there for the check to mean anything";
+  EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+  NoMissingKeys(log);
 }
 
 }  // namespace

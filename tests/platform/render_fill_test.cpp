@@ -161,7 +161,9 @@ TEST_F(RenderFillTest, OpaquePicturesCoverExactlyAndTheirEdgesStillBlend) {
       }
     }
     EXPECT_GT(opaqueSame, 1000);
-    if (c.softEdges) EXPECT_GT(mixed, 20) << "the soft edges must mix with the background";
+    if (c.softEdges) {
+      EXPECT_GT(mixed, 20) << "the soft edges must mix with the background";
+    }
     EXPECT_GT(differing, 0);  // the background shows somewhere around every case
   }
 }
@@ -298,9 +300,9 @@ class RenderShortcutTest : public RenderFillTest {
 
   struct Look {
     Affine2D m;               // the quad's unit box (the picture's size in world units) to world
-    RectF source;             // texture pixels from the top-left; zero size: all of it
+    RectF source{};           // texture pixels from the top-left; zero size: all of it
     Color color{1, 1, 1, 1};
-    std::optional<RectF> clip;
+    std::optional<RectF> clip{};
   };
 
   // One frame: a background of translucent stripes (so every blend shows), then the picture.

@@ -14,7 +14,7 @@ using namespace Engine;
 namespace {
 
 // Frames of a quarter second: exact in binary, so elapsed times add up without rounding.
-constexpr float kFrame = 0.25f;
+constexpr float kTweenStep = 0.25f;
 
 using FakeSprite = EngineTesting::ColourTarget;
 
@@ -36,7 +36,7 @@ class TweenTest : public ::testing::Test {
     FrameLoop::Reset();
     Tweens::Init();
   }
-  void Run(int frames, float dt = kFrame) { FrameLoop::RunFrames(frames, dt); }
+  void Run(int frames, float dt = kTweenStep) { FrameLoop::RunFrames(frames, dt); }
   Transform& tr() { return go->transform(); }
   float x() { return tr().localPosition().x; }
 

@@ -202,7 +202,9 @@ TEST_F(CardListTest, AnEmptyListIsQuietAndAShrunkWindowKeepsTapsOnTheirCards) {
     // On a screen this small the page's tiles may lie over the list; a tap never reaches
     // another card.
     for (const auto& [index, n] : clicks) EXPECT_EQ(index, first);
-    if (size[0] >= 1024) EXPECT_EQ(clicks, (std::map<int, int>{{first, 1}}));
+    if (size[0] >= 1024) {
+      EXPECT_EQ(clicks, (std::map<int, int>{{first, 1}}));
+    }
   }
 }
 

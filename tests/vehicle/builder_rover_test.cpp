@@ -2,6 +2,7 @@
 // cabin, unreached parts, rings, and the continue from a checkpoint.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "content/scenes/TestTrack.h"
@@ -47,6 +48,39 @@ TEST_F(Builder, ACabinAloneCountsTwiceAndIsListedTwice) {
   EXPECT_EQ(RoverImpact::AllRoverParts()[0], RoverImpact::AllRoverParts()[1]);
   EXPECT_EQ(added, (std::vector<PT>{PT::cabin, PT::cabin}));
   EXPECT_TRUE(On(At(2, 4)));
+}
+
+// The cabin stands in the list of parts twice (once per cell); whatever walks the list must not
+// count or raise it twice: a buff raises each wheel once, and the cabin, which no buff reaches,
+// keeps its values.
+TEST_F(Builder, ABuffRaisesEachWheelOnceThoughTheCabinIsListedTwice) {
+  Place(1, 4, PT::wheel_base);
+  Place(1, 5, PT::wheel_base);
+  Place(2, 3, PT::exhaust, 0);  // faces right, into the cabin
+  Build();
+  ASSERT_TRUE(On(At(1, 4)) && On(At(1, 5)) && On(At(2, 3)));
+  auto* wheelA = At(1, 4)->GetComponent<PartSPrWheel>();
+  auto* wheelB = At(1, 5)->GetComponent<PartSPrWheel>();
+  auto* cabin = At(2, 4)->GetComponent<PartSPrCabin>();
+  auto* buff = At(2, 3)->GetComponent<PartSPrBuff>();
+  ASSERT_TRUE(wheelA && wheelB && cabin && buff);
+  // The buff acts when its part starts, on the first frame of the race.
+  WheelSpecialProperties expectedA = wheelA->Properties(), expectedB = wheelB->Properties();
+  const CabinSpecialProperties cabinBefore = cabin->Properties();
+  expectedA.Buff(buff->Properties().BuffEffect());
+  expectedB.Buff(buff->Properties().BuffEffect());
+  ASSERT_NE(expectedA, wheelA->Properties()) << "the buff must change a wheel for this test to see it";
+  rt().RunFrames(3, kStep);
+  EXPECT_EQ(wheelA->Properties(), expectedA) << wheelA->ToString();
+  EXPECT_EQ(wheelB->Properties(), expectedB) << wheelB->ToString();
+  EXPECT_EQ(cabin->Properties(), cabinBefore);
+
+  std::set<const Part*> distinct;
+  for (const Part* p : Engine::Live(RoverImpact::AllRoverParts())) distinct.insert(p);
+  EXPECT_EQ(RoverImpact::AllRoverParts().size(), 5u) << "the cabin once per cell";
+  EXPECT_EQ(distinct.size(), 4u) << "cabin, two wheels and the exhaust";
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::wheel_base), 2);
+  EXPECT_EQ(RoverImpact::GetCountOfActivePart(PT::exhaust), 1);
 }
 
 TEST_F(Builder, APartWhoseConnectorFacesAwayIsLeftOffWithWhatHangsOnIt) {

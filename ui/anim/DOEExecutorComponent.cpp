@@ -5,15 +5,11 @@
 
 namespace DOE {
 
-namespace {
-std::string TextOf(IDOEExecutable* e) { return e ? e->ExecutableText() : "null"; }
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 void DOERunCounter::DOEStoped(IDOEExecutable* executable) {
   if (countOfPlayingDOECache <= 0) {
     Engine::Log::Error(std::string(kind_) + ".DOEStoped : CountOfPlayingDOE is less than or equal to 0. Manager[" +
-                       ManagerText() + "], KinetraExtended[ " + TextOf(executable) + " ]");
+                       ManagerText() + "], KinetraExtended[ " + ExecutableTextOf(executable) + " ]");
     countOfPlayingDOECache = 0;
     return;
   }

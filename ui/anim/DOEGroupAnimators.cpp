@@ -2,10 +2,6 @@
 
 #include "platform/log.h"
 
-namespace {
-std::string TextOf(DOE::IDOEExecutable* e) { return e ? e->ExecutableText() : "null"; }
-}  // namespace
-
 // ---- fade of a whole object -----------------------------------------------------------------------
 void DOEFade::OnEnable() {
   if (needInitializ) Generate();
@@ -170,7 +166,7 @@ void DOEHierarchyManager::DOEStarted(DOE::IDOEExecutable*) {
 void DOEHierarchyManager::DOEStoped(DOE::IDOEExecutable* executable) {
   if (countOfPlayingDOECache <= 0) {
     Engine::Log::Error("DOEHierarchyManager.DOEStoped : CountOfPlayingDOE is less than or equal to 0. Manager[" +
-                       ManagerText() + "], KinetraExtended[#" + TextOf(executable) + "]");
+                       ManagerText() + "], KinetraExtended[#" + DOE::ExecutableTextOf(executable) + "]");
     countOfPlayingDOECache = 0;
     return;
   }
@@ -228,7 +224,7 @@ void DOEGeneratorManager::DOEStarted(DOE::IDOEExecutable*) { ++countOfPlayingDOE
 void DOEGeneratorManager::DOEStoped(DOE::IDOEExecutable* executable) {
   if (countOfPlayingDOECache <= 0) {
     Engine::Log::Error("DOEGeneratorManager.DOEStoped : CountOfPlayingDOE is less than or equal to 0. Manager[" +
-                       ManagerText() + "], KinetraExtended[ " + TextOf(executable) + " ]");
+                       ManagerText() + "], KinetraExtended[ " + DOE::ExecutableTextOf(executable) + " ]");
     countOfPlayingDOECache = 0;
     return;
   }

@@ -66,6 +66,9 @@ class IDOEExecutable {
   virtual std::string ExecutableText() const = 0;
 };
 
+// The log text of an executable that may be missing.
+inline std::string ExecutableTextOf(const IDOEExecutable* e) { return e ? e->ExecutableText() : "null"; }
+
 namespace detail {
 template <class C>
 Engine::Routine CompletionStep(C* controller, float wait, bool realtime) {

@@ -1,6 +1,8 @@
 #include "ui/pages/PageController.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "gameplay/camera/CameraConfig.h"
 #include "platform/log.h"
@@ -20,6 +22,17 @@ std::string GridText(Engine::Vector2 v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", static_cast<double>(v.x), static_cast<double>(v.y));
   return buf;
+}
+
+// One log line from its pieces, appended into one string (a chain of `+` on temporaries also
+// works, but this reads as what it is and builds the text once).
+std::string LogLine(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view p : pieces) size += p.size();
+  std::string line;
+  line.reserve(size);
+  for (std::string_view p : pieces) line.append(p);
+  return line;
 }
 
 std::string IdText(Pages::Id id) {
@@ -104,8 +117,8 @@ void Page::SetPagePosition() {
   const Engine::Vector2 at = CellPosition(pagePosition);
   const float z = transform().localPosition().z;
   transform().SetLocalPosition({at.x, at.y, z});
-  Engine::Log::Info(std::string("Page.SetPagePosition ") + PAGE_LOG_CODE + "-982f09) : anchor.name : " +
-                    gameObject().name() + ", page : " + GridText(pagePosition));
+  Engine::Log::Info(LogLine({"Page.SetPagePosition ", PAGE_LOG_CODE, "-982f09) : anchor.name : ", gameObject().name(),
+                             ", page : ", GridText(pagePosition)}));
 }
 
 void Page::OnEnable() {
@@ -207,8 +220,8 @@ void PageController::MoveToPageFunc(Page* page) {
   if (!s.IsComplate || !page) return;
   // Nothing moves before the navigator is set up in the scene.
   if (!s.runner) return;
-  Engine::Log::Info(std::string("PageController.MoveToPageFunc (") + Page::PAGE_LOG_CODE +
-                    "-1e9eac) : page.PageId:" + IdText(page->PageId) + ", stack : ");
+  Engine::Log::Info(LogLine({"PageController.MoveToPageFunc (", Page::PAGE_LOG_CODE, "-1e9eac) : page.PageId:",
+                             IdText(page->PageId), ", stack : "}));
   s.stack.push_back(s.CurrentPage);
   goToPage(page);
 }
@@ -228,7 +241,7 @@ void PageController::GoBackFunc() {
   s.stack.pop_back();
   Page* page = Pages::Get(id);
   if (!page) return;  // an id without a page is dropped
-  Engine::Log::Info(std::string("PageController.GoBackFunc (") + Page::PAGE_LOG_CODE + "-1e9eac) : stack : ");
+  Engine::Log::Info(LogLine({"PageController.GoBackFunc (", Page::PAGE_LOG_CODE, "-1e9eac) : stack : "}));
   goToPage(page);
 }
 
@@ -237,8 +250,8 @@ void PageController::SetFisrtPage(Page* page) {
   Live& s = S();
   s.CurrentPage = page->PageId;
   s.CanShowOffers = page->CanShowOffers;
-  Engine::Log::Info(std::string("PageController.SetFisrtPage  (") + Page::PAGE_LOG_CODE +
-                    "-6f2afe) : page.PageId : " + IdText(page->PageId) + ", stack : ");
+  Engine::Log::Info(LogLine({"PageController.SetFisrtPage  (", Page::PAGE_LOG_CODE, "-6f2afe) : page.PageId : ",
+                             IdText(page->PageId), ", stack : "}));
 }
 
 void PageController::NextPage(Page* newCurrentPage) {
@@ -247,8 +260,8 @@ void PageController::NextPage(Page* newCurrentPage) {
   s.stack.push_back(s.CurrentPage);
   s.CurrentPage = newCurrentPage->PageId;
   s.CanShowOffers = newCurrentPage->CanShowOffers;
-  Engine::Log::Info(std::string("PageController.NextPage (") + Page::PAGE_LOG_CODE +
-                    "-80b53) : newCurrentPage.PageId : " + IdText(newCurrentPage->PageId) + ", stack : ");
+  Engine::Log::Info(LogLine({"PageController.NextPage (", Page::PAGE_LOG_CODE, "-80b53) : newCurrentPage.PageId : ",
+                             IdText(newCurrentPage->PageId), ", stack : "}));
 }
 
 void PageController::ReopenPage() {
@@ -260,8 +273,8 @@ void PageController::ReopenPage() {
     s.cameraTween.reset();
     const Engine::Vector2 at = CellPosition(page->pagePosition);
     cam->SetLocalPosition({at.x, at.y, cam->localPosition().z});
-    Engine::Log::Info(std::string("Page.SetPagePosition ") + Page::PAGE_LOG_CODE + "-982f09) : anchor.name : " +
-                      cam->gameObject().name() + ", page : " + GridText(page->pagePosition));
+    Engine::Log::Info(LogLine({"Page.SetPagePosition ", Page::PAGE_LOG_CODE, "-982f09) : anchor.name : ",
+                               cam->gameObject().name(), ", page : ", GridText(page->pagePosition)}));
   }
   OpenPage(page);
 }

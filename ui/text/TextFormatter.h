@@ -20,6 +20,9 @@ class TextFormatter {
   // One argument of a composite format.
   using Arg = std::variant<std::int64_t, std::string>;
 
+  // The unit after a distance in metres, written the same wherever the game shows one.
+  static constexpr const char* Metres = "m";
+
   // Digits grouped by three with a blank between groups, "-" in front when negative.
   static std::string FormatNumber(int number);
   // FormatNumber followed by the coin glyph.

@@ -13,6 +13,7 @@
 #include "platform/time.h"
 #include "services/AudioManager.h"
 #include "ui/presets/Presets.h"
+#include "vehicle/garage/CellTurn.h"
 #include "vehicle/parts/GamePartData.h"
 #include "vehicle/parts/PartManager.h"
 
@@ -29,17 +30,11 @@ struct BuildScreenSound {
   std::int64_t putFrame = -1;
 };
 
-Engine::Vector2 Turn(Engine::Vector2 v, float degrees) {
-  const int quarters = ((static_cast<int>(std::trunc(degrees / 90.f)) % 4) + 4) % 4;
-  for (int q = 0; q < quarters; ++q) v = {-v.y, v.x};
-  return v;
-}
-
 // The place of an icon inside its cell (or image) for a rotation: the middle of the shape, turned
 // with the part. The cabin's picture stands over its 2 x 2 block.
 Engine::Vector3 ShapePlace(const PartIcon& art, PT type, float rotation, float pitch) {
   if (type == PT::cabin) return {0.64f, 0.65f, 0};
-  const Engine::Vector2 c = Turn(art.shapeCentre, rotation);
+  const Engine::Vector2 c = TurnByQuarters(art.shapeCentre, rotation);
   return {c.x * pitch, c.y * pitch, 0};
 }
 

@@ -7,6 +7,7 @@
 #include "gameplay/pilot/Hero.h"
 #include "platform/log.h"
 #include "vehicle/garage/BuildScreenParts.h"
+#include "vehicle/garage/CellTurn.h"
 #include "vehicle/parts/Part.h"
 
 namespace DH {
@@ -14,12 +15,6 @@ namespace DH {
 using PT = CoreDataShop::PartType;
 
 namespace {
-Engine::Vector2 Turn(Engine::Vector2 v, float degrees) {
-  const int quarters = ((static_cast<int>(std::trunc(degrees / 90.f)) % 4) + 4) % 4;
-  for (int q = 0; q < quarters; ++q) v = {-v.y, v.x};
-  return v;
-}
-
 // One stored cell "type:rotation": the type as an integer, the rotation as a number; a cell that
 // does not read is empty.
 bool ReadCell(const std::string& cell, int& type, float& rotation) {
@@ -103,7 +98,8 @@ void ViewOfRover::drawCell(int i, int j, PT type, float rotation, bool& cabinDra
   sprite->gameObject().SetLayer(MiniatureLayer);
   const PartIcon art = PartIcon::Of(type, partManager.get());
   // The sprite stands over the middle of the kind's shape, turned with the part.
-  const Engine::Vector2 centre = type == PT::cabin ? Engine::Vector2{0.5f, 0.5f} : Turn(art.shapeCentre, rotation);
+  const Engine::Vector2 centre =
+      type == PT::cabin ? Engine::Vector2{0.5f, 0.5f} : TurnByQuarters(art.shapeCentre, rotation);
   const Engine::Vector3 cellPlace{offset.x * static_cast<float>(j), offset.y * static_cast<float>(i), offset.z};
   sprite->transform().SetLocalPosition({cellPlace.x + centre.x * offset.x, cellPlace.y + centre.y * offset.y, offset.z});
   sprite->transform().SetLocalRotation(type == PT::cabin ? 0 : rotation);
