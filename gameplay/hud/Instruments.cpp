@@ -252,7 +252,7 @@ void OdometrRecord::OnEnable() {
   }
   if (ShadowTextMesh* t = textMesh.get())
     t->setText(TextPresets::Get(TextPresets::BEST) +
-               TextFormatter::FormatNumber(static_cast<int>(std::trunc(run.recordMileage()))) + TextFormatter::Metres);
+               TextFormatter::FormatNumber(static_cast<int>(std::trunc(run.recordMileage()))) + "M");
 }
 
 void StopwatchReal::OnEnable() {

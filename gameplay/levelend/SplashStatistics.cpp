@@ -243,7 +243,7 @@ void SplashStatistics::createGameStatisticsText() {
     skulls += d.TotalDeliveredSkullFrame;
   }
   createTotals(all);
-  createLine("Statistics_Total_distance", std::to_string(distance), std::string(" ") + TextFormatter::Metres);
+  createLine("Statistics_Total_distance", std::to_string(distance), " M");
   createLine("Statistics_SkullFrames_delivered", skulls);
 }
 
@@ -251,7 +251,7 @@ void SplashStatistics::createLevelsStatisticsText() {
   for (const LevelData& d : levelDatas) {
     createTitle(LevelNameText(d.LevelId), false);
     createTotals({&d});
-    createLine("Statistics_Total_distance", d.TotalDistanceTravelled, std::string(" ") + TextFormatter::Metres);
+    createLine("Statistics_Total_distance", d.TotalDistanceTravelled, " M");
   }
 }
 

@@ -282,7 +282,7 @@ TEST_F(RaceHud, TheRecordTextShowsTheBestDistanceUntilTheLevelIsFinished) {
   Level().setRecordMileage(347.9f);
   go.SetActive(false);
   go.SetActive(true);
-  EXPECT_EQ(best->textMesh->text(), TextPresets::Get(TextPresets::BEST) + "347m") << "metres are written \"m\" as on the odometer";
+  EXPECT_EQ(best->textMesh->text(), TextPresets::Get(TextPresets::BEST) + "347M");
   Level().setMissionWasComplete(true);
   go.SetActive(false);
   go.SetActive(true);

@@ -66,7 +66,7 @@ TEST_F(Statistics, PlanetsBoughtButNeverRacedAddNoSectionAndTheSumsAreZero) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(TitleKeys(*s), (std::vector<std::string>{"Statistics_Game", "Statistics_Rover", "Challenges"}));
   EXPECT_TRUE(Ends(Value(*s, "Statistics_Game", "Statistics_Races_started"), "0"));
-  EXPECT_TRUE(Ends(Value(*s, "Statistics_Game", "Statistics_Total_distance"), "0 m"));
+  EXPECT_TRUE(Ends(Value(*s, "Statistics_Game", "Statistics_Total_distance"), "0 M"));
   EXPECT_EQ(s->lines.back().size(), 2u) << "no challenge completed: no hardest-challenge row";
 }
 
@@ -84,8 +84,8 @@ TEST_F(Statistics, EachRacedPlanetHasItsSectionAndTheGameSumsThem) {
   EXPECT_EQ(keys[1], "Earth") << "in menu order, by the level's own name";
   EXPECT_EQ(keys[2], "Mars");
   EXPECT_TRUE(Ends(Value(*s, "Statistics_Game", "Statistics_Races_started"), "5"));
-  EXPECT_TRUE(Ends(Value(*s, "Mars", "Statistics_Total_distance"), "1234 m")) << "whole metres";
-  EXPECT_TRUE(Ends(Value(*s, "Statistics_Game", "Statistics_Total_distance"), "1334 m"));
+  EXPECT_TRUE(Ends(Value(*s, "Mars", "Statistics_Total_distance"), "1234 M")) << "whole metres";
+  EXPECT_TRUE(Ends(Value(*s, "Statistics_Game", "Statistics_Total_distance"), "1334 M"));
   EXPECT_NE(Value(*s, "Statistics_Game", "Statistics_Coins_collected").find("40"), std::string::npos);
   EXPECT_EQ(s->lines[1].size(), 9u) << "eight values and the distance";
   ASSERT_TRUE(s->lines[1][0].lighting && s->lines[1][1].lighting);

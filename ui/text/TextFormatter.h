@@ -20,7 +20,9 @@ class TextFormatter {
   // One argument of a composite format.
   using Arg = std::variant<std::int64_t, std::string>;
 
-  // The unit after a distance in metres, written the same wherever the game shows one.
+  // The unit after a distance in metres on the level end and the planet cards. The race's record
+  // box, its battery pointer, the statistics and the boards write a capital "M", as players know
+  // them there.
   static constexpr const char* Metres = "m";
 
   // Digits grouped by three with a blank between groups, "-" in front when negative.
