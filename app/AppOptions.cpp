@@ -12,7 +12,7 @@
 
 #include "app/Automation.h"
 #include "content/scenes/Scenes.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/time/NTP.h"
 #include "menu/SplashDevMenu.h"

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/state/CoreData.h"
-#include "economy/CurrencyItem.h"
+#include "core/state/CurrencyItem.h"
 #include "economy/currency/CurrencyManager.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/log.h"

@@ -5,7 +5,7 @@
 #include "core/boot/Boot.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/CoreDataConfigLoader.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"

@@ -6,7 +6,7 @@
 
 #include "content/scenes/Scenes.h"
 #include "core/config/CoreDataAssetLoader.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"

@@ -16,7 +16,7 @@
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/Scenes.h"
 #include "core/config/CoreDataAssetLoader.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "gameplay/car/CarBlackBox.h"

@@ -12,7 +12,7 @@
 #include "box2d_mirror.h"
 #include "content/parts/PartContent.h"
 #include "content/scenes/TestTrack.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
 #include "gameplay/car/CarBlackBox.h"

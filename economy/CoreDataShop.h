@@ -17,14 +17,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/GameKeys.h"
-#include "economy/CurrencyItem.h"
+#include "core/state/CurrencyItem.h"
 #include "economy/loot/LootType.h"
 #include "economy/shop/PlaneGetEquipment.h"
-#include "gameplay/level/Level.h"
+#include "core/state/Level.h"
 #include "platform/events.h"
-#include "vehicle/parts/PartPropertyInfo.h"
+#include "core/state/PartPropertyInfo.h"
 
 namespace DH {
 

@@ -1,4 +1,4 @@
-#include "economy/CurrencyItem.h"
+#include "core/state/CurrencyItem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // level has just opened, one after the other.
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "gameplay/level/LevelInfo.h"
 #include "menu/PlanetCards.h"
 #include "platform/events.h"

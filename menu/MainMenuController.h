@@ -2,7 +2,7 @@
 // The main menu scene's controller: it puts the game into the menu state, queues the menu's
 // set-up after every card list, opens the first page and at most one pending dialog, and
 // handles the back key (top dialog, then the page stack, then quitting).
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 #include "platform/text.h"
 #include "ui/widgets/Buttons.h"

@@ -6,7 +6,7 @@
 #include "core/profile/CoreDataSaver.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/modes/GameMode.h"
 #include "menu/MainMenuCarousel.h"
 #include "menu/MenuLinks.h"

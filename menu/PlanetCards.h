@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "gameplay/level/Level.h"
+#include "core/state/Level.h"
 #include "gameplay/level/LevelInfo.h"
 #include "platform/events.h"
 #include "platform/object.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/state/CoreData.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/render.h"
 #include "ui/pages/BarController.h"

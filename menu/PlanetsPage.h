@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "gameplay/level/LevelInfo.h"
 #include "menu/PlanetCards.h"
 #include "platform/routines.h"

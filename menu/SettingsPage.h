@@ -6,7 +6,7 @@
 // picker, whose buttons switch the language and restart the game in it.
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/events.h"
 #include "platform/localization.h"
 #include "platform/object.h"

@@ -5,7 +5,7 @@
 // themselves when the network or the games service is not there.
 #include <string>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 #include "platform/text.h"
 #include "platform/tween.h"

@@ -7,7 +7,7 @@
 #include "core/state/CoreData.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/modes/GameMode.h"
-#include "menu/SplashDevMenu.h"
+#include "ui/util/DebugLog.h"
 #include "platform/log.h"
 #include "ui/presets/Presets.h"
 #include "ui/util/DH2Utill.h"

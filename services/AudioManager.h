@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/audio.h"
 #include "platform/events.h"
 #include "platform/object.h"

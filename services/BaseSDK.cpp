@@ -1,6 +1,6 @@
 #include "services/BaseSDK.h"
 
-#include "menu/SplashDevMenu.h"
+#include "ui/util/DebugLog.h"
 #include "platform/log.h"
 
 namespace DH::SDK {

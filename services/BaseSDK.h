@@ -6,7 +6,7 @@
 // as their singleton base too.
 #include <string>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 
 namespace DH::SDK {

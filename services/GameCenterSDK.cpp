@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/time/GlobalTimeCounter.h"
-#include "menu/SplashDevMenu.h"
+#include "ui/util/DebugLog.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/services.h"

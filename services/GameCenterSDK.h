@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/state/CoreData.h"
-#include "gameplay/level/Level.h"
+#include "core/state/Level.h"
 #include "platform/events.h"
 #include "services/BaseSDK.h"
 

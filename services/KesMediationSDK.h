@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/events.h"
 
 namespace DH {

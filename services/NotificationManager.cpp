@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "ui/text/TextPresets.h"

@@ -15,7 +15,7 @@
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "core/boot/PersistentService.h"
-#include "core/context/GameContext.h"
+#include "platform/persistent_service.h"
+#include "platform/context.h"
 #include "platform/datetime.h"
 #include "platform/events.h"
 #include "platform/web.h"

@@ -5,7 +5,7 @@
 
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
-#include "gameplay/level/Level.h"
+#include "core/state/Level.h"
 #include "platform/log.h"
 #include "services/GameCenterSDK.h"
 #include "sync/CoreDataSync.h"

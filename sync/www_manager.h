@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 #include "sync/www_post.h"
 

@@ -4,7 +4,7 @@
 
 #include "content/dialogs/Dialogs.h"
 #include "content/scenes/Scenes.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render.h"

@@ -5,7 +5,7 @@
 #include "content/lists/CardLists.h"
 #include "content/scenes/MenuPages.h"
 #include "content/scenes/Scenes.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/scroll.h"

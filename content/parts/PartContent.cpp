@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/RoverDesignText.h"
 #include "gameplay/controller/GameController.h"
 #include "platform/log.h"

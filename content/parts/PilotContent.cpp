@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "economy/CoreDataShop.h"
 #include "economy/data/PartData.h"
 #include "gameplay/pilot/Head.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "economy/CoreDataShop.h"
-#include "gameplay/level/Level.h"
+#include "core/state/Level.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/render.h"
 #include "platform/resources.h"

@@ -8,7 +8,7 @@
 #include "content/scenes/MenuScreens.h"
 #include "content/scenes/Scenes.h"
 #include "economy/bars/MoneyBar.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
 #include "platform/text.h"

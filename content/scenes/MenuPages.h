@@ -9,7 +9,7 @@
 #include "platform/events.h"
 #include "ui/pages/BarController.h"
 #include "ui/pages/PageController.h"
-#include "economy/CurrencyItem.h"
+#include "core/state/CurrencyItem.h"
 #include "ui/widgets/Buttons.h"
 
 class MoneyBar;

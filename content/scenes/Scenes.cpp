@@ -18,7 +18,7 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
 #include "economy/coupons/CouponsManager.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/camera/CameraController.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "gameplay/car/CarController.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The boot of the game in "MainLoader": the boot controller, the content and profile loader, the
 // service creator and the boot screen.
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 #include "platform/sprites.h"
 

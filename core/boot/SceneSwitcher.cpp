@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
 #include "platform/tween.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "economy/CurrencyItem.h"
-#include "gameplay/level/Level.h"
+#include "core/state/CurrencyItem.h"
+#include "core/state/Level.h"
 #include "minigames/lottery/LotteryPoolData.h"
-#include "vehicle/parts/PartPropertyInfo.h"
+#include "core/state/PartPropertyInfo.h"
 
 namespace DH {
 

@@ -12,7 +12,7 @@
 #include "economy/data/PartData.h"
 #include "economy/shop/PurchaseInfo.h"
 #include "gameplay/level/LevelInfo.h"
-#include "menu/SplashDevMenu.h"
+#include "ui/util/DebugLog.h"
 #include "minigames/lottery/LotteryPoolData.h"
 #include "minigames/roulette/Sectors.h"
 #include "platform/log.h"

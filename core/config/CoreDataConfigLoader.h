@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/events.h"
 
 namespace DH {

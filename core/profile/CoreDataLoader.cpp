@@ -14,7 +14,7 @@
 #include "core/state/CoreData.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/data/PartData.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

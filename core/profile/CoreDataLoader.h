@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "economy/CoreDataShop.h"
 #include "platform/datetime.h"
 #include "platform/events.h"

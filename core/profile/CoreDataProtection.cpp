@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CryptStream.h"
 #include "core/profile/TextUnits.h"
 #include "platform/log.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/profile/PrefsPresets.h"
@@ -12,7 +12,7 @@
 #include "core/profile/RoverDesignText.h"
 #include "core/state/CoreData.h"
 #include "core/time/NTP.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/datetime.h"

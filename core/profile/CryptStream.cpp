@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/TextUnits.h"
 #include "platform/digest.h"
 #include "platform/log.h"

@@ -6,7 +6,7 @@
 
 #include "core/profile/CryptStream.h"
 #include "platform/datetime.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/log.h"
 #include "platform/prefs_array.h"
 #include "sync/SyncTypes.h"

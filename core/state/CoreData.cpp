@@ -2,7 +2,7 @@
 
 #include "minigames/lottery/LotteryPoolData.h"
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreDataState.h"
 
 #include <algorithm>

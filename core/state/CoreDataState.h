@@ -1,6 +1,6 @@
 #pragma once
 // The state behind the class-wide names of CoreData, CoreDataOptions and CoreDataSocial, one
-// struct per owner and kind, kept in the game context (core/context/GameContext.h). Only
+// struct per owner and kind, kept in the game context (platform/context.h). Only
 // CoreData.cpp and what must drop one of them on purpose (a test's "new process") include this.
 #include <array>
 #include <map>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/state/CoreData.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "platform/events.h"
 
 namespace DH {

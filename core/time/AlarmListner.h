@@ -3,7 +3,7 @@
 // rather than on the service itself.
 #include <string>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 
 namespace DH {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/PrefsPresets.h"

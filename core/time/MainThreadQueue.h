@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 
 namespace DH {

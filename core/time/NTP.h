@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/time/ThreadOperationWithRetry.h"
 #include "platform/datetime.h"
 #include "platform/object.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Coupons: kept across scenes once made.
-#include "core/boot/PersistentService.h"
+#include "platform/persistent_service.h"
 
 namespace DH {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "platform/log.h"

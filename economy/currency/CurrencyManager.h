@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "economy/CurrencyItem.h"
+#include "core/state/CurrencyItem.h"
 #include "platform/events.h"
 
 namespace DH {

@@ -7,7 +7,7 @@
 
 #include "core/profile/SerializableDictionary.h"
 #include "economy/CoreDataShop.h"
-#include "economy/CurrencyItem.h"
+#include "core/state/CurrencyItem.h"
 
 namespace DH::DataItem {
 

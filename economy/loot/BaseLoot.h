@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "economy/loot/LootType.h"
 #include "platform/events.h"
 #include "platform/object.h"

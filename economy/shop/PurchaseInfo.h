@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "economy/CoreDataShop.h"
-#include "economy/CurrencyItem.h"
+#include "core/state/CurrencyItem.h"
 #include "platform/events.h"
 
 namespace DH {

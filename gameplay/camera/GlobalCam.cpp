@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "core/context/GameContext.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "platform/context.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "ui/util/DH2Utill.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "gameplay/level/LevelParam.h"

@@ -7,7 +7,7 @@
 // Distances are metres (2 world units to the metre), speeds km/h, times seconds of game time.
 #include <map>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 #include "platform/physics2d.h"
 #include "platform/prefs_array.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/state/CoreData.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/common/RaceMath.h"
 #include "gameplay/common/RaceRandom.h"

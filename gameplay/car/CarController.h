@@ -9,7 +9,7 @@
 //
 // TiltSensor: the small tilt instrument, a needle that follows the cabin's tilt and the angle in
 // degrees.
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/sprites.h"

@@ -4,7 +4,7 @@
 // continued there; the finish flag gives the level its length and ends the race when reached.
 #include <memory>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 #include "platform/physics2d.h"
 #include "platform/sprites.h"

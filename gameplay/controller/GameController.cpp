@@ -1,11 +1,11 @@
 #include "gameplay/controller/GameController.h"
 
 #include "core/boot/SceneSwitcher.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/currency/CurrencyManager.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelManager.h"

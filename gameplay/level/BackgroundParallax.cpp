@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/state/CoreData.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/car/CarBlackBox.h"
-#include "menu/SplashDevMenu.h"
+#include "ui/util/DebugLog.h"
 #include "platform/log.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/parts/Part.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The configuration component of a level scene: the backdrop's sprite collection and sprite ids,
 // the containers of the level's objects, and the critical altitudes (metres).
-#include "gameplay/level/Level.h"
+#include "core/state/Level.h"
 #include "platform/object.h"
 #include "platform/sprites.h"
 

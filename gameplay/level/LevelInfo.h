@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "economy/CurrencyItem.h"
-#include "gameplay/level/Level.h"
+#include "core/state/CurrencyItem.h"
+#include "core/state/Level.h"
 #include "platform/math.h"
 
 namespace DH {

@@ -5,7 +5,7 @@
 
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/LevelConfigurations.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
 #include "gameplay/car/CarBlackBox.h"

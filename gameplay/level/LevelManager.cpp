@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"

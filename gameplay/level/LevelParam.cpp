@@ -2,7 +2,7 @@
 
 #include "core/state/CoreData.h"
 #include "economy/currency/CurrencyManager.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/modes/GameMode.h"
 #include "progression/modes/GameModeChallenges.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "economy/CurrencyItem.h"
+#include "core/state/CurrencyItem.h"
 #include "platform/events.h"
 
 namespace Engine {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/common/RaceMath.h"

@@ -4,7 +4,7 @@
 // checkpoint, paid in crystals or with a rewarded video. Continuing restores the run to the
 // checkpoint's snapshot, lets the rover builder rebuild the rover there, goes back to the race
 // and closes the level-end dialog.
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/object.h"

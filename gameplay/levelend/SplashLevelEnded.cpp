@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/profile/CoreDataSaver.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "economy/loot/BaseLoot.h"
 #include "gameplay/level/LevelParam.h"

@@ -1,7 +1,7 @@
 #include "gameplay/levelend/SplashPause.h"
 
 #include "core/state/CoreData.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "economy/loot/BaseLoot.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/services.h"

@@ -5,8 +5,8 @@
 
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
-#include "gameplay/camera/CameraConfig.h"
-#include "gameplay/level/Level.h"
+#include "ui/util/CameraConfig.h"
+#include "core/state/Level.h"
 #include "gameplay/modes/GameMode.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "ui/text/TextFormatter.h"

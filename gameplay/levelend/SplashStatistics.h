@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/level/LevelInfo.h"
 #include "platform/datetime.h"
 #include "platform/scroll.h"

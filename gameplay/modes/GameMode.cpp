@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "core/boot/SceneSwitcher.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "gameplay/car/CarBlackBox.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
-#include "economy/CurrencyItem.h"
-#include "gameplay/level/Level.h"
+#include "core/state/CurrencyItem.h"
+#include "core/state/Level.h"
 #include "platform/events.h"
 #include "progression/modes/ChallengeData.h"
 

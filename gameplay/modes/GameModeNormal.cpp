@@ -3,11 +3,11 @@
 #include <cmath>
 #include <random>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/CoreDataShop.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/level/LevelInfo.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/LevelParam.h"

@@ -2,7 +2,7 @@
 // The flip reward of the race view: it adds up the rover's turn while it flies and pays a fixed
 // number of coins for one front flip and one back flip (a flip counts at 320 degrees), and
 // announces each paid flip, which the trophy tasks count.
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/events.h"
 #include "platform/object.h"
 #include "platform/sprites.h"

@@ -8,7 +8,7 @@
 // The flip reward is FlipBooble (gameplay/ui/FlipBooble.h).
 #include <string>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/text.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 
 namespace DH::MiniGame {
 

@@ -2,7 +2,7 @@
 // The roulette's 16 sectors (weight and amount of each) and the cap of free spins by time.
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 
 namespace DH::MiniGame {
 

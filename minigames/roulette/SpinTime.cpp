@@ -1,6 +1,6 @@
 #include "minigames/roulette/SpinTime.h"
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/time/NTP.h"
 #include "minigames/roulette/Sectors.h"
 #include "platform/log.h"

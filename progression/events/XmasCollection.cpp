@@ -1,6 +1,6 @@
 #include "progression/events/XmasCollection.h"
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/prefs.h"
 
 namespace DH {

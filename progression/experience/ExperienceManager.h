@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
-#include "economy/CurrencyItem.h"
+#include "platform/context.h"
+#include "core/state/CurrencyItem.h"
 #include "platform/events.h"
 
 namespace DH {

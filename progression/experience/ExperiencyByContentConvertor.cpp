@@ -7,7 +7,7 @@
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
 #include "economy/data/PartData.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/level/LevelInfo.h"
 #include "platform/prefs.h"
 #include "progression/experience/ExperienceManager.h"

@@ -4,7 +4,7 @@
 #include "core/profile/ProfileText.h"
 #include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
-#include "gameplay/level/Level.h"
+#include "core/state/Level.h"
 #include "gameplay/level/LevelInfo.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/prefs.h"

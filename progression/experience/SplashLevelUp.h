@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/CurrencyItem.h"
+#include "core/state/CurrencyItem.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/text/ShadowTextMesh.h"
 

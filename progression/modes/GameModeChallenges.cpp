@@ -5,13 +5,13 @@
 #include <random>
 
 #include "core/boot/SceneSwitcher.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/PrefsPresets.h"
 #include "core/profile/ProfileText.h"
 #include "core/time/GlobalTimeCounter.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"

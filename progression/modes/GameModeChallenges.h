@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "gameplay/modes/GameMode.h"
 #include "vehicle/model/RoverDataModel.h"

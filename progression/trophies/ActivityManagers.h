@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/boot/PersistentService.h"
-#include "core/context/GameContext.h"
+#include "platform/persistent_service.h"
+#include "platform/context.h"
 #include "economy/CoreDataShop.h"
 #include "platform/events.h"
 #include "progression/experience/ExperiencyByContentConvertor.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/object.h"

@@ -13,7 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "economy/CoreDataShop.h"
-#include "gameplay/level/Level.h"
+#include "core/state/Level.h"
 #include "platform/events.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/modes/ChallengeData.h"

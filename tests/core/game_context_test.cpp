@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/CoreDataShop.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/modes/GameMode.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "support/GameFixture.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "economy/currency/CurrencyManager.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/level/LevelInfo.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"

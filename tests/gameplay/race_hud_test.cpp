@@ -16,7 +16,7 @@
 #include "economy/loot/BaseLoot.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/common/RaceMath.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "gameplay/hud/Instruments.h"
 #include "gameplay/level/RaceDecoration.h"

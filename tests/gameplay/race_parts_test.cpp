@@ -7,7 +7,7 @@
 
 #include "content/scenes/Scenes.h"
 #include "core/time/GlobalTimeCounter.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/camera/CameraController.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/checkpoint/CheckPoint.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "gameplay/pilot/Head.h"
 #include "platform/physics2d.h"

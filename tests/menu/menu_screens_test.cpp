@@ -9,7 +9,7 @@
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/PrefsPresets.h"
 #include "core/state/CoreData.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "core/time/GlobalTimeCounter.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/RoverDesignText.h"
 #include "core/state/CoreData.h"
 #include "economy/currency/CurrencyManager.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/datetime.h"
 #include "platform/prefs.h"

@@ -14,7 +14,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "progression/experience/ExperienceBar.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/experience/ExperiencyByContentConvertor.h"
 #include "progression/modes/GameModeChallenges.h"

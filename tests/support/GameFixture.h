@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/time/NTP.h"
 #include "platform/frame_loop.h"
 #include "platform/localization.h"

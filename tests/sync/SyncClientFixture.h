@@ -25,7 +25,7 @@
 #include "core/profile/CoreDataSaver.h"
 #include "core/state/CoreData.h"
 #include "economy/currency/CurrencyManager.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "platform/device.h"
 #include "platform/frame_loop.h"
 #include "platform/input.h"

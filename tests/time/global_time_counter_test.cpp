@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "core/time/AlarmListner.h"
 #include "core/time/GlobalTimeCounter.h"

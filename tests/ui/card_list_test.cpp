@@ -13,7 +13,7 @@
 #include "content/lists/CardLists.h"
 #include "content/scenes/MenuPages.h"
 #include "content/scenes/Scenes.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "menu/MainMenuCarousel.h"
 #include "platform/frame_loop.h"
 #include "platform/image.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "content/dialogs/Dialogs.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/shop/SplashCoinsShop.h"
 #include "platform/image.h"

@@ -13,7 +13,7 @@
 #include "core/state/CoreData.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/shop/SplashCoinsShop.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"

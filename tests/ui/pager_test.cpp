@@ -7,7 +7,7 @@
 
 #include "content/lists/CardLists.h"
 #include "core/state/CoreData.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/gestures.h"
 #include "platform/input.h"

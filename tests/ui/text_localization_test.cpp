@@ -1,7 +1,7 @@
 // The localization package, the text keys and the language switch.
 #include <gtest/gtest.h>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/state/CoreData.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/level/LevelParam.h"
 #include "platform/render.h"
 #include "platform/log.h"

@@ -8,7 +8,7 @@
 
 #include "content/lists/CardLists.h"
 #include "content/scenes/Scenes.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/scroll.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VehicleFixture.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "platform/prefs.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "VehicleFixture.h"
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/physics2d.h"
 #include "platform/sprites.h"
 #include "ui/presets/Presets.h"

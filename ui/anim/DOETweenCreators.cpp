@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/log.h"
 #include "platform/sprites.h"
 #include "ui/util/DH2Utill.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "economy/currency/CurrencyManager.h"
 #include "platform/text.h"
 #include "ui/dialogs/SplashBase.h"

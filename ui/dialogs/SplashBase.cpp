@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreData.h"
-#include "gameplay/camera/CameraConfig.h"
-#include "menu/SplashDevMenu.h"
+#include "ui/util/CameraConfig.h"
+#include "ui/util/DebugLog.h"
 #include "platform/log.h"
 
 namespace DH {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "economy/shop/SplashCoinsShop.h"
-#include "menu/SplashDevMenu.h"
+#include "ui/util/DebugLog.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "progression/events/SpecialEventItem.h"
@@ -146,7 +146,7 @@ void SplashController::CloseSplash(SplashNames splashName) {
     }
   }
   SplashesStack = std::move(kept);
-  if (SplashDevMenu::isLogDebugInfo() && !closedAny)
+  if (DebugLog::Enabled() && !closedAny)
     LogDebug(std::string("SplashController.CloseSplash : not open ") + NameOf(splashName));
   if (closedAny && hidePrevious)
     if (SplashBase* top = GetTopSplash()) top->show_thisIsServiceMethod();

@@ -4,7 +4,7 @@
 // says which one it was.
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/events.h"
 #include "platform/object.h"
 #include "ui/dialogs/SplashBase.h"

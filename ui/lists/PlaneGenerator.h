@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/boot/SceneSwitcher.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/scroll.h"

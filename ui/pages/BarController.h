@@ -2,7 +2,7 @@
 // The menu's currency bar: one object that travels onto whichever screen shows the balances
 // (BarController::Show), with a crystal bar that opens the coins shop and a special bar that
 // opens the tokens offer while candy is on.
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "economy/bars/MoneyBar.h"
 #include "platform/events.h"
 #include "platform/object.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "ui/util/DH2Utill.h"

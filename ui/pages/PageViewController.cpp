@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/state/CoreData.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/modes/GameMode.h"
 
 namespace DH {

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "gameplay/level/Level.h"
+#include "core/state/Level.h"
 #include "platform/events.h"
 #include "platform/gestures.h"
 #include "platform/input.h"

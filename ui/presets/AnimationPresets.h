@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/boot/PersistentService.h"
+#include "platform/persistent_service.h"
 #include "platform/routines.h"
 #include "platform/sprites.h"
 #include "platform/text.h"

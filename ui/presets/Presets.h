@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/datetime.h"
 #include "platform/math.h"
 

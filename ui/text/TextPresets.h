@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/localization.h"
 
 class TextPresets {

@@ -5,9 +5,9 @@
 #include <limits>
 #include <memory>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/state/CoreData.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/level/LevelParam.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "gameplay/level/LevelData.h"
+#include "core/state/LevelData.h"
 #include "platform/editor_events.h"
 #include "platform/object.h"
 #include "platform/render.h"

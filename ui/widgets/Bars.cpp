@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "platform/render.h"
 #include "ui/presets/Presets.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "platform/log.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/ShadowTextMesh.h"

@@ -1,6 +1,6 @@
 #include "ui/widgets/Layout.h"
 
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 
 namespace DH::UI {
 

@@ -1,6 +1,6 @@
 #include "ui/widgets/ScreenFit.h"
 
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/sprites.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 #include "vehicle/builder/RoverImpact.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "economy/CoreDataShop.h"
 #include "platform/object.h"
 #include "vehicle/physics/RoverParts.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "core/profile/RoverDesignText.h"
 #include "core/state/CoreData.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/data/PartData.h"
-#include "gameplay/camera/CameraConfig.h"
+#include "ui/util/CameraConfig.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/time.h"
 #include "services/AudioManager.h"

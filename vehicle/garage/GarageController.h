@@ -4,7 +4,7 @@
 // design it holds. Also the carbon-parts pack dialog, which leads to the carbon pack offer.
 #include <string>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/events.h"
 #include "platform/object.h"
 #include "platform/text.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "economy/CurrencyItem.h"
+#include "core/state/CurrencyItem.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/sprites.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/events.h"
 #include "platform/ref.h"
 

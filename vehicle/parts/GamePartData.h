@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "economy/CoreDataShop.h"
-#include "economy/CurrencyItem.h"
+#include "core/state/CurrencyItem.h"
 #include "platform/events.h"
 
 namespace DH {

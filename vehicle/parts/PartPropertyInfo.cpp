@@ -1,4 +1,4 @@
-#include "vehicle/parts/PartPropertyInfo.h"
+#include "core/state/PartPropertyInfo.h"
 
 #include "platform/datetime.h"
 

@@ -4,7 +4,7 @@
 // destruction with its debris.
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 #include "platform/physics2d.h"
 #include "vehicle/physics/PartSpecialPhysics.h"

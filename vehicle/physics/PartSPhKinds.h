@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 #include "platform/physics2d.h"
 #include "vehicle/physics/PartPhysics.h"

@@ -4,7 +4,7 @@
 // components on wheel bodies, housings and track pieces.
 #include <vector>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/physics2d.h"

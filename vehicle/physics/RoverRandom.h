@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 
 namespace DH::CarElement {
 

@@ -2,7 +2,7 @@
 // Screen metrics: the size of the screen the interface camera draws to, 50 pixels per world unit
 // at zoom 1 (100 pixels per metre), and the zoom factor chosen once per scene, which carries over
 // to the next scene until that scene's camera controller chooses again.
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/events.h"
 #include "platform/math.h"
 #include "platform/render.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 
 namespace DH {
 

@@ -1,4 +1,4 @@
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 // Services that exist once per game: made from their template by Init, kept across scene
 // changes, and a second copy removes itself. The handle of the one instance is kept in the game
 // context, so a new context knows no service until it makes its own.
-#include "core/context/GameContext.h"
+#include "platform/context.h"
 #include "platform/object.h"
 
 namespace DH {
