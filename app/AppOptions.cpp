@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/Automation.h"
+#include "app/Wiring.h"
 #include "content/scenes/Scenes.h"
 #include "platform/context.h"
 #include "core/config/CoreDataConfigLoader.h"
@@ -138,6 +139,7 @@ Session::~Session() = default;
 int Session::Start() {
   State& s = *s_;
   const Options& opt = s.opt;
+  WireSubsystems();
   // The game's state lives in one context, made for this run before anything reads it.
   GameContext::Install(std::make_unique<GameContext>());
   // A script is read whole before the first frame, so a bad line never leaves a run half played.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/Wiring.h"
 #include "platform/log.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +11,8 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (!std::getenv("DH_TEST_LOG")) Engine::Log::SetConsoleEnabled(false);
   ::testing::InitGoogleTest(&argc, argv);
+  // The subsystems are wired once, as the game program does at start; every fresh game of a test
+  // finds them in place.
+  DH::App::WireSubsystems();
   return RUN_ALL_TESTS();
 }

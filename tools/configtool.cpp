@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Wiring.h"
 #include "core/config/ConfigDataPacket.h"
 #include "core/config/CoreDataConfigLoader.h"
 
@@ -47,6 +48,7 @@ bool looksScrambled(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  DH::App::WireSubsystems();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::uint64_t key = DH::CoreDataConfigLoader::DEFAULT_XOR_KEY;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Wiring.h"
 #include "content/scenes/LevelCheck.h"
 #include "content/scenes/LevelScenes.h"
 #include "platform/log.h"
@@ -40,6 +41,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  DH::App::WireSubsystems();
   DH::Content::LevelCheckOptions options;
   std::vector<std::string> scenes;
   int jobs = 1;

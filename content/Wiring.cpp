@@ -1,0 +1,7 @@
+#include "content/Wiring.h"
+
+namespace DH {
+
+void WireContent() {}
+
+}  // namespace DH

@@ -1,0 +1,7 @@
+#include "core/Wiring.h"
+
+namespace DH {
+
+void WireCore() {}
+
+}  // namespace DH

@@ -1,0 +1,7 @@
+#include "economy/Wiring.h"
+
+namespace DH {
+
+void WireEconomy() {}
+
+}  // namespace DH

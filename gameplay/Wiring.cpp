@@ -1,0 +1,7 @@
+#include "gameplay/Wiring.h"
+
+namespace DH {
+
+void WireGameplay() {}
+
+}  // namespace DH

@@ -1,0 +1,7 @@
+#include "menu/Wiring.h"
+
+namespace DH {
+
+void WireMenu() {}
+
+}  // namespace DH

@@ -1,0 +1,7 @@
+#include "minigames/Wiring.h"
+
+namespace DH {
+
+void WireMinigames() {}
+
+}  // namespace DH

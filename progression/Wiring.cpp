@@ -1,0 +1,7 @@
+#include "progression/Wiring.h"
+
+namespace DH {
+
+void WireProgression() {}
+
+}  // namespace DH

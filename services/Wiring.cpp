@@ -1,0 +1,7 @@
+#include "services/Wiring.h"
+
+namespace DH {
+
+void WireServices() {}
+
+}  // namespace DH

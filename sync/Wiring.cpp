@@ -1,0 +1,7 @@
+#include "sync/Wiring.h"
+
+namespace DH {
+
+void WireSync() {}
+
+}  // namespace DH

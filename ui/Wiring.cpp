@@ -1,0 +1,7 @@
+#include "ui/Wiring.h"
+
+namespace DH {
+
+void WireUi() {}
+
+}  // namespace DH

@@ -1,0 +1,7 @@
+#include "vehicle/Wiring.h"
+
+namespace DH {
+
+void WireVehicle() {}
+
+}  // namespace DH
