@@ -5,9 +5,7 @@
 #include "economy/CoreDataShop.h"
 #include "platform/prefs.h"
 #include "ui/pages/PageController.h"
-#include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
-#include "ui/util/DH2Utill.h"
 
 namespace DH {
 
