@@ -1,7 +1,5 @@
 #include "economy/CoreDataShop.h"
 
-#include "economy/offers/OfferWindows.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,21 +9,19 @@
 #include "core/config/LevelConfigurations.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/state/CoreData.h"
+#include "economy/CatalogueHooks.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/data/PartData.h"
+#include "economy/events/GameEventsData.h"
+#include "economy/events/SpecialEventItem.h"
 #include "economy/loot/SpecialLoot.h"
+#include "economy/offers/OfferWindows.h"
 #include "economy/shop/PurchaseInfo.h"
-#include "gameplay/level/LevelInfo.h"
 #include "platform/datetime.h"
 #include "platform/log.h"
-#include "progression/events/GameEventsData.h"
-#include "progression/events/SpecialEventItem.h"
-#include "progression/experience/ExperienceManager.h"
-#include "progression/trophies/TrophyData.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/text/TextPresets.h"
 #include "ui/util/DH2Utill.h"
-#include "vehicle/parts/GamePartData.h"
 
 namespace DH {
 
@@ -387,7 +383,7 @@ const CoreDataShop::PartData* CoreDataShop::FindPart(PartType partType) {
 }
 
 std::optional<CurrencyItem> CoreDataShop::GetCurrencyPriceOfPart(PartType partType, bool isFirstPrice) {
-  if (!GamePartData::UserParts().count(partType)) {
+  if (!CatalogueHooks::HasInventoryEntry(partType)) {
     Engine::Log::Warning("DH CoreDataShop: Can't get price of part " + PartTypeName(partType) +
                          ". UserParts have not this key.");
     return std::nullopt;
@@ -404,7 +400,7 @@ std::optional<CurrencyItem> CoreDataShop::GetCurrencyPriceOfPart(PartType partTy
   }
   const auto& prices = *data->CurrencyPrices;
   if (isFirstPrice) return prices.front();
-  const int n = GamePartData::GetCountOfPart(partType);
+  const int n = CatalogueHooks::CountOfPart(partType);
   if (n >= 0 && n < data->CountOfParts()) return prices[static_cast<size_t>(n)];
   return prices.back();
 }
@@ -412,7 +408,7 @@ std::optional<CurrencyItem> CoreDataShop::GetCurrencyPriceOfPart(PartType partTy
 bool CoreDataShop::IsLastPartPurchased(PartType partType) {
   const PartData* data = FindPart(partType);
   if (!data) return false;
-  return GamePartData::GetCountOfPart(partType) >= data->CountOfParts();
+  return CatalogueHooks::CountOfPart(partType) >= data->CountOfParts();
 }
 
 bool CoreDataShop::isItemLockedByEvent(GameSpecialEvents specialEvent) {
@@ -480,7 +476,7 @@ float CoreDataShop::GetPartPropertyValue(PartType partType, PartPropertyInfo::Pa
   for (const auto& info : *data->AllPartsPropertiesInfo)
     if (info.PartType == propertyType) last = &info;
   if (!last) return 0;
-  return last->StartValue + last->UpgradeValue * static_cast<float>(GamePartData::GetPartLevel(partType) - 1);
+  return last->StartValue + last->UpgradeValue * static_cast<float>(CatalogueHooks::PartLevel(partType) - 1);
 }
 
 float CoreDataShop::GetPartMass(PartType partType) {
@@ -503,7 +499,7 @@ bool CoreDataShop::PurchaseEquipment(int equipmentID) {
   }
   if (!EquipmentWasPurchased(equipmentID)) {
     ListPurchasedEquipmentId().push_back(equipmentID);
-    ExperienceManager::AddExperience(ExperienceItem(it->second->GetExperienceByEquipment()), std::to_string(equipmentID));
+    CatalogueHooks::AddExperience(it->second->GetExperienceByEquipment(), std::to_string(equipmentID));
     NewEquipmentWasPurchased().Raise(equipmentID);
   }
   CoreDataSaver::SavePurchasedEquipment();
@@ -555,16 +551,11 @@ void CoreDataShop::provideTokens(int delta) { CurrencyManager::GetCurrency(Curre
 
 void CoreDataShop::provideTickets(int delta) { CurrencyManager::GetCurrency(CurrencyType::TICKET).AddMoney(delta); }
 
-void CoreDataShop::TrophyProvide(int trophyID) {
-  auto it = AllTrophies().find(trophyID);
-  if (it != AllTrophies().end() && it->second) it->second->MakeAllTaskComplate();
-}
+// The trophies are the progression's: it answers both at start.
+void CoreDataShop::TrophyProvide(int trophyID) { CatalogueHooks::ProvideTrophy(trophyID); }
 
 std::shared_ptr<TrophyData> CoreDataShop::GetTrophyDataGyTask(TrophyTask task) {
-  for (const auto& [id, trophy] : AllTrophies())
-    if (trophy && std::find(trophy->TaskList.begin(), trophy->TaskList.end(), task) != trophy->TaskList.end())
-      return trophy;
-  return nullptr;
+  return CatalogueHooks::TrophyByTask(static_cast<int>(task));
 }
 
 std::shared_ptr<SpecialEventItem> CoreDataShop::GetSpecialEventByName(const std::string& name) {

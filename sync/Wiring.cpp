@@ -1,7 +1,13 @@
 #include "sync/Wiring.h"
 
+#include "progression/trophies/ActivityManagers.h"
+#include "sync/SyncManager.h"
+
 namespace DH {
 
-void WireSync() {}
+void WireSync() {
+  // The trophies tell the server of the bigfoot trophy through this.
+  TrophyActivityManager::RegisterBigfootReport("sync", [] { SyncManager::SendBigfootEvent(); });
+}
 
 }  // namespace DH

@@ -7,7 +7,7 @@
 #include "platform/resources.h"
 #include "platform/scroll.h"
 #include "platform/text.h"
-#include "progression/events/SpecialEventItem.h"
+#include "economy/events/SpecialEventItem.h"
 #include "progression/experience/SplashLevelUp.h"
 #include "progression/trophies/TrophyDialogs.h"
 #include "ui/text/ShadowTextMesh.h"

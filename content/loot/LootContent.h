@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "economy/loot/BaseLoot.h"
+#include "gameplay/loot/BaseLoot.h"
 #include "platform/object.h"
 #include "platform/sprites.h"
 

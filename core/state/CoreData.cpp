@@ -19,8 +19,8 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
-#include "progression/events/GameEventsData.h"
-#include "progression/events/SpecialEventItem.h"
+#include "economy/events/GameEventsData.h"
+#include "economy/events/SpecialEventItem.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "sync/SyncTypes.h"
 

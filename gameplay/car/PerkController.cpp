@@ -2,7 +2,7 @@
 
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
-#include "economy/loot/BaseLoot.h"
+#include "gameplay/loot/BaseLoot.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "services/AudioManager.h"

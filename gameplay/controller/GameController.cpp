@@ -16,7 +16,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "progression/events/SpecialEventItem.h"
+#include "economy/events/SpecialEventItem.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/experience/SplashLevelUp.h"
 #include "progression/trophies/ActivityManagers.h"

@@ -4,7 +4,7 @@
 
 #include "core/state/CoreData.h"
 #include "economy/currency/CurrencyManager.h"
-#include "economy/loot/BaseLoot.h"
+#include "gameplay/loot/BaseLoot.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/checkpoint/CheckPoint.h"

@@ -5,7 +5,7 @@
 #include "core/profile/CoreDataSaver.h"
 #include "ui/util/CameraConfig.h"
 #include "gameplay/checkpoint/CheckPoint.h"
-#include "economy/loot/BaseLoot.h"
+#include "gameplay/loot/BaseLoot.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/levelend/CheckpointLevelEnd.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"

@@ -2,7 +2,7 @@
 
 #include "core/state/CoreData.h"
 #include "ui/util/CameraConfig.h"
-#include "economy/loot/BaseLoot.h"
+#include "gameplay/loot/BaseLoot.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/services.h"
 #include "services/Sdk.h"

@@ -21,7 +21,7 @@
 #include "platform/prefs.h"
 #include "platform/scenes.h"
 #include "platform/text.h"
-#include "progression/events/GameEventsData.h"
+#include "economy/events/GameEventsData.h"
 #include "progression/experience/ExperienceManager.h"
 #include "services/GameCenterSDK.h"
 #include "ui/dialogs/SplashController.h"

@@ -1,6 +1,7 @@
 #include "progression/trophies/ActivityManagers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
@@ -8,14 +9,27 @@
 #include "core/state/CoreData.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/registry.h"
 #include "progression/experience/SplashLevelUp.h"
 #include "progression/trophies/TrophyDialogs.h"
-#include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
 
 namespace DH {
 
 using TT = CoreDataShop::TrophyTask;
+
+namespace {
+// Kept for the process: the program's composition, the same for every game context.
+Engine::Registry<std::string, std::function<void()>>& BigfootReport() {
+  static Engine::Registry<std::string, std::function<void()>> table("trophy report");
+  return table;
+}
+constexpr const char* kBigfootReport = "bigfoot";
+}  // namespace
+
+bool TrophyActivityManager::RegisterBigfootReport(const std::string& owner, std::function<void()> send) {
+  return BigfootReport().Add(kBigfootReport, owner, std::move(send));
+}
 
 // --- the trophy service ------------------------------------------------------------------------
 bool TrophyActivityManager::WasInit() {
@@ -90,7 +104,7 @@ void TrophyActivityManager::trophyTaskStateChangereaction(TT id, BaseTrophyTask:
 void TrophyActivityManager::trophyStateChangereaction(int id, TrophyData::TrophyState state) {
   TrophyChangedState().Raise(id);
   if (id == static_cast<int>(CoreDataShop::TrophyIDs::Bigfoot) && state == TrophyData::TrophyState::COMPLETE)
-    SyncManager::SendBigfootEvent();
+    if (const auto* send = BigfootReport().Find(kBigfootReport); send && *send) (*send)();
 }
 
 void TrophyActivityManager::storeQueue() {

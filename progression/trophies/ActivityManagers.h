@@ -4,6 +4,7 @@
 // seen; the seasonal event's activity; and the dialog queue, which shows a pending level-up and
 // then the pending trophy notifications at the next quiet moment outside a race.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/persistent_service.h"
@@ -46,6 +47,9 @@ class TrophyActivityManager : public PersistentService<TrophyActivityManager> {
   // waiting entry whose trophy or task is missing is dropped with an error line and the next one
   // is tried; when none is left to show, the close action runs at once.
   static void OpenNotification(const std::function<void()>& onClose);
+  // Sends the bigfoot trophy's completion to the server: the sync subsystem registers it at start,
+  // so that the trophies report it without knowing the sync; a second registration is refused.
+  static bool RegisterBigfootReport(const std::string& owner, std::function<void()> send);
 
  protected:
   void AwakeService() override { InitTrophyActivityManager(); }

@@ -12,6 +12,7 @@
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/state/CoreData.h"
+#include "economy/CatalogueHooks.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/data/PartData.h"
 #include "economy/loot/SpecialLoot.h"
@@ -21,8 +22,8 @@
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
 #include "platform/resources.h"
-#include "progression/events/GameEventsData.h"
-#include "progression/events/SpecialEventItem.h"
+#include "economy/events/GameEventsData.h"
+#include "economy/events/SpecialEventItem.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/trophies/TrophyData.h"
 #include "support/ContentFolder.h"
@@ -559,4 +560,27 @@ TEST_F(CatalogueTest, SmallGrantsTrophiesAndTheFreeTokensFlag) {
   EXPECT_EQ(Prefs::GetInt("Xmas2016_HasFreeTokens", -1), 1);
   Prefs::SetInt("Xmas2016_HasFreeTokens", 0);  // read once: the cache answers
   EXPECT_TRUE(CoreDataShop::HasFreeTokens());
+}
+
+TEST_F(CatalogueTest, TheAnswersFromAboveAreRegisteredOnceAndASecondRegistrationIsRefused) {
+  // The inventory, the experience and the trophies answer the catalogue through what their
+  // subsystems registered at start; another registration of one of them changes nothing.
+  Part(PT::wheel_sport, {Coins(100), Coins(200)}, CoreDataShop::PartCategory::Wheel, 1);
+  Engine::Log::Capture log;
+  EXPECT_FALSE(CatalogueHooks::RegisterPartInventory("a second garage", {[](PT) { return false; }, [](PT) { return 0; },
+                                                                         [](PT) { return 0; }}));
+  EXPECT_FALSE(CatalogueHooks::RegisterExperience("a second ladder", [](int, const std::string&) {}));
+  EXPECT_FALSE(CatalogueHooks::RegisterTrophies("a second cabinet", {}));
+  for (const char* line : {"catalogue answer part inventory is registered by vehicle and again by a second garage",
+                           "catalogue answer experience is registered by progression and again by a second ladder",
+                           "catalogue answer trophies is registered by progression and again by a second cabinet"})
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, line)) << line;
+
+  EXPECT_EQ(CoreDataShop::GetCurrencyPriceOfPart(PT::wheel_sport, false), Coins(200)) << "the garage's count holds";
+  GamePartData::UserParts()[PT::wheel_sport] = 2;
+  EXPECT_TRUE(CoreDataShop::IsLastPartPurchased(PT::wheel_sport));
+  const int xp = ExperienceManager::ExperienceTotal();
+  Item(9001, EP::helmet, Coins(1000));
+  EXPECT_TRUE(CoreDataShop::PurchaseEquipment(9001));
+  EXPECT_GT(ExperienceManager::ExperienceTotal(), xp) << "the purchase still earns its experience";
 }

@@ -10,7 +10,7 @@
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
 #include "platform/store.h"
-#include "progression/events/SpecialEventItem.h"
+#include "economy/events/SpecialEventItem.h"
 #include "platform/services.h"
 #include "services/KesMediationSDK.h"
 #include "services/URLPresets.h"

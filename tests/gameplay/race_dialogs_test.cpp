@@ -8,7 +8,7 @@
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/currency/CurrencyManager.h"
-#include "economy/loot/BaseLoot.h"
+#include "gameplay/loot/BaseLoot.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/levelend/CheckpointLevelEnd.h"

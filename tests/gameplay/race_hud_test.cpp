@@ -13,7 +13,7 @@
 #include "content/dialogs/Dialogs.h"
 #include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
-#include "economy/loot/BaseLoot.h"
+#include "gameplay/loot/BaseLoot.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/common/RaceMath.h"
 #include "ui/util/CameraConfig.h"

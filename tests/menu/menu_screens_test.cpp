@@ -13,7 +13,7 @@
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "core/time/GlobalTimeCounter.h"
-#include "economy/offers/OfferWindows.h"
+#include "menu/StopAdsMessage.h"
 #include "menu/HelpAndConsent.h"
 #include "menu/MainMenuCarousel.h"
 #include "menu/MenuLinks.h"

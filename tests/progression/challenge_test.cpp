@@ -27,7 +27,7 @@
 #include "platform/prefs_array.h"
 #include "platform/resources.h"
 #include "platform/time.h"
-#include "progression/events/GameEventsData.h"
+#include "economy/events/GameEventsData.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/modes/ChallengeData.h"
 #include "progression/modes/GameModeChallenges.h"

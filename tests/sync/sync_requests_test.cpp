@@ -292,6 +292,30 @@ TEST_F(SyncRequestsTest, WithoutTheGamesServiceTheFetchesNameNoPlayerAndTheEvent
   EXPECT_EQ(fake.Hits("/v2/android/profile_check"), 0);
 }
 
+TEST_F(SyncRequestsTest, TheBigfootTrophyTellsTheServerWhenItCompletesAndNoOtherTrophyDoes) {
+  FakeSyncServer fake({{"/v2/android/profile_check", Ok(R"({"status":"ok"})")}, {"/v2/android/bigfoot", Ok("{}")}});
+  StartWithFake(fake);
+  ASSERT_TRUE(RunUntil([] { return TrophyActivityManager::WasInit() && Idle(); }));
+  // A trophy completes when the last of its tasks does.
+  auto complete = [](CoreDataShop::TrophyIDs id) {
+    auto trophy = CoreDataShop::AllTrophies().at(static_cast<int>(id));
+    for (CoreDataShop::TrophyTask task : trophy->TaskList) CoreDataShop::AllTrophyTask().at(task)->completeTask();
+    return trophy->State();
+  };
+  ASSERT_EQ(complete(CoreDataShop::TrophyIDs::Alien), TrophyData::TrophyState::COMPLETE);
+  ASSERT_TRUE(RunUntil(Idle));
+  EXPECT_EQ(fake.Hits("/v2/android/bigfoot"), 0);
+  ASSERT_EQ(complete(CoreDataShop::TrophyIDs::Bigfoot), TrophyData::TrophyState::COMPLETE);
+  ASSERT_TRUE(RunUntil([&] { return Idle() && fake.Hits("/v2/android/bigfoot") > 0; }));
+  EXPECT_EQ(fake.Hits("/v2/android/bigfoot"), 1);
+  EXPECT_EQ(Field(FormFields(fake.Bodies("/v2/android/bigfoot").at(0)), "name"), SDK::GameCenterManager::GetUserName());
+
+  // The sync's report is the trophies' only one: a second is refused, naming both.
+  Engine::Log::Capture log;
+  EXPECT_FALSE(TrophyActivityManager::RegisterBigfootReport("a second server", [] {}));
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "trophy report bigfoot is registered by sync and again by a second server"));
+}
+
 TEST_F(SyncRequestsTest, BeforeTheManagerIsSetUpOrWithoutAnAddressNothingIsAsked) {
   // No manager yet: nothing at all, not even a failure, so a waiting screen keeps waiting.
   GameContext::Renew();

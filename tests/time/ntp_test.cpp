@@ -10,7 +10,7 @@
 #include "core/time/NTP.h"
 #include "economy/CoreDataShop.h"
 #include "platform/prefs_array.h"
-#include "progression/events/SpecialEventItem.h"
+#include "economy/events/SpecialEventItem.h"
 #include "core/time/ThreadOperationWithRetry.h"
 #include "platform/log.h"
 #include "support/GameFixture.h"

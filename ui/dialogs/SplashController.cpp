@@ -7,7 +7,7 @@
 #include "ui/util/DebugLog.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "progression/events/SpecialEventItem.h"
+#include "economy/events/SpecialEventItem.h"
 #include "progression/experience/SplashLevelUp.h"
 #include "progression/trophies/TrophyDialogs.h"
 #include "ui/dialogs/MessageBox.h"

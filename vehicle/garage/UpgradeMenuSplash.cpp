@@ -6,7 +6,7 @@
 #include "core/profile/CoreDataSaver.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/data/PartData.h"
-#include "progression/events/GameEventsData.h"
+#include "economy/events/GameEventsData.h"
 #include "ui/text/TextFormatter.h"
 #include "ui/text/TextPresets.h"
 #include "vehicle/parts/GamePartData.h"

@@ -1,4 +1,4 @@
-#include "progression/events/SpecialEventItem.h"
+#include "economy/events/SpecialEventItem.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "progression/events/GameEventsData.h"
+#include "economy/events/GameEventsData.h"
 
 #include <algorithm>
 

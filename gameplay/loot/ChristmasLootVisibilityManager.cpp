@@ -1,8 +1,8 @@
-#include "economy/loot/ChristmasLootVisibilityManager.h"
+#include "gameplay/loot/ChristmasLootVisibilityManager.h"
 
 #include "economy/CoreDataShop.h"
+#include "economy/events/SpecialEventItem.h"
 #include "economy/loot/SpecialLoot.h"
-#include "progression/events/SpecialEventItem.h"
 
 namespace DH {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/context.h"
 #include "economy/CoreDataShop.h"
 #include "economy/shop/PlaneGetEquipment.h"
+#include "platform/context.h"
 #include "platform/datetime.h"
 
 namespace DH {

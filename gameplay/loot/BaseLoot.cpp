@@ -1,17 +1,17 @@
-#include "economy/loot/BaseLoot.h"
+#include "gameplay/loot/BaseLoot.h"
 
 #include <algorithm>
 
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
+#include "economy/events/GameEventsData.h"
+#include "economy/events/SpecialEventItem.h"
 #include "economy/loot/SpecialLoot.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "gameplay/level/BatteryIndicationRegion.h"
 #include "gameplay/level/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/render.h"
-#include "progression/events/GameEventsData.h"
-#include "progression/events/SpecialEventItem.h"
 #include "services/AudioManager.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextFormatter.h"

@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
+#include "economy/events/GameEventsData.h"
 #include "platform/datetime.h"
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
-#include "progression/events/GameEventsData.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/widgets/Buttons.h"
 
