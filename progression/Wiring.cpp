@@ -1,7 +1,13 @@
 #include "progression/Wiring.h"
 
+#include "progression/ProgressionBoot.h"
+#include "progression/ProgressionConfiguration.h"
+
 namespace DH {
 
-void WireProgression() {}
+void WireProgression() {
+  RegisterProgressionConfiguration();
+  RegisterProgressionBoot();
+}
 
 }  // namespace DH

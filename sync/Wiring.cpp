@@ -1,7 +1,13 @@
 #include "sync/Wiring.h"
 
+#include "sync/SyncBoot.h"
+#include "sync/SyncConfiguration.h"
+
 namespace DH {
 
-void WireSync() {}
+void WireSync() {
+  RegisterSyncConfiguration();
+  RegisterSyncBoot();
+}
 
 }  // namespace DH

@@ -1,7 +1,11 @@
 #include "vehicle/Wiring.h"
 
+#include "vehicle/VehicleConfiguration.h"
+
 namespace DH {
 
-void WireVehicle() {}
+void WireVehicle() {
+  RegisterVehicleConfiguration();
+}
 
 }  // namespace DH
