@@ -1,7 +1,11 @@
 #include "core/Wiring.h"
 
+#include "core/config/ConfigSections.h"
+
 namespace DH {
 
-void WireCore() {}
+void WireCore() {
+  RegisterCoreConfigSections();
+}
 
 }  // namespace DH

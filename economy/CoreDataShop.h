@@ -70,11 +70,8 @@ class CoreDataShop {
     COINS_BAG = 41, COINS_BOX = 42, WATCH_VIDEO_CRYSTAL = 43, LOTTERY_TICKET = 44,
   };
 
-  // The seasonal event an item belongs to.
-  enum class GameSpecialEvents : int {
-    Locked = -1, None = 0, Halloween2014 = 1, Halloween2015 = 2, Halloween2016 = 3, Xmas2014 = 4, Xmas2015 = 5,
-    Xmas2016 = 6,
-  };
+  // The seasonal event an item belongs to (core/state/GameKeys.h).
+  using GameSpecialEvents = ::DH::GameSpecialEvents;
 
   // The trophies that other code names.
   enum class TrophyIDs : int { Alien = 560, Bigfoot = 561, Dino = 559 };

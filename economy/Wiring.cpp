@@ -1,7 +1,13 @@
 #include "economy/Wiring.h"
 
+#include "economy/EconomyBoot.h"
+#include "economy/EconomyConfiguration.h"
+
 namespace DH {
 
-void WireEconomy() {}
+void WireEconomy() {
+  RegisterEconomyConfiguration();
+  RegisterEconomyBoot();
+}
 
 }  // namespace DH

@@ -1,7 +1,13 @@
 #include "gameplay/Wiring.h"
 
+#include "gameplay/GameplayBoot.h"
+#include "gameplay/GameplayConfiguration.h"
+
 namespace DH {
 
-void WireGameplay() {}
+void WireGameplay() {
+  RegisterGameplayConfiguration();
+  RegisterGameplayBoot();
+}
 
 }  // namespace DH

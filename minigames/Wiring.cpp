@@ -1,7 +1,13 @@
 #include "minigames/Wiring.h"
 
+#include "minigames/MinigamesBoot.h"
+#include "minigames/MinigamesConfiguration.h"
+
 namespace DH {
 
-void WireMinigames() {}
+void WireMinigames() {
+  RegisterMinigamesConfiguration();
+  RegisterMinigamesBoot();
+}
 
 }  // namespace DH

@@ -9,6 +9,8 @@
 #include "economy/CoreDataShop.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/trophies/TrophyData.h"
+#include "progression/ProgressionBoot.h"
+#include "progression/ProgressionConfiguration.h"
 
 namespace DH {
 
@@ -30,6 +32,8 @@ void WireProgression() {
     return nullptr;
   };
   CatalogueHooks::RegisterTrophies("progression", std::move(trophies));
+  RegisterProgressionConfiguration();
+  RegisterProgressionBoot();
 }
 
 }  // namespace DH

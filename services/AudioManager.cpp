@@ -5,10 +5,9 @@
 
 #include "core/boot/SceneSwitcher.h"
 #include "core/state/CoreData.h"
-#include "gameplay/car/CarBlackBox.h"
-#include "gameplay/modes/GameMode.h"
 #include "ui/util/DebugLog.h"
 #include "platform/log.h"
+#include "platform/registry.h"
 #include "ui/presets/Presets.h"
 #include "ui/util/DH2Utill.h"
 
@@ -54,7 +53,18 @@ constexpr float kFxDeclick = 0.004f;
 bool SoundOn() { return CoreDataOptions::soundEffectActive(); }
 bool MusicOn() { return CoreDataOptions::soundMusicActive(); }
 
+// Kept for the process: the program's composition, the same for every game context.
+Engine::Registry<int, AudioManager::RaceHooks>& RaceHookTable() {
+  static Engine::Registry<int, AudioManager::RaceHooks> table("audio race hooks");
+  return table;
+}
+const AudioManager::RaceHooks* raceHooks() { return RaceHookTable().Find(0); }
+
 }  // namespace
+
+bool AudioManager::SetRaceHooks(const std::string& owner, RaceHooks hooks) {
+  return RaceHookTable().Add(0, owner, std::move(hooks));
+}
 
 // ---------------------------------------------------------------------------------------------
 const std::vector<AudioManager::ClipNameID>& AudioManager::AllClipIds() {
@@ -454,9 +464,9 @@ void AudioManager::onGameStateChanged() {
       activeOSTCategory = OSTClipsCategory::Constructor;
       break;
     case S::startGame: {
-      GameMode* mode = CoreData::gameMode();
-      activeOSTCategory = mode && mode->Id() == CoreData::GameModeId::Tournament ? OSTClipsCategory::Tournament
-                                                                                  : OSTClipsCategory::InGame;
+      const RaceHooks* race = raceHooks();
+      const bool tournament = race && race->tournamentMode && race->tournamentMode();
+      activeOSTCategory = tournament ? OSTClipsCategory::Tournament : OSTClipsCategory::InGame;
       break;
     }
     default:
@@ -484,7 +494,9 @@ void AudioManager::motorRoutine() {
   const AudioClipExt* entry = nullptr;
   Engine::AudioSource* s = drivingSource(SpecialAudioEffect::MotorFx, ClipNameID::Part_motorB, entry);
   if (!s) return;
-  s->SetPitch(std::fabs(CarBlackBox::speed()) / 10.f);
+  const RaceHooks* race = raceHooks();
+  const float speed = race && race->roverSpeed ? race->roverSpeed() : 0.f;
+  s->SetPitch(std::fabs(speed) / 10.f);
   if (!s->isPlaying() || s->time() >= entry->Clip->length() - kMotorRestartBeforeEnd) playTrack(s, entry, 0, false, false);
 }
 

@@ -3,6 +3,7 @@
 // sources, and the three looping driving sounds (motor, boost, flight) that follow the race each
 // frame. It follows the sound and music switches of the settings and the game state, and lives
 // for the whole process once the start-up has made it from its template.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -132,6 +133,17 @@ class AudioManager : public Engine::Component {
   // Lets the flight sound play outside the Christmas event.
   static void PlayAnywayFlightFx(bool on);
   static bool playAnywayFlightFx();
+
+  // What the race tells the audio manager without the audio manager knowing the race, set once
+  // at start by the race: the rover's speed in m/s (the motor's pitch follows it) and whether
+  // the current mode is the tournament (its races have their own music). Without them the motor
+  // keeps its lowest pitch and every race plays the in-game music.
+  struct RaceHooks {
+    std::function<float()> roverSpeed;
+    std::function<bool()> tournamentMode;
+  };
+  // A second registration is refused with an error line naming both owners.
+  static bool SetRaceHooks(const std::string& owner, RaceHooks hooks);
 
   // For tests and the developer tools.
   OSTClipsCategory ActiveCategory() const { return activeOSTCategory; }

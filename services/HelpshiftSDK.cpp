@@ -4,9 +4,21 @@
 
 #include "core/state/CoreData.h"
 #include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/services.h"
 #include "services/GameCenterSDK.h"
-#include "sync/CoreDataSync.h"
+
+namespace {
+// Kept for the process: the program's composition, the same for every game context.
+Engine::Registry<int, std::function<std::string()>>& DeviceIdSources() {
+  static Engine::Registry<int, std::function<std::string()>> sources("support chat device id");
+  return sources;
+}
+}  // namespace
+
+bool HelpshiftManager::SetDeviceIdSource(const std::string& owner, std::function<std::string()> source) {
+  return DeviceIdSources().Add(0, owner, std::move(source));
+}
 
 void HelpshiftManager::Init(const Engine::Template& t) {
   if (HelpshiftManager* m = MakeInstance(t)) m->InitHelpshift();
@@ -24,7 +36,8 @@ std::vector<std::pair<std::string, std::string>> HelpshiftManager::ConversationM
   if (std::string name = DH::GameCenterSDK::GetUserName(); !name.empty()) meta.emplace_back("GameCenterName", name);
   meta.emplace_back("MoneyForiAP", std::to_string(DH::CoreData::MainData::MoneyiAP()));
   if (!strDeviceToken.empty()) meta.emplace_back("DeviceToken", strDeviceToken);
-  meta.emplace_back("DeviceID", DH::CoreDataSync::service_DeviceID());
+  const auto* deviceId = DeviceIdSources().Find(0);
+  meta.emplace_back("DeviceID", deviceId && *deviceId ? (*deviceId)() : std::string());
   return meta;
 }
 

@@ -2,6 +2,7 @@
 // The customer-support chat: the facade the screens ask (the help and rate-me dialogs, the menu's
 // quit) and its one manager, the only code that talks to the chat SDK. No start-up step starts
 // the facade, so until some owner calls Init every request does nothing.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,10 @@ class HelpshiftManager : public DH::SDK::SDKManagerOf<HelpshiftManager> {
   // What the support team sees with a conversation, in this order; empty values are left out
   // where they may be missing.
   std::vector<std::pair<std::string, std::string>> ConversationMetadata() const;
+  // The device id the conversation carries is the sync's, which registers its source at start so
+  // that the support chat needs no sync; a second source is refused with an error line naming
+  // both owners. Without one the id is empty.
+  static bool SetDeviceIdSource(const std::string& owner, std::function<std::string()> source);
 
  private:
   void InitHelpshift();

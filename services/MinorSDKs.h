@@ -6,7 +6,7 @@
 #include "platform/events.h"
 #include "platform/object.h"
 #include "services/BaseSDK.h"
-#include "sync/ServerDataDelegate.h"
+#include "services/ServerDataDelegate.h"
 
 namespace DH::SDK {
 

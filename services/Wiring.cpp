@@ -1,7 +1,11 @@
 #include "services/Wiring.h"
 
+#include "services/ServicesBoot.h"
+
 namespace DH {
 
-void WireServices() {}
+void WireServices() {
+  RegisterServicesBoot();
+}
 
 }  // namespace DH

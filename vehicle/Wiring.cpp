@@ -2,6 +2,7 @@
 
 #include "economy/CatalogueHooks.h"
 #include "vehicle/parts/GamePartData.h"
+#include "vehicle/VehicleConfiguration.h"
 
 namespace DH {
 
@@ -11,6 +12,7 @@ void WireVehicle() {
       "vehicle", {[](PartType type) { return GamePartData::UserParts().count(type) != 0; },
                   [](PartType type) { return GamePartData::GetCountOfPart(type); },
                   [](PartType type) { return GamePartData::GetPartLevel(type); }});
+  RegisterVehicleConfiguration();
 }
 
 }  // namespace DH

@@ -2,12 +2,12 @@
 
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/Scenes.h"
-#include "core/boot/SceneSwitcher.h"
 #include "ui/util/CameraConfig.h"
 #include "gameplay/camera/CameraController.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/hud/Instruments.h"
+#include "gameplay/level/BackgroundLoader.h"
 #include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/ui/FlipBooble.h"
 #include "gameplay/ui/MessageBooble.h"

@@ -24,6 +24,7 @@
 #include "gameplay/car/CarController.h"
 #include "gameplay/car/PerkController.h"
 #include "gameplay/controller/GameController.h"
+#include "gameplay/level/BackgroundLoader.h"
 #include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelManager.h"

@@ -4,36 +4,26 @@
 #include <cmath>
 #include <locale>
 
+#include "core/boot/BootSteps.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/CoreDataConfigLoader.h"
-#include "platform/context.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/MainThreadQueue.h"
 #include "core/time/NTP.h"
-#include "economy/coupons/CouponsManager.h"
-#include "ui/util/CameraConfig.h"
-#include "gameplay/level/LevelParam.h"
-#include "ui/util/DebugLog.h"
+#include "platform/context.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scenes.h"
-#include "platform/services.h"
-#include "progression/modes/GameModeChallenges.h"
-#include "progression/trophies/ActivityManagers.h"
-#include "services/AudioManager.h"
-#include "services/BaseSDK.h"
-#include "services/NotificationManager.h"
-#include "sync/CoreDataSync.h"
-#include "sync/SyncManager.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/AnimationPresets.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
-#include "ui/util/DH2Utill.h"
+#include "ui/util/CameraConfig.h"
+#include "ui/util/DebugLog.h"
 
 namespace DH {
 
@@ -42,26 +32,13 @@ void DHDebug::StartLogWriter() {}
 
 // ---------------------------------------------------------------------------------------------
 void GameLoaderController::Awake() {
-  if (auto* sdk = crashReporting.get()) {
-    try {
-      sdk->Init();
-    } catch (const std::exception& e) {
-      Engine::Log::Error(e.what());
-    } catch (...) {
-      Engine::Log::Error("unknown error");
-    }
-  }
-  if (auto* games = gameCenter.get(); games && Engine::GamesService::mode() == Engine::GamesService::Mode::LocalPlayer)
-    games->Init();
+  // The crash-reporting facade (and the games service's, for a local player) start first.
+  BootSteps::Run(BootSteps::Point::ControllerCreating, *this);
   DHDebug::StartLogWriter();
   LogDebug("GameLoaderController.Awake : logger on, crash reporting initialised");
   MainThreadQueue::Init();
-  // Profiles of older versions keep their sync id only once they carry the version stamp.
-  if (CoreDataSync::service_lastSyncID() != 0 && !Engine::Prefs::HasKey("AndroidIntVer")) {
-    CoreDataSync::setService_lastSyncID(1);
-    Engine::Prefs::SetInt("AndroidIntVer", CoreData::ANDR_INT_APP_VERSION);
-    LogDebug("GameLoaderController.Awake : stored sync id migrated");
-  }
+  // The sync id of profiles of older versions.
+  BootSteps::Run(BootSteps::Point::ControllerCreated, *this);
 }
 
 void GameLoaderController::OnEnable() {
@@ -111,12 +88,8 @@ void GameSystemInitializer::OnEnable() {
   if (NTPpref && !NTP::Instance()) Engine::Instantiate(NTPpref);
   if (animationPresets && !AnimationPresets::Instance()) Engine::Instantiate(animationPresets);
   GlobalTimeCounter::InitGlobalTimeCounter(globalTimeCounter);
-  AudioManager::InitAudio(audioManager);
-  SyncManager::Init(syncManager);
-  CouponsManager::Init(couponsManager);
-  TrophyActivityManager::Init(trophyActivityManager);
-  HalloweenActivityManager::Init(halloweenActivityManager);
-  SplashManager::Init(splashManager);
+  // Then audio, sync, coupons, the trophy and Halloween activity managers and the dialog queue.
+  BootSteps::CreateServices(*this);
   LogDebug("GameSystemInitializer.OnEnable : services created");
 }
 
@@ -151,22 +124,12 @@ void GameLoader::initNotificationAction() {
   if (alreadyLoaded) return;
   alreadyLoaded = true;
   if (CoreData::gameState() != CoreData::GameState::mainMenu) return;
-  for (const std::string& id : NotificationManager::GetAllReceivedNotifiactionID()) {
+  for (const std::string& id : BootSteps::ReceivedNotificationIds()) {
     if (id.empty()) continue;
     if (id.find("DailyChallengeTimer") != std::string::npos) {
-      if (!GameModeDailyChallenges::TimerIsActive()) {
-        auto& daily = CoreData::GameModes::DailyChallenges();
-        CoreData::setGameMode(&daily);
-        daily.SetChallengeId(ChallengeData::GetNextRandomDailyChallenge());
-        SceneSwitcher::SwitchToScene(SceneSwitcher::Scene::Game, this);
-        auto level = std::make_shared<LevelParam>();
-        level->setLevelID(1);
-        level->setRecordMileage(0);
-        level->setRecordFlightTime(0);
-        level->setUserLevel(0);
-        CoreData::setCurrentLevel(level);
-      }
-      NotificationManager::ClearReceivedLocalNotifications();
+      // The daily challenge starts, unless its timer still runs.
+      BootSteps::Run(BootSteps::Point::LaunchFromDailyChallenge, *this);
+      BootSteps::ClearReceivedNotifications();
       return;
     }
     if (id.find("GameSpecialEvent") != std::string::npos) {
@@ -186,8 +149,8 @@ void GameLoader::onApplicationActive(int state) {
   if (state == 0) {
     alreadyLoaded = false;
     Ctx<LaunchRouting>().specialEventMenuLoaded = false;
-    NotificationManager::ClearReceivedLocalNotifications();
-    NotificationManager::UpdateLocalNotifications();
+    BootSteps::ClearReceivedNotifications();
+    BootSteps::PlanNotificationsAgain();
     return;
   }
   if (state != 1) return;
@@ -240,7 +203,8 @@ void Loader::startLoadMenu() {
       !GlobalTimeCounter::IsAlarmActive("starterPackAlarm"))
     GlobalTimeCounter::AddNewAlarm("starterPackAlarm", TimerPresets::Starter_pack_alarm_time, false);
   CoreData::MainData::setCountOfStartingGame(CoreData::MainData::CountOfStartingGame() + 1);
-  ExperiencyByContentConvertor::CalculateUserXP();
+  // What a returning player already owns counts as experience, once.
+  BootSteps::Run(BootSteps::Point::MenuLoadStarting, *this);
   Engine::Prefs::DeleteKey("BigfootOfferInCurrentSession");
   Engine::Prefs::DeleteKey("DailyChallengeOfferInCurrentSession");
   int it = CoreDataSocial::BigFootOfferIterator() + 1;
@@ -254,9 +218,8 @@ Engine::Routine Loader::loadFirstScene() {
   CoreData::setGameState(CoreData::GameState::startLoadingMenu);
   SceneSwitcher::Scene first = SceneSwitcher::Scene::MenuNew;
   if (CoreData::MainData::TotalRaceCount() == 0) {
-    SplashManager::IsSplashShowingAllowed() = false;
-    CoreData::setGameMode(&CoreData::GameModes::Normal());
-    DH2Utill::SetCurrentLevelByMissionId(static_cast<int>(Level::LevelName::Tutorial));
+    // No queued dialogs, the planet mode and the tutorial planet's level.
+    BootSteps::Run(BootSteps::Point::NewPlayerFirstRace, *this);
     first = SceneSwitcher::Scene::Game;
   }
   LogDebug(std::string("Loader.loadFirstScene : loading ") + SceneSwitcher::SceneName(first));

@@ -1,6 +1,7 @@
 #pragma once
 // The boot of the game in "MainLoader": the boot controller, the content and profile loader, the
-// service creator and the boot screen.
+// service creator and the boot screen. The parts of the boot that belong to the subsystems above
+// the core (their services, their steps, the notifications) come from core/boot/BootSteps.h.
 #include "platform/context.h"
 #include "platform/object.h"
 #include "platform/sprites.h"

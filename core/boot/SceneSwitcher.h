@@ -1,5 +1,5 @@
 #pragma once
-// The faded scene change, the menu's one-time set-up queue, and the level background dresser.
+// The faded scene change and the menu's one-time set-up queue.
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,24 +91,4 @@ const char* ToString(SequenceInitializer::Priority p);
 
 namespace DH {
 using DH2::SequenceInitializer;
-}  // namespace DH
-
-namespace DH {
-
-class BackgroundParallax;
-
-// Dresses the level background from the level's configuration once the level map is set up.
-class BackgroundLoader : public Engine::Component {
- public:
-  Engine::Ref<BackgroundParallax> bgParallax;
-  Engine::Ref<Engine::SpriteRenderer> skySlicedSprite, skyObjectSprite;
-  Engine::Ref<Engine::SpriteRenderer> md1SlicedSprite, md1Sprite, md2SlicedSprite, md2Sprite, md3SlicedSprite, md3Sprite;
-
- protected:
-  void OnEnable() override;
-
- private:
-  void OnLevelMapWasInit();
-};
-
 }  // namespace DH

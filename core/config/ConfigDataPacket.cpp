@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "economy/shop/PurchaseInfo.h"
+#include "core/config/ConfigSections.h"
 
 namespace DH {
 
@@ -26,7 +26,29 @@ const Named<CurrencyType> kCurrencies[] = {
     DH_NAMED(CurrencyType, COINS), DH_NAMED(CurrencyType, TOKENS), DH_NAMED(CurrencyType, CRYSTALS),
     DH_NAMED(CurrencyType, CANDY), DH_NAMED(CurrencyType, TICKET)};
 
-using GSE = CoreDataShop::GameSpecialEvents;
+// Part kinds by member name, in declaration order.
+#define DH_PART(n) Named<PartType>{PartType::n, #n}
+const Named<PartType> kPartTypes[] = {
+    DH_PART(Locked), DH_PART(None), DH_PART(box_base), DH_PART(gyroscope), DH_PART(battery_base),
+    DH_PART(turbine), DH_PART(wheel_roller), DH_PART(wheel_base), DH_PART(wheel_nofriction),
+    DH_PART(wheel_steel), DH_PART(cabin), DH_PART(battery_accumulator), DH_PART(L0_TEST),
+    DH_PART(corner_triframe), DH_PART(wheel_sport), DH_PART(box_skul), DH_PART(box_hardy), DH_PART(exhaust),
+    DH_PART(jet), DH_PART(corner_base), DH_PART(box_starterpack), DH_PART(corner_starterpack),
+    DH_PART(battery_starterpack), DH_PART(wheel_starterpack), DH_PART(box_xmas_ho), DH_PART(wheel_xmas),
+    DH_PART(corner_xmas), DH_PART(box_xmas_lights), DH_PART(wheel_carbon_generator), DH_PART(wheel_carbon),
+    DH_PART(battery_carbon), DH_PART(box_carbon), DH_PART(corner_carbon), DH_PART(spoiler_carbon),
+    DH_PART(exhaust_bigfoot), DH_PART(tank_bigfoot), DH_PART(bumper_bigfoot), DH_PART(corner_bigfoot),
+    DH_PART(halfBox_bigfoot), DH_PART(box_bigfoot), DH_PART(wheel_bigfoot_front), DH_PART(wheel_bigfoot_back),
+    DH_PART(wheel_halloween_front), DH_PART(wheel_halloween_back), DH_PART(battery_halloween),
+    DH_PART(exhaust_halloween), DH_PART(corner_halloween), DH_PART(box_halloween),
+    DH_PART(corner_halloween_light), DH_PART(wheel_track_snowmobile), DH_PART(box_snowmobile),
+    DH_PART(corner_snowmobile), DH_PART(corner_snowmobile_windshield), DH_PART(battery_snowmobile),
+    DH_PART(wheel_ski_snowmobile), DH_PART(corner2_snowmobile), DH_PART(box_spXmas), DH_PART(corner_spXmas),
+    DH_PART(battery_spXmas), DH_PART(wheel_spXmas), DH_PART(wheel_monster), DH_PART(wheel_moto),
+};
+#undef DH_PART
+
+using GSE = GameSpecialEvents;
 const Named<GSE> kEvents[] = {DH_NAMED(GSE, Locked),        DH_NAMED(GSE, None),     DH_NAMED(GSE, Halloween2014),
                               DH_NAMED(GSE, Halloween2015), DH_NAMED(GSE, Halloween2016), DH_NAMED(GSE, Xmas2014),
                               DH_NAMED(GSE, Xmas2015),      DH_NAMED(GSE, Xmas2016)};
@@ -69,16 +91,33 @@ std::optional<E> byValue(const Named<E> (&table)[N], long long value) {
 
 namespace ConfigNames {
 std::optional<CurrencyType> Currency(const std::string& name) { return byName(kCurrencies, name); }
-std::optional<CoreDataShop::GameSpecialEvents> SpecialEvent(const std::string& name) { return byName(kEvents, name); }
+std::optional<GameSpecialEvents> SpecialEvent(const std::string& name) { return byName(kEvents, name); }
 std::optional<Level::LevelName> LevelName(const std::string& name) { return byName(kLevels, name); }
-std::optional<CoreDataShop::PartType> PartType(const std::string& name) {
-  for (CoreDataShop::PartType t : CoreDataShop::AllPartTypes())
-    if (CoreDataShop::PartTypeName(t) == name) return t;
-  return std::nullopt;
+std::optional<::DH::PartType> PartType(const std::string& name) { return byName(kPartTypes, name); }
+const std::vector<::DH::PartType>& AllPartTypes() {
+  static const std::vector<::DH::PartType> all = [] {  // a constant table, built once
+    std::vector<::DH::PartType> v;
+    for (const auto& p : kPartTypes) v.push_back(p.value);
+    return v;
+  }();
+  return all;
+}
+std::string PartTypeName(::DH::PartType type) {
+  for (const auto& p : kPartTypes)
+    if (p.value == type) return p.name;
+  return "";
+}
+bool TryPartType(int value, ::DH::PartType& out) {
+  if (auto t = byValue(kPartTypes, value)) {
+    out = *t;
+    return true;
+  }
+  return false;
 }
 std::optional<PartPropertyInfo::PartPropertyInfoType> PropertyType(const std::string& name) {
   return byName(kProperties, name);
 }
+bool IsPropertyType(int value) { return byValue(kProperties, value).has_value(); }
 std::optional<ConfigDataPacket::PrizeCategory> PrizeCategory(const std::string& name) {
   return byName(kCategories, name);
 }
@@ -155,17 +194,17 @@ void readEnum(const json& v, E& out, const At& at, ByName byNameFn, ByValue byVa
 void read(const json& v, CurrencyType& out, const At& at) {
   readEnum(v, out, at, ConfigNames::Currency, [](long long n) { return byValue(kCurrencies, n); });
 }
-void read(const json& v, CoreDataShop::GameSpecialEvents& out, const At& at) {
+void read(const json& v, GameSpecialEvents& out, const At& at) {
   readEnum(v, out, at, ConfigNames::SpecialEvent, [](long long n) { return byValue(kEvents, n); });
 }
 void read(const json& v, Level::LevelName& out, const At& at) {
   readEnum(v, out, at, ConfigNames::LevelName, [](long long n) { return byValue(kLevels, n); });
 }
-void read(const json& v, CoreDataShop::PartType& out, const At& at) {
-  readEnum(v, out, at, ConfigNames::PartType, [](long long n) -> std::optional<CoreDataShop::PartType> {
-    CoreDataShop::PartType t;
+void read(const json& v, PartType& out, const At& at) {
+  readEnum(v, out, at, ConfigNames::PartType, [](long long n) -> std::optional<PartType> {
+    PartType t;
     if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
-    if (!CoreDataShop::TryPartType(static_cast<int>(n), t)) return std::nullopt;
+    if (!ConfigNames::TryPartType(static_cast<int>(n), t)) return std::nullopt;
     return t;
   });
 }
@@ -459,12 +498,16 @@ Reason missing(const std::optional<ConfigDataPacket::CurrencyConfigItem>& item, 
 }  // namespace
 
 std::vector<ConfigError> ConfigDataPacket::Check() const {
+  using S = ConfigSections::Section;
   std::vector<ConfigError> out;
-  auto add = [&out](const char* section, const Reason& why) {
-    if (why) out.push_back(refusal(section, *why));
+  // The packet's own reason first; then the reason of the section's owner, who alone knows what
+  // its tables need.
+  auto add = [this, &out](S section, Reason why) {
+    if (!why) why = ConfigSections::RunCheck(section, *this);
+    if (why) out.push_back(refusal(ConfigSections::Name(section), *why));
   };
 
-  add("Parts", [&]() -> Reason {
+  add(S::Parts, [&]() -> Reason {
     for (std::size_t i = 0; i < Parts.size(); ++i) {
       const std::string at = "Parts[" + std::to_string(i) + "]";
       if (!Parts[i].currencyPrices) return at + ".currencyPrices is missing";
@@ -472,12 +515,12 @@ std::vector<ConfigError> ConfigDataPacket::Check() const {
     }
     return std::nullopt;
   }());
-  add("Equipments", [&]() -> Reason {
+  add(S::Equipments, [&]() -> Reason {
     for (std::size_t i = 0; i < Equipments.size(); ++i)
       if (auto r = missing(Equipments[i].currencyPrice, "Equipments[" + std::to_string(i) + "].currencyPrice")) return r;
     return std::nullopt;
   }());
-  add("Planets", [&]() -> Reason {
+  add(S::Planets, [&]() -> Reason {
     for (std::size_t i = 0; i < Planets.size(); ++i) {
       const std::string at = "Planets[" + std::to_string(i) + "]";
       if (auto r = missing(Planets[i].awardFirstComplete, at + ".awardFirstComplete")) return r;
@@ -485,18 +528,9 @@ std::vector<ConfigError> ConfigDataPacket::Check() const {
     }
     return std::nullopt;
   }());
-  add("Lottery", [&]() -> Reason {
-    if (!Lottery.pools) return std::nullopt;
-    const auto& pools = *Lottery.pools;
-    // The lottery board deals one pool per stage; a shorter table would leave stages without one.
-    if (static_cast<int>(pools.size()) < MiniGame::LotteryPoolData::NUMBER_OF_POOLS)
-      return std::to_string(pools.size()) + " pools, the lottery needs " +
-             std::to_string(MiniGame::LotteryPoolData::NUMBER_OF_POOLS);
-    for (std::size_t i = 0; i < pools.size(); ++i)
-      if (pools[i].prizes.empty()) return "pools[" + std::to_string(i) + "] has no prizes";
-    return std::nullopt;
-  }());
-  add("Experience", [&]() -> Reason {
+  // The lottery checks its pools itself.
+  add(S::Lottery, std::nullopt);
+  add(S::Experience, [&]() -> Reason {
     if (!Experience) return std::nullopt;
     if (static_cast<int>(Experience->size()) < MIN_EXPERIENCE_ROWS)
       return std::to_string(Experience->size()) + " rows, the experience table needs at least " +
@@ -515,13 +549,13 @@ std::vector<ConfigError> ConfigDataPacket::Check() const {
     }
     return std::nullopt;
   }());
-  add("Garage", [&]() -> Reason {
+  add(S::Garage, [&]() -> Reason {
     for (std::size_t i = 0; i < Garage.size(); ++i)
       if (Garage[i].id >= 1 && Garage[i].id <= 3)
         if (auto r = missing(Garage[i].currencyPrice, "Garage[" + std::to_string(i) + "].currencyPrice")) return r;
     return std::nullopt;
   }());
-  add("Roulette", [&]() -> Reason {
+  add(S::Roulette, [&]() -> Reason {
     if (Roulette.sectors && static_cast<int>(Roulette.sectors->size()) < MIN_ROULETTE_SECTORS)
       return std::to_string(Roulette.sectors->size()) + " sectors, the roulette needs " +
              std::to_string(MIN_ROULETTE_SECTORS);
@@ -530,7 +564,7 @@ std::vector<ConfigError> ConfigDataPacket::Check() const {
         if (h < 0 || h > 23) return "spin hour " + std::to_string(h) + " is outside 0 to 23";
     return std::nullopt;
   }());
-  add("Challenges", [&]() -> Reason {
+  add(S::Challenges, [&]() -> Reason {
     if (!Challenges) return std::nullopt;
     if (Challenges->empty()) return std::string("no tiers, the challenges need at least one");
     for (std::size_t i = 0; i < Challenges->size(); ++i) {
@@ -541,7 +575,7 @@ std::vector<ConfigError> ConfigDataPacket::Check() const {
     }
     return std::nullopt;
   }());
-  add("MoneyIAP", [&]() -> Reason {
+  add(S::MoneyIAP, [&]() -> Reason {
     if (!MoneyIAP) return std::nullopt;
     const IAPConfigData& m = *MoneyIAP;
     const std::pair<const char*, const std::optional<CurrencyConfigItem>*> offers[] = {
@@ -551,13 +585,7 @@ std::vector<ConfigError> ConfigDataPacket::Check() const {
       if (auto r = missing(*item, name)) return r;
     if (m.mostPopularIAP && (*m.mostPopularIAP < 1 || *m.mostPopularIAP > 5))
       return "mostPopularIAP " + std::to_string(*m.mostPopularIAP) + " is outside 1 to 5";
-    using PT = CoreDataShop::PurchaseType;
-    for (PT p : {PT::CRYSTAL_PACK, PT::CRYSTAL_SACK, PT::CRYSTAL_BAG, PT::CRYSTAL_TRUCK, PT::CRYSTAL_MOUNTAIN}) {
-      auto it = CoreDataShop::Purchases().find(p);
-      if (it == CoreDataShop::Purchases().end() || !it->second)
-        return "the shop has no entry " + std::to_string(static_cast<int>(p));
-    }
-    return std::nullopt;
+    return std::nullopt;  // the shop checks its entries itself
   }());
   return out;
 }

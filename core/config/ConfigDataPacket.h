@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "economy/CoreDataShop.h"
 #include "core/state/CurrencyItem.h"
+#include "core/state/GameKeys.h"
 #include "core/state/Level.h"
-#include "minigames/lottery/LotteryPoolData.h"
+#include "core/state/LotteryPrizeKinds.h"
 #include "core/state/PartPropertyInfo.h"
 
 namespace DH {
@@ -34,16 +34,16 @@ class ConfigError : public std::runtime_error {
 
 class ConfigDataPacket {
  public:
-  using PrizeCategory = MiniGame::LotteryPrize::PrizeCategory;
-  using PrizeRarities = MiniGame::LotteryPrize::PrizeRarities;
+  using PrizeCategory = MiniGame::PrizeCategory;
+  using PrizeRarities = MiniGame::PrizeRarities;
 
   // {type, count}; made from a price by CurrencyItem::ToCurrencyConfigItem.
   using CurrencyConfigItem = ::DH::CurrencyConfigItem;
   struct PartConfigData {
-    CoreDataShop::PartType partType = CoreDataShop::PartType::None;
+    PartType partType = PartType::None;
     int id = 0;
     std::optional<float> inShopPosition;
-    std::optional<CoreDataShop::GameSpecialEvents> partOfEvent;
+    std::optional<GameSpecialEvents> partOfEvent;
     std::optional<std::vector<CurrencyConfigItem>> currencyPrices;
     std::optional<std::vector<CurrencyConfigItem>> upgradeCurrencyPrices;
     std::optional<std::vector<PartPropertyInfo>> properties;
@@ -52,7 +52,7 @@ class ConfigDataPacket {
     std::string equipmentName;
     int id = 0;
     std::optional<float> inShopPosition;
-    std::optional<CoreDataShop::GameSpecialEvents> equipmentOfEvent;
+    std::optional<GameSpecialEvents> equipmentOfEvent;
     std::optional<CurrencyConfigItem> currencyPrice;
   };
   struct PlanetConfigData {
@@ -63,7 +63,7 @@ class ConfigDataPacket {
     std::optional<CurrencyConfigItem> awardOtherComplete;
     std::optional<float> expCoeff;
     std::optional<int> userLevelUnlocked;
-    std::optional<std::vector<CoreDataShop::PartType>> excludeParts;
+    std::optional<std::vector<PartType>> excludeParts;
   };
   struct LotteryPrizesConfigData {
     PrizeCategory prizeCategory = PrizeCategory::None;
@@ -191,7 +191,8 @@ class ConfigDataPacket {
   // anything that is not such an object or has a value of the wrong kind.
   static std::optional<ConfigDataPacket> Parse(const std::string& json);
   // The sections that an apply step could not apply whole, each as a ConfigError naming it, in
-  // the order of the apply steps. Applying skips exactly these.
+  // the order of the apply steps: the packet's own checks, then the check the section's owner
+  // registered (core/config/ConfigSections.h). Applying skips exactly these.
   std::vector<ConfigError> Check() const;
   // Throws the first refusal of Check(), if any (the configuration tool's check).
   void Validate() const;
@@ -200,10 +201,17 @@ class ConfigDataPacket {
 // Member names of the enumerations the configuration uses (for readers and writers of files).
 namespace ConfigNames {
 std::optional<CurrencyType> Currency(const std::string& name);
-std::optional<CoreDataShop::GameSpecialEvents> SpecialEvent(const std::string& name);
+std::optional<GameSpecialEvents> SpecialEvent(const std::string& name);
 std::optional<Level::LevelName> LevelName(const std::string& name);
-std::optional<CoreDataShop::PartType> PartType(const std::string& name);
+std::optional<::DH::PartType> PartType(const std::string& name);
+// Every part type in declaration order, a part type's member name ("cabin", "" for a value that is
+// no member), and the part type of an integer when the integer is a member's value.
+const std::vector<::DH::PartType>& AllPartTypes();
+std::string PartTypeName(::DH::PartType type);
+bool TryPartType(int value, ::DH::PartType& out);
 std::optional<PartPropertyInfo::PartPropertyInfoType> PropertyType(const std::string& name);
+// Whether an integer is the value of a property type.
+bool IsPropertyType(int value);
 std::optional<ConfigDataPacket::PrizeCategory> PrizeCategory(const std::string& name);
 std::optional<ConfigDataPacket::PrizeRarities> PrizeRarity(const std::string& name);
 }  // namespace ConfigNames

@@ -78,8 +78,9 @@ class CoreDataConfigLoader {
   static std::string Unscramble(const std::vector<std::uint8_t>& bytes, std::uint64_t key);
   static std::vector<std::uint8_t> Scramble(const std::string& text, std::uint64_t key);
 
-  // Applies a packet to every table it tunes, skipping the sections its Check() refuses (which
-  // it returns). A value the packet leaves out keeps the one in force.
+  // Applies a packet to every table it tunes, through the apply steps the subsystems registered
+  // (core/config/ConfigSections.h), skipping the sections its Check() refuses (which it
+  // returns). A value the packet leaves out keeps the one in force.
   static std::vector<ConfigError> ApplyPacket(const ConfigDataPacket& packet);
 
   // Lets the profile loader load the content tables and re-apply the stored copy at start.
@@ -87,6 +88,15 @@ class CoreDataConfigLoader {
 
   // When set, a download is handed to it instead of the web (the boot's tests); false refuses.
   static std::function<bool()>& requestStarter() { return State().requestStarter; }
+
+  // Sends a download of `url` through the web layer, which registers it at start so that this
+  // loader needs no web layer of its own: false when no request could be made; otherwise
+  // exactly one of the two handlers is called later, on the main thread.
+  using Downloader = std::function<bool(const std::string& url,
+                                        std::function<void(const std::vector<std::uint8_t>&)> reply,
+                                        std::function<void(const std::string&)> error)>;
+  // A second downloader is refused with an error line naming both owners.
+  static bool SetDownloader(const std::string& owner, Downloader downloader);
 
  private:
   static void sendRequest();

@@ -21,7 +21,8 @@ class LevelConfigurations {
 
   LevelConfigurations() = default;
   // Copies the ids and the collection from the level initialiser's configuration component; a
-  // level without one gives an empty backdrop record.
+  // level without one gives an empty backdrop record. The race defines it beside the level
+  // initialiser (gameplay/level/LevelConfigurations.cpp), which alone makes one.
   explicit LevelConfigurations(const LevelInitial& levelInitial);
 };
 

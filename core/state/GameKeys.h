@@ -97,4 +97,11 @@ enum class LevelName : int {
   Tutorial = 19,
 };
 
+// The seasonal event an item belongs to (`CoreDataShop::GameSpecialEvents`); the configuration
+// names it for parts and equipment.
+enum class GameSpecialEvents : int {
+  Locked = -1, None = 0, Halloween2014 = 1, Halloween2015 = 2, Halloween2016 = 3, Xmas2014 = 4, Xmas2015 = 5,
+  Xmas2016 = 6,
+};
+
 }  // namespace DH

@@ -5,14 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "core/state/LotteryPrizeKinds.h"
 #include "platform/context.h"
 
 namespace DH::MiniGame {
 
 class LotteryPrize {
  public:
-  enum class PrizeRarities : int { None = 0, common = 1, rare = 2, coins = 3 };
-  enum class PrizeCategory : int { None = 0, part = 1, equip = 2, coins = 3 };
+  using PrizeRarities = ::DH::MiniGame::PrizeRarities;  // core/state/LotteryPrizeKinds.h
+  using PrizeCategory = ::DH::MiniGame::PrizeCategory;
 
   PrizeRarities prizeRarity = PrizeRarities::None;
   PrizeCategory prizeCategory = PrizeCategory::None;

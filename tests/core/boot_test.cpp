@@ -8,6 +8,7 @@
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/MainThreadQueue.h"
+#include "gameplay/level/BackgroundLoader.h"
 #include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelParam.h"
