@@ -1,7 +1,13 @@
 #include "gameplay/Wiring.h"
 
+#include "gameplay/level/CurrentLevel.h"
+#include "ui/util/DH2Utill.h"
+
 namespace DH {
 
-void WireGameplay() {}
+void WireGameplay() {
+  // Every layer starts a level through the framework's helper; the run it makes is the race's.
+  DH2Utill::RegisterCurrentLevelStep("gameplay", &MakeCurrentLevelByMissionId);
+}
 
 }  // namespace DH

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "core/state/Level.h"
 #include "minigames/lottery/LotteryPoolData.h"
 #include "core/state/PartPropertyInfo.h"
