@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/state/CoreData.h"
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "economy/currency/CurrencyManager.h"
 #include "core/state/LevelData.h"
 #include "gameplay/level/LevelParam.h"

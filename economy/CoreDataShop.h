@@ -19,7 +19,7 @@
 
 #include "platform/context.h"
 #include "core/state/GameKeys.h"
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "economy/loot/LootType.h"
 #include "economy/shop/PlaneGetEquipment.h"
 #include "core/state/Level.h"

@@ -2,12 +2,20 @@
 
 #include "economy/EconomyBoot.h"
 #include "economy/EconomyConfiguration.h"
+#include "economy/currency/MoneyBox.h"
+#include "economy/shop/SplashCoinsShop.h"
+#include "ui/dialogs/SplashController.h"
 
 namespace DH {
 
 void WireEconomy() {
   RegisterEconomyConfiguration();
   RegisterEconomyBoot();
+  // The coins shop is the economy's dialog: the scene's registry enters it through this.
+  SplashController::RegisterDialog(SplashNames::SplashCoinShop, "economy",
+                                   [](const SplashController& r) -> SplashBase* { return r.splashCoinsShop.get(); });
+  // A short balance asks the money box for crystals or the coin shop.
+  MessageBox::RegisterMoneyPart("economy", &MoneyBoxPart());
 }
 
 }  // namespace DH

@@ -14,7 +14,7 @@
 #include "progression/trophies/TrophyData.h"
 #include "services/Sdk.h"
 #include "ui/dialogs/SplashController.h"
-#include "ui/pages/BarController.h"
+#include "economy/bars/BarController.h"
 #include "ui/text/TextPresets.h"
 #include "ui/util/DH2Utill.h"
 

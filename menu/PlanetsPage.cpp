@@ -6,7 +6,7 @@
 #include "ui/util/CameraConfig.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/render.h"
-#include "ui/pages/BarController.h"
+#include "economy/bars/BarController.h"
 #include "ui/util/DH2Utill.h"
 
 namespace DH2 {

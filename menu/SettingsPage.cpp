@@ -11,7 +11,7 @@
 #include "services/URLPresets.h"
 #include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
-#include "ui/pages/BarController.h"
+#include "economy/bars/BarController.h"
 #include "ui/text/TextPresets.h"
 
 namespace DH2 {

@@ -7,9 +7,9 @@
 
 #include "platform/object.h"
 #include "platform/events.h"
-#include "ui/pages/BarController.h"
+#include "economy/bars/BarController.h"
 #include "ui/pages/PageController.h"
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "ui/widgets/Buttons.h"
 
 class MoneyBar;

@@ -31,7 +31,7 @@
 #include "platform/time.h"
 #include "ui/anim/DOEAnimation.h"
 #include "ui/anim/DOEOpeningClosing.h"
-#include "ui/dialogs/TutorialMenuSplash.h"
+#include "gameplay/ui/TutorialMenuSplash.h"
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/text/TextPresets.h"
 #include "ui/widgets/Buttons.h"

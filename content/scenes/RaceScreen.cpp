@@ -3,7 +3,7 @@
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/Scenes.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/camera/CameraController.h"
+#include "ui/widgets/CameraAnchor.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "gameplay/car/CarController.h"
 #include "gameplay/hud/Instruments.h"

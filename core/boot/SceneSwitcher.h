@@ -7,6 +7,7 @@
 #include "platform/context.h"
 #include "platform/object.h"
 #include "platform/sprites.h"
+#include "ui/util/SetUpQueue.h"
 
 namespace DH {
 
@@ -67,7 +68,7 @@ namespace DH2 {
 class SequenceInitializer : public Engine::Component {
  public:
   struct Live;  // the queue
-  enum class Priority : int { first = 1, second = 2, last = 3 };
+  using Priority = SetUpPriority;  // first 1, second 2, last 3
   struct Initialization {
     Priority InitPriority;
     std::function<void()> InitAction;

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 
 namespace DH::AssetRecords {
 

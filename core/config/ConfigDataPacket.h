@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/state/CurrencyItem.h"
 #include "core/state/GameKeys.h"
+#include "ui/util/CurrencyItem.h"
 #include "core/state/Level.h"
 #include "core/state/LotteryPrizeKinds.h"
 #include "core/state/PartPropertyInfo.h"

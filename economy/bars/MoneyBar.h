@@ -1,7 +1,7 @@
 #pragma once
 // The counter bar of one currency: the animated balance, an optional plus icon and an optional
 // clickable area. It follows the balance and hides itself while its currency is disabled.
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/object.h"

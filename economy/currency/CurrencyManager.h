@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "platform/events.h"
 
 namespace DH {
@@ -82,48 +82,8 @@ class Currency {
 
 class CurrencyManager {
  public:
-  // Why a balance changes; carried by every change made on a caller's behalf, read by nobody
-  // here (the not-enough-money box hands it back to Buy).
-  enum class REASON_OF_CHANGE : int {
-    buy_location = 0,
-    buy_part = 1,
-    upgrade_part = 2,
-    buy_equipment = 3,
-    convert_currency = 4,
-    christmas_token_found = 5,
-    coupon_gift = 6,
-    game_gift = 7,
-    provide_purchase = 8,
-    level_complete_coins = 9,
-    level_drop_box = 10,
-    level_coins = 11,
-    halloween_loot_coins = 12,
-    flight_time = 13,
-    flip = 14,
-    DEV = 15,
-    buy_gift = 16,
-    buy_checkpoint = 17,
-    rewarded_video_level_end = 18,
-    roulette_get_coins = 19,
-    provide_inapp = 20,
-    buy_garage_slot = 21,
-    buy_daily_lives = 22,
-    rate_me = 23,
-    ktplay_gift = 24,
-    none = 25,
-    chest_buy = 26,
-    planet = 27,
-    challenge = 28,
-    rewarded_ads = 29,
-    gift = 30,
-    challenge_complete_crystals = 31,
-    provide_inapp_sale = 32,
-    provide_trophy = 33,
-    buy_spins = 34,
-    buy_ticket = 35,
-    level_up = 36,
-    lottery = 37,
-  };
+  // Why a balance changes (the money records keep the enumeration, which the money box holds).
+  using REASON_OF_CHANGE = ::DH::REASON_OF_CHANGE;
   using Callback = std::function<void(std::any)>;
 
   // The currency's balance object, made and loaded on first use.

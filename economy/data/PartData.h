@@ -7,7 +7,7 @@
 
 #include "core/profile/SerializableDictionary.h"
 #include "economy/CoreDataShop.h"
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 
 namespace DH::DataItem {
 

@@ -12,7 +12,7 @@
 
 #include "platform/context.h"
 #include "economy/CoreDataShop.h"
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "platform/events.h"
 
 namespace DH {

@@ -28,7 +28,7 @@
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/dialogs/SplashController.h"
-#include "ui/dialogs/TutorialMenuSplash.h"
+#include "gameplay/ui/TutorialMenuSplash.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
 #include "ui/widgets/Buttons.h"

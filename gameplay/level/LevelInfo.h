@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "core/state/Level.h"
 #include "platform/math.h"
 

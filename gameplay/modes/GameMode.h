@@ -12,7 +12,7 @@
 #include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "core/state/Level.h"
 #include "platform/events.h"
 #include "progression/modes/ChallengeData.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/text/ShadowTextMesh.h"
 

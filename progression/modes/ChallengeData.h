@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/context.h"
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "platform/events.h"
 
 namespace DH {

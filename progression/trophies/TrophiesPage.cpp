@@ -9,7 +9,7 @@
 #include "services/GameCenterSDK.h"
 #include "services/Sdk.h"
 #include "ui/dialogs/SplashController.h"
-#include "ui/pages/BarController.h"
+#include "economy/bars/BarController.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
 #include "ui/util/DH2Utill.h"

@@ -12,6 +12,7 @@
 #include "core/config/CoreDataAssetLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/state/CoreData.h"
+#include "core/state/LevelData.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"

@@ -9,6 +9,7 @@
 #include "content/scenes/LevelCheck.h"
 #include "content/scenes/LevelFile.h"
 #include "content/scenes/LevelScenes.h"
+#include "core/state/LevelData.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/level/LevelConfig.h"
 #include "gameplay/level/LevelManager.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state/CoreData.h"
+#include "core/state/LevelData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/currency/CurrencyManager.h"
 #include "gameplay/loot/BaseLoot.h"

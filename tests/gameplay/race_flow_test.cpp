@@ -5,6 +5,7 @@
 
 #include "content/scenes/LevelFile.h"
 #include "core/profile/CoreDataLoader.h"
+#include "core/state/LevelData.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/level/LevelManager.h"

@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "content/scenes/Scenes.h"
+#include "core/state/LevelData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "ui/util/CameraConfig.h"
 #include "gameplay/camera/CameraController.h"
+#include "ui/widgets/CameraAnchor.h"
 #include "gameplay/car/CarBlackBox.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/controller/GameController.h"

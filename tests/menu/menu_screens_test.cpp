@@ -36,7 +36,7 @@
 #include "services/AudioManager.h"
 #include "tests/support/MenuFixture.h"
 #include "ui/dialogs/SplashController.h"
-#include "ui/dialogs/TutorialMenuSplash.h"
+#include "gameplay/ui/TutorialMenuSplash.h"
 #include "ui/pages/PageController.h"
 #include "ui/text/TextPresets.h"
 

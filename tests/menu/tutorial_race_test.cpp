@@ -14,7 +14,7 @@
 #include "platform/services.h"
 #include "tests/support/RaceFixture.h"
 #include "ui/dialogs/SplashController.h"
-#include "ui/dialogs/TutorialMenuSplash.h"
+#include "gameplay/ui/TutorialMenuSplash.h"
 
 namespace DH::Testing {
 namespace {

@@ -22,7 +22,7 @@
 #include "services/AudioManager.h"
 #include "tests/support/MenuFixture.h"
 #include "ui/dialogs/SplashController.h"
-#include "ui/pages/BarController.h"
+#include "economy/bars/BarController.h"
 #include "ui/pages/ObjectSwitcher.h"
 #include "ui/pages/PageController.h"
 

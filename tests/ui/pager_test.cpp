@@ -14,7 +14,7 @@
 #include "platform/render.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/HeadlessScreen.h"
-#include "ui/pages/PageViewController.h"
+#include "gameplay/ui/PageViewController.h"
 #include "ui/util/DH2Utill.h"
 
 using namespace DH;

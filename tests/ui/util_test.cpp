@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/state/CoreData.h"
+#include "core/state/LevelData.h"
 #include "ui/util/CameraConfig.h"
 #include "gameplay/level/LevelParam.h"
 #include "platform/render.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/boot/SceneSwitcher.h"
+#include "ui/util/SetUpQueue.h"
 
 namespace DOE {
 
@@ -36,7 +36,7 @@ void DOEParticleSystem::Awake() {
   controller->Duration = [this] { return maxDuration; };
   controller->ComplateTween = [this] { DOEComplate(); };
   Engine::Ref<DOEParticleSystem> self(this);
-  DH::SequenceInitializer::AddInitialization(DH::SequenceInitializer::Priority::last,
+  DH2::SetUpQueue::AddInitialization(DH2::SetUpPriority::last,
                                              "(658335) DOEParticleSystem name:" + gameObject().name(), [self] {
                                                if (DOEParticleSystem* s = self.get()) s->CommitOnce();
                                              });

@@ -1,26 +1,37 @@
 #include "ui/dialogs/MessageBox.h"
 
-#include "economy/shop/SplashCoinsShop.h"
 #include "platform/log.h"
-#include "services/Sdk.h"
-#include "ui/text/TextPresets.h"
+#include "ui/util/Hook.h"
 
 namespace DH {
 
 namespace {
-std::string ReplaceNum(std::string text, const std::string& value) {
-  const std::string num = TextPresets::NUM;
-  auto at = text.find(num);
-  if (at != std::string::npos) text.replace(at, num.size(), value);
-  return text;
-}
-
 void SetLabel(Engine::TextMesh* label, const std::string& text) {
   if (!label) return;
   label->SetText(text);
   label->Commit();
 }
+
+UI::Hook<const MessageBox::MoneyPart>& MoneyPartHook() {
+  static UI::Hook<const MessageBox::MoneyPart> hook("money box money part");
+  return hook;
+}
+UI::Hook<void()>& HideAdvertisingHook() {
+  static UI::Hook<void()> hook("question box advertising");
+  return hook;
+}
+void HideAdvertising() {
+  if (auto* hide = HideAdvertisingHook().get()) hide();
+}
 }  // namespace
+
+bool MessageBox::RegisterMoneyPart(const std::string& owner, const MoneyPart* part) {
+  return MoneyPartHook().Set(owner, part);
+}
+
+bool YesNoMessageBox::RegisterHideAdvertising(const std::string& owner, void (*hide)()) {
+  return HideAdvertisingHook().Set(owner, hide);
+}
 
 // ---- MessageBox ---------------------------------------------------------------------------------
 void MessageBox::Awake() {
@@ -46,35 +57,16 @@ void MessageBox::OnDisable() {
   onDiscard = nullptr;
   onGetCoinsSender.reset();
   onGetCoins = nullptr;
-  reason = CurrencyManager::REASON_OF_CHANGE::none;
+  reason = REASON_OF_CHANGE::none;
   targetCurrencyType = CurrencyType::COINS;
 }
 
 void MessageBox::SetMessageText(const std::string& text) { SetLabel(messageText.get(), text); }
 
-void MessageBox::showMessageBox(const CurrencyItem& item, CurrencyManager::REASON_OF_CHANGE why, std::any sender,
-                                CurrencyManager::Callback getCoins, CurrencyManager::Callback discard) {
-  CurrencyItem shortfall(CurrencyManager::NeedMoreMoney(item), item.CurrencyType);
-  crystalsForConversion = shortfall.NeedCrystalsForConversion();
-  onGetCoins = std::move(getCoins);
-  onDiscard = std::move(discard);
-  onGetCoinsSender = std::move(sender);
-  reason = why;
-  targetCurrencyType = item.CurrencyType;
-
-  std::string message = ReplaceNum(TextPresets::Get(TextPresets::You_need_more_N_to_purchase_this), shortfall.FormattedValue());
-  if (item.CurrencyType == CurrencyType::CRYSTALS) {
-    if (btnGetCoins) btnGetCoins->gameObject().SetActive(true);
-    SetLabel(btnText.get(), TextPresets::Get(TextPresets::GET) + TextPresets::CRYSTALS);
-  } else if (item.CurrencyType == CurrencyType::COINS) {
-    message += "\n" + TextPresets::Get(TextPresets::Use_crystals);
-    if (btnGetCoins) btnGetCoins->gameObject().SetActive(true);
-    SetLabel(btnText.get(), crystalsForConversion ? crystalsForConversion->FormattedValue() : std::string());
-  } else if (btnGetCoins) {
-    btnGetCoins->gameObject().SetActive(false);
-  }
-  SetMessageText(message);
-  OpenSplash();
+void MessageBox::showMessageBox(const CurrencyItem& item, REASON_OF_CHANGE why, std::any sender, Callback getCoins,
+                                Callback discard) {
+  if (const MoneyPart* money = MoneyPartHook().get())
+    money->show(*this, item, why, std::move(sender), std::move(getCoins), std::move(discard));
 }
 
 void MessageBox::showMessageBox(const std::string& message) {
@@ -91,25 +83,8 @@ void MessageBox::showMessageBox(const std::string& message, const std::string& b
 }
 
 void MessageBox::btnGetCoinsClick(Engine::Object*) {
-  if (crystalsForConversion) {
-    int crystals = crystalsForConversion->Money;
-    if (!CurrencyManager::CanBuy(crystals, CurrencyType::CRYSTALS) || targetCurrencyType == CurrencyType::CRYSTALS) {
-      SplashController* registry = SplashController::Instance();
-      if (SplashCoinsShop* shop = registry ? registry->splashCoinsShop.get() : nullptr) {
-        shop->needCrystals = crystals;
-        if (shop->isActiveAndEnabled()) shop->updateMessageText();
-        shop->OpenSplash();
-      }
-    } else if (onGetCoins) {
-      // Taken first: closing the box clears them.
-      auto continuation = onGetCoins;
-      std::any sender = onGetCoinsSender;
-      CurrencyType target = targetCurrencyType;
-      CurrencyManager::Buy(crystals, CurrencyType::CRYSTALS, reason);
-      CurrencyManager::SetMoney(0, target);
-      continuation(sender);
-    }
-  }
+  if (crystalsForConversion)
+    if (const MoneyPart* money = MoneyPartHook().get()) money->getCoins(*this);
   CloseSplash();
 }
 
@@ -183,8 +158,7 @@ void YesNoMessageBox::OnDisable() { BaseWindow::OnDisable(); }
 
 void YesNoMessageBox::Answer(ButtonType type) {
   CloseSplash();
-  ZQ::Sdk::hideInter();
-  ZQ::Sdk::hideBanner();
+  HideAdvertising();
   switch (type) {
     case ButtonType::Yes:
       onYesButtonClick.Raise();
@@ -285,8 +259,7 @@ YesNoMessageBox* YesNoMessageBox::Instantiate(Engine::Vector3 localPosition, Eng
 
 void YesNoMessageBox::closeWindow() {
   CloseSplash();
-  ZQ::Sdk::hideInter();
-  ZQ::Sdk::hideBanner();
+  HideAdvertising();
 }
 
 void YesNoMessageBox::OpenSplash() {

@@ -4,15 +4,16 @@
 // shows plain and posted messages; and YesNoMessageBox, the question box with up to three answer
 // buttons chosen by a bit mask.
 #include <any>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "platform/context.h"
-#include "economy/currency/CurrencyManager.h"
 #include "platform/text.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/text/ShadowTextMesh.h"
+#include "ui/util/CurrencyItem.h"
 
 namespace DH {
 
@@ -24,23 +25,38 @@ class MessageBox : public BaseWindow {
     Engine::Ref<MessageBox> instance;
     std::optional<std::string> message;
   };
+  // The buyer's continuation and refusal (`CurrencyManager::Callback`).
+  using Callback = std::function<void(std::any)>;
+  // What a short balance asks of the box: the balances, the crystals that cover a shortfall and
+  // the coin shop are the economy's, which registers this part at start, so that the box offers
+  // them without knowing the currency manager. Without it a price opens nothing, as in a scene
+  // without the box.
+  struct MoneyPart {
+    // Fills the box for a price the player cannot pay, keeps the purchase and opens the box.
+    void (*show)(MessageBox& box, const CurrencyItem& item, REASON_OF_CHANGE reason, std::any onGetCoinsSender,
+                 Callback onGetCoins, Callback onDiscard);
+    // The action button while crystals would cover the shortfall.
+    void (*getCoins)(MessageBox& box);
+  };
+  static bool RegisterMoneyPart(const std::string& owner, const MoneyPart* part);
+
   Engine::Ref<UI::SimpleBtn> btnGetCoins;
   Engine::Ref<Engine::TextMesh> btnText;
   Engine::Ref<Engine::TextMesh> messageText;
   std::optional<CurrencyItem> crystalsForConversion;
   CurrencyType targetCurrencyType = CurrencyType::COINS;
-  CurrencyManager::Callback onGetCoins;
-  CurrencyManager::Callback onDiscard;
+  Callback onGetCoins;
+  Callback onDiscard;
   std::any onGetCoinsSender;
-  CurrencyManager::REASON_OF_CHANGE reason = CurrencyManager::REASON_OF_CHANGE::none;
+  REASON_OF_CHANGE reason = REASON_OF_CHANGE::none;
 
   // The first box made while none is alive.
   static MessageBox* instance() { return instanceCache().get(); }
   // How the scene builds a box, for Instantiate.
   static Engine::Template& boxTemplate() { return Ctx<Live>().boxTemplate; }
 
-  void showMessageBox(const CurrencyItem& item, CurrencyManager::REASON_OF_CHANGE reason, std::any onGetCoinsSender,
-                      CurrencyManager::Callback onGetCoins, CurrencyManager::Callback onDiscard);
+  void showMessageBox(const CurrencyItem& item, REASON_OF_CHANGE reason, std::any onGetCoinsSender, Callback onGetCoins,
+                      Callback onDiscard);
   void showMessageBox(const std::string& message);
   void showMessageBox(const std::string& message, const std::string& buttonText);
 
@@ -117,6 +133,10 @@ class YesNoMessageBox : public BaseWindow {
   static YesNoMessageBox* Instantiate(Engine::Vector3 localPosition, Engine::Transform* parentTransform);
   // Closes without an answer and hides the channel's advertising.
   void closeWindow();
+
+  // Hides the channel publisher's interstitial and banner after an answer: the outside services
+  // register it at start, so that the box does it without knowing them.
+  static bool RegisterHideAdvertising(const std::string& owner, void (*hide)());
 
   void OpenSplash() override;
   void CloseSplash() override;

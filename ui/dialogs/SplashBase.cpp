@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/context.h"
-#include "core/state/CoreData.h"
 #include "ui/util/CameraConfig.h"
 #include "ui/util/DebugLog.h"
+#include "ui/util/GameTimeScale.h"
 #include "platform/log.h"
 
 namespace DH {
@@ -42,7 +42,7 @@ void SplashBase::setTweenManager(DOE::DOEOpeningClosing* value) {
 
 // ---- lifecycle --------------------------------------------------------------------------------
 void SplashBase::Awake() {
-  tmpTimeScale = CoreDataOptions::GameTimeScale();
+  tmpTimeScale = UI::GameTimeScale::Get();
   tweenManager();
   moveSplashToDefPosition();
   resizeBgFade();
@@ -57,14 +57,14 @@ void SplashBase::Awake() {
 }
 
 void SplashBase::OnEnable() {
-  tmpTimeScale = CoreDataOptions::GameTimeScale();
+  tmpTimeScale = UI::GameTimeScale::Get();
   auto& p = Pausing();
   if (p.pausingDialogs == 0) p.scaleBeforePause = tmpTimeScale;
   if (!pausing_) {
     pausing_ = true;
     ++p.pausingDialogs;
   }
-  CoreDataOptions::setGameTimeScale(0);
+  UI::GameTimeScale::Set(0);
 }
 
 void SplashBase::OnDisable() {
@@ -78,7 +78,7 @@ void SplashBase::OnDisable() {
     return;
   }
   if (tmpTimeScale < 1) tmpTimeScale = 1;
-  CoreDataOptions::setGameTimeScale(tmpTimeScale);
+  UI::GameTimeScale::Set(tmpTimeScale);
 }
 
 void SplashBase::Start() {

@@ -2,18 +2,27 @@
 
 #include <algorithm>
 
-#include "platform/context.h"
-#include "economy/shop/SplashCoinsShop.h"
-#include "ui/util/DebugLog.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "economy/events/SpecialEventItem.h"
-#include "progression/experience/SplashLevelUp.h"
-#include "progression/trophies/TrophyDialogs.h"
+#include "platform/registry.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
+#include "ui/util/DebugLog.h"
 
 namespace DH {
+
+namespace {
+// The dialogs of the subsystems above the framework, by name; kept for the program, so every
+// scene's registry and every fresh game finds them.
+Engine::Registry<SplashNames, SplashController::DialogField>& AboveDialogs() {
+  static Engine::Registry<SplashNames, SplashController::DialogField> table("dialog");
+  return table;
+}
+}  // namespace
+
+bool SplashController::RegisterDialog(SplashNames name, const std::string& owner, DialogField field) {
+  return AboveDialogs().Add(name, owner, field);
+}
 
 SplashController::SplashController()
     : noClosedSplashes{SplashNames::SplashLockScreen, SplashNames::SplashUpdateScreen} {}
@@ -25,8 +34,8 @@ void SplashController::OnDisable() { Engine::Runtime::Get().UnregisterService(th
 
 const char* SplashController::NameOf(SplashNames name) {
   switch (name) {
-#define DH_SPLASH(value, member, registered, field, cls) \
-  case SplashNames::member:                              \
+#define DH_SPLASH(value, member, registered, field, cls, held) \
+  case SplashNames::member:                                    \
     return #member;
 #include "ui/dialogs/SplashNames.inc"
 #undef DH_SPLASH
@@ -36,7 +45,7 @@ const char* SplashController::NameOf(SplashNames name) {
 
 const std::vector<SplashNames>& SplashController::AllNames() {
   static const std::vector<SplashNames> names = {
-#define DH_SPLASH(value, member, registered, field, cls) SplashNames::member,
+#define DH_SPLASH(value, member, registered, field, cls, held) SplashNames::member,
 #include "ui/dialogs/SplashNames.inc"
 #undef DH_SPLASH
   };
@@ -47,15 +56,21 @@ void SplashController::init() {
   AllSplashes.clear();
   auto field = [this](int value) -> SplashBase* {
     switch (static_cast<SplashNames>(value)) {
-#define DH_SPLASH_CASE_1(member, field) \
-  case SplashNames::member:             \
+#define DH_SPLASH_CASE_here(member, field) \
+  case SplashNames::member:                \
     return field.get();
-#define DH_SPLASH_CASE_0(member, field)
-#define DH_SPLASH(value, member, registered, field, cls) DH_SPLASH_CASE_##registered(member, field)
+#define DH_SPLASH_CASE_above(member, field)                              \
+  case SplashNames::member: {                                            \
+    const DialogField* reach = AboveDialogs().Find(SplashNames::member); \
+    return reach && *reach ? (*reach)(*this) : nullptr;                  \
+  }
+#define DH_SPLASH_CASE__(member, field)
+#define DH_SPLASH(value, member, registered, field, cls, held) DH_SPLASH_CASE_##held(member, field)
 #include "ui/dialogs/SplashNames.inc"
 #undef DH_SPLASH
-#undef DH_SPLASH_CASE_0
-#undef DH_SPLASH_CASE_1
+#undef DH_SPLASH_CASE__
+#undef DH_SPLASH_CASE_above
+#undef DH_SPLASH_CASE_here
       default:
         return nullptr;
     }

@@ -3,6 +3,7 @@
 // dialogs, so that a dialog opened over others can hide them and show the one below again when it
 // closes, and so that the back key closes the top dialog first.
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/object.h"
@@ -24,7 +25,7 @@ class SplashSpecialEventInfo;
 class SplashController : public Engine::Component {
  public:
   enum class SplashNames : int {
-#define DH_SPLASH(value, member, registered, field, cls) member = value,
+#define DH_SPLASH(value, member, registered, field, cls, held) member = value,
 #include "ui/dialogs/SplashNames.inc"
 #undef DH_SPLASH
   };
@@ -32,7 +33,7 @@ class SplashController : public Engine::Component {
   // The dialogs of the scene, bound by the scene builder; a scene binds only the dialogs it has.
 #define DH_SPLASH_FIELD_1(field, cls) Engine::Ref<cls> field;
 #define DH_SPLASH_FIELD_0(field, cls)
-#define DH_SPLASH(value, member, registered, field, cls) DH_SPLASH_FIELD_##registered(field, cls)
+#define DH_SPLASH(value, member, registered, field, cls, held) DH_SPLASH_FIELD_##registered(field, cls)
 #include "ui/dialogs/SplashNames.inc"
 #undef DH_SPLASH
 #undef DH_SPLASH_FIELD_0
@@ -61,6 +62,13 @@ class SplashController : public Engine::Component {
 
   void init();
   void add(SplashNames splashNames, SplashBase* splashBase);
+
+  // The field of a dialog whose class belongs to a subsystem above the framework, as its base
+  // dialog: the subsystem registers it at start by the dialog's name, so that `init` enters that
+  // dialog without knowing its class. Without a registration the name is entered empty, and opening
+  // it writes the warning for a null dialog. A name registered twice is refused.
+  using DialogField = SplashBase* (*)(const SplashController& registry);
+  static bool RegisterDialog(SplashNames name, const std::string& owner, DialogField field);
 
   // The name as written in log lines ("SplashPause").
   static const char* NameOf(SplashNames name);

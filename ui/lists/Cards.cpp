@@ -5,6 +5,7 @@
 
 #include "platform/time.h"
 #include "ui/anim/DOEAnimation.h"
+#include "ui/widgets/ClickSound.h"
 
 namespace DH2 {
 
@@ -27,7 +28,7 @@ void DH2StandartPlane::OnEnable() {
   if (!c) return;
   subscriptions_ += c->onDown.Subscribe([this](const Engine::TouchInfo&) { onDown.Invoke(); });
   subscriptions_ += c->onUp.Subscribe([this](const Engine::TouchInfo&) { onUp.Invoke(); });
-  subscriptions_ += c->onClick.Subscribe([this](const Engine::TouchInfo&) { DH::AudioManager::PlayFx(clickType); });
+  subscriptions_ += c->onClick.Subscribe([this](const Engine::TouchInfo&) { DH::UI::ClickSound::Play(clickType); });
 }
 
 void DH2StandartPlane::OnDisable() { subscriptions_.clear(); }

@@ -7,7 +7,7 @@
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/object.h"
-#include "services/AudioManager.h"
+#include "ui/util/AudioClipNameID.h"
 #include "ui/anim/DOEExecutorComponent.h"
 #include "ui/anim/DOEOpeningClosing.h"
 #include "ui/widgets/BasePlane.h"
@@ -21,7 +21,7 @@ class DH2StandartPlane : public DH::UI::BasePlane {
   Engine::EditorEvent onUp;
   Engine::EditorEvent onDown;
   Engine::Ref<Engine::UICollider> item;  // the card's touch item; its own object's when not set
-  DH::AudioManager::ClipNameID clickType = DH::AudioManager::ClipNameID::Click_base;
+  DH::AudioClipNameID clickType = DH::AudioClipNameID::Click_base;
 
   float Border() const override { return border; }
   void OnEnter() override;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/boot/SceneSwitcher.h"
+#include "ui/util/SetUpQueue.h"
 #include "ui/util/CameraConfig.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -34,7 +34,7 @@ class PlaneGenerator : public Engine::Component {
   Engine::Template planeTemplate;
   Engine::Ref<Engine::Transform> contentOffset;
   ScrollDots scrollDots;
-  DH::SequenceInitializer::Priority priorityOfInitialization = DH::SequenceInitializer::Priority::second;
+  SetUpPriority priorityOfInitialization = SetUpPriority::second;  // SequenceInitializer::Priority
 
   // ---- through the generation data
   int numberOfPlanes() const { return data_ ? data_->NumberOfPlanes() : 0; }
@@ -86,7 +86,7 @@ class PlaneGenerator : public Engine::Component {
  protected:
   void Awake() override {
     Engine::Ref<PlaneGenerator> self(this);
-    DH::SequenceInitializer::AddInitialization(priorityOfInitialization, gameObject().name() + " initialization",
+    SetUpQueue::AddInitialization(priorityOfInitialization, gameObject().name() + " initialization",
                                                [self] {
                                                  if (PlaneGenerator* g = self.get()) g->initialization();
                                                });

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "economy/CoreDataShop.h"
+#include "ui/util/CurrencyItem.h"
 #include "platform/datetime.h"
 #include "platform/math.h"
 

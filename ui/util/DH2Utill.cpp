@@ -4,59 +4,22 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/context.h"
-#include "core/state/CoreData.h"
-#include "ui/util/CameraConfig.h"
-#include "gameplay/level/LevelParam.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "ui/text/ShadowTextMesh.h"
-#if __has_include("core/profile/CoreDataSaver.h")
-#include "core/profile/CoreDataSaver.h"
-#define DH_HAS_LEVEL_SAVER 1
-#endif
+#include "ui/util/CameraConfig.h"
+#include "ui/util/Hook.h"
 
 namespace DH2 {
 namespace {
 
-// Copies one record value into the run through whichever form the run offers: its setter
-// (which may write through to the record of the current level id) or its plain field.
-#define DH_RUN_SET(run, setter, field, value)                              \
-  do {                                                                     \
-    if constexpr (requires { run.setter(value); }) {                       \
-      run.setter(value);                                                   \
-    } else if constexpr (requires { run.field = value; }) {                \
-      run.field = value;                                                   \
-    }                                                                      \
-  } while (0)
-
-template <class Run>
-void CopyRecordIntoRun(Run& run, int missionId, const DH::LevelData& d,
-                       std::vector<DH::CoreDataShop::PartType>& excludeParts) {
-  // The level id first: the record setters below write through to the record of that id.
-  DH_RUN_SET(run, setLevelID, levelID, missionId);
-  DH_RUN_SET(run, setRecordMileage, recordMileage, d.RecordMileage);
-  DH_RUN_SET(run, setRecordFlightTime, recordFlightTime, d.RecordFlightTime);
-  DH_RUN_SET(run, setPurchased, purchased, d.Purchased);
-  DH_RUN_SET(run, setUnlockedByUserLevel, unlockedByUserLevel, d.UnlockedByUserLevel);
-  DH_RUN_SET(run, setUserLevel, userLevel, d.UserLevel);
-  DH_RUN_SET(run, setMissionWasComplete, missionWasComplete, d.WasComplete);
-  DH_RUN_SET(run, setRecordTimePoint, RecordTimePoint, d.RecordTimePoint);  // the same list, shared
-  DH_RUN_SET(run, setCountOfTry, countOfTry, d.CountOfTry);
-  DH_RUN_SET(run, setTotalRaceStarts, totalRaceStarts, d.TotalRaceStarts);
-  DH_RUN_SET(run, setTotalDeathsByGazoline, totalDeathsByGazoline, d.TotalDeathsByGazoline);
-  DH_RUN_SET(run, setTotalDeathsByPilotDown, totalDeathsByPilotDown, d.TotalDeathsByPilotDown);
-  DH_RUN_SET(run, setTotalPartsWereBrake, totalPartsWereBrake, d.TotalPartsWereBrake);
-  DH_RUN_SET(run, setTotalFinishLevelCount, totalFinishLevelCount, d.TotalFinishLevelCount);
-  DH_RUN_SET(run, setTotalCoinsCollected, totalCoinsCollected, d.TotalCoinsCollected);
-  DH_RUN_SET(run, setTotalJerrycansCollected, totalJerrycansCollected, d.TotalJerrycansCollected);
-  DH_RUN_SET(run, setTotalFlyTime, totalFlyTime, d.TotalFlyTime);
-  DH_RUN_SET(run, setTotalDistanceTravelled, totalDistanceTravelled, d.TotalDistanceTravelled);
-  DH_RUN_SET(run, setTotalDeliveredSkullFrame, totalDeliveredSkullFrame, d.TotalDeliveredSkullFrame);
-  DH_RUN_SET(run, setExcludeParts, ExcludeParts, excludeParts);
+DH::UI::Hook<DH2Utill::CurrentLevelStep>& CurrentLevelStepHook() {
+  static DH::UI::Hook<DH2Utill::CurrentLevelStep> hook("current level step");
+  return hook;
 }
-#undef DH_RUN_SET
 
 // The helpers' random draws, one generator per game context.
 struct DH2UtillLive {
@@ -96,19 +59,20 @@ void FitScale(Engine::TextMesh* mesh, float width, float s, float maxScaleCoeff)
 
 }  // namespace
 
-DH::LevelData& DH2Utill::SetCurrentLevelByMissionId(int missionId,
-                                                    std::vector<DH::CoreDataShop::PartType> excludeParts) {
-  auto run = std::make_shared<DH::LevelParam>();
-  DH::CoreData::setCurrentLevel(run);
-  auto it = DH::CoreData::AllLevel().find(missionId);
-  if (it == DH::CoreData::AllLevel().end()) {
-    it = DH::CoreData::AllLevel().emplace(missionId, DH::LevelData(missionId, true, true)).first;
-#ifdef DH_HAS_LEVEL_SAVER
-    DH::CoreDataSaver::SaveLevelByID(missionId);
-#endif
+bool DH2Utill::RegisterCurrentLevelStep(const std::string& owner, CurrentLevelStep* step) {
+  return CurrentLevelStepHook().Set(owner, step);
+}
+
+DH::LevelData& DH2Utill::SetCurrentLevelByMissionId(int missionId, std::vector<DH::PartType> excludeParts) {
+  CurrentLevelStep* step = CurrentLevelStepHook().get();
+  if (!step) {
+    // Only a program put together without the race can get here: there is no record to return.
+    const std::string line = "DH2Utill.SetCurrentLevelByMissionId : no level step is registered, level " +
+                             std::to_string(missionId) + " cannot start";
+    Engine::Log::Error(line);
+    throw std::logic_error(line);
   }
-  CopyRecordIntoRun(*run, missionId, it->second, excludeParts);
-  return it->second;
+  return step(missionId, std::move(excludeParts));
 }
 
 void DH2Utill::SetTextWithScaling(Engine::TextMesh* textMesh, float width, const std::string& text,

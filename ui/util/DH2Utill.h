@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "economy/CoreDataShop.h"
-#include "core/state/LevelData.h"
 #include "platform/editor_events.h"
 #include "platform/object.h"
 #include "platform/render.h"
@@ -19,6 +17,11 @@
 #include "platform/time.h"
 
 class ShadowTextMesh;
+
+namespace DH {
+class LevelData;
+enum class PartType : int;
+}  // namespace DH
 
 namespace DH2 {
 
@@ -33,9 +36,12 @@ class DH2Utill {
 
   // Makes a new run of `missionId` the current level, creating and storing the level's record
   // (purchased and unlocked) when the profile has none, and copies the record into the run.
-  // Returns the record.
-  static DH::LevelData& SetCurrentLevelByMissionId(int missionId,
-                                                   std::vector<DH::CoreDataShop::PartType> excludeParts = {});
+  // Returns the record. The run and the records are the race's and the core's: the race registers
+  // this step at start (RegisterCurrentLevelStep), so that every layer, the boot included, starts a
+  // level through here.
+  static DH::LevelData& SetCurrentLevelByMissionId(int missionId, std::vector<DH::PartType> excludeParts = {});
+  using CurrentLevelStep = DH::LevelData&(int missionId, std::vector<DH::PartType> excludeParts);
+  static bool RegisterCurrentLevelStep(const std::string& owner, CurrentLevelStep* step);
 
   // Sets the text and scales it to fit `width` (local units), at most `maxScaleCoeff`; below
   // 0.45 the text wraps at the width and keeps 0.45.

@@ -1,11 +1,8 @@
 #pragma once
 // The base of every card of the card lists: its size comes from its background sprite and a
-// border, and the list tells it when it comes into and leaves its visible window. Also the
-// record of a shop category.
-#include <functional>
+// border, and the list tells it when it comes into and leaves its visible window.
 #include <string>
 
-#include "economy/shop/PlaneGetEquipment.h"
 #include "platform/object.h"
 #include "platform/sprites.h"
 #include "ui/widgets/Buttons.h"
@@ -34,15 +31,8 @@ class BasePlane : public Engine::Component, public IUIElement {
   virtual void OnExit() {}
 };
 
-struct CategoryInfo {
-  PlaneGetEquipment::PlaneCategory Category = PlaneGetEquipment::PlaneCategory::None;
-  std::string SpriteName;
-  std::function<void(PlaneShopCategory*)> OnClick;
-};
-
 }  // namespace DH::UI
 
 namespace DH {
 using UI::BasePlane;
-using UI::CategoryInfo;
 }  // namespace DH

@@ -8,6 +8,7 @@
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/text/TextPresets.h"
 #include "ui/util/DH2Utill.h"
+#include "ui/widgets/ClickSound.h"
 
 namespace DH::UI {
 
@@ -187,7 +188,7 @@ void BaseButton::onBtnRelease(const Engine::TouchInfo&) {}
 void BaseButton::onBtnClick(const Engine::TouchInfo&) {}
 
 void BaseButton::sendOnButtonClickEvent(Engine::Object* sender) {
-  if (useDefSound) AudioManager::PlayFx(clickType());
+  if (useDefSound) ClickSound::Play(clickType());
   OnButtonClick.Raise(sender);
 }
 

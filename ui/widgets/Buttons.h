@@ -14,7 +14,7 @@
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/tween.h"
-#include "services/AudioManager.h"
+#include "ui/util/AudioClipNameID.h"
 
 namespace DH::UI {
 
@@ -84,8 +84,8 @@ class BaseButton : public Engine::Component, public IUIElement {
   Engine::UICollider* btnBoxCollider();
   PressScaleItem* btnUITweenItem();
 
-  AudioManager::ClipNameID clickType() const { return clickTypeCache; }
-  void setClickType(AudioManager::ClipNameID id) { clickTypeCache = id; }
+  AudioClipNameID clickType() const { return clickTypeCache; }
+  void setClickType(AudioClipNameID id) { clickTypeCache = id; }
 
   // IUIElement: the bounds of the main sprite, else of the background sprite, else 0.
   float Border() const override { return 0.75f; }
@@ -123,7 +123,7 @@ class BaseButton : public Engine::Component, public IUIElement {
   void setDefaultConfig();
   void SubscribeTouchItem();
 
-  AudioManager::ClipNameID clickTypeCache = AudioManager::ClipNameID::Click_base;
+  AudioClipNameID clickTypeCache = AudioClipNameID::Click_base;
   Engine::Ref<Engine::UICollider> btnUIItemCache;
   Engine::Ref<Engine::Transform> btnTransformCache;
   Engine::Ref<Engine::SpriteRenderer> btnFirstSpriteCache;

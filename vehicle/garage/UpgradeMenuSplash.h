@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "economy/CoreDataShop.h"
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/sprites.h"

@@ -1,4 +1,4 @@
-#include "ui/pages/BarController.h"
+#include "economy/bars/BarController.h"
 
 #include "core/state/CoreData.h"
 #include "economy/shop/SplashCoinsShop.h"

@@ -1,4 +1,4 @@
-#include "core/state/CurrencyItem.h"
+#include "ui/util/CurrencyItem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,8 @@
 #pragma once
-// An amount of one currency: every price, reward and amount of the game. A price of -1 marks an
-// item that is not for sale.
+// The money records: the currencies, an amount of one currency (every price, reward and amount
+// of the game; a price of -1 marks an item that is not for sale) and the reasons a balance
+// changes. They stand this low because the framework's texts format amounts and its money box
+// holds a purchase's price and reason; the balances and the buy path are the economy's.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,6 +18,49 @@ enum class CurrencyType : int { COINS = 0, TOKENS = 1, CRYSTALS = 2, CANDY = 3, 
 const char* ToString(CurrencyType type);
 // The currency of a member name, when the text is one.
 std::optional<CurrencyType> CurrencyTypeByName(const std::string& name);
+
+// Why a balance changes (`CurrencyManager::REASON_OF_CHANGE`); carried by every change made on a
+// caller's behalf, read by nobody there (the not-enough-money box hands it back to Buy).
+enum class REASON_OF_CHANGE : int {
+  buy_location = 0,
+  buy_part = 1,
+  upgrade_part = 2,
+  buy_equipment = 3,
+  convert_currency = 4,
+  christmas_token_found = 5,
+  coupon_gift = 6,
+  game_gift = 7,
+  provide_purchase = 8,
+  level_complete_coins = 9,
+  level_drop_box = 10,
+  level_coins = 11,
+  halloween_loot_coins = 12,
+  flight_time = 13,
+  flip = 14,
+  DEV = 15,
+  buy_gift = 16,
+  buy_checkpoint = 17,
+  rewarded_video_level_end = 18,
+  roulette_get_coins = 19,
+  provide_inapp = 20,
+  buy_garage_slot = 21,
+  buy_daily_lives = 22,
+  rate_me = 23,
+  ktplay_gift = 24,
+  none = 25,
+  chest_buy = 26,
+  planet = 27,
+  challenge = 28,
+  rewarded_ads = 29,
+  gift = 30,
+  challenge_complete_crystals = 31,
+  provide_inapp_sale = 32,
+  provide_trophy = 33,
+  buy_spins = 34,
+  buy_ticket = 35,
+  level_up = 36,
+  lottery = 37,
+};
 
 // An amount as the configuration and the sync record write it.
 struct CurrencyConfigItem;

@@ -1,4 +1,4 @@
-#include "ui/pages/PageViewController.h"
+#include "gameplay/ui/PageViewController.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/dialogs/TutorialMenuSplash.h"
+#include "gameplay/ui/TutorialMenuSplash.h"
 
 namespace DH {
 
