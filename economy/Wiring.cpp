@@ -1,7 +1,11 @@
 #include "economy/Wiring.h"
 
+#include "economy/RaceEntries.h"
+
 namespace DH {
 
-void WireEconomy() {}
+void WireEconomy() {
+  RegisterEconomyRaceEntries();
+}
 
 }  // namespace DH

@@ -1,7 +1,11 @@
 #include "progression/Wiring.h"
 
+#include "progression/RaceEntries.h"
+
 namespace DH {
 
-void WireProgression() {}
+void WireProgression() {
+  RegisterProgressionRaceEntries();
+}
 
 }  // namespace DH

@@ -5,7 +5,7 @@
 
 #include "core/boot/SceneSwitcher.h"
 #include "core/state/CoreData.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "gameplay/modes/GameMode.h"
 #include "ui/util/DebugLog.h"
 #include "platform/log.h"

@@ -1,7 +1,11 @@
 #include "sync/Wiring.h"
 
+#include "sync/RaceEntries.h"
+
 namespace DH {
 
-void WireSync() {}
+void WireSync() {
+  RegisterSyncRaceEntries();
+}
 
 }  // namespace DH

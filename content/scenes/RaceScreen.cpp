@@ -6,7 +6,7 @@
 #include "ui/util/CameraConfig.h"
 #include "gameplay/camera/CameraController.h"
 #include "gameplay/camera/GlobalCam.h"
-#include "gameplay/car/CarController.h"
+#include "vehicle/car/CarController.h"
 #include "gameplay/hud/Instruments.h"
 #include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/ui/FlipBooble.h"

@@ -21,7 +21,7 @@
 #include "ui/util/CameraConfig.h"
 #include "gameplay/camera/CameraController.h"
 #include "gameplay/camera/GlobalCam.h"
-#include "gameplay/car/CarController.h"
+#include "vehicle/car/CarController.h"
 #include "gameplay/car/PerkController.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/level/BackgroundParallax.h"
@@ -53,7 +53,7 @@
 #include "ui/widgets/Buttons.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/builder/RoverImpact.h"
-#include "vehicle/garage/ViewOfRover.h"
+#include "gameplay/garage/ViewOfRover.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/PartManager.h"
 

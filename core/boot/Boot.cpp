@@ -15,7 +15,7 @@
 #include "core/time/NTP.h"
 #include "economy/coupons/CouponsManager.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "ui/util/DebugLog.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

@@ -22,7 +22,7 @@
 #include "sync/SyncManager.h"
 #include "sync/www_manager.h"
 #include "ui/presets/Presets.h"
-#include "vehicle/garage/GarageController.h"
+#include "gameplay/garage/GarageController.h"
 
 namespace DH {
 

@@ -35,7 +35,7 @@
 #include "support/GameFixture.h"
 #include "sync/SyncManager.h"
 #include "ui/presets/Presets.h"
-#include "vehicle/garage/GarageController.h"
+#include "gameplay/garage/GarageController.h"
 
 using namespace DH;
 using json = nlohmann::json;

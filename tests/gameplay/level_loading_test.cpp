@@ -4,11 +4,11 @@
 
 #include "core/boot/SceneSwitcher.h"
 #include "core/state/CoreData.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "gameplay/level/LevelConfig.h"
 #include "gameplay/level/LevelInfo.h"
 #include "gameplay/level/LevelInitial.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "sync/SyncTypes.h"

@@ -5,7 +5,7 @@
 
 #include "content/scenes/LevelFile.h"
 #include "core/profile/CoreDataLoader.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/levelend/SplashLevelEnded.h"

@@ -8,7 +8,7 @@
 #include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "ui/text/ShadowTextMesh.h"
