@@ -20,6 +20,7 @@
 #include "ui/widgets/Buttons.h"
 #include "vehicle/builder/RoverImpact.h"
 #include "vehicle/parts/PartSpecialProperties.h"
+#include "vehicle/RaceLink.h"
 #include "vehicle/physics/PartPhysics.h"
 
 namespace DH {
@@ -30,6 +31,11 @@ constexpr float kT = CheckpointLevelEnd::TIME_TO_SKIP_CHECKPOINT;
 
 CurrencyItem PriceOf(const CheckPoint& cp) { return CurrencyItem(cp.PriceInCrystalsOfCheckpoint(), CurrencyType::CRYSTALS); }
 }  // namespace
+
+// The rover builder hears it, below the race.
+Engine::Event<CheckPoint*>& CheckpointLevelEnd::OnCheckpointStartLoading() {
+  return RaceSignals::Get().OnCheckpointStartLoading;
+}
 
 int CheckpointLevelEnd::CountNumber(float secondsLeft) { return static_cast<int>(std::trunc(secondsLeft)) + 1; }
 

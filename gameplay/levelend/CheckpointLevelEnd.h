@@ -9,7 +9,6 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/sprites.h"
-#include "vehicle/RaceLink.h"
 
 class ShadowTextMesh;
 
@@ -43,7 +42,7 @@ class CheckpointLevelEnd : public Engine::Component {
 
   // Raised with the checkpoint at the start of a continue (the rover builder rebuilds there; the
   // event is the rover's, which stands below the race), and at its end (the level-end dialog closes).
-  static Engine::Event<CheckPoint*>& OnCheckpointStartLoading() { return RaceSignals::Get().OnCheckpointStartLoading; }
+  static Engine::Event<CheckPoint*>& OnCheckpointStartLoading();
   static Engine::Event<>& OnReset() { return Ctx<Live>().OnReset; }
 
   bool adEnable() const { return adEnableCache; }
