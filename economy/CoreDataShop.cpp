@@ -15,7 +15,7 @@
 #include "economy/data/PartData.h"
 #include "economy/loot/SpecialLoot.h"
 #include "economy/shop/PurchaseInfo.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "platform/datetime.h"
 #include "platform/log.h"
 #include "progression/events/GameEventsData.h"

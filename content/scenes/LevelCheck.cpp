@@ -15,7 +15,7 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "vehicle/car/CarBlackBox.h"
 #include "vehicle/car/CarController.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/engine.h"

@@ -4,7 +4,7 @@
 #include "content/scenes/Scenes.h"
 #include "core/boot/SceneSwitcher.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/camera/CameraController.h"
+#include "ui/util/CameraController.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "vehicle/car/CarController.h"
 #include "gameplay/hud/Instruments.h"

@@ -19,7 +19,7 @@
 #include "core/time/NTP.h"
 #include "economy/coupons/CouponsManager.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/camera/CameraController.h"
+#include "ui/util/CameraController.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "vehicle/car/CarController.h"
 #include "gameplay/car/PerkController.h"

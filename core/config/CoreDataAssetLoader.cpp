@@ -10,7 +10,7 @@
 #include "core/config/ConfigDataPacket.h"
 #include "economy/CoreDataShop.h"
 #include "economy/data/PartData.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/resources.h"

@@ -11,7 +11,7 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/data/PartData.h"
 #include "economy/shop/PurchaseInfo.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "ui/util/DebugLog.h"
 #include "minigames/lottery/LotteryPoolData.h"
 #include "minigames/roulette/Sectors.h"

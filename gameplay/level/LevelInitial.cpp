@@ -10,7 +10,7 @@
 #include "economy/CoreDataShop.h"
 #include "vehicle/car/CarBlackBox.h"
 #include "gameplay/level/LevelConfig.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "core/state/LevelParam.h"
 #include "platform/log.h"
 #include "gameplay/RaceHooks.h"

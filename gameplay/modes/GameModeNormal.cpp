@@ -8,7 +8,7 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/CoreDataShop.h"
 #include "core/state/LevelData.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "gameplay/level/LevelManager.h"
 #include "core/state/LevelParam.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"

@@ -20,7 +20,7 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/data/PartData.h"
 #include "economy/shop/PurchaseInfo.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "minigames/lottery/LotteryPoolData.h"
 #include "minigames/roulette/Sectors.h"
 #include "platform/frame_loop.h"

@@ -20,7 +20,7 @@
 #include "economy/loot/SpecialLoot.h"
 #include "economy/loot/BatteryIndicationRegion.h"
 #include "core/state/LevelParam.h"
-#include "gameplay/level/VisibilityManager.h"
+#include "economy/loot/VisibilityManager.h"
 #include "gameplay/levelend/SplashLevelEnded.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"

@@ -6,7 +6,7 @@
 #include "core/state/CoreData.h"
 #include "vehicle/car/CarBlackBox.h"
 #include "gameplay/level/LevelConfig.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "gameplay/level/LevelInitial.h"
 #include "core/state/LevelParam.h"
 #include "platform/log.h"

@@ -6,7 +6,7 @@
 
 #include "economy/currency/CurrencyManager.h"
 #include "core/state/LevelData.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "progression/modes/GameModeChallenges.h"

@@ -8,7 +8,7 @@
 #include "content/scenes/Scenes.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/camera/CameraController.h"
+#include "ui/util/CameraController.h"
 #include "vehicle/car/CarBlackBox.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/controller/GameController.h"

@@ -11,7 +11,7 @@
 #include "core/state/CoreData.h"
 #include "vehicle/car/CarController.h"
 #include "gameplay/controller/GameController.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "core/state/LevelParam.h"
 #include "gameplay/levelend/SplashLevelEnded.h"
 #include "gameplay/modes/GameMode.h"

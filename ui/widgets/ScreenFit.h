@@ -3,7 +3,7 @@
 // size (width, height or both), and they and the object itself can be pinned to a screen anchor.
 // It fits on its first frame and again late in it, then switches itself off; a resized window or
 // a new zoom fits it again, so full-screen backdrops keep covering the screen.
-#include "gameplay/camera/CameraController.h"
+#include "ui/util/CameraController.h"
 #include "platform/events.h"
 #include "platform/object.h"
 
