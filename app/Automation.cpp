@@ -12,7 +12,7 @@
 #include "ui/util/CurrencyItem.h"
 #include "economy/currency/CurrencyManager.h"
 #include "core/state/LevelData.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "platform/frame_loop.h"
 #include "platform/physics2d.h"
 #include "platform/physics2d_world.h"

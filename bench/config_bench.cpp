@@ -6,7 +6,7 @@
 #include "core/config/ConfigDataPacket.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "economy/data/PartData.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 

@@ -20,9 +20,9 @@
 #include "platform/scenes.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/util/DH2Utill.h"
-#include "vehicle/garage/BuildAreaUIView.h"
-#include "vehicle/garage/GarageController.h"
-#include "vehicle/garage/ViewOfRover.h"
+#include "gameplay/garage/BuildAreaUIView.h"
+#include "gameplay/garage/GarageController.h"
+#include "gameplay/garage/ViewOfRover.h"
 #include "vehicle/parts/GamePartData.h"
 
 namespace {

@@ -1,7 +1,11 @@
 #include "content/Wiring.h"
 
+#include "content/RaceEntries.h"
+
 namespace DH {
 
-void WireContent() {}
+void WireContent() {
+  RegisterContentRaceEntries();
+}
 
 }  // namespace DH

@@ -2,6 +2,7 @@
 
 #include "economy/EconomyBoot.h"
 #include "economy/EconomyConfiguration.h"
+#include "economy/RaceEntries.h"
 #include "economy/currency/MoneyBox.h"
 #include "economy/shop/SplashCoinsShop.h"
 #include "ui/dialogs/SplashController.h"
@@ -16,6 +17,7 @@ void WireEconomy() {
                                    [](const SplashController& r) -> SplashBase* { return r.splashCoinsShop.get(); });
   // A short balance asks the money box for crystals or the coin shop.
   MessageBox::RegisterMoneyPart("economy", &MoneyBoxPart());
+  RegisterEconomyRaceEntries();
 }
 
 }  // namespace DH

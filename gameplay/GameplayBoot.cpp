@@ -3,7 +3,7 @@
 #include "core/boot/BootSteps.h"
 #include "core/state/CoreData.h"
 #include "core/state/Level.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "gameplay/modes/GameMode.h"
 #include "services/AudioManager.h"
 #include "ui/util/DH2Utill.h"

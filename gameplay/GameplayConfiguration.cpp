@@ -10,7 +10,7 @@
 #include "core/config/ConfigSections.h"
 #include "core/config/CoreDataAssetLoader.h"
 #include "economy/CoreDataShop.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "platform/render.h"
 
 namespace DH {

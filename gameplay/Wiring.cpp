@@ -1,13 +1,89 @@
 #include "gameplay/Wiring.h"
 
+#include "core/state/CoreData.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/GameplayBoot.h"
 #include "gameplay/GameplayConfiguration.h"
+#include "gameplay/checkpoint/CheckPoint.h"
+#include "gameplay/controller/GameController.h"
+#include "gameplay/garage/BuildAreaUIView.h"
 #include "gameplay/level/CurrentLevel.h"
+#include "gameplay/modes/GameMode.h"
 #include "ui/util/DH2Utill.h"
+#include "vehicle/RaceLink.h"
+#include "vehicle/model/RoverDataModel.h"
+#include "vehicle/parts/PartManager.h"
+#include "vehicle/physics/PartPhysics.h"
 
 namespace DH {
 
+namespace {
+constexpr const char* kOwner = "gameplay";
+
+// The snapshot of the run a checkpoint keeps, so that a failed run can go on from there.
+void TakeCheckpointSnapshot(CheckPoint* checkPoint) {
+  CheckPoint::LastTakenCheckpoint() = Engine::Ref(checkPoint);
+  if (!checkPoint) return;
+  LevelParam& run = CoreData::CurrentLevel();
+  CheckpointSettings& s = checkPoint->checkpointSettings;
+  s.levelParam = &run;
+  s.energy = run.energy();
+  s.energyLimit = run.energyLimit();
+  s.energyRealLimit = run.energyRealLimit();
+  s.mileage = run.mileage();
+  s.turboIsActivated = run.turboIsActivated;
+  s.anyPartWasBroken = run.anyPartWasBroken;
+  s.cabinRoofIsAlive = ::RoofJoint::EnableRoofJoint();
+  s.lastTimePointIndex = static_cast<int>(run.RealTimePoint()->size()) - 1;
+  s.recordMileage = run.recordMileage();
+  s.progress = run.progress();
+  s.totalDistanceTravelled = run.totalDistanceTravelled();
+}
+
+BuildAreaUIView* SceneBuildScreen() {
+  GameController* controller = GameController::Instance();
+  return controller ? controller->buildAreaUIView.get() : nullptr;
+}
+
+// What the rover asks of the race: the current mode, the race scene's objects, the checkpoints.
+void RegisterRoverEntries() {
+  RoverHooks::PartLevel().Register(kOwner, [](PartType type) {
+    GameMode* mode = CoreData::gameMode();
+    return mode ? mode->GetPartLevel(type) : 0;
+  });
+  RoverHooks::InitConstructionZone().Register(kOwner, [](RoverDataModel& model) {
+    if (GameMode* mode = CoreData::gameMode()) mode->InitConstructionZone(model);
+  });
+  RoverHooks::SaveConstructionZone().Register(kOwner, [](RoverDataModel& model, PartSlot* slot) {
+    if (GameMode* mode = CoreData::gameMode()) mode->SaveConstructionZone(model, slot);
+  });
+  RoverHooks::ScenePartManager().Register(kOwner, [] {
+    GameController* controller = GameController::Instance();
+    return controller ? controller->partManager : Engine::Ref<PartManager>{};
+  });
+  RoverHooks::BuildScreenSetUp().Register(kOwner, [](RoverDataModel& model) {
+    BuildAreaUIView* screen = SceneBuildScreen();
+    if (!screen) return;
+    if (!screen->WasStarted()) screen->StartAction();
+    model.partMatrix = screen->MatrixOfPartPosNoScaling();
+  });
+  RoverHooks::ShownCellPositions().Register(kOwner, [](BuildAreaUIView* own) {
+    BuildAreaUIView* screen = own ? own : SceneBuildScreen();
+    return screen ? screen->GetMatrixOfPartPositions() : BuildAreaUIView::Matrix{};
+  });
+  RoverHooks::CheckpointTaken().Register(kOwner, &TakeCheckpointSnapshot);
+  RoverHooks::CheckpointReloaded().Register(kOwner, [] {
+    if (CheckPoint* last = CheckPoint::LastTakenCheckpoint().get()) ++last->countOfTry;
+  });
+  RoverHooks::CheckpointStartPosition().Register(kOwner, [] {
+    CheckPoint* last = CheckPoint::LastTakenCheckpoint().get();
+    return last ? last->RoverStartPosition() : Engine::Vector3{};
+  });
+}
+}  // namespace
+
 void WireGameplay() {
+  RegisterRoverEntries();
   RegisterGameplayConfiguration();
   RegisterGameplayBoot();
   // Every layer starts a level through the framework's helper; the run it makes is the race's.

@@ -11,7 +11,7 @@
 
 #include "economy/CoreDataShop.h"
 #include "core/state/Level.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "platform/events.h"
 #include "platform/object.h"
 #include "platform/sprites.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/context.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "menu/PlanetCards.h"
 #include "platform/routines.h"
 #include "ui/lists/PlaneGenerator.h"

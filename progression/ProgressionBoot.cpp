@@ -12,7 +12,7 @@
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "platform/datetime.h"
 #include "economy/events/GameEventsData.h"
 #include "economy/events/SpecialEventItem.h"

@@ -7,12 +7,13 @@
 
 #include "economy/CatalogueHooks.h"
 #include "economy/CoreDataShop.h"
-#include "progression/experience/ExperienceManager.h"
-#include "progression/trophies/TrophyData.h"
+#include "economy/events/SpecialEventItem.h"
 #include "progression/ProgressionBoot.h"
 #include "progression/ProgressionConfiguration.h"
-#include "economy/events/SpecialEventItem.h"
+#include "progression/RaceEntries.h"
+#include "progression/experience/ExperienceManager.h"
 #include "progression/experience/SplashLevelUp.h"
+#include "progression/trophies/TrophyData.h"
 #include "progression/trophies/TrophyDialogs.h"
 #include "ui/dialogs/SplashController.h"
 
@@ -53,6 +54,7 @@ void WireProgression() {
                                    [](R r) -> SplashBase* { return r.splashTrophiesComplete.get(); });
   SplashController::RegisterDialog(SplashNames::SplashLevelUp, "progression",
                                    [](R r) -> SplashBase* { return r.splashLevelUp.get(); });
+  RegisterProgressionRaceEntries();
 }
 
 }  // namespace DH

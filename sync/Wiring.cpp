@@ -1,9 +1,10 @@
 #include "sync/Wiring.h"
 
 #include "progression/trophies/ActivityManagers.h"
-#include "sync/SyncManager.h"
+#include "sync/RaceEntries.h"
 #include "sync/SyncBoot.h"
 #include "sync/SyncConfiguration.h"
+#include "sync/SyncManager.h"
 
 namespace DH {
 
@@ -12,6 +13,7 @@ void WireSync() {
   TrophyActivityManager::RegisterBigfootReport("sync", [] { SyncManager::SendBigfootEvent(); });
   RegisterSyncConfiguration();
   RegisterSyncBoot();
+  RegisterSyncRaceEntries();
 }
 
 }  // namespace DH

@@ -2,7 +2,7 @@
 
 #include "core/config/ConfigDataPacket.h"
 #include "core/config/ConfigSections.h"
-#include "vehicle/garage/GarageController.h"
+#include "gameplay/garage/GarageController.h"
 
 namespace DH {
 

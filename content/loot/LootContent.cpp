@@ -1,7 +1,7 @@
 #include "content/loot/LootContent.h"
 
 #include "content/scenes/Scenes.h"
-#include "gameplay/level/BatteryIndicationRegion.h"
+#include "economy/loot/BatteryIndicationRegion.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/resources.h"

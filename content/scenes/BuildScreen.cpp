@@ -16,10 +16,10 @@
 #include "ui/text/TextPresets.h"
 #include "ui/widgets/Buttons.h"
 #include "vehicle/builder/RoverBuilder.h"
-#include "vehicle/garage/BuildAreaUIView.h"
-#include "vehicle/garage/GarageController.h"
-#include "vehicle/garage/UpgradeMenuSplash.h"
-#include "vehicle/garage/ViewOfRover.h"
+#include "gameplay/garage/BuildAreaUIView.h"
+#include "gameplay/garage/GarageController.h"
+#include "gameplay/garage/UpgradeMenuSplash.h"
+#include "gameplay/garage/ViewOfRover.h"
 #include "vehicle/model/RoverDataModel.h"
 
 namespace DH::Content {

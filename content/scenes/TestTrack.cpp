@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "content/parts/PartContent.h"
-#include "gameplay/car/CarBlackBox.h"
-#include "gameplay/car/CarController.h"
+#include "vehicle/car/CarBlackBox.h"
+#include "vehicle/car/CarController.h"
 #include "platform/physics2d.h"
 #include "platform/scenes.h"
 #include "vehicle/builder/RoverBuilder.h"

@@ -13,7 +13,7 @@
 #include "core/state/CoreData.h"
 #include "core/time/NTP.h"
 #include "core/state/LevelData.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/datetime.h"
 #include "platform/log.h"

@@ -12,7 +12,7 @@
 #include "platform/prefs_array.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "minigames/lottery/LotteryPoolData.h"
 #include "platform/object.h"

@@ -6,7 +6,7 @@
 
 #include "platform/context.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "ui/util/DH2Utill.h"
 
 namespace DH {

@@ -3,7 +3,7 @@
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
 #include "gameplay/loot/BaseLoot.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "services/AudioManager.h"
 #include "vehicle/builder/RoverBuilder.h"

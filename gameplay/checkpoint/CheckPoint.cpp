@@ -5,20 +5,20 @@
 #include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "gameplay/controller/GameController.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
+#include "gameplay/RaceHooks.h"
 #include "gameplay/modes/GameMode.h"
-#include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/Presets.h"
 #include "ui/util/DH2Utill.h"
+#include "vehicle/RaceLink.h"
 
 namespace DH {
 
 namespace {
 struct CheckpointLive {
   Engine::Ref<CheckPoint> lastTaken;
-  Engine::Event<CheckPoint*> completed;
   Engine::Ref<Trigger::FinishFlag> finishFlag;
 };
 CheckpointLive& Live() { return Ctx<CheckpointLive>(); }
@@ -36,7 +36,8 @@ CheckpointSettings::CheckpointSettings()
     : ownLevelParam(std::make_shared<LevelParam>()), levelParam(ownLevelParam.get()) {}
 
 Engine::Ref<CheckPoint>& CheckPoint::LastTakenCheckpoint() { return Live().lastTaken; }
-Engine::Event<CheckPoint*>& CheckPoint::OnCheckpointCompleted() { return Live().completed; }
+// The rover's damage hears it, below the race.
+Engine::Event<CheckPoint*>& CheckPoint::OnCheckpointCompleted() { return RaceSignals::Get().OnCheckpointCompleted; }
 
 
 Engine::Vector3 CheckPoint::RoverStartPosition() const {
@@ -127,8 +128,8 @@ void PointerFinishAnimationController::dialogStep() {
     });
     return;
   }
-  if (TrophyActivityManager::CanOpenNotification()) {
-    TrophyActivityManager::OpenNotification([ref = Engine::Ref<PointerFinishAnimationController>(this)] {
+  if (RaceHooks::TrophyNotificationCanOpen()()) {
+    RaceHooks::OpenTrophyNotification()([ref = Engine::Ref<PointerFinishAnimationController>(this)] {
       if (auto* self = ref.get()) self->dialogStep();
     });
     return;

@@ -1,7 +1,8 @@
 #pragma once
 // The milestones of a level: a checkpoint lights up the first time the rover reaches it in a
-// race, and the vehicle then takes a snapshot of the rover and the run, so a failed run can be
-// continued there; the finish flag gives the level its length and ends the race when reached.
+// race; the rover then keeps which of its parts still stand and the checkpoint keeps a snapshot of
+// the run, so a failed run can be continued there; the finish flag gives the level its length and
+// ends the race when reached.
 #include <memory>
 
 #include "platform/context.h"

@@ -6,25 +6,21 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/currency/CurrencyManager.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelManager.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "economy/events/SpecialEventItem.h"
-#include "progression/experience/ExperienceManager.h"
-#include "progression/experience/SplashLevelUp.h"
-#include "progression/trophies/ActivityManagers.h"
+#include "gameplay/RaceHooks.h"
 #include "services/AudioManager.h"
 #include "services/EveryplaySDK.h"
 #include "services/KesMediationSDK.h"
 #include "services/Sdk.h"
-#include "sync/SyncManager.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/dialogs/SplashController.h"
@@ -32,7 +28,8 @@
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
 #include "ui/widgets/Buttons.h"
-#include "vehicle/garage/BuildAreaUIView.h"
+#include "gameplay/garage/BuildAreaUIView.h"
+#include "vehicle/RaceLink.h"
 #include "vehicle/model/RoverDataModel.h"
 
 namespace DH {
@@ -41,8 +38,6 @@ namespace {
 using GS = CoreData::GameState;
 
 struct ControllerLive {
-  Engine::Event<> clearConstructorZone;
-  Engine::Event<> gameIsRunning;
   Engine::Ref<Engine::GameObject> carContainer;
 };
 ControllerLive& Live() { return Ctx<ControllerLive>(); }
@@ -61,8 +56,9 @@ bool TopIs(SplashNames name) {
 }
 }  // namespace
 
-Engine::Event<>& GameController::ClearConstructorZone() { return Live().clearConstructorZone; }
-Engine::Event<>& GameController::GameIsRunning() { return Live().gameIsRunning; }
+// Both are the rover's to hear, below the race.
+Engine::Event<>& GameController::ClearConstructorZone() { return RaceSignals::Get().ClearConstructorZone; }
+Engine::Event<>& GameController::GameIsRunning() { return RaceSignals::Get().GameIsRunning; }
 Engine::Transform* GameController::carContainerTransform() {
   Engine::GameObject* go = Live().carContainer.get();
   return go ? &go->transform() : nullptr;
@@ -74,14 +70,12 @@ GameController* GameController::Instance() { return Engine::Runtime::Get().Servi
 bool GameController::LevelUpCanOpen() {
   // The level-up dialog shows the levels above the one it showed last; a scene without the
   // dialog has nothing to open.
-  SplashController* registry = SplashController::Instance();
-  if (!registry || !registry->splashLevelUp) return false;
-  return SplashLevelUp::CanOpenSplash();
+  if (!RaceHooks::LevelUpSplash()()) return false;
+  return RaceHooks::LevelUpCanOpenSplash()();
 }
 
 void GameController::OpenLevelUp(std::function<void()> onClose) {
-  SplashController* registry = SplashController::Instance();
-  SplashBase* dialog = registry ? registry->splashLevelUp.get() : nullptr;
+  SplashBase* dialog = RaceHooks::LevelUpSplash()();
   if (!dialog) {
     if (onClose) onClose();
     return;
@@ -129,7 +123,7 @@ void GameController::OnEnable() {
   // The checkpoint hint tapped away: the tutorial's second step is done, and the profile check
   // that waited for it may run now.
   subscriptions_ += TutorialMenuSplash::TutorialSplashClosedByClick().Subscribe([](SplashController::SplashNames name) {
-    if (name == SplashController::SplashNames::SplashTutorial_2) SyncManager::StartForceSync();
+    if (name == SplashController::SplashNames::SplashTutorial_2) RaceHooks::StartForceSync()();
   });
   if (auto* v = versionText.get()) v->SetActive(false);
   if (auto* d = btnDvelopMenu.get()) d->SetActive(false);
@@ -397,8 +391,8 @@ void GameController::tryShowLevelEnd() {
     OpenLevelUp(again);
     return;
   }
-  if (TrophyActivityManager::CanOpenNotification()) {
-    TrophyActivityManager::OpenNotification(again);
+  if (RaceHooks::TrophyNotificationCanOpen()()) {
+    RaceHooks::OpenTrophyNotification()(again);
     return;
   }
   showLevelEnd();
@@ -470,7 +464,7 @@ void GameController::setGameOnPause() {
   if (CoreData::gameMode() == &CoreData::GameModes::SpecialEvent() && !CoreData::CurrentLevelIsNull()) {
     if (const auto& event = CoreData::CurrentLevel().SpecialEvent) {
       const std::int64_t now = Engine::Clocks::LocalNowTicks();
-      if (now < event->StartTime || now > event->EndTime) target = GS::mainMenu;
+      if (RaceHooks::SpecialEventOutOfDates()(*event, now)) target = GS::mainMenu;
     }
   }
   CoreData::setGameState(target);

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/state/CoreData.h"
-#include "gameplay/car/CarBlackBox.h"
-#include "gameplay/common/RaceMath.h"
-#include "gameplay/common/RaceRandom.h"
-#include "gameplay/level/LevelParam.h"
+#include "vehicle/car/CarBlackBox.h"
+#include "vehicle/common/RaceMath.h"
+#include "vehicle/common/RaceRandom.h"
+#include "core/state/LevelParam.h"
 #include "services/AudioManager.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/ShadowTextMesh.h"

@@ -4,7 +4,7 @@
 
 #include "core/state/CoreData.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "ui/util/DebugLog.h"
 #include "platform/log.h"
 #include "ui/presets/Presets.h"

@@ -4,7 +4,7 @@
 
 #include "core/profile/CoreDataSaver.h"
 #include "core/state/CoreData.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 
 namespace DH {
 

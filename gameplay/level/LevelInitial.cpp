@@ -8,13 +8,13 @@
 #include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "gameplay/level/LevelConfig.h"
-#include "gameplay/level/LevelInfo.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelInfo.h"
+#include "core/state/LevelParam.h"
 #include "platform/log.h"
+#include "gameplay/RaceHooks.h"
 #include "platform/physics2d.h"
-#include "sync/SyncTypes.h"
 
 namespace DH {
 
@@ -46,8 +46,8 @@ void LevelInitial::Awake() {
   const int levelId = CoreData::CurrentLevel().levelID();
   auto it = CoreDataShop::AllLevelsInfo().find(static_cast<Level::LevelName>(levelId));
   if (it != CoreDataShop::AllLevelsInfo().end() && it->second) gravity = it->second->GravityForce;
-  if (levelId == static_cast<int>(Level::LevelName::Tournament) && CoreDataSocial::Tournament::tournamentData())
-    gravity = CoreDataSocial::Tournament::tournamentData()->Gravity();
+  if (levelId == static_cast<int>(Level::LevelName::Tournament))
+    if (const std::optional<float> pull = RaceHooks::TournamentGravity()()) gravity = *pull;
   // A planet record or tournament that gives no usable pull (none, zero, upward) falls back to
   // the default rather than letting the rover float off.
   if (!std::isfinite(gravity) || gravity <= 0) {

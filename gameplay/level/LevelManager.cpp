@@ -4,7 +4,7 @@
 
 #include "platform/context.h"
 #include "core/state/CoreData.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/log.h"
 #include "platform/scenes.h"

@@ -4,9 +4,9 @@
 
 #include "ui/util/CameraConfig.h"
 #include "gameplay/camera/GlobalCam.h"
-#include "gameplay/car/CarBlackBox.h"
-#include "gameplay/common/RaceMath.h"
-#include "gameplay/common/RaceRandom.h"
+#include "vehicle/car/CarBlackBox.h"
+#include "vehicle/common/RaceMath.h"
+#include "vehicle/common/RaceRandom.h"
 
 namespace DH {
 

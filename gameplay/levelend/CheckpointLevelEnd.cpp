@@ -5,10 +5,10 @@
 #include "core/state/CoreData.h"
 #include "economy/currency/CurrencyManager.h"
 #include "gameplay/loot/BaseLoot.h"
-#include "gameplay/car/CarBlackBox.h"
-#include "gameplay/car/CarController.h"
+#include "vehicle/car/CarBlackBox.h"
+#include "vehicle/car/CarController.h"
 #include "gameplay/checkpoint/CheckPoint.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "services/EveryplaySDK.h"
 #include "services/KesMediationSDK.h"
@@ -20,6 +20,7 @@
 #include "ui/widgets/Buttons.h"
 #include "vehicle/builder/RoverImpact.h"
 #include "vehicle/parts/PartSpecialProperties.h"
+#include "vehicle/RaceLink.h"
 #include "vehicle/physics/PartPhysics.h"
 
 namespace DH {
@@ -30,6 +31,11 @@ constexpr float kT = CheckpointLevelEnd::TIME_TO_SKIP_CHECKPOINT;
 
 CurrencyItem PriceOf(const CheckPoint& cp) { return CurrencyItem(cp.PriceInCrystalsOfCheckpoint(), CurrencyType::CRYSTALS); }
 }  // namespace
+
+// The rover builder hears it, below the race.
+Engine::Event<CheckPoint*>& CheckpointLevelEnd::OnCheckpointStartLoading() {
+  return RaceSignals::Get().OnCheckpointStartLoading;
+}
 
 int CheckpointLevelEnd::CountNumber(float secondsLeft) { return static_cast<int>(std::trunc(secondsLeft)) + 1; }
 

@@ -23,7 +23,6 @@ class CircleBar;
 class CheckpointLevelEnd : public Engine::Component {
  public:
   struct Live {
-    Engine::Event<CheckPoint*> OnCheckpointStartLoading;
     Engine::Event<> OnReset;
   };
   static constexpr float TIME_TO_SKIP_CHECKPOINT = 9.999f;
@@ -41,9 +40,9 @@ class CheckpointLevelEnd : public Engine::Component {
   bool pause = false;
   bool skipCheckpoint = false;
 
-  // Raised with the checkpoint at the start of a continue (the rover builder rebuilds there),
-  // and at its end (the level-end dialog closes).
-  static Engine::Event<CheckPoint*>& OnCheckpointStartLoading() { return Ctx<Live>().OnCheckpointStartLoading; }
+  // Raised with the checkpoint at the start of a continue (the rover builder rebuilds there; the
+  // event is the rover's, which stands below the race), and at its end (the level-end dialog closes).
+  static Engine::Event<CheckPoint*>& OnCheckpointStartLoading();
   static Engine::Event<>& OnReset() { return Ctx<Live>().OnReset; }
 
   bool adEnable() const { return adEnableCache; }

@@ -1,7 +1,7 @@
 #include "gameplay/levelend/LevelEndedConfiguration.h"
 
 #include "economy/currency/CurrencyManager.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "ui/text/TextPresets.h"
 
 namespace DH {

@@ -6,7 +6,7 @@
 #include "ui/util/CameraConfig.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/loot/BaseLoot.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/levelend/CheckpointLevelEnd.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"
 #include "gameplay/modes/GameMode.h"

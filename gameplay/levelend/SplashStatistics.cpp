@@ -8,7 +8,7 @@
 #include "ui/util/CameraConfig.h"
 #include "core/state/Level.h"
 #include "gameplay/modes/GameMode.h"
-#include "progression/modes/GameModeChallenges.h"
+#include "gameplay/RaceHooks.h"
 #include "ui/text/TextFormatter.h"
 #include "ui/text/TextPresets.h"
 #include "vehicle/parts/GamePartData.h"
@@ -266,11 +266,11 @@ void SplashStatistics::createRoverStatisticsText() {
 
 void SplashStatistics::createDailyStatisticsText() {
   createTitle("Challenges", true);
-  ChallengeData& moon = CoreData::GameModes::Moon().ChallengeData();
-  const int completed = moon.CompletedCount();
+  const RaceHooks::ChallengeFigures figures = RaceHooks::ChallengeStatistics()();
+  const int completed = figures.completed;
   createLine("Statistics_Completed", completed);
-  createLine("Statistics_Fails", moon.FailsOnDaily());
-  if (completed > 0) createLine("Statistics_The_hardest_challenge", ChallengeData::HardestDailyIndex());
+  createLine("Statistics_Fails", figures.fails);
+  if (completed > 0) createLine("Statistics_The_hardest_challenge", figures.hardest);
 }
 
 void SplashStatistics::createLineDictionary() {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/state/LevelData.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "platform/datetime.h"
 #include "platform/scroll.h"
 #include "platform/text.h"

@@ -6,9 +6,10 @@
 #include "platform/context.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "gameplay/RaceHooks.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "gameplay/level/LevelManager.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"
 #include "gameplay/modes/GameModeManager.h"
 #include "gameplay/ui/MessageBooble.h"
@@ -32,7 +33,7 @@ std::vector<int> EventLevelIds() {
 
 // --- attempts ------------------------------------------------------------------------------------
 CurrencyItem GameMode::DefaultDataOfGameMode::AttemptsPrice() const {
-  return CurrencyItem(ChallengeData::DailyLivePrice() * ChallengeData::LIFE_BUY_COUNT(), CurrencyType::COINS);
+  return CurrencyItem(RaceHooks::DefaultAttemptsCoins()(), CurrencyType::COINS);
 }
 
 void GameMode::DefaultDataOfGameMode::setAttempts(int value) {
@@ -135,12 +136,12 @@ void GameMode::InitChildPartSlots(RoverDataModel& model) {
 // --- the special-event mode's level states --------------------------------------------------------
 std::vector<int> GameModeSpecialEvent::BuiltInLevelIds() { return EventLevelIds(); }
 
-const std::vector<ChallengeData::ChallengeStatus>& GameModeSpecialEvent::LevelsStatus() {
+const std::vector<ChallengeStatus>& GameModeSpecialEvent::LevelsStatus() {
   if (!levelsStatusHeld_()) CoreDataLoader::ApplyXmasLevels({});
   return levelsStatus_();
 }
 
-void GameModeSpecialEvent::setLevelsStatus(std::vector<ChallengeData::ChallengeStatus> states) {
+void GameModeSpecialEvent::setLevelsStatus(std::vector<ChallengeStatus> states) {
   levelsStatus_() = std::move(states);
   levelsStatusHeld_() = true;
   CoreDataSaver::SaveChallengLevels("Xmas2016_LevelsStatus", levelsStatus_());

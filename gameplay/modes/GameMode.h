@@ -15,7 +15,6 @@
 #include "ui/util/CurrencyItem.h"
 #include "core/state/Level.h"
 #include "platform/events.h"
-#include "progression/modes/ChallengeData.h"
 
 namespace Engine {
 class AsyncOperation;
@@ -30,6 +29,8 @@ class PartDnd;
 class GameModeManager;
 class BuildAreaUIView;
 class LevelEndedConfiguration;
+// A challenge level's state, as the challenge records define it (stored as its number).
+enum class ChallengeStatus : int;
 
 class GameMode {
  public:
@@ -227,13 +228,13 @@ class GameModeSpecialEvent : public GameMode {
   // The level ids of the Christmas event; its length is the number of event levels.
   static std::vector<int>& LEVELS_ID();
   // The event's level states; read first through the profile loader when none are held.
-  static const std::vector<ChallengeData::ChallengeStatus>& LevelsStatus();
+  static const std::vector<ChallengeStatus>& LevelsStatus();
   // Keeps the states and stores them under "Xmas2016_LevelsStatus".
-  static void setLevelsStatus(std::vector<ChallengeData::ChallengeStatus> states);
+  static void setLevelsStatus(std::vector<ChallengeStatus> states);
 
  private:
   static std::vector<int> BuiltInLevelIds();
-  static std::vector<ChallengeData::ChallengeStatus>& levelsStatus_();
+  static std::vector<ChallengeStatus>& levelsStatus_();
   static bool& levelsStatusHeld_();
 };
 
@@ -242,12 +243,12 @@ struct GameModeSpecialEvent::Tuning {
 };
 
 struct GameModeSpecialEvent::Live {
-  std::vector<ChallengeData::ChallengeStatus> levelsStatus_{};
+  std::vector<ChallengeStatus> levelsStatus_{};
   bool levelsStatusHeld_ = false;
 };
 
 inline auto GameModeSpecialEvent::LEVELS_ID() -> std::vector<int>& { return DH::Ctx<Tuning>().LEVELS_ID; }
-inline auto GameModeSpecialEvent::levelsStatus_() -> std::vector<ChallengeData::ChallengeStatus>& { return DH::Ctx<Live>().levelsStatus_; }
+inline auto GameModeSpecialEvent::levelsStatus_() -> std::vector<ChallengeStatus>& { return DH::Ctx<Live>().levelsStatus_; }
 inline auto GameModeSpecialEvent::levelsStatusHeld_() -> bool& { return DH::Ctx<Live>().levelsStatusHeld_; }
 
 // The name of a level id's LevelName member ("Earth"), or empty for a value that is none.

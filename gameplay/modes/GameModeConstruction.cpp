@@ -2,7 +2,7 @@
 #include "gameplay/modes/GameMode.h"
 #include "gameplay/controller/GameController.h"
 #include "platform/prefs.h"
-#include "vehicle/garage/BuildAreaUIView.h"
+#include "gameplay/garage/BuildAreaUIView.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/GamePartData.h"
 

@@ -8,9 +8,9 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/CoreDataShop.h"
 #include "core/state/LevelData.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "gameplay/level/LevelManager.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"
 #include "gameplay/modes/GameMode.h"
 #include "gameplay/modes/GameModeManager.h"
@@ -18,9 +18,8 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
-#include "progression/experience/ExperienceManager.h"
+#include "gameplay/RaceHooks.h"
 #include "services/GameCenterSDK.h"
-#include "sync/SyncManager.h"
 #include "ui/text/TextPresets.h"
 #include "vehicle/builder/RoverImpact.h"
 #include "vehicle/model/RoverDataModel.h"
@@ -204,7 +203,7 @@ int GameModeNormal::GetExperienceValueByLevel() {
 
 void GameModeNormal::AddExperienceByLevel() {
   const int xp = GetExperienceValueByLevel();
-  if (xp > 0) ExperienceManager::AddExperience(ExperienceItem(xp), "planet");
+  if (xp > 0) RaceHooks::AddExperience()(xp, "planet");
 }
 
 void GameModeNormal::KeepRecordsOnLeaving() {
@@ -308,11 +307,11 @@ void GameModeNormal::NormalLevelEnd(bool finish) {
   const double time = withTime ? run.RealTimePoint()->back() : 0;
   const std::string design = CoreData::CarConstructor::GetRoveZoneString();
   if (GameCenterManager::WasInit() && !GameCenterManager::GetUserID().empty())
-    SyncManager::SendPlanetBoardData(GameCenterManager::GetUserName(), GameCenterManager::GetUserID(), run.levelID(),
+    RaceHooks::SendPlanetBoardData()(GameCenterManager::GetUserName(), GameCenterManager::GetUserID(), run.levelID(),
                                      metres, withTime, time, design);
   else
-    SyncManager::SendPlanetBoardData("No name", Engine::Device::UniqueIdentifier(), run.levelID(), metres, withTime,
-                                     time, design);
+    RaceHooks::SendPlanetBoardData()(std::string("No name"), Engine::Device::UniqueIdentifier(), run.levelID(), metres,
+                                     withTime, time, design);
 }
 
 }  // namespace DH

@@ -1,6 +1,6 @@
 #include "gameplay/track/BangFX.h"
 
-#include "gameplay/common/RaceRandom.h"
+#include "vehicle/common/RaceRandom.h"
 
 namespace DH {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/common/RaceRandom.h"
+#include "vehicle/common/RaceRandom.h"
 #include "gameplay/track/BangFX.h"
 #include "platform/render.h"
 #include "ui/presets/Presets.h"

@@ -5,9 +5,9 @@
 
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
-#include "gameplay/car/CarBlackBox.h"
-#include "gameplay/common/RaceMath.h"
-#include "gameplay/level/LevelParam.h"
+#include "vehicle/car/CarBlackBox.h"
+#include "vehicle/common/RaceMath.h"
+#include "core/state/LevelParam.h"
 #include "services/AudioManager.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"

@@ -8,7 +8,7 @@
 #include "economy/CoreDataShop.h"
 #include "economy/data/PartData.h"
 #include "core/state/LevelData.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "platform/prefs.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/modes/GameModeChallenges.h"

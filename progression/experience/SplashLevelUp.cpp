@@ -5,7 +5,7 @@
 #include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
 #include "core/state/Level.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/prefs.h"
 #include "progression/experience/ExperienceManager.h"

@@ -13,7 +13,7 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "ui/util/CameraConfig.h"
 #include "gameplay/level/LevelManager.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"
 #include "gameplay/modes/GameModeManager.h"
 #include "platform/log.h"

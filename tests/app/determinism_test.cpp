@@ -18,7 +18,7 @@
 
 #include "app/AppOptions.h"
 #include "content/scenes/TestTrack.h"
-#include "gameplay/car/CarController.h"
+#include "vehicle/car/CarController.h"
 #include "gameplay/controller/GameController.h"
 #include "platform/device.h"
 #include "platform/frame_loop.h"

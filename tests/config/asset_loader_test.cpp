@@ -5,7 +5,7 @@
 
 #include "core/config/CoreDataAssetLoader.h"
 #include "economy/data/PartData.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "progression/trophies/TrophyData.h"

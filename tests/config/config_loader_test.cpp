@@ -20,7 +20,7 @@
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/data/PartData.h"
 #include "economy/shop/PurchaseInfo.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "minigames/lottery/LotteryPoolData.h"
 #include "minigames/roulette/Sectors.h"
 #include "platform/frame_loop.h"
@@ -35,7 +35,7 @@
 #include "support/GameFixture.h"
 #include "sync/SyncManager.h"
 #include "ui/presets/Presets.h"
-#include "vehicle/garage/GarageController.h"
+#include "gameplay/garage/GarageController.h"
 
 using namespace DH;
 using json = nlohmann::json;

@@ -11,7 +11,7 @@
 #include "gameplay/level/BackgroundLoader.h"
 #include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/level/LevelInitial.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/input.h"
 #include "platform/log.h"

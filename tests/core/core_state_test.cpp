@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state/CoreData.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "minigames/lottery/LotteryPoolData.h"
 #include "platform/log.h"

@@ -11,7 +11,7 @@
 #include "economy/currency/CurrencyManager.h"
 #include "economy/data/PartData.h"
 #include "gameplay/checkpoint/CheckPoint.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "menu/MainMenuController.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

@@ -4,7 +4,7 @@
 // everything held.
 #include <gtest/gtest.h>
 
-#include "gameplay/car/CarController.h"
+#include "vehicle/car/CarController.h"
 #include "platform/input.h"
 #include "tests/support/RaceFixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "economy/currency/CurrencyManager.h"
 #include "core/state/LevelData.h"
-#include "gameplay/level/LevelInfo.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelInfo.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "tests/support/GameFixture.h"

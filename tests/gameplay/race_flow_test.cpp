@@ -6,7 +6,7 @@
 #include "content/scenes/LevelFile.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/state/LevelData.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "gameplay/controller/GameController.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/levelend/SplashLevelEnded.h"

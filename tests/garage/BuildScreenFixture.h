@@ -11,8 +11,8 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "tests/support/RaceFixture.h"
-#include "vehicle/garage/BuildAreaUIView.h"
-#include "vehicle/garage/BuildScreenParts.h"
+#include "gameplay/garage/BuildAreaUIView.h"
+#include "gameplay/garage/BuildScreenParts.h"
 #include "vehicle/model/RoverDataModel.h"
 
 namespace DH::Testing {

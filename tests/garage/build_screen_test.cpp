@@ -11,7 +11,7 @@
 #include "tests/garage/BuildScreenFixture.h"
 #include "ui/dialogs/SplashController.h"
 #include "vehicle/builder/RoverBuilder.h"
-#include "vehicle/garage/UpgradeMenuSplash.h"
+#include "gameplay/garage/UpgradeMenuSplash.h"
 #include "vehicle/parts/GamePartData.h"
 
 namespace DH::Testing {

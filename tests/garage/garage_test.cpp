@@ -15,8 +15,8 @@
 #include "tests/garage/BuildScreenFixture.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashController.h"
-#include "vehicle/garage/GarageController.h"
-#include "vehicle/garage/ViewOfRover.h"
+#include "gameplay/garage/GarageController.h"
+#include "gameplay/garage/ViewOfRover.h"
 
 namespace DH::Testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/profile/PrefsPresets.h"
 #include "core/state/CoreData.h"
 #include "core/state/LevelData.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "menu/StopAdsMessage.h"

@@ -8,7 +8,7 @@
 
 #include "core/profile/PrefsPresets.h"
 #include "gameplay/controller/GameController.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/services.h"

@@ -14,7 +14,7 @@
 #include "ui/text/TextPresets.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/time/GlobalTimeCounter.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "tests/profile/ProfileSample.h"

@@ -10,7 +10,7 @@
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
 #include "economy/data/PartData.h"
-#include "gameplay/level/LevelInfo.h"
+#include "core/state/LevelInfo.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "progression/experience/ExperienceBar.h"

@@ -9,10 +9,10 @@
 
 #include "core/boot/SceneSwitcher.h"
 #include "core/state/CoreData.h"
-#include "gameplay/car/CarController.h"
+#include "vehicle/car/CarController.h"
 #include "gameplay/controller/GameController.h"
-#include "gameplay/level/LevelInfo.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelInfo.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/levelend/SplashLevelEnded.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/prefs.h"

@@ -12,7 +12,7 @@
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/state/CoreData.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/audio.h"
 #include "platform/log.h"

@@ -7,7 +7,7 @@
 #include "core/state/CoreData.h"
 #include "core/state/LevelData.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "platform/render.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

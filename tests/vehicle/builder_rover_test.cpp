@@ -7,7 +7,7 @@
 
 #include "content/scenes/TestTrack.h"
 #include "gameplay/checkpoint/CheckPoint.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/RoverTrackFixture.h"
 #include "ui/presets/Presets.h"

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "content/parts/PartContent.h"
-#include "gameplay/car/CarBlackBox.h"
-#include "gameplay/level/BatteryIndicationRegion.h"
-#include "gameplay/level/LevelParam.h"
+#include "vehicle/car/CarBlackBox.h"
+#include "economy/loot/BatteryIndicationRegion.h"
+#include "core/state/LevelParam.h"
 #include "content/audio/AudioContent.h"
 #include "core/boot/SceneSwitcher.h"
 #include "services/AudioManager.h"
 #include "tests/support/GameFixture.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/builder/RoverImpact.h"
-#include "vehicle/builder/RoverPartTemplates.h"
+#include "content/parts/RoverPartTemplates.h"
 #include "vehicle/physics/PartSPhKinds.h"
 #include "vehicle/physics/PartSPhWheel.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "content/scenes/TestTrack.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "gameplay/controller/GameController.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "platform/frame_loop.h"
 #include "platform/scenes.h"
 #include "tests/support/GameFixture.h"

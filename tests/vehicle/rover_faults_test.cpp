@@ -10,12 +10,12 @@
 
 #include "content/scenes/TestTrack.h"
 #include "gameplay/checkpoint/CheckPoint.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/RoverTrackFixture.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/builder/RoverBuilder.h"
-#include "vehicle/builder/RoverPartTemplates.h"
+#include "content/parts/RoverPartTemplates.h"
 #include "vehicle/physics/PartSPhKinds.h"
 
 using namespace DH;

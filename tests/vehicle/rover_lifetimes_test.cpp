@@ -2,7 +2,7 @@
 // called again, and everything that kept a handle to it reads it as gone.
 #include <gtest/gtest.h>
 
-#include "gameplay/car/CarController.h"
+#include "vehicle/car/CarController.h"
 #include "platform/physics2d.h"
 #include "platform/ref.h"
 #include "tests/support/RoverTrackFixture.h"

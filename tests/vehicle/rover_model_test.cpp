@@ -7,7 +7,7 @@
 #include "gameplay/controller/GameController.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/physics2d.h"
-#include "vehicle/builder/RoverPartTemplates.h"
+#include "content/parts/RoverPartTemplates.h"
 #include "vehicle/physics/PartSPhWheel.h"
 #include "VehicleFixture.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "content/scenes/TestTrack.h"
-#include "gameplay/car/CarBlackBox.h"
-#include "gameplay/car/CarController.h"
-#include "gameplay/level/LevelParam.h"
+#include "vehicle/car/CarBlackBox.h"
+#include "vehicle/car/CarController.h"
+#include "core/state/LevelParam.h"
 #include "platform/frame_loop.h"
 #include "platform/physics2d.h"
 #include "tests/support/RoverTrackFixture.h"

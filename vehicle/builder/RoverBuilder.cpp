@@ -4,15 +4,12 @@
 #include <functional>
 
 #include "core/state/CoreData.h"
-#include "gameplay/car/CarBlackBox.h"
-#include "gameplay/checkpoint/CheckPoint.h"
-#include "gameplay/controller/GameController.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/scenes.h"
 #include "ui/presets/Presets.h"
-#include "vehicle/builder/RoverPartTemplates.h"
-#include "vehicle/garage/BuildAreaUIView.h"
+#include "vehicle/RaceLink.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "vehicle/model/RoverDesignCheck.h"
 #include "vehicle/physics/PartSpecialPhysics.h"
 
@@ -39,18 +36,14 @@ void RoverBuilder::Awake() {
 }
 
 void RoverBuilder::OnEnable() {
-  WhileEnabled(GameController::GameIsRunning().Subscribe([this] { buildCar(); }));
-  WhileEnabled(CheckpointLevelEnd::OnCheckpointStartLoading().Subscribe([this](CheckPoint* c) { CheckPointLoadParts(c); }));
+  WhileEnabled(RaceSignals::Get().GameIsRunning.Subscribe([this] { buildCar(); }));
+  WhileEnabled(RaceSignals::Get().OnCheckpointStartLoading.Subscribe([this](CheckPoint* c) { CheckPointLoadParts(c); }));
 }
 
 void RoverBuilder::ReadCellPositions() {
   // The cells are laid out as the build screen shows them (read in its normal presentation),
   // at race size over the level's start: cell (0, 0) at the grid origin, one part size apart.
-  BuildAreaUIView* screen = buildAreaUIView.get();
-  if (!screen) {
-    if (GameController* controller = GameController::Instance()) screen = controller->buildAreaUIView.get();
-  }
-  const auto shown = screen ? screen->GetMatrixOfPartPositions() : BuildAreaUIView::Matrix{};
+  const RoverHooks::Matrix shown = RoverHooks::ShownCellPositions()(buildAreaUIView.get());
   const bool read = shown.size() == static_cast<size_t>(constrZoneHeight) &&
                     shown[0].size() == static_cast<size_t>(constrZoneWidth) && shown[0][1].x - shown[0][0].x > 0 &&
                     shown[1][0].y - shown[0][0].y > 0;
@@ -78,7 +71,7 @@ void RoverBuilder::ReadCellPositions() {
 Part* RoverBuilder::MakePart(const PartSlot& slot, Engine::Vector3 position) {
   const PT type = slot.CurrentPartType();
   Part* templ = partManager ? partManager->GetPartPref(type) : nullptr;
-  Engine::Template copy = templ ? RoverPartTemplates::Make(type) : Engine::Template{};
+  Engine::Template copy = templ ? RoverHooks::DrivingCopy()(type) : Engine::Template{};
   if (!copy) {
     Engine::Log::Warning("RoverBuilder.MakePart : part " + CoreDataShop::PartTypeName(type) + " has no template");
     return nullptr;
@@ -232,7 +225,7 @@ void RoverBuilder::connectingRoverParts(int i, int j, int index, bool nearCabin)
 
 void RoverBuilder::CheckPointLoadParts(CheckPoint*) {
   buildCarFromCheckpoint();
-  if (CheckPoint* last = CheckPoint::LastTakenCheckpoint().get()) ++last->countOfTry;
+  RoverHooks::CheckpointReloaded()();
 }
 
 void RoverBuilder::buildCarFromCheckpoint() {
@@ -254,8 +247,7 @@ void RoverBuilder::buildCarFromCheckpoint() {
     }
   }
   roverImpact->ClearCells();
-  CheckPoint* last = CheckPoint::LastTakenCheckpoint().get();
-  const Engine::Vector3 offset = last ? last->RoverStartPosition() : Engine::Vector3{};
+  const Engine::Vector3 offset = RoverHooks::CheckpointStartPosition()();
   buildRoverCabin(offset);
   for (int i = 0; i < constrZoneHeight; ++i) {
     for (int j = 0; j < constrZoneWidth; ++j) {

@@ -1,8 +1,8 @@
 #include "vehicle/builder/RoverImpact.h"
 
 #include "core/state/CoreData.h"
-#include "gameplay/checkpoint/CheckPoint.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
+#include "vehicle/RaceLink.h"
 #include "vehicle/physics/PartSpecialPhysics.h"
 #include "vehicle/physics/PartPhysics.h"
 
@@ -18,7 +18,7 @@ constexpr int kAround[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 }  // namespace
 
 void RoverImpact::OnEnable() {
-  WhileEnabled(CheckPoint::OnCheckpointCompleted().Subscribe([this](CheckPoint* c) { CheckPointSaveParts(c); }));
+  WhileEnabled(RaceSignals::Get().OnCheckpointCompleted.Subscribe([this](CheckPoint* c) { CheckPointSaveParts(c); }));
   WhileEnabled(Connector::PartWasBroken().Subscribe([this](Part* p) { partBroken(p); }));
   WhileEnabled(Connector::JointWasBroken().Subscribe([this](Part* p) { jointBroken(p); }));
 }
@@ -182,23 +182,8 @@ void RoverImpact::checkSideParts(int i, int j) {
 void RoverImpact::CheckPointSaveParts(CheckPoint* checkPoint) {
   for (int i = 0; i < kH; ++i)
     for (int j = 0; j < kW; ++j) CheckPointsSavedcarPartsArray()[i][j] = Enabled(GetRoverPart(i, j));
-  CheckPoint::LastTakenCheckpoint() = Engine::Ref(checkPoint);
-  if (checkPoint) {
-    LevelParam& run = CoreData::CurrentLevel();
-    CheckpointSettings& s = checkPoint->checkpointSettings;
-    s.levelParam = &run;
-    s.energy = run.energy();
-    s.energyLimit = run.energyLimit();
-    s.energyRealLimit = run.energyRealLimit();
-    s.mileage = run.mileage();
-    s.turboIsActivated = run.turboIsActivated;
-    s.anyPartWasBroken = run.anyPartWasBroken;
-    s.cabinRoofIsAlive = ::RoofJoint::EnableRoofJoint();
-    s.lastTimePointIndex = static_cast<int>(run.RealTimePoint()->size()) - 1;
-    s.recordMileage = run.recordMileage();
-    s.progress = run.progress();
-    s.totalDistanceTravelled = run.totalDistanceTravelled();
-  }
+  // The checkpoint and its snapshot of the run are the race's to keep.
+  RoverHooks::CheckpointTaken()(checkPoint);
   checkPointSavedcountOfActivePart() = countOfActivePart();
 }
 

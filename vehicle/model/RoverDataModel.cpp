@@ -6,13 +6,10 @@
 #include "core/profile/CoreDataSaver.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/data/PartData.h"
-#include "gameplay/controller/GameController.h"
-#include "gameplay/modes/GameMode.h"
 #include "platform/physics2d.h"
+#include "vehicle/RaceLink.h"
 #include "vehicle/parts/PartSpecialProperties.h"
 #include "vehicle/model/RoverDesignCheck.h"
-#include "vehicle/builder/RoverPartTemplates.h"
-#include "vehicle/garage/BuildAreaUIView.h"
 #include "vehicle/parts/PartManager.h"
 #include "vehicle/physics/PartSPhWheel.h"
 
@@ -119,7 +116,7 @@ void RoverDataModel::CreateAllCells() {
 
 void RoverDataModel::slotWasUpdated(PartSlot* slot) {
   PartSlotWasUpdated.Raise(slot);
-  if (GameMode* mode = CoreData::gameMode()) mode->SaveConstructionZone(*this, slot);
+  RoverHooks::SaveConstructionZone()(*this, slot);
 }
 
 // --- cabin ----------------------------------------------------------------------------------
@@ -384,7 +381,7 @@ Engine::Vector3 RoverDataModel::UpdateCenterOfMass(float width, float height) co
       // A wheel (a part that carries the wheel physics) counts every body of its template:
       // wheel, housing, hidden debris. Any other part counts the template's own body.
       const bool wheel = templ->GetComponent<CarElement::PartSPhWheel>() ||
-                         CarElement::RoverPartTemplates::CarriesWheelPhysics(s->CurrentPartType());
+                         RoverHooks::CarriesWheelPhysics()(s->CurrentPartType());
       std::vector<Engine::Rigidbody2D*> bodies;
       if (wheel) {
         bodies = templ->gameObject().GetComponentsInChildren<Engine::Rigidbody2D>(true);
@@ -491,7 +488,7 @@ void RoverDataModel::NullConstructionZone() {
 }
 
 void RoverDataModel::InitConstructionZone() {
-  if (GameMode* mode = CoreData::gameMode()) mode->InitConstructionZone(*this);
+  RoverHooks::InitConstructionZone()(*this);
   for (auto& row : constructionZoneGM)
     for (auto& cell : row)
       if (cell) attach(*cell);
@@ -499,7 +496,7 @@ void RoverDataModel::InitConstructionZone() {
 
 // --- lifecycle ------------------------------------------------------------------------------
 void RoverDataModel::OnEnable() {
-  WhileEnabled(GameController::ClearConstructorZone().Subscribe([this] { clearConstructionZone(); }));
+  WhileEnabled(RaceSignals::Get().ClearConstructorZone.Subscribe([this] { clearConstructionZone(); }));
   WhileEnabled(GlobalTimeCounter::OnApplicationActive().Subscribe([this](int state) { applicationIsActive(state); }));
 }
 
@@ -510,19 +507,13 @@ void RoverDataModel::applicationIsActive(int state) {
 void RoverDataModel::OnDisable() { detachAll(); }
 
 void RoverDataModel::Start() {
-  if (!partManager) {
-    if (GameController* gc = GameController::Instance()) partManager = gc->partManager;
-  }
+  if (!partManager) partManager = RoverHooks::ScenePartManager()();
   RunFirstFrameSetUp();
 }
 
 void RoverDataModel::RunFirstFrameSetUp() {
   InitConstructionZone();
-  GameController* controller = GameController::Instance();
-  BuildAreaUIView* screen = controller ? controller->buildAreaUIView.get() : nullptr;
-  if (!screen) return;
-  if (!screen->WasStarted()) screen->StartAction();
-  partMatrix = screen->MatrixOfPartPosNoScaling();
+  RoverHooks::BuildScreenSetUp()(*this);
 }
 
 }  // namespace DH

@@ -5,7 +5,7 @@
 #include "economy/shop/PurchaseInfo.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "progression/experience/ExperienceManager.h"
+#include "vehicle/RaceLink.h"
 
 namespace DH {
 
@@ -16,11 +16,8 @@ int CapOf(PT type) {
   const CoreDataShop::PartData* data = CoreDataShop::FindPart(type);
   return data ? data->CountOfParts() : 0;
 }
-// Experience for a part: the reason is the member name of the gain, a blank and the kind's name.
-void GrantExperience(int amount, ExperienceManager::REASON_OF_CHANGE why, PT type) {
-  ExperienceManager::AddExperience(ExperienceItem(amount),
-                                   std::string(ExperienceManager::ReasonName(why)) + " " + CoreDataShop::PartTypeName(type));
-}
+// Experience for a part, given by the progression.
+void GrantExperience(int amount, RoverHooks::PartGain why, PT type) { RoverHooks::PartExperience()(amount, why, type); }
 }  // namespace
 
 int GamePartData::GetCountOfPart(PT type) {
@@ -36,7 +33,7 @@ void GamePartData::AddNewPart(PT type) {
   if (!CoreDataShop::GetCurrencyPriceOfPart(type, false)) return;
   int count = ++UserParts()[type];
   if (const CoreDataShop::PartData* data = CoreDataShop::FindPart(type))
-    GrantExperience(data->GetExperienceByAddPart(count - 1), ExperienceManager::REASON_OF_CHANGE::add_part, type);
+    GrantExperience(data->GetExperienceByAddPart(count - 1), RoverHooks::PartGain::add_part, type);
   UserPartsChanged().Raise(type);
   CoreDataSaver::SavePart(static_cast<int>(type), count);
 }
@@ -67,7 +64,7 @@ void GamePartData::UpgradePart(PT type) {
     int level = ++it->second;
     if (price.Money != AUTO_UPGRADE_COST)
       if (const CoreDataShop::PartData* data = CoreDataShop::FindPart(type))
-        GrantExperience(data->GetExperienceByUpgradePart(level - 1), ExperienceManager::REASON_OF_CHANGE::upgrade, type);
+        GrantExperience(data->GetExperienceByUpgradePart(level - 1), RoverHooks::PartGain::upgrade, type);
   }
   UserPartsUpgraded().Raise(type);
 }

@@ -1,7 +1,7 @@
 #include "vehicle/parts/Part.h"
 
 #include "core/state/CoreData.h"
-#include "gameplay/modes/GameMode.h"
+#include "vehicle/RaceLink.h"
 #include "vehicle/parts/PartSpecialProperties.h"
 #include "platform/physics2d.h"
 
@@ -39,8 +39,7 @@ void PartProperties::SetProperty(Engine::Vector3 position, float rotatePosition,
     t->SetParent(parent, true);
   }
   rotatePart(rotatePosition);
-  GameMode* mode = CoreData::gameMode();
-  int level = mode ? mode->GetPartLevel(partType) : 0;
+  int level = RoverHooks::PartLevel()(partType);
   if (level != 0) upgradingPart(level);
 }
 

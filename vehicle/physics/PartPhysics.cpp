@@ -1,7 +1,7 @@
 #include "vehicle/physics/PartPhysics.h"
 
 #include "core/state/CoreData.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "services/AudioManager.h"
 #include "vehicle/builder/RoverBuilder.h"
 #include "vehicle/physics/RoverRandom.h"

@@ -4,9 +4,9 @@
 
 #include "core/state/CoreData.h"
 #include "platform/particles.h"
-#include "gameplay/car/CarBlackBox.h"
-#include "gameplay/level/BatteryIndicationRegion.h"
-#include "gameplay/level/LevelParam.h"
+#include "vehicle/car/CarBlackBox.h"
+#include "economy/loot/BatteryIndicationRegion.h"
+#include "core/state/LevelParam.h"
 #include "services/AudioManager.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/builder/RoverImpact.h"

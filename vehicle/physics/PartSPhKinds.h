@@ -11,7 +11,7 @@
 #include "vehicle/physics/PartPhysics.h"
 #include "vehicle/physics/PartSPhWheel.h"
 
-#include "gameplay/level/BatteryIndicationRegion.h"
+#include "economy/loot/BatteryIndicationRegion.h"
 
 namespace DH::CarElement {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "services/AudioManager.h"
 #include "ui/presets/Presets.h"
 

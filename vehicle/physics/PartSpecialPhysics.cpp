@@ -1,7 +1,7 @@
 #include "vehicle/physics/PartSpecialPhysics.h"
 
 #include "core/state/CoreData.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "ui/presets/Presets.h"
 
 namespace DH::CarElement {

@@ -2,7 +2,7 @@
 // The base of every part kind's behaviour while driving: the part's on switch, the driving
 // controls it listens to with their dispatch each physics step, and the one way parts spend
 // energy.
-#include "gameplay/car/CarController.h"
+#include "vehicle/car/CarController.h"
 #include "platform/object.h"
 #include "vehicle/physics/RoverParts.h"
 

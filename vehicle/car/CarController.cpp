@@ -1,13 +1,13 @@
-#include "gameplay/car/CarController.h"
+#include "vehicle/car/CarController.h"
 
 #include <cmath>
 
 #include "core/state/CoreData.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/car/CarBlackBox.h"
-#include "gameplay/common/RaceMath.h"
-#include "gameplay/common/RaceRandom.h"
-#include "gameplay/level/LevelParam.h"
+#include "vehicle/car/CarBlackBox.h"
+#include "vehicle/common/RaceMath.h"
+#include "vehicle/common/RaceRandom.h"
+#include "core/state/LevelParam.h"
 #include "services/AudioManager.h"
 #include "ui/text/ShadowTextMesh.h"
 #include "vehicle/builder/RoverImpact.h"

@@ -1,4 +1,4 @@
-#include "vehicle/garage/BuildScreenParts.h"
+#include "gameplay/garage/BuildScreenParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "platform/time.h"
 #include "services/AudioManager.h"
 #include "ui/presets/Presets.h"
-#include "vehicle/garage/CellTurn.h"
+#include "gameplay/garage/CellTurn.h"
 #include "vehicle/parts/GamePartData.h"
 #include "vehicle/parts/PartManager.h"
 

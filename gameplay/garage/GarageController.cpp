@@ -1,4 +1,4 @@
-#include "vehicle/garage/GarageController.h"
+#include "gameplay/garage/GarageController.h"
 
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
@@ -14,8 +14,8 @@
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/text/TextFormatter.h"
 #include "ui/text/TextPresets.h"
-#include "vehicle/garage/BuildAreaUIView.h"
-#include "vehicle/garage/ViewOfRover.h"
+#include "gameplay/garage/BuildAreaUIView.h"
+#include "gameplay/garage/ViewOfRover.h"
 #include "vehicle/model/RoverDataModel.h"
 
 namespace DH {

@@ -1,11 +1,11 @@
-#include "vehicle/garage/BuildAreaUIView.h"
+#include "gameplay/garage/BuildAreaUIView.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/state/CoreData.h"
 #include "ui/util/CameraConfig.h"
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "gameplay/pilot/Hero.h"
 #include "platform/log.h"
@@ -14,7 +14,7 @@
 #include "services/KesMediationSDK.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/dialogs/SplashController.h"
-#include "vehicle/garage/UpgradeMenuSplash.h"
+#include "gameplay/garage/UpgradeMenuSplash.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/GamePartData.h"
 #include "vehicle/parts/Part.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/CoreDataShop.h"
+#include "core/state/GameKeys.h"
 #include "ui/util/CurrencyItem.h"
 #include "core/state/Level.h"
 #include "platform/math.h"
@@ -25,7 +25,7 @@ class LevelInfo {
   CurrencyItem AwardForComplete;
   float ExpCoeff = 0;
   int UserLevelUnlocked = 0;
-  std::vector<CoreDataShop::PartType> ExcludeParts;
+  std::vector<PartType> ExcludeParts;
   Engine::Color TextColor{1, 1, 1, 1};
   Engine::Color TextOutlineColor{0, 0, 0, 0};
 

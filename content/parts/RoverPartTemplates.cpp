@@ -1,10 +1,10 @@
-#include "vehicle/builder/RoverPartTemplates.h"
+#include "content/parts/RoverPartTemplates.h"
 
 #include <string>
 
 #include "content/parts/PartContent.h"
 #include "content/parts/PilotContent.h"
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 #include "platform/physics2d.h"
 #include "platform/physics3d.h"
 #include "platform/sprites.h"

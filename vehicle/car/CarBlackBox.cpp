@@ -1,15 +1,14 @@
-#include "gameplay/car/CarBlackBox.h"
+#include "vehicle/car/CarBlackBox.h"
 
 #include <cmath>
 
 #include "platform/context.h"
 #include "core/state/CoreData.h"
 #include "core/time/GlobalTimeCounter.h"
-#include "gameplay/level/LevelParam.h"
-#include "gameplay/modes/GameMode.h"
-#include "progression/modes/GameModeChallenges.h"
+#include "core/state/LevelParam.h"
 #include "services/AudioManager.h"
 #include "ui/presets/Presets.h"
+#include "vehicle/RaceLink.h"
 
 namespace DH {
 
@@ -159,7 +158,7 @@ void CarBlackBox::Measure() {
   setTilt({0, 0, static_cast<float>(std::sin(half)), static_cast<float>(std::cos(half))});
   // 3. Mileage: the farthest point reached only grows, and only while the race runs.
   realMileage = pos.x / METRIC_COEFF;
-  if (CoreData::gameMode() != &CoreData::GameModes::Tournament() && realMileage >= run.maxLevelLenght())
+  if (!RoverHooks::MileageRunsPastFinish()() && realMileage >= run.maxLevelLenght())
     realMileage = run.maxLevelLenght();
   if (std::fabs(run.mileage() - realMileage) > EPSILON && run.mileage() < realMileage && running) {
     run.setTotalDistanceTravelled(run.totalDistanceTravelled() + (realMileage - run.mileage()));

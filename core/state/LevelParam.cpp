@@ -1,23 +1,51 @@
-#include "gameplay/level/LevelParam.h"
+#include "core/state/LevelParam.h"
+
+#include <algorithm>
 
 #include "core/state/CoreData.h"
-#include "economy/currency/CurrencyManager.h"
 #include "core/state/LevelData.h"
-#include "gameplay/modes/GameMode.h"
-#include "progression/modes/GameModeChallenges.h"
+#include "platform/registry.h"
 
 namespace DH {
 
 namespace {
+// Kept for the process, as the program's composition is: a fresh game context finds them.
+Engine::Registry<std::string, LevelParam::CreditHook>& CreditHooks() {
+  static Engine::Registry<std::string, LevelParam::CreditHook> table("run hook");
+  return table;
+}
+Engine::Registry<std::string, LevelParam::KeepsOutOfRecordsHook>& RecordsHooks() {
+  static Engine::Registry<std::string, LevelParam::KeepsOutOfRecordsHook> table("run hook");
+  return table;
+}
+constexpr const char* kCredit = "LevelParam.Credit";
+constexpr const char* kKeepsOutOfRecords = "LevelParam.KeepsOutOfRecords";
+
 // The challenge modes (moon challenges, the daily challenge, the developer mode) keep their runs
 // out of the planet records.
-bool InChallengeMode() { return dynamic_cast<GameModeChallenges*>(CoreData::gameMode()) != nullptr; }
+bool InChallengeMode() {
+  const LevelParam::KeepsOutOfRecordsHook* hook = RecordsHooks().Find(kKeepsOutOfRecords);
+  return hook && *hook && (*hook)();
+}
+
+void Credit(int money, CurrencyType type) {
+  const LevelParam::CreditHook* hook = CreditHooks().Find(kCredit);
+  if (hook && *hook) (*hook)(money, type);
+}
 
 LevelData* RecordOf(int id) {
   auto it = CoreData::AllLevel().find(id);
   return it == CoreData::AllLevel().end() ? nullptr : &it->second;
 }
 }  // namespace
+
+bool LevelParam::RegisterCredit(const std::string& owner, CreditHook hook) {
+  return CreditHooks().Add(kCredit, owner, std::move(hook));
+}
+
+bool LevelParam::RegisterKeepsOutOfRecords(const std::string& owner, KeepsOutOfRecordsHook hook) {
+  return RecordsHooks().Add(kKeepsOutOfRecords, owner, std::move(hook));
+}
 
 void LevelParam::setRealTimePoint(std::shared_ptr<std::vector<double>> points) {
   realTimePoint_ = points ? std::move(points) : std::make_shared<std::vector<double>>();
@@ -72,7 +100,7 @@ void LevelParam::addCoin(int addedCoin) {
   Coin = std::max(Coin + addedCoin, 0);
   CoinAccum = std::max(CoinAccum + addedCoin, 0);
   coinWasChanged.Raise();
-  CurrencyManager::AddMoney(addedCoin, CurrencyType::COINS, CurrencyManager::REASON_OF_CHANGE::none);
+  Credit(addedCoin, CurrencyType::COINS);
 }
 
 void LevelParam::addCurrency(const CurrencyItem& item) {
@@ -81,15 +109,15 @@ void LevelParam::addCurrency(const CurrencyItem& item) {
     CoinAccum = std::max(CoinAccum + item.Money, 0);
     coinWasChanged.Raise();
   }
-  CurrencyManager::AddMoney(item.Money, item.CurrencyType, CurrencyManager::REASON_OF_CHANGE::none);
+  Credit(item.Money, item.CurrencyType);
 }
 
 void LevelParam::addCrystals(int crystals) {
-  CurrencyManager::AddMoney(crystals, CurrencyType::CRYSTALS, CurrencyManager::REASON_OF_CHANGE::none);
+  Credit(crystals, CurrencyType::CRYSTALS);
 }
 
 void LevelParam::addCandy(int candy) {
-  CurrencyManager::AddMoney(candy, CurrencyType::CANDY, CurrencyManager::REASON_OF_CHANGE::none);
+  Credit(candy, CurrencyType::CANDY);
 }
 
 void LevelParam::clearLevel() {

@@ -16,7 +16,7 @@
 #include "platform/scroll.h"
 #include "platform/sprites.h"
 #include "platform/tween.h"
-#include "vehicle/garage/BuildScreenParts.h"
+#include "gameplay/garage/BuildScreenParts.h"
 
 namespace DH {
 

@@ -1,4 +1,4 @@
-#include "gameplay/level/VisibilityManager.h"
+#include "economy/loot/VisibilityManager.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "vehicle/garage/UpgradeMenuSplash.h"
+#include "gameplay/garage/UpgradeMenuSplash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "core/profile/CoreDataSaver.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/data/PartData.h"
-#include "economy/events/GameEventsData.h"
+#include "gameplay/RaceHooks.h"
 #include "ui/text/TextFormatter.h"
 #include "ui/text/TextPresets.h"
 #include "vehicle/parts/GamePartData.h"
@@ -152,9 +152,7 @@ void UpgradeMenuSplash::updateCost() {
   Engine::TextMesh* top = textMesh.get();
   if (lvl < max && hasUpgrades()) {
     const CurrencyItem price = GamePartData::CostOfUpgrade(typeForUpgrade);
-    const auto& event = GameEventsData::ActiveGameEvent();
-    if (GameEventsData::SomeGameEventIsActive() && event && event->CurrentEventTarget() == GameEvent::EventTarget::Upgrade &&
-        event->CurrentEventType() == GameEvent::EventType::Discount25) {
+    if (RaceHooks::UpgradeDiscount25()()) {
       // A copy of the price: the catalogue's own record never changes.
       const int off = static_cast<int>(static_cast<float>(price.Money) * 0.25f);
       cost = CurrencyItem(price.Money - off, price.CurrencyType);

@@ -2,10 +2,12 @@
 // The run in progress: a copy of the level's record, the live values of the race (energy,
 // distance, flight time, altitude, coins, counters) and the notifications the instruments hear.
 // The current run is CoreData::CurrentLevel(); a launch makes a new one.
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "economy/CoreDataShop.h"
+#include "core/state/GameKeys.h"
 #include "ui/util/CurrencyItem.h"
 #include "platform/events.h"
 
@@ -19,6 +21,16 @@ class SpecialEventItem;
 
 class LevelParam {
  public:
+  // What a run asks of the subsystems above the core, which they register at start so that the
+  // run needs neither the money nor the modes: the economy credits what the run earns (without
+  // it nothing is credited), and the challenge modes say whether the current run keeps out of the
+  // level records (without them every run writes its records through).
+  using CreditHook = std::function<void(int money, CurrencyType currencyType)>;
+  using KeepsOutOfRecordsHook = std::function<bool()>;
+  // False, with an error line naming both owners, when the hook is registered already.
+  static bool RegisterCredit(const std::string& owner, CreditHook hook);
+  static bool RegisterKeepsOutOfRecords(const std::string& owner, KeepsOutOfRecordsHook hook);
+
   // Flags of the run.
   bool turboIsActivated = false;
   bool anyPartWasBroken = false;
@@ -53,8 +65,8 @@ class LevelParam {
   }
   int CountOfUsingCheckpoint() const { return countOfUsingCheckpoint_; }
   void setCountOfUsingCheckpoint(int v) { countOfUsingCheckpoint_ = v; }
-  const std::vector<CoreDataShop::PartType>& ExcludeParts() const { return excludeParts_; }
-  void setExcludeParts(std::vector<CoreDataShop::PartType> parts) { excludeParts_ = std::move(parts); }
+  const std::vector<PartType>& ExcludeParts() const { return excludeParts_; }
+  void setExcludeParts(std::vector<PartType> parts) { excludeParts_ = std::move(parts); }
 
   // --- energy ---
   float energyLimit() const { return energyLimit_; }
@@ -138,7 +150,7 @@ class LevelParam {
   float recordFlightTime_ = 0;
   int userLevel_ = 0;
   int countOfUsingCheckpoint_ = 0;
-  std::vector<CoreDataShop::PartType> excludeParts_;
+  std::vector<PartType> excludeParts_;
   float energyLimit_ = 0;
   float energyRealLimit_ = 0;
   float energy_ = 0;

@@ -1,4 +1,4 @@
-#include "gameplay/camera/CameraController.h"
+#include "ui/util/CameraController.h"
 
 #include <algorithm>
 #include <cmath>

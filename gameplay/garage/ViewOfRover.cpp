@@ -1,4 +1,4 @@
-#include "vehicle/garage/ViewOfRover.h"
+#include "gameplay/garage/ViewOfRover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include "gameplay/pilot/Hero.h"
 #include "platform/log.h"
-#include "vehicle/garage/BuildScreenParts.h"
-#include "vehicle/garage/CellTurn.h"
+#include "gameplay/garage/BuildScreenParts.h"
+#include "gameplay/garage/CellTurn.h"
 #include "vehicle/parts/Part.h"
 
 namespace DH {
