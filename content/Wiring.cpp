@@ -1,7 +1,13 @@
 #include "content/Wiring.h"
 
+#include "content/parts/BuiltInCatalogue.h"
+#include "core/profile/ProfileAreas.h"
+
 namespace DH {
 
-void WireContent() {}
+void WireContent() {
+  // The part catalogue a game has without loaded content tables.
+  ProfileAreas::BuiltInCatalogue().Set("content", &FillBuiltInCatalogue);
+}
 
 }  // namespace DH

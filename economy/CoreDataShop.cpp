@@ -11,6 +11,7 @@
 #include "core/config/LevelConfigurations.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/state/CoreData.h"
+#include "core/state/PartTypes.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/data/PartData.h"
 #include "economy/loot/SpecialLoot.h"
@@ -121,30 +122,6 @@ void CoreDataShop::BuildSpecialEvents(Live& live) {
 
 // ---- names ---------------------------------------------------------------------------------------
 namespace {
-struct NamedPart {
-  PT type;
-  const char* name;
-};
-#define DH_PART(n) {PT::n, #n}
-const NamedPart kParts[] = {
-    DH_PART(Locked), DH_PART(None), DH_PART(box_base), DH_PART(gyroscope), DH_PART(battery_base),
-    DH_PART(turbine), DH_PART(wheel_roller), DH_PART(wheel_base), DH_PART(wheel_nofriction),
-    DH_PART(wheel_steel), DH_PART(cabin), DH_PART(battery_accumulator), DH_PART(L0_TEST),
-    DH_PART(corner_triframe), DH_PART(wheel_sport), DH_PART(box_skul), DH_PART(box_hardy), DH_PART(exhaust),
-    DH_PART(jet), DH_PART(corner_base), DH_PART(box_starterpack), DH_PART(corner_starterpack),
-    DH_PART(battery_starterpack), DH_PART(wheel_starterpack), DH_PART(box_xmas_ho), DH_PART(wheel_xmas),
-    DH_PART(corner_xmas), DH_PART(box_xmas_lights), DH_PART(wheel_carbon_generator), DH_PART(wheel_carbon),
-    DH_PART(battery_carbon), DH_PART(box_carbon), DH_PART(corner_carbon), DH_PART(spoiler_carbon),
-    DH_PART(exhaust_bigfoot), DH_PART(tank_bigfoot), DH_PART(bumper_bigfoot), DH_PART(corner_bigfoot),
-    DH_PART(halfBox_bigfoot), DH_PART(box_bigfoot), DH_PART(wheel_bigfoot_front), DH_PART(wheel_bigfoot_back),
-    DH_PART(wheel_halloween_front), DH_PART(wheel_halloween_back), DH_PART(battery_halloween),
-    DH_PART(exhaust_halloween), DH_PART(corner_halloween), DH_PART(box_halloween),
-    DH_PART(corner_halloween_light), DH_PART(wheel_track_snowmobile), DH_PART(box_snowmobile),
-    DH_PART(corner_snowmobile), DH_PART(corner_snowmobile_windshield), DH_PART(battery_snowmobile),
-    DH_PART(wheel_ski_snowmobile), DH_PART(corner2_snowmobile), DH_PART(box_spXmas), DH_PART(corner_spXmas),
-    DH_PART(battery_spXmas), DH_PART(wheel_spXmas), DH_PART(wheel_monster), DH_PART(wheel_moto),
-};
-#undef DH_PART
 
 template <class E, std::size_t N>
 std::optional<E> ByName(const std::pair<E, const char*> (&table)[N], const std::string& name) {
@@ -174,35 +151,10 @@ const std::pair<PC, const char*> kCategories[] = {{PC::None, "None"},       {PC:
                                                   {PC::Special, "Special"}, {PC::Energy, "Energy"}, {PC::Buff, "Buff"}};
 }  // namespace
 
-const std::vector<PT>& CoreDataShop::AllPartTypes() {
-  static const std::vector<PartType> all = [] {  // a constant table, built once
-    std::vector<PartType> v;
-    for (auto& p : kParts) v.push_back(p.type);
-    return v;
-  }();
-  return all;
-}
-
-std::string CoreDataShop::PartTypeName(PartType t) {
-  for (auto& p : kParts)
-    if (p.type == t) return p.name;
-  return "";
-}
-
-bool CoreDataShop::TryPartType(int value, PartType& out) {
-  for (auto& p : kParts)
-    if (static_cast<int>(p.type) == value) {
-      out = p.type;
-      return true;
-    }
-  return false;
-}
-
-std::optional<PT> CoreDataShop::PartTypeByName(const std::string& name) {
-  for (auto& p : kParts)
-    if (name == p.name) return p.type;
-  return std::nullopt;
-}
+const std::vector<PT>& CoreDataShop::AllPartTypes() { return PartTypes::All(); }
+std::string CoreDataShop::PartTypeName(PartType t) { return PartTypes::Name(t); }
+bool CoreDataShop::TryPartType(int value, PartType& out) { return PartTypes::TryFrom(value, out); }
+std::optional<PT> CoreDataShop::PartTypeByName(const std::string& name) { return PartTypes::ByName(name); }
 
 std::string CoreDataShop::EquipmentPackTypeName(EquipmentPackType t) {
   for (const auto& [v, n] : kPacks)

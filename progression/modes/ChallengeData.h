@@ -9,6 +9,7 @@
 
 #include "platform/context.h"
 #include "core/state/CurrencyItem.h"
+#include "core/state/GameKeys.h"
 #include "platform/events.h"
 
 namespace DH {
@@ -17,7 +18,8 @@ class ChallengeData {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
   struct Live;    // what changes while the game runs
-  enum class ChallengeStatus : int { LOCKED = 0, UNLOCKED = 1, COMPLETED = 2 };
+  // A level's state (core/state/GameKeys.h).
+  using ChallengeStatus = ::DH::ChallengeStatus;
 
   static constexpr int COLUMS_IN_TIER = 5;
   static constexpr int LINES_IN_TIER = 2;
