@@ -1,7 +1,13 @@
 #include "minigames/Wiring.h"
 
+#include "core/state/CoreDataLinks.h"
+#include "minigames/lottery/LotteryPoolData.h"
+
 namespace DH {
 
-void WireMinigames() {}
+void WireMinigames() {
+  // The lottery's own switch is what the options call the lottery switch.
+  CoreDataLinks::LotterySwitch().Set("minigames", []() -> bool& { return MiniGame::LotteryPoolData::LotteryEnabled(); });
+}
 
 }  // namespace DH

@@ -21,6 +21,8 @@ ProfileArea* ProfileAreas::Find(ProfileAreaPlace place) {
   return area ? area->get() : nullptr;
 }
 
+std::string ProfileAreas::OwnerOf(ProfileAreaPlace place) { return AreaTable().OwnerOf(place); }
+
 Hook<std::optional<LevelData>()>& ProfileAreas::CurrentRunRecord() {
   static Hook<std::optional<LevelData>()> hook("CoreDataSaver.SaveCurrentLevel current run");
   return hook;

@@ -101,6 +101,8 @@ class ProfileAreas {
   static Area* Find(ProfileAreaPlace place) {
     return dynamic_cast<Area*>(Find(place));
   }
+  // Who registered the area at the place, or "" when nobody did.
+  static std::string OwnerOf(ProfileAreaPlace place);
 
   // The current run as the record of its level, or nothing when the current mode keeps no
   // records or no run exists (CoreDataSaver::SaveCurrentLevel); the race puts it in place.
