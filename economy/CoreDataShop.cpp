@@ -11,6 +11,7 @@
 #include "core/profile/CoreDataSaver.h"
 #include "core/state/CoreData.h"
 #include "economy/CatalogueHooks.h"
+#include "core/state/PartTypes.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/data/PartData.h"
 #include "economy/events/GameEventsData.h"
@@ -118,6 +119,7 @@ void CoreDataShop::BuildSpecialEvents(Live& live) {
 
 // ---- names ---------------------------------------------------------------------------------------
 namespace {
+
 template <class E, std::size_t N>
 std::optional<E> ByName(const std::pair<E, const char*> (&table)[N], const std::string& name) {
   for (const auto& [value, n] : table)
@@ -146,11 +148,10 @@ const std::pair<PC, const char*> kCategories[] = {{PC::None, "None"},       {PC:
                                                   {PC::Special, "Special"}, {PC::Energy, "Energy"}, {PC::Buff, "Buff"}};
 }  // namespace
 
-// The part kinds' names are the configuration's (core/config/ConfigDataPacket.h).
-const std::vector<PT>& CoreDataShop::AllPartTypes() { return ConfigNames::AllPartTypes(); }
-std::string CoreDataShop::PartTypeName(PartType t) { return ConfigNames::PartTypeName(t); }
-bool CoreDataShop::TryPartType(int value, PartType& out) { return ConfigNames::TryPartType(value, out); }
-std::optional<PT> CoreDataShop::PartTypeByName(const std::string& name) { return ConfigNames::PartType(name); }
+const std::vector<PT>& CoreDataShop::AllPartTypes() { return PartTypes::All(); }
+std::string CoreDataShop::PartTypeName(PartType t) { return PartTypes::Name(t); }
+bool CoreDataShop::TryPartType(int value, PartType& out) { return PartTypes::TryFrom(value, out); }
+std::optional<PT> CoreDataShop::PartTypeByName(const std::string& name) { return PartTypes::ByName(name); }
 
 std::string CoreDataShop::EquipmentPackTypeName(EquipmentPackType t) {
   for (const auto& [v, n] : kPacks)

@@ -1,9 +1,13 @@
 #include "economy/Wiring.h"
 
+#include <memory>
+
+#include "core/profile/ProfileAreas.h"
 #include "economy/EconomyBoot.h"
 #include "economy/EconomyConfiguration.h"
 #include "economy/RaceEntries.h"
 #include "economy/currency/MoneyBox.h"
+#include "economy/profile/EconomyProfileAreas.h"
 #include "economy/shop/SplashCoinsShop.h"
 #include "ui/dialogs/SplashController.h"
 
@@ -18,6 +22,9 @@ void WireEconomy() {
   // A short balance asks the money box for crystals or the coin shop.
   MessageBox::RegisterMoneyPart("economy", &MoneyBoxPart());
   RegisterEconomyRaceEntries();
+  // The coins and the equipment are the economy's profile areas.
+  ProfileAreas::Register(ProfileAreaPlace::Coins, "economy", std::make_shared<CoinsProfileArea>());
+  ProfileAreas::Register(ProfileAreaPlace::Equipment, "economy", std::make_shared<EquipmentArea>());
 }
 
 }  // namespace DH

@@ -1,5 +1,5 @@
 // The race's part of the configuration and of the built-in content: the planet records read from
-// "DataStorage/Planets" and the configuration's planet values.
+// "DataStorage/Planets", the configuration's planet values and the garage's slot prices.
 #include "gameplay/GameplayConfiguration.h"
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "core/config/ConfigSections.h"
 #include "core/config/CoreDataAssetLoader.h"
 #include "economy/CoreDataShop.h"
+#include "gameplay/garage/GarageController.h"
 #include "core/state/LevelInfo.h"
 #include "platform/render.h"
 
@@ -65,6 +66,14 @@ void RegisterGameplayConfiguration() {
   using S = ConfigSections::Section;
   constexpr const char* owner = "gameplay";
   CoreDataAssetLoader::RegisterTable(CoreDataAssetLoader::Table::Planets, owner, PlanetRecords::loadPlanetTable);
+  // Garage slots 1 to 3; another id is skipped.
+  ConfigSections::Register(S::Garage, 1, owner, [](const ConfigDataPacket& p) {
+    for (const auto& g : p.Garage) {
+      if (g.id == 1) GarageController::GarageSlot1Price() = g.currencyPrice->count;
+      else if (g.id == 2) GarageController::GarageSlot2Price() = g.currencyPrice->count;
+      else if (g.id == 3) GarageController::GarageSlot3Price() = g.currencyPrice->count;
+    }
+  });
   ConfigSections::Register(S::Planets, 1, owner, [](const ConfigDataPacket& p) {
     for (const auto& c : p.Planets) {
       auto it = CoreDataShop::AllLevelsInfo().find(c.levelName);

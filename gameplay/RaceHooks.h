@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "vehicle/common/Hook.h"
+#include "ui/util/Hook.h"
 
 namespace DH {
 

@@ -1,6 +1,10 @@
 #include "gameplay/Wiring.h"
 
+#include <memory>
+
+#include "core/profile/ProfileAreas.h"
 #include "core/state/CoreData.h"
+#include "core/state/CoreDataLinks.h"
 #include "core/state/LevelParam.h"
 #include "gameplay/GameplayBoot.h"
 #include "gameplay/GameplayConfiguration.h"
@@ -8,7 +12,9 @@
 #include "gameplay/controller/GameController.h"
 #include "gameplay/garage/BuildAreaUIView.h"
 #include "gameplay/level/CurrentLevel.h"
+#include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
+#include "gameplay/profile/GameplayProfileAreas.h"
 #include "ui/util/DH2Utill.h"
 #include "vehicle/RaceLink.h"
 #include "vehicle/model/RoverDataModel.h"
@@ -88,6 +94,16 @@ void WireGameplay() {
   RegisterGameplayBoot();
   // Every layer starts a level through the framework's helper; the run it makes is the race's.
   DH2Utill::RegisterCurrentLevelStep("gameplay", &MakeCurrentLevelByMissionId);
+  // The Christmas levels are the race's profile area, and the current run its level record.
+  ProfileAreas::Register(ProfileAreaPlace::Xmas2016Mission, "gameplay", std::make_shared<Xmas2016MissionArea>());
+  ProfileAreas::CurrentRunRecord().Set("gameplay", &CurrentRunAsRecord);
+  // The race's mode objects, the mode's activation and the run's coins, for the core state.
+  using Id = CoreData::GameModeId;
+  CoreDataLinks::RegisterGameMode(Id::None, "gameplay", [] { return std::make_shared<GameMode>(); });
+  CoreDataLinks::RegisterGameMode(Id::Normal, "gameplay", [] { return std::make_shared<GameModeNormal>(); });
+  CoreDataLinks::RegisterGameMode(Id::SpecialEvent, "gameplay", [] { return std::make_shared<GameModeSpecialEvent>(); });
+  CoreDataLinks::ActivateGameMode().Set("gameplay", [](GameMode& mode) { mode.OnEnable(); });
+  CoreDataLinks::CurrentRunCoins().Set("gameplay", [] { return CoreData::CurrentLevel().Coin; });
 }
 
 }  // namespace DH

@@ -5,14 +5,23 @@
 #include <string>
 #include <utility>
 
+#include "core/profile/ProfileAreas.h"
+#include "core/state/CoreData.h"
+#include "core/state/CoreDataLinks.h"
+#include "core/time/AlarmListner.h"
 #include "economy/CatalogueHooks.h"
 #include "economy/CoreDataShop.h"
 #include "economy/events/SpecialEventItem.h"
 #include "progression/ProgressionBoot.h"
 #include "progression/ProgressionConfiguration.h"
 #include "progression/RaceEntries.h"
+#include "economy/events/GameEventsData.h"
+#include "economy/events/SpecialEventItem.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/experience/SplashLevelUp.h"
+#include "progression/modes/ChallengeData.h"
+#include "progression/modes/GameModeChallenges.h"
+#include "progression/profile/ProgressionProfileAreas.h"
 #include "progression/trophies/TrophyData.h"
 #include "progression/trophies/TrophyDialogs.h"
 #include "ui/dialogs/SplashController.h"
@@ -55,6 +64,37 @@ void WireProgression() {
   SplashController::RegisterDialog(SplashNames::SplashLevelUp, "progression",
                                    [](R r) -> SplashBase* { return r.splashLevelUp.get(); });
   RegisterProgressionRaceEntries();
+  // The moon challenge, the tournament lives and the trophies are the progression's profile areas.
+  ProfileAreas::Register(ProfileAreaPlace::MoonMission, "progression", std::make_shared<MoonMissionArea>());
+  ProfileAreas::Register(ProfileAreaPlace::Tournament, "progression", std::make_shared<TournamentArea>());
+  ProfileAreas::Register(ProfileAreaPlace::Trophies, "progression", std::make_shared<TrophiesArea>());
+  // A new day gives the challenge attempts' purchases back.
+  AlarmListner::RegisterNewDayStep("ChallengeData.TodayLiveBoughtCount", "progression",
+                                   [] { ChallengeData::setTodayLiveBoughtCount(0); });
+  // The challenge, tournament and daily-challenge mode objects, the advertising's double-count
+  // event and the catalogue's seasonal events, for the core state.
+  using Id = CoreData::GameModeId;
+  CoreDataLinks::RegisterGameMode(Id::Moon, "progression", [] { return std::make_shared<GameModeChallenges>(); });
+  CoreDataLinks::RegisterGameMode(Id::Tournament, "progression", [] { return std::make_shared<GameModeTournament>(); });
+  CoreDataLinks::RegisterGameMode(Id::Dailychallenge, "progression",
+                                  [] { return std::make_shared<GameModeDailyChallenges>(); });
+  CoreDataLinks::AdvertisingRewardDoubled().Set("progression", [] {
+    auto ev = GameEventsData::ActiveGameEvent();
+    return GameEventsData::SomeGameEventIsActive() && ev && ev->CurrentEventTarget() == GameEvent::EventTarget::Ad &&
+           ev->CurrentEventType() == GameEvent::EventType::DoubleCount;
+  });
+  CoreDataLinks::SeasonalEvents().Set("progression", [] {
+    std::vector<SeasonalEventLink> events;
+    for (const auto& item : CoreDataShop::SpecialEvents()) {
+      if (!item) continue;
+      events.push_back(SeasonalEventLink{item->EventName, item->StartTime, item->EndTime,
+                                         [item] { item->EventHasAlreadyPassed(); },
+                                         [item] { item->EventIsNotEvenStarted(); },
+                                         [item](bool wasActive) { item->EventJustEnded(wasActive); },
+                                         [item](bool wasActive) { item->EventIsActive(wasActive); }});
+    }
+    return events;
+  });
 }
 
 }  // namespace DH

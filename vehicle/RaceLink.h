@@ -17,7 +17,7 @@
 #include "platform/context.h"
 #include "platform/events.h"
 #include "platform/object.h"
-#include "vehicle/common/Hook.h"
+#include "ui/util/Hook.h"
 
 namespace DH {
 

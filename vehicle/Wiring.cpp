@@ -1,8 +1,11 @@
 #include "vehicle/Wiring.h"
 
+#include <memory>
+
+#include "core/profile/ProfileAreas.h"
 #include "economy/CatalogueHooks.h"
 #include "vehicle/parts/GamePartData.h"
-#include "vehicle/VehicleConfiguration.h"
+#include "vehicle/profile/PartsProfileArea.h"
 
 namespace DH {
 
@@ -12,7 +15,8 @@ void WireVehicle() {
       "vehicle", {[](PartType type) { return GamePartData::UserParts().count(type) != 0; },
                   [](PartType type) { return GamePartData::GetCountOfPart(type); },
                   [](PartType type) { return GamePartData::GetPartLevel(type); }});
-  RegisterVehicleConfiguration();
+  // The part inventory is the vehicle's profile area.
+  ProfileAreas::Register(ProfileAreaPlace::Parts, "vehicle", std::make_shared<PartsArea>());
 }
 
 }  // namespace DH

@@ -1,5 +1,7 @@
 #include "core/config/ConfigDataPacket.h"
 
+#include "core/state/PartTypes.h"
+
 #include <cmath>
 #include <limits>
 
@@ -25,28 +27,6 @@ struct Named {
 const Named<CurrencyType> kCurrencies[] = {
     DH_NAMED(CurrencyType, COINS), DH_NAMED(CurrencyType, TOKENS), DH_NAMED(CurrencyType, CRYSTALS),
     DH_NAMED(CurrencyType, CANDY), DH_NAMED(CurrencyType, TICKET)};
-
-// Part kinds by member name, in declaration order.
-#define DH_PART(n) Named<PartType>{PartType::n, #n}
-const Named<PartType> kPartTypes[] = {
-    DH_PART(Locked), DH_PART(None), DH_PART(box_base), DH_PART(gyroscope), DH_PART(battery_base),
-    DH_PART(turbine), DH_PART(wheel_roller), DH_PART(wheel_base), DH_PART(wheel_nofriction),
-    DH_PART(wheel_steel), DH_PART(cabin), DH_PART(battery_accumulator), DH_PART(L0_TEST),
-    DH_PART(corner_triframe), DH_PART(wheel_sport), DH_PART(box_skul), DH_PART(box_hardy), DH_PART(exhaust),
-    DH_PART(jet), DH_PART(corner_base), DH_PART(box_starterpack), DH_PART(corner_starterpack),
-    DH_PART(battery_starterpack), DH_PART(wheel_starterpack), DH_PART(box_xmas_ho), DH_PART(wheel_xmas),
-    DH_PART(corner_xmas), DH_PART(box_xmas_lights), DH_PART(wheel_carbon_generator), DH_PART(wheel_carbon),
-    DH_PART(battery_carbon), DH_PART(box_carbon), DH_PART(corner_carbon), DH_PART(spoiler_carbon),
-    DH_PART(exhaust_bigfoot), DH_PART(tank_bigfoot), DH_PART(bumper_bigfoot), DH_PART(corner_bigfoot),
-    DH_PART(halfBox_bigfoot), DH_PART(box_bigfoot), DH_PART(wheel_bigfoot_front), DH_PART(wheel_bigfoot_back),
-    DH_PART(wheel_halloween_front), DH_PART(wheel_halloween_back), DH_PART(battery_halloween),
-    DH_PART(exhaust_halloween), DH_PART(corner_halloween), DH_PART(box_halloween),
-    DH_PART(corner_halloween_light), DH_PART(wheel_track_snowmobile), DH_PART(box_snowmobile),
-    DH_PART(corner_snowmobile), DH_PART(corner_snowmobile_windshield), DH_PART(battery_snowmobile),
-    DH_PART(wheel_ski_snowmobile), DH_PART(corner2_snowmobile), DH_PART(box_spXmas), DH_PART(corner_spXmas),
-    DH_PART(battery_spXmas), DH_PART(wheel_spXmas), DH_PART(wheel_monster), DH_PART(wheel_moto),
-};
-#undef DH_PART
 
 using GSE = GameSpecialEvents;
 const Named<GSE> kEvents[] = {DH_NAMED(GSE, Locked),        DH_NAMED(GSE, None),     DH_NAMED(GSE, Halloween2014),
@@ -93,27 +73,11 @@ namespace ConfigNames {
 std::optional<CurrencyType> Currency(const std::string& name) { return byName(kCurrencies, name); }
 std::optional<GameSpecialEvents> SpecialEvent(const std::string& name) { return byName(kEvents, name); }
 std::optional<Level::LevelName> LevelName(const std::string& name) { return byName(kLevels, name); }
-std::optional<::DH::PartType> PartType(const std::string& name) { return byName(kPartTypes, name); }
-const std::vector<::DH::PartType>& AllPartTypes() {
-  static const std::vector<::DH::PartType> all = [] {  // a constant table, built once
-    std::vector<::DH::PartType> v;
-    for (const auto& p : kPartTypes) v.push_back(p.value);
-    return v;
-  }();
-  return all;
-}
-std::string PartTypeName(::DH::PartType type) {
-  for (const auto& p : kPartTypes)
-    if (p.value == type) return p.name;
-  return "";
-}
-bool TryPartType(int value, ::DH::PartType& out) {
-  if (auto t = byValue(kPartTypes, value)) {
-    out = *t;
-    return true;
-  }
-  return false;
-}
+// The part kinds' names are the core state's one table.
+std::optional<::DH::PartType> PartType(const std::string& name) { return PartTypes::ByName(name); }
+const std::vector<::DH::PartType>& AllPartTypes() { return PartTypes::All(); }
+std::string PartTypeName(::DH::PartType type) { return PartTypes::Name(type); }
+bool TryPartType(int value, ::DH::PartType& out) { return PartTypes::TryFrom(value, out); }
 std::optional<PartPropertyInfo::PartPropertyInfoType> PropertyType(const std::string& name) {
   return byName(kProperties, name);
 }

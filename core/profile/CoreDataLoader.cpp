@@ -3,34 +3,31 @@
 #include <algorithm>
 #include <pugixml.hpp>
 
-#include "content/parts/PartContent.h"
 #include "core/config/CoreDataAssetLoader.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/PrefsPresets.h"
+#include "core/profile/ProfileAreas.h"
 #include "core/profile/ProfileText.h"
 #include "core/profile/RoverDesignText.h"
 #include "core/state/CoreData.h"
-#include "economy/currency/CurrencyManager.h"
-#include "economy/data/PartData.h"
+#include "core/state/PartTypes.h"
 #include "core/state/LevelData.h"
-#include "gameplay/modes/GameMode.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
 #include "platform/resources.h"
 #include "platform/scenes.h"
-#include "progression/modes/GameModeChallenges.h"
-#include "progression/trophies/TrophyData.h"
-#include "vehicle/parts/GamePartData.h"
 
 namespace DH {
 
 namespace P = PrefsPresets;
 using Engine::Prefs;
 using Engine::PrefsArray;
-using Status = ChallengeData::ChallengeStatus;
+using Status = ChallengeStatus;
+using ProfileText::IntArrayOr;
+using ProfileText::StringArrayOr;
 inline void Error(const std::string& text) { Engine::Log::Error(text); }
 
 namespace {
@@ -155,52 +152,6 @@ bool LoadMissionRover(const char* fileName, const char* tag, int id, const char*
   return true;
 }
 
-std::vector<Status> Normalised(const std::vector<Status>& given, std::size_t count) {
-  std::vector<Status> out(count, Status::LOCKED);
-  for (std::size_t i = 0; i < std::min(count, given.size()); ++i)
-    out[i] = (given[i] == Status::COMPLETED || given[i] == Status::UNLOCKED) ? given[i] : Status::LOCKED;
-  return out;
-}
-
-std::vector<int> IntArrayOr(const std::string& key, const std::string& where) {
-  std::string failure;
-  auto v = PrefsArray::TryGetIntArray(key, &failure);
-  if (!v) {
-    Error(where + " : " + failure);
-    return {};
-  }
-  return *v;
-}
-
-std::vector<std::string> StringArrayOr(const std::string& key, const std::string& where) {
-  std::string failure;
-  auto v = PrefsArray::TryGetStringArray(key, &failure);
-  if (!v) {
-    Error(where + " : " + failure);
-    return {};
-  }
-  return *v;
-}
-
-// A stored state entry "1=<state>"; nullopt (with an error line) when it does not read or the
-// state is out of range.
-std::optional<int> StateOfEntries(const std::vector<std::string>& entries, int maxState, const std::string& where) {
-  std::optional<int> state;
-  for (const auto& e : entries) {
-    const auto pieces = PrefsArray::Split(e, '=');
-    if (pieces.size() < 2) continue;
-    const auto code = Engine::Invariant::ParseInt(pieces[0]);
-    if (!code || *code != 1) continue;
-    const auto v = Engine::Invariant::ParseInt(pieces[1]);
-    if (!v || *v < 0 || *v > maxState) {
-      Error(where + " : bad state entry \"" + e + "\"");
-      continue;
-    }
-    state = *v;
-  }
-  return state;
-}
-
 bool IsHash(const std::string& s) {
   return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -225,13 +176,8 @@ void Guarded(const char* area, Fn&& step, bool& flag) {
 void CoreDataLoader::LoadContentFromAsset() {
   if (loadContentTables()) {
     loadContentTables()();
-  } else if (CoreDataShop::AllParts().empty()) {
-    // The built-in part catalogue comes from the part table; without it every kind is listed.
-    PartContent::FillCatalogue();
-    for (auto t : CoreDataShop::AllParts().empty() ? CoreDataShop::AllPartTypes() : std::vector<CoreDataShop::PartType>{}) {
-      if (t == CoreDataShop::PartType::Locked || t == CoreDataShop::PartType::None) continue;
-      CoreDataShop::AllParts()[t] = CoreDataShop::PartData{t, CoreDataShop::PartCategory::None, 10};
-    }
+  } else if (const auto* builtIn = ProfileAreas::BuiltInCatalogue().Get()) {
+    (*builtIn)();
   }
   AllAssetWasLoadedAction().Raise();
   AllAssetWasLoaded() = true;
@@ -382,58 +328,19 @@ void CoreDataLoader::loadAllLevelsFromPrefs() {
 }
 
 // --- coins, parts, sound ---------------------------------------------------------------------
+// The coins belong to the economy and the part inventory to the vehicle, which register their areas.
 void CoreDataLoader::loadCoins() {
-  if (Prefs::HasKey(P::Coins)) {
-    if (Prefs::TypeOf(P::Coins) != Engine::PrefsType::Int) {
-      // Not a balance: the player's real one stays, and the text is left where it is.
-      Error("CoreDataLoader.loadCoins : the key (Coins) does not hold an integer; the balance is kept");
-    } else {
-      CurrencyManager::SetMoney(Prefs::GetInt(P::Coins, 0), CurrencyType::COINS);
-      Prefs::DeleteKey(P::Coins);
-    }
-  }
-  coinsLoaded() = true;
+  if (auto* area = ProfileAreas::Find(ProfileAreaPlace::Coins))
+    area->Load();
+  else
+    coinsLoaded() = true;
 }
 
 void CoreDataLoader::loadUserParts() {
-  using PT = CoreDataShop::PartType;
-  for (const auto& [type, data] : CoreDataShop::AllParts()) {
-    const std::string t = Str(static_cast<int>(type));
-    const std::string name = CoreDataShop::PartTypeName(type);
-    if (!GamePartData::UserParts().count(type)) {
-      const std::string key = P::PartPrefix + t;
-      int count = ProfileText::ReadInt(key, 0, "CoreDataLoader.loadUserPrefs : Error loading of " + name + " part. Error");
-      if (count < 0) {
-        Error("CoreDataLoader.loadUserPrefs : Error loading of " + name + " part. Error: negative count " + Str(count));
-        count = 0;
-      }
-      if (!CoreDataProtection::CheckData(key, Str(Prefs::GetInt(key, 0)))) {
-        count = 0;
-        Prefs::DeleteKey(key);
-      }
-      GamePartData::UserParts()[type] = count;
-      GamePartData::NewParts()[type] =
-          ProfileText::ReadInt(P::IsPartViewedPrefix + t, 0, "CoreDataLoader.loadUserPrefs") == 0;
-    }
-    const std::string pkey = P::PropPartPrefix + t;
-    int level = ProfileText::ReadInt(pkey, 0, "CoreDataLoader.loadUserPrefs : Error loading of " + name + " upgrade. Error");
-    if (level < 0) {
-      Error("CoreDataLoader.loadUserPrefs : Error loading of " + name + " upgrade. Error: negative level " + Str(level));
-      level = 0;
-    }
-    if (!CoreDataProtection::CheckData(pkey, Str(Prefs::GetInt(pkey, 0)))) {
-      level = 0;
-      Prefs::DeleteKey(pkey);
-    }
-    GamePartData::PartsLevels()[type] = level;
-    CoreDataSaver::SaveProperty(static_cast<int>(type));
-  }
-  const std::pair<PT, int> defaults[] = {{PT::box_base, 1}, {PT::battery_base, 1}, {PT::wheel_base, 2}};
-  for (auto [type, n] : defaults)
-    if (GamePartData::GetCountOfPart(type) == 0)
-      for (int i = 0; i < n; ++i) GamePartData::AddNewPart(type);
-  partsLoaded() = true;
-  GamePartData::UserPartsWasLoaded().Raise();
+  if (auto* area = ProfileAreas::Find(ProfileAreaPlace::Parts))
+    area->Load();
+  else
+    partsLoaded() = true;
 }
 
 void CoreDataLoader::LoadSoundEffectState() {
@@ -449,48 +356,18 @@ void CoreDataLoader::LoadSoundMusicState() {
 }
 
 // --- equipment -------------------------------------------------------------------------------
+// The equipment belongs to the economy, which registers its area.
 void CoreDataLoader::LoadEquipment() {
   loadEquipFromPrefs();
   equipmentLoaded() = true;
 }
 
 void CoreDataLoader::loadEquipFromPrefs() {
-  const std::string where = "CoreDataLoader.loadEquipFromPrefs";
-  if (Prefs::HasKey(P::PurchasedEquipment)) {
-    auto ids = IntArrayOr(P::PurchasedEquipment, where);
-    if (!CoreDataProtection::CheckData(P::PurchasedEquipment, ProfileText::JoinDigits(ids))) {
-      ids.clear();
-      Prefs::DeleteKey(P::PurchasedEquipment);
-    }
-    CoreDataShop::ListPurchasedEquipmentId() = ids;
-  }
-  if (Prefs::HasKey(P::UseEquipment)) {
-    for (const auto& entry : StringArrayOr(P::UseEquipment, where)) {
-      const auto pieces = PrefsArray::Split(entry, ':');
-      if (pieces.size() != 2) {
-        Error(where + " : parsing error");
-        continue;
-      }
-      const auto pack = Engine::Invariant::ParseInt(pieces[0]);
-      const auto id = Engine::Invariant::ParseInt(pieces[1]);
-      if (!pack || !id || *pack < 0 || *pack > 3) {
-        Error(where + " : bad equipment entry \"" + entry + "\"");
-        continue;
-      }
-      CoreDataShop::ActiveEquipmentPack()[static_cast<CoreDataShop::EquipmentPackType>(*pack)] = *id;
-    }
-  }
-  LoadDefaultEquipment();
+  if (auto* area = ProfileAreas::Find<EquipmentProfileArea>(ProfileAreaPlace::Equipment)) area->LoadFromPrefs();
 }
 
 void CoreDataLoader::LoadDefaultEquipment() {
-  using E = CoreDataShop::EquipmentPackType;
-  const std::pair<E, int> defaults[] = {{E::helmet, 120}, {E::bottom_part, 162}, {E::top_part, 164}, {E::cockpit, 49}};
-  auto& owned = CoreDataShop::ListPurchasedEquipmentId();
-  for (auto [pack, id] : defaults) {
-    if (!CoreDataShop::ActiveEquipmentPack().count(pack)) CoreDataShop::ActiveEquipmentPack()[pack] = id;
-    if (std::find(owned.begin(), owned.end(), id) == owned.end()) owned.push_back(id);
-  }
+  if (auto* area = ProfileAreas::Find<EquipmentProfileArea>(ProfileAreaPlace::Equipment)) area->LoadDefaultEquipment();
 }
 
 // --- construction grid -------------------------------------------------------------------------
@@ -522,56 +399,37 @@ bool CoreDataLoader::LoadConstructionZone(const std::string& slotKey) {
 }
 
 // --- challenges ------------------------------------------------------------------------------
+// The moon challenge and the tournament belong to the progression, the Christmas levels to the
+// race, which register their areas.
 void CoreDataLoader::loadMoonMission() {
-  const std::string where = "CoreDataLoader.loadMoonMission";
-  auto stored = IntArrayOr(P::MoonChallengeLevelsStatus, where);
-  if (!CoreDataProtection::CheckData(P::MoonChallengeLevelsStatus, ProfileText::JoinDigits(stored))) {
-    std::fill(stored.begin(), stored.end(), 0);
-    Prefs::DeleteKey(P::MoonChallengeLevelsStatus);
-  }
-  const int count = GameModeChallenges::CountOfLevels();
-  std::vector<Status> loaded(static_cast<std::size_t>(count), Status::LOCKED);
-  for (std::size_t i = 0; i < std::min(loaded.size(), stored.size()); ++i) loaded[i] = static_cast<Status>(stored[i]);
-  ApplyMoonLevels(loaded);
-  auto& moon = CoreData::GameModes::Moon().ChallengeData();
-  moon.setAttempts(ProfileText::ReadInt(P::MoonAttempts, moon.MaxAttempts(), where));
-  ChallengeData::setTodayLiveBoughtCount(ProfileText::ReadInt(P::TodayLiveBoughtCount, 0, where));
-  auto tries = IntArrayOr(P::DailyTotalCountOfTry, where);
-  tries.resize(static_cast<std::size_t>(count), 0);
-  ChallengeData::TotalCountOfTry() = tries;
-  moonMissionLoaded() = true;
+  if (auto* area = ProfileAreas::Find(ProfileAreaPlace::MoonMission))
+    area->Load();
+  else
+    moonMissionLoaded() = true;
 }
 
 void CoreDataLoader::ApplyMoonLevels(const std::vector<Status>& otherLevels) {
-  const std::size_t count = static_cast<std::size_t>(GameModeChallenges::CountOfLevels());
-  auto levels = Normalised(otherLevels, count);
-  if (Prefs::HasKey(P::DailyIndex)) {
-    const int v = ProfileText::ReadInt(P::DailyIndex, 1, "CoreDataLoader.ApplyMoonLevels");
-    Engine::Log::Info("CoreDataLoader.ApplyMoonLevels (8cf320-1) DailyIndex :" + Str(v));
-    Prefs::DeleteKey(P::DailyIndex);
-    const std::size_t n = v < 0 ? 0 : std::min(count, static_cast<std::size_t>(v));
-    for (std::size_t i = 0; i < n; ++i)
-      if (levels[i] == Status::LOCKED) levels[i] = Status::UNLOCKED;
-  }
-  CoreData::GameModes::Moon().ChallengeData().setLevelsStatusFromLoader(std::move(levels));
+  if (auto* area = ProfileAreas::Find<ChallengeLevelsProfileArea>(ProfileAreaPlace::MoonMission))
+    area->ApplyLevels(otherLevels);
 }
 
 void CoreDataLoader::loadXmas2016Mission() {
-  const auto stored = IntArrayOr(P::Xmas2016LevelsStatus, "CoreDataLoader.loadXmas2016Mission");
-  std::vector<Status> states(GameModeSpecialEvent::LEVELS_ID().size(), Status::LOCKED);
-  for (std::size_t i = 0; i < std::min(states.size(), stored.size()); ++i) states[i] = static_cast<Status>(stored[i]);
-  ApplyXmasLevels(states);
-  xmas2016MissionLoaded() = true;
+  if (auto* area = ProfileAreas::Find(ProfileAreaPlace::Xmas2016Mission))
+    area->Load();
+  else
+    xmas2016MissionLoaded() = true;
 }
 
 void CoreDataLoader::ApplyXmasLevels(const std::vector<Status>& otherLevels) {
-  GameModeSpecialEvent::setLevelsStatus(Normalised(otherLevels, GameModeSpecialEvent::LEVELS_ID().size()));
+  if (auto* area = ProfileAreas::Find<ChallengeLevelsProfileArea>(ProfileAreaPlace::Xmas2016Mission))
+    area->ApplyLevels(otherLevels);
 }
 
 void CoreDataLoader::loadTournament() {
-  GameModeTournament::TourneyData().setAttempts(
-      ProfileText::ReadInt(P::TourneyAttempts, MAX_TOURNAMENT_LIVES, "CoreDataLoader.loadTournament"));
-  tournamentLoaded() = true;
+  if (auto* area = ProfileAreas::Find(ProfileAreaPlace::Tournament))
+    area->Load();
+  else
+    tournamentLoaded() = true;
 }
 
 int CoreDataLoader::CountOfChallengeLevels(const std::string& challengePrefix) {
@@ -621,12 +479,12 @@ bool CoreDataLoader::LoadHalloweenChallengeConfig(int challengeIndex) {
                           "LoadHalloweenChallengeConfig");
 }
 
-std::map<CoreDataShop::PartType, int> CoreDataLoader::LoadAsteroidMission(int asteroidMissionIndex, bool) {
+std::map<PartType, int> CoreDataLoader::LoadAsteroidMission(int asteroidMissionIndex, bool) {
   const std::string where = "CoreDataLoader.LoadAsteroidMission : ";
   bool ok = false;
   const auto doc = LoadXDoc("AsteroidMissionConfig", ok);
   const pugi::xml_node mission = FindMission(doc, "asteroidMission", asteroidMissionIndex);
-  std::map<CoreDataShop::PartType, int> parts;
+  std::map<PartType, int> parts;
   if (!mission || !mission.attribute("parts")) {
     Error(where + "no parts for mission " + Str(asteroidMissionIndex));
     return parts;
@@ -636,8 +494,8 @@ std::map<CoreDataShop::PartType, int> CoreDataLoader::LoadAsteroidMission(int as
     const auto pieces = PrefsArray::Split(item, ':');
     const auto type = pieces.size() >= 2 ? Engine::Invariant::ParseInt(pieces[0]) : std::nullopt;
     const auto count = pieces.size() >= 2 ? Engine::Invariant::ParseInt(pieces[1]) : std::nullopt;
-    CoreDataShop::PartType pt{};
-    if (!type || !count || *count < 0 || !CoreDataShop::TryPartType(*type, pt) || !parts.emplace(pt, *count).second) {
+    PartType pt{};
+    if (!type || !count || *count < 0 || !PartTypes::TryFrom(*type, pt) || !parts.emplace(pt, *count).second) {
       Error(where + "mission " + Str(asteroidMissionIndex) + ": bad part item \"" + item + "\"");
       return {};
     }
@@ -646,6 +504,15 @@ std::map<CoreDataShop::PartType, int> CoreDataLoader::LoadAsteroidMission(int as
 }
 
 // --- lookups that owners call ------------------------------------------------------------------
+// The trophies belong to the progression, which registers their area.
+void CoreDataLoader::GetTrophyData(int trDataId) {
+  if (auto* area = ProfileAreas::Find<TrophiesProfileArea>(ProfileAreaPlace::Trophies)) area->GetTrophyData(trDataId);
+}
+
+void CoreDataLoader::GetTrophyTaskData(int rtTaskID) {
+  if (auto* area = ProfileAreas::Find<TrophiesProfileArea>(ProfileAreaPlace::Trophies)) area->GetTrophyTaskData(rtTaskID);
+}
+
 Engine::DateTime CoreDataLoader::GetLastJoinDateByEventName(const std::string& eventName) {
   const std::string key = P::SpecialEventLastJoinDatePrefix + eventName;
   if (!Prefs::HasKey(key)) return Engine::DateTime::MinValue();
@@ -661,49 +528,15 @@ std::map<std::string, bool> CoreDataLoader::GetLootsByEventName(const std::strin
   return loots;
 }
 
-void CoreDataLoader::GetTrophyData(int trDataId) {
-  auto it = CoreDataShop::AllTrophies().find(trDataId);
-  if (it == CoreDataShop::AllTrophies().end() || !it->second) return;
-  const std::string key = P::TrophyPrefix + Str(trDataId);
-  if (!Prefs::HasKey(key)) {
-    it->second->SetState(TrophyData::TrophyState::NOT_COMPLETE);
-    return;
-  }
-  auto entries = StringArrayOr(key, "CoreDataLoader.GetTrophyData");
-  if (!entries.empty() && !CoreDataProtection::CheckData(key, entries[0])) {
-    entries.clear();
-    Prefs::DeleteKey(key);
-  }
-  if (auto s = StateOfEntries(entries, 4, "CoreDataLoader.GetTrophyData"))
-    it->second->SetState(static_cast<TrophyData::TrophyState>(*s));
-}
-
-void CoreDataLoader::GetTrophyTaskData(int rtTaskID) {
-  auto it = CoreDataShop::AllTrophyTask().find(static_cast<CoreDataShop::TrophyTask>(rtTaskID));
-  if (it == CoreDataShop::AllTrophyTask().end() || !it->second) return;
-  const std::string key = P::TrophyTaskPrefix + Str(rtTaskID);
-  if (!Prefs::HasKey(key)) {
-    it->second->State = BaseTrophyTask::TrophyTaskState::NOT_COMPLETE;
-    return;
-  }
-  auto entries = StringArrayOr(key, "CoreDataLoader.GetTrophyTaskData");
-  if (!entries.empty() && !CoreDataProtection::CheckData(key, entries[0])) {
-    entries.clear();
-    Prefs::DeleteKey(key);
-  }
-  if (auto s = StateOfEntries(entries, 3, "CoreDataLoader.GetTrophyTaskData"))
-    it->second->State = static_cast<BaseTrophyTask::TrophyTaskState>(*s);
-}
-
-std::vector<CoreDataShop::TrophyTask> CoreDataLoader::GetNotShowedTrophyTasks() {
-  std::vector<CoreDataShop::TrophyTask> tasks;
+std::vector<TrophyTask> CoreDataLoader::GetNotShowedTrophyTasks() {
+  std::vector<TrophyTask> tasks;
   if (!Prefs::HasKey(P::TrophiesNotShowedYet)) return tasks;
   const auto ids = IntArrayOr(P::TrophiesNotShowedYet, "CoreDataLoader.GetNotShowedTrophyTasks");
   if (!ids.empty() && !CoreDataProtection::CheckData(P::TrophiesNotShowedYet, ProfileText::JoinDigits(ids))) {
     Prefs::DeleteKey(P::TrophiesNotShowedYet);
     return tasks;
   }
-  for (int id : ids) tasks.push_back(static_cast<CoreDataShop::TrophyTask>(id));
+  for (int id : ids) tasks.push_back(static_cast<TrophyTask>(id));
   return tasks;
 }
 

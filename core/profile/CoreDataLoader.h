@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/state/GameKeys.h"
 #include "platform/context.h"
-#include "economy/CoreDataShop.h"
 #include "platform/datetime.h"
 #include "platform/events.h"
-#include "progression/modes/ChallengeData.h"
 
 namespace DH {
 
@@ -76,7 +75,8 @@ class CoreDataLoader {
   // Reopens every area but the build number, the Christmas levels and the tournament lives.
   static void ClearAllLoadedPointer();
 
-  // Areas (steps of LoadAllData; callable alone).
+  // Areas (steps of LoadAllData; callable alone). Those whose holders belong to a subsystem above
+  // the core run the area it registered (core/profile/ProfileAreas.h).
   static void loadAllLevelsFromPrefs();
   static void loadCoins();
   static void loadUserParts();
@@ -96,20 +96,20 @@ class CoreDataLoader {
   static void loadGameStopwatch();
   static void loadConstructedRoverHashes();
 
-  static void ApplyMoonLevels(const std::vector<ChallengeData::ChallengeStatus>& otherLevels);
-  static void ApplyXmasLevels(const std::vector<ChallengeData::ChallengeStatus>& otherLevels);
+  static void ApplyMoonLevels(const std::vector<ChallengeStatus>& otherLevels);
+  static void ApplyXmasLevels(const std::vector<ChallengeStatus>& otherLevels);
   static int CountOfChallengeLevels(const std::string& challengePrefix);
 
   // Mission designs from the built-in files; false (with a line) when nothing was loaded.
   static bool LoadDailyMission(int dailyMissionIndex);
   static bool LoadHalloweenChallengeConfig(int challengeIndex);
-  static std::map<CoreDataShop::PartType, int> LoadAsteroidMission(int asteroidMissionIndex, bool isDevMod);
+  static std::map<PartType, int> LoadAsteroidMission(int asteroidMissionIndex, bool isDevMod);
 
   static Engine::DateTime GetLastJoinDateByEventName(const std::string& eventName);
   static std::map<std::string, bool> GetLootsByEventName(const std::string& eventName);
   static void GetTrophyData(int trDataId);
   static void GetTrophyTaskData(int rtTaskID);
-  static std::vector<CoreDataShop::TrophyTask> GetNotShowedTrophyTasks();
+  static std::vector<TrophyTask> GetNotShowedTrophyTasks();
   static std::string GetSaveTime();
 
  private:

@@ -8,9 +8,9 @@
 #include "platform/context.h"
 #include "core/profile/CryptStream.h"
 #include "core/profile/TextUnits.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "sync/CoreDataSync.h"
 
 namespace DH {
 
@@ -99,11 +99,11 @@ std::string CompanionKeyFor(const std::string& prefsLineName, const std::string&
 }  // namespace
 
 std::string CoreDataProtection::CompanionKey(const std::string& prefsLineName) {
-  return CompanionKeyFor(prefsLineName, CoreDataSync::service_DeviceID());
+  return CompanionKeyFor(prefsLineName, Engine::Device::UniqueIdentifier());
 }
 
 std::int32_t CoreDataProtection::CalculateHash(const std::string& prefsLineName, const std::string& data) {
-  return MaskedTextHash({prefsLineName, data, CoreDataSync::service_DeviceID()});
+  return MaskedTextHash({prefsLineName, data, Engine::Device::UniqueIdentifier()});
 }
 
 namespace {
@@ -140,7 +140,7 @@ std::string CoreDataProtection::KeepAsideWhenNothingChecks() {
 std::string CoreDataProtection::TakeKeptAsideNotice() { return std::exchange(Ctx<KeptAside>().notice, std::string()); }
 
 void CoreDataProtection::WriteCheckData(const std::string& prefsLineName, const std::string& data) {
-  const std::string device = CoreDataSync::service_DeviceID();
+  const std::string device = Engine::Device::UniqueIdentifier();
   Engine::Prefs::SetInt(CompanionKeyFor(prefsLineName, device), MaskedTextHash({prefsLineName, data, device}));
 }
 

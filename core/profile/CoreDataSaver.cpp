@@ -8,21 +8,17 @@
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataProtection.h"
 #include "core/profile/PrefsPresets.h"
+#include "core/profile/ProfileAreas.h"
 #include "core/profile/ProfileText.h"
 #include "core/profile/RoverDesignText.h"
 #include "core/state/CoreData.h"
 #include "core/time/NTP.h"
 #include "core/state/LevelData.h"
-#include "core/state/LevelParam.h"
-#include "gameplay/modes/GameMode.h"
 #include "platform/datetime.h"
+#include "platform/device.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
-#include "progression/modes/GameModeChallenges.h"
-#include "progression/trophies/TrophyData.h"
-#include "sync/CoreDataSync.h"
-#include "vehicle/parts/GamePartData.h"
 
 namespace DH {
 
@@ -94,7 +90,7 @@ void WriteLevelList(int id) {
     c.present.insert(id);
     c.revision = Prefs::Revision(P::AllLevels);
   }
-  const std::string device = CoreDataSync::service_DeviceID();
+  const std::string device = Engine::Device::UniqueIdentifier();
   if (c.companionDevice != device) {
     c.companionDevice = device;
     c.companion = CoreDataProtection::CompanionKey(P::AllLevels);
@@ -167,18 +163,14 @@ std::string Joined(const std::vector<int>& ids) { return ProfileText::JoinDigits
 }  // namespace
 
 // --- levels ------------------------------------------------------------------------------------
+// The current run belongs to the race, which hands it over as a record.
 void CoreDataSaver::SaveCurrentLevel() {
-  GameMode* mode = CoreData::gameMode();
-  if (!mode || !mode->Savable() || CoreData::CurrentLevelIsNull()) return;
-  const LevelParam& run = CoreData::CurrentLevel();
-  LevelData record(run.levelID(), run.purchased(), run.userLevel(), run.countOfTry(), run.missionWasComplete(),
-                   run.RecordTimePoint, run.totalRaceStarts(), run.recordMileage(), run.recordFlightTime(),
-                   run.maxLevelLenght(), run.totalFlyTime(), run.totalDistanceTravelled(), run.totalDeathsByGazoline(),
-                   run.totalDeathsByPilotDown(), run.totalPartsWereBrake(), run.totalFinishLevelCount(),
-                   run.totalCoinsCollected(), run.totalJerrycansCollected(), run.totalDeliveredSkullFrame(),
-                   run.unlockedByUserLevel());
-  CoreData::AllLevel()[run.levelID()] = record;
-  WriteLevel(run.levelID(), record);
+  const auto* currentRun = ProfileAreas::CurrentRunRecord().Get();
+  if (!currentRun) return;
+  const std::optional<LevelData> record = (*currentRun)();
+  if (!record) return;
+  CoreData::AllLevel()[record->LevelId] = *record;
+  WriteLevel(record->LevelId, *record);
 }
 
 void CoreDataSaver::SaveLevelByID(int levelID) {
@@ -194,19 +186,9 @@ void CoreDataSaver::SavePart(int type, int count) {
   CoreDataProtection::WriteCheckData(key, IntText(count));
 }
 
+// The part levels belong to the vehicle, which registers the inventory's area.
 void CoreDataSaver::SaveProperty(int typeOfObject) {
-  const auto type = static_cast<CoreDataShop::PartType>(typeOfObject);
-  auto it = GamePartData::PartsLevels().find(type);
-  if (it == GamePartData::PartsLevels().end()) {
-    std::string name = CoreDataShop::PartTypeName(type);
-    if (name.empty()) name = IntText(typeOfObject);
-    Engine::Log::Error("CoreDataSaver.SaveProperty : Can't save property about " + name +
-                       " because PartsLevels haven't info about this part.");
-    return;
-  }
-  const std::string key = P::PropPartPrefix + IntText(typeOfObject);
-  Prefs::SetInt(key, it->second);
-  CoreDataProtection::WriteCheckData(key, IntText(it->second));
+  if (auto* area = ProfileAreas::Find<PartsProfileArea>(ProfileAreaPlace::Parts)) area->SaveProperty(typeOfObject);
 }
 
 void CoreDataSaver::SaveIsPartNew(int type, bool isNew) { Prefs::SetInt(P::IsPartViewedPrefix + IntText(type), isNew ? 0 : 1); }
@@ -214,16 +196,13 @@ void CoreDataSaver::SaveIsPartNew(int type, bool isNew) { Prefs::SetInt(P::IsPar
 void CoreDataSaver::SaveSoundEffectState() { Prefs::SetInt(P::SoundEffect, CoreDataOptions::soundEffectActive() ? 1 : 0); }
 void CoreDataSaver::SaveSoundMusicState() { Prefs::SetInt(P::SoundMusic, CoreDataOptions::soundMusicActive() ? 1 : 0); }
 
+// The equipment belongs to the economy, which registers its area.
 void CoreDataSaver::SavePurchasedEquipment() {
-  PrefsArray::SetIntArray(P::PurchasedEquipment, CoreDataShop::ListPurchasedEquipmentId());
-  CoreDataProtection::WriteCheckData(P::PurchasedEquipment, Joined(CoreDataShop::ListPurchasedEquipmentId()));
+  if (auto* area = ProfileAreas::Find<EquipmentProfileArea>(ProfileAreaPlace::Equipment)) area->SavePurchasedEquipment();
 }
 
 void CoreDataSaver::SaveUseEquipment() {
-  std::vector<std::string> entries;
-  for (const auto& [pack, id] : CoreDataShop::ActiveEquipmentPack())
-    entries.push_back(IntText(static_cast<int>(pack)) + ":" + IntText(id));
-  PrefsArray::SetStringArray(P::UseEquipment, entries);
+  if (auto* area = ProfileAreas::Find<EquipmentProfileArea>(ProfileAreaPlace::Equipment)) area->SaveUseEquipment();
 }
 
 void CoreDataSaver::SaveIsEquipmentNew(int equipmentId, bool isNew) {
@@ -239,18 +218,25 @@ void CoreDataSaver::SaveConstructionZone(const std::string& SlotKey) {
   PrefsArray::SetStringArray(SlotKey, CoreData::CarConstructor::GetRoverZoneList());
 }
 
-void CoreDataSaver::SaveChallengLevels(const std::string& key, const std::vector<ChallengeData::ChallengeStatus>& isLevelComplete) {
+void CoreDataSaver::SaveChallengLevels(const std::string& key, const std::vector<ChallengeStatus>& isLevelComplete) {
   std::vector<int> values;
   values.reserve(isLevelComplete.size());
   for (auto s : isLevelComplete) values.push_back(static_cast<int>(s));
   PrefsArray::SetIntArray(key, values);
 }
 
-void CoreDataSaver::SaveMoonTodayLiveBoughtCount() { Prefs::SetInt(P::TodayLiveBoughtCount, ChallengeData::TodayLiveBoughtCount()); }
+// The moon challenge and the tournament belong to the progression, which registers their areas.
+void CoreDataSaver::SaveMoonTodayLiveBoughtCount() {
+  if (auto* area = ProfileAreas::Find<MoonMissionProfileArea>(ProfileAreaPlace::MoonMission)) area->SaveTodayLiveBoughtCount();
+}
 
-void CoreDataSaver::SaveMoonMissionsTotalCountOfTry() { PrefsArray::SetIntArray(P::DailyTotalCountOfTry, ChallengeData::TotalCountOfTry()); }
+void CoreDataSaver::SaveMoonMissionsTotalCountOfTry() {
+  if (auto* area = ProfileAreas::Find<MoonMissionProfileArea>(ProfileAreaPlace::MoonMission)) area->SaveTotalCountOfTry();
+}
 
-void CoreDataSaver::SaveTournamentLives() { Prefs::SetInt(P::TourneyAttempts, GameModeTournament::TourneyData().Attempts()); }
+void CoreDataSaver::SaveTournamentLives() {
+  if (auto* area = ProfileAreas::Find<TournamentProfileArea>(ProfileAreaPlace::Tournament)) area->SaveLives();
+}
 
 // --- events, trophies --------------------------------------------------------------------------
 void CoreDataSaver::SetCompletedEvent(const std::string& eventName) {
@@ -272,21 +258,21 @@ void CoreDataSaver::SetLootsByEventName(const std::string& eventName, const std:
   PrefsArray::SetStringArray(P::SpecialEventPrefix + eventName, ids);
 }
 
-void CoreDataSaver::SetTrophyData(const TrophyData& trData) {
-  const std::string key = P::TrophyPrefix + IntText(trData.ID);
-  const std::string entry = "1=" + IntText(static_cast<int>(trData.State()));
+void CoreDataSaver::SetTrophyState(int trDataId, int state) {
+  const std::string key = P::TrophyPrefix + IntText(trDataId);
+  const std::string entry = "1=" + IntText(state);
   PrefsArray::SetStringArray(key, {entry});
   CoreDataProtection::WriteCheckData(key, entry);
 }
 
-void CoreDataSaver::SetTrophyTaskData(const BaseTrophyTask& trTskData) {
-  const std::string key = P::TrophyTaskPrefix + IntText(static_cast<int>(trTskData.ID));
-  const std::string entry = "1=" + IntText(static_cast<int>(trTskData.State));
+void CoreDataSaver::SetTrophyTaskState(int rtTaskID, int state) {
+  const std::string key = P::TrophyTaskPrefix + IntText(rtTaskID);
+  const std::string entry = "1=" + IntText(state);
   PrefsArray::SetStringArray(key, {entry});
   CoreDataProtection::WriteCheckData(key, entry);
 }
 
-void CoreDataSaver::SetNotShowedTrophyTasks(const std::vector<CoreDataShop::TrophyTask>& tasks) {
+void CoreDataSaver::SetNotShowedTrophyTasks(const std::vector<TrophyTask>& tasks) {
   std::vector<int> ids;
   for (auto t : tasks) ids.push_back(static_cast<int>(t));
   PrefsArray::SetIntArray(P::TrophiesNotShowedYet, ids);

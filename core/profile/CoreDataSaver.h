@@ -1,16 +1,14 @@
 #pragma once
 // Writes the profile areas to the stored settings. Each writer writes at once and none flushes.
+// The writers of areas whose holders belong to a subsystem above the core run the area it
+// registered (core/profile/ProfileAreas.h).
 #include <map>
 #include <string>
 #include <vector>
 
-#include "economy/CoreDataShop.h"
-#include "progression/modes/ChallengeData.h"
+#include "core/state/GameKeys.h"
 
 namespace DH {
-
-class TrophyData;
-class BaseTrophyTask;
 
 class CoreDataSaver {
  public:
@@ -27,16 +25,27 @@ class CoreDataSaver {
   static void SaveIsEquipmentNew(int equipmentId, bool isNew);
   static void SaveConstructionZone();
   static void SaveConstructionZone(const std::string& SlotKey);
-  static void SaveChallengLevels(const std::string& key, const std::vector<ChallengeData::ChallengeStatus>& isLevelComplete);
+  static void SaveChallengLevels(const std::string& key, const std::vector<ChallengeStatus>& isLevelComplete);
   static void SaveMoonTodayLiveBoughtCount();
   static void SaveMoonMissionsTotalCountOfTry();
   static void SaveTournamentLives();
   static void SetCompletedEvent(const std::string& eventName);
   static void SetLastJoinDateByEventName(const std::string& eventName);
   static void SetLootsByEventName(const std::string& eventName, const std::map<std::string, bool>& lootsID);
-  static void SetTrophyData(const TrophyData& trData);
-  static void SetTrophyTaskData(const BaseTrophyTask& trTskData);
-  static void SetNotShowedTrophyTasks(const std::vector<CoreDataShop::TrophyTask>& tasks);
+  // A trophy's or a trophy task's state as its one entry "1=<state>", then its integrity data. Any
+  // record with an `ID` and a state (the trophy's `State()`, the task's `State`) serves, so the
+  // store writes trophies without knowing their classes.
+  template <class Trophy>
+  static void SetTrophyData(const Trophy& trData) {
+    SetTrophyState(trData.ID, static_cast<int>(trData.State()));
+  }
+  template <class TrophyTaskRecord>
+  static void SetTrophyTaskData(const TrophyTaskRecord& trTskData) {
+    SetTrophyTaskState(static_cast<int>(trTskData.ID), static_cast<int>(trTskData.State));
+  }
+  static void SetTrophyState(int trDataId, int state);
+  static void SetTrophyTaskState(int rtTaskID, int state);
+  static void SetNotShowedTrophyTasks(const std::vector<TrophyTask>& tasks);
   static void SaveGameStopwatch();
   static void SaveConstructedRovers();
   // "currentTimeState" = now (UTC); "LocalTimeWasValid" = network time when known, else deleted.

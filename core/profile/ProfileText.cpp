@@ -3,6 +3,7 @@
 #include "platform/datetime.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/prefs_array.h"
 
 #include <algorithm>
 
@@ -42,6 +43,51 @@ std::vector<int> LevelIdsInStore() {
   }
   std::sort(ids.begin(), ids.end());
   return ids;
+}
+
+std::vector<int> IntArrayOr(const std::string& key, const std::string& where) {
+  std::string failure;
+  auto v = Engine::PrefsArray::TryGetIntArray(key, &failure);
+  if (!v) {
+    Engine::Log::Error(where + " : " + failure);
+    return {};
+  }
+  return *v;
+}
+
+std::vector<std::string> StringArrayOr(const std::string& key, const std::string& where) {
+  std::string failure;
+  auto v = Engine::PrefsArray::TryGetStringArray(key, &failure);
+  if (!v) {
+    Engine::Log::Error(where + " : " + failure);
+    return {};
+  }
+  return *v;
+}
+
+std::vector<ChallengeStatus> NormalisedLevels(const std::vector<ChallengeStatus>& given, std::size_t count) {
+  using Status = ChallengeStatus;
+  std::vector<Status> out(count, Status::LOCKED);
+  for (std::size_t i = 0; i < std::min(count, given.size()); ++i)
+    out[i] = (given[i] == Status::COMPLETED || given[i] == Status::UNLOCKED) ? given[i] : Status::LOCKED;
+  return out;
+}
+
+std::optional<int> StateOfEntries(const std::vector<std::string>& entries, int maxState, const std::string& where) {
+  std::optional<int> state;
+  for (const auto& e : entries) {
+    const auto pieces = Engine::PrefsArray::Split(e, '=');
+    if (pieces.size() < 2) continue;
+    const auto code = Engine::Invariant::ParseInt(pieces[0]);
+    if (!code || *code != 1) continue;
+    const auto v = Engine::Invariant::ParseInt(pieces[1]);
+    if (!v || *v < 0 || *v > maxState) {
+      Engine::Log::Error(where + " : bad state entry \"" + e + "\"");
+      continue;
+    }
+    state = *v;
+  }
+  return state;
 }
 
 }  // namespace DH::ProfileText

@@ -5,16 +5,16 @@
 #include <nlohmann/json.hpp>
 
 #include "core/profile/CryptStream.h"
+#include "core/state/PartTypes.h"
 #include "platform/datetime.h"
 #include "platform/context.h"
 #include "platform/log.h"
 #include "platform/prefs_array.h"
-#include "sync/SyncTypes.h"
 
 namespace DH {
 
 namespace {
-using PT = CoreDataShop::PartType;
+using PT = PartType;
 using Cell = std::optional<CoreData::CarConstructor::PartShortInfo>;
 
 // The cells each multi-cell part covers, as the part content gives them.
@@ -84,7 +84,7 @@ bool ParseRow(std::string_view text, int r, RoverDesignText::Zone& zone, std::st
     // An integer that names no part kind, or a rotation that is no finite number, has no meaning
     // on the grid; every other rotation is the grid's own business (it turns by whole quarters).
     PT type{};
-    if (!CoreDataShop::TryPartType(*typeValue, type)) return Fail(error, where + ": unknown part type");
+    if (!PartTypes::TryFrom(*typeValue, type)) return Fail(error, where + ": unknown part type");
     if (!std::isfinite(*rotation)) return Fail(error, where + ": the rotation is not a finite number");
     zone[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
         CoreData::CarConstructor::PartShortInfo(type, *rotation);
@@ -237,23 +237,5 @@ std::vector<std::string> CoreData::CarConstructor::GetRoverZoneList() { return R
 std::string CoreData::CarConstructor::GetRoveZoneString() { return RoverDesignText::JsonArray(ConstructionZone()); }
 
 std::string CoreData::CarConstructor::GetConstructionZoneHash(const Zone& zone) { return RoverDesignText::Hash(zone); }
-
-std::optional<CoreData::CarConstructor::Zone> LeaderboardData::PositionWithRover::GetRoverParts() const {
-  if (Rover.empty()) return std::nullopt;
-  CoreData::CarConstructor::Zone empty{};
-  const auto doc = nlohmann::json::parse(Rover, nullptr, false);
-  if (doc.is_discarded()) {
-    Engine::Log::Error("LeaderboardData.GetRoverParts : the rover is not JSON: " + Rover.substr(0, 80));
-    return empty;
-  }
-  if (doc.is_null() || (doc.is_array() && doc.empty())) return empty;
-  std::string why;
-  auto zone = RoverDesignText::ParseJsonArray(Rover, &why);
-  if (!zone) {
-    Engine::Log::Error("LeaderboardData.GetRoverParts : " + why);
-    return empty;
-  }
-  return zone;
-}
 
 }  // namespace DH

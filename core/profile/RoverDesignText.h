@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "core/state/CoreData.h"
-#include "economy/CoreDataShop.h"
+#include "core/state/GameKeys.h"
 
 namespace DH {
 
 class RoverDesignText {
  public:
   using Zone = CoreData::CarConstructor::Zone;
-  using PartType = CoreDataShop::PartType;
+  using PartType = ::DH::PartType;
   static constexpr int Rows = CoreData::CarConstructor::CoustructionZoneHeight;
   static constexpr int Columns = CoreData::CarConstructor::CoustructionZoneWidth;
 

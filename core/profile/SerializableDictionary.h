@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "economy/CoreDataShop.h"
+#include "core/state/GameKeys.h"
 
 namespace DH {
 
@@ -42,6 +42,6 @@ class SerializableDictionary : public std::unordered_map<TKey, TValue> {
 
 using SerDictIntInt = SerializableDictionary<int, int>;
 // The sprite id an equipment item puts on each slot of the pilot figure.
-using SerDictEquptypeInt = SerializableDictionary<CoreDataShop::EquipmentElementType, int>;
+using SerDictEquptypeInt = SerializableDictionary<EquipmentElementType, int>;
 
 }  // namespace DH

@@ -1,28 +1,23 @@
 #include "core/state/CoreData.h"
 
-#include "minigames/lottery/LotteryPoolData.h"
-
 #include "platform/context.h"
 #include "core/state/CoreDataState.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 
 #include "platform/prefs_array.h"
+#include "core/state/CoreDataLinks.h"
+#include "ui/util/CurrencyItem.h"
+#include "core/state/Level.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
-#include "core/state/LevelParam.h"
-#include "gameplay/modes/GameMode.h"
-#include "minigames/lottery/LotteryPoolData.h"
 #include "platform/object.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
-#include "economy/events/GameEventsData.h"
-#include "economy/events/SpecialEventItem.h"
-#include "progression/modes/GameModeChallenges.h"
-#include "sync/SyncTypes.h"
 
 namespace DH {
 
@@ -99,7 +94,6 @@ std::string& CoreDataSocial::TickerData() { return SocialLive().TickerData; }
 std::map<Level::LevelName, std::shared_ptr<LeaderboardData>>& CoreDataSocial::PlanetsLeaderboard::AllPlanetsBoard() {
   return SocialLive().AllPlanetsBoard;
 }
-std::shared_ptr<TournamentData>& CoreDataSocial::Tournament::tournamentData() { return SocialLive().tournamentData; }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -149,50 +143,45 @@ bool CoreData::IsGameStateOneOfThese(std::initializer_list<GameState> states) {
 }
 
 GameMode* CoreData::gameMode() {
-  if (!gameModeCache()) gameModeCache() = &GameModes::None();
+  if (!gameModeCache()) gameModeCache() = GameModes::get(GameModeId::None);
   return gameModeCache();
 }
 
 void CoreData::setGameMode(GameMode* mode) {
   gameModeCache() = mode;
-  if (mode) mode->OnEnable();
-}
-
-LevelParam& CoreData::CurrentLevel() {
-  if (!currentLevel()) currentLevel() = std::make_shared<LevelParam>();
-  return *currentLevel();
+  if (!mode) return;
+  if (const auto* activate = CoreDataLinks::ActivateGameMode().Get()) (*activate)(*mode);
 }
 
 // ---------------------------------------------------------------------------------------------
+// The mode objects belong to the subsystems of their modes, which register how each is made
+// (CoreDataLinks); the typed accessors of CoreData::GameModes are defined beside the modes.
 namespace {
-// One of each mode per game context, made together on first use.
+// The order the mode objects are made in, together on first use; they go in the reverse order.
+constexpr std::array<CoreData::GameModeId, 6> kModeMakingOrder = {
+    CoreData::GameModeId::None,         CoreData::GameModeId::Normal,     CoreData::GameModeId::Moon,
+    CoreData::GameModeId::SpecialEvent, CoreData::GameModeId::Tournament, CoreData::GameModeId::Dailychallenge,
+};
+// One of each mode per game context.
 struct ModeObjects {
-  GameMode none;
-  GameModeNormal normal;
-  GameModeChallenges moon;
-  GameModeSpecialEvent specialEvent;
-  GameModeTournament tournament;
-  GameModeDailyChallenges daily;
+  ModeObjects() {
+    for (std::size_t i = 0; i < kModeMakingOrder.size(); ++i)
+      if (const auto* make = CoreDataLinks::FindGameMode(kModeMakingOrder[i])) modes[i] = (*make)();
+  }
+  ~ModeObjects() {
+    for (std::size_t i = modes.size(); i-- > 0;) modes[i].reset();
+  }
+  ModeObjects(const ModeObjects&) = delete;
+  ModeObjects& operator=(const ModeObjects&) = delete;
+  std::array<std::shared_ptr<GameMode>, kModeMakingOrder.size()> modes;
 };
 ModeObjects& Modes() { return Ctx<ModeObjects>(); }
 }  // namespace
 
-GameMode& CoreData::GameModes::None() { return Modes().none; }
-GameModeNormal& CoreData::GameModes::Normal() { return Modes().normal; }
-GameModeChallenges& CoreData::GameModes::Moon() { return Modes().moon; }
-GameModeSpecialEvent& CoreData::GameModes::SpecialEvent() { return Modes().specialEvent; }
-GameModeTournament& CoreData::GameModes::Tournament() { return Modes().tournament; }
-GameModeDailyChallenges& CoreData::GameModes::DailyChallenges() { return Modes().daily; }
 GameMode* CoreData::GameModes::get(GameModeId id) {
-  switch (id) {
-    case GameModeId::None: return &None();
-    case GameModeId::Normal: return &Normal();
-    case GameModeId::SpecialEvent: return &SpecialEvent();
-    case GameModeId::Moon: return &Moon();
-    case GameModeId::Tournament: return &Tournament();
-    case GameModeId::Dailychallenge: return &DailyChallenges();
-    default: return nullptr;
-  }
+  for (std::size_t i = 0; i < kModeMakingOrder.size(); ++i)
+    if (kModeMakingOrder[i] == id) return Modes().modes[i].get();
+  return nullptr;  // Dev, GTournament: no mode object
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -230,22 +219,24 @@ void CoreData::FindSpecialEvent() {
   auto has = [](const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
   };
+  // The catalogue's seasonal events, as the progression that owns them hands them over.
+  const auto* catalogue = CoreDataLinks::SeasonalEvents().Get();
+  const std::vector<SeasonalEventLink> events = catalogue ? (*catalogue)() : std::vector<SeasonalEventLink>{};
   if (NTP::IsOk()) {
-    for (auto& item : CoreDataShop::SpecialEvents()) {
-      if (!item) continue;
-      const bool wasActive = has(previous, item->EventName);
-      if (has(CompletedSpecialEvents(), item->EventName)) {
-        item->EventHasAlreadyPassed();
-      } else if (now < item->StartTime) {
-        item->EventIsNotEvenStarted();
-      } else if (now > item->EndTime) {
-        item->EventJustEnded(wasActive);
-        item->EventHasAlreadyPassed();
+    for (const auto& item : events) {
+      const bool wasActive = has(previous, item.EventName);
+      if (has(CompletedSpecialEvents(), item.EventName)) {
+        item.EventHasAlreadyPassed();
+      } else if (now < item.StartTime) {
+        item.EventIsNotEvenStarted();
+      } else if (now > item.EndTime) {
+        item.EventJustEnded(wasActive);
+        item.EventHasAlreadyPassed();
       } else {
-        if (has(active, item->EventName)) continue;
-        active.push_back(item->EventName);
-        found.push_back(item->EventName);
-        item->EventIsActive(wasActive);
+        if (has(active, item.EventName)) continue;
+        active.push_back(item.EventName);
+        found.push_back(item.EventName);
+        item.EventIsActive(wasActive);
       }
     }
     std::string joined;
@@ -253,10 +244,10 @@ void CoreData::FindSpecialEvent() {
     Engine::Log::Info("(88a44-3) CoreData.FindSpecialEvent : activeSpecialEventNames : [" + joined + "]");
     Engine::PrefsArray::SetStringArray("ActiveSpecialEventNames", found);
   } else {
-    for (auto& item : CoreDataShop::SpecialEvents()) {
-      if (!item || !has(previous, item->EventName)) continue;
-      active.push_back(item->EventName);
-      item->EventIsActive(true);
+    for (const auto& item : events) {
+      if (!has(previous, item.EventName)) continue;
+      active.push_back(item.EventName);
+      item.EventIsActive(true);
     }
   }
 }
@@ -303,7 +294,8 @@ double CoreData::TimeAfterInstallSeconds() {
 // ---------------------------------------------------------------------------------------------
 int CoreData::GetVideoViewBonus(CurrencyType currency) {
   const float k = CoreDataSocial::GameCoinsRewardvideoCoef();
-  const int n = CurrentLevel().Coin;
+  const auto* runCoins = CoreDataLinks::CurrentRunCoins().Get();
+  const int n = runCoins ? (*runCoins)() : 0;
   int r = 0;
   if (currency == CurrencyType::COINS) {
     const float f = std::max(k * static_cast<float>(n), static_cast<float>(GAME_COINS_FOR_VIDEO()));
@@ -323,10 +315,8 @@ int CoreData::GetVideoViewBonus(CurrencyType currency) {
   } else {
     return 0;
   }
-  auto ev = GameEventsData::ActiveGameEvent();
-  if (GameEventsData::SomeGameEventIsActive() && ev && ev->CurrentEventTarget() == GameEvent::EventTarget::Ad &&
-      ev->CurrentEventType() == GameEvent::EventType::DoubleCount)
-    r *= 2;
+  const auto* doubled = CoreDataLinks::AdvertisingRewardDoubled().Get();
+  if (doubled && (*doubled)()) r *= 2;
   return r;
 }
 
@@ -394,9 +384,13 @@ void CoreDataOptions::setSoundMusicActive(bool on) {
   Engine::Prefs::SetInt("SoundMusic", on ? 1 : 0);
   soundMusicActiveWasChanged().Raise();
 }
-bool CoreDataOptions::lotteryEnabled() { return MiniGame::LotteryPoolData::LotteryEnabled(); }
+// The switch is the lottery's own; without a lottery it reads off.
+bool CoreDataOptions::lotteryEnabled() {
+  const auto* lottery = CoreDataLinks::LotterySwitch().Get();
+  return lottery && (*lottery)();
+}
 void CoreDataOptions::setLotteryEnabled(bool on) {
-  MiniGame::LotteryPoolData::LotteryEnabled() = on;
+  if (const auto* lottery = CoreDataLinks::LotterySwitch().Get()) (*lottery)() = on;
   lotteryEnabledWasChanged().Raise();
 }
 float CoreDataOptions::GameTimeScale() { return Engine::Time::timeScale(); }
@@ -433,7 +427,5 @@ CoreDataSocial::Tuning::Tuning() {
                             {A::CoinRain, "dh_ach_coin_rain"},
                             {A::Hercules, "dh_ach_hercules"}};
 }
-
-CoreDataSocial::Live::Live() : tournamentData(std::make_shared<TournamentData>()) {}
 
 }  // namespace DH

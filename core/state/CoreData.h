@@ -90,11 +90,13 @@ class CoreData {
   // --- mode and run ---
   static GameMode* gameMode();
   static void setGameMode(GameMode* mode);
+  // The current run, made empty on first read; defined beside LevelParam, which the race owns.
   static LevelParam& CurrentLevel();
   static void setCurrentLevel(std::shared_ptr<LevelParam> level) { currentLevel() = std::move(level); }
   static bool CurrentLevelIsNull() { return !currentLevel(); }
 
-  // The mode objects, made once per game context.
+  // The mode objects, made once per game context from the entries their subsystems register
+  // (core/state/CoreDataLinks.h). The typed accessors are defined beside their modes.
   class GameModes {
    public:
     static GameMode& None();
@@ -276,6 +278,7 @@ class CoreDataSocial {
   };
   class Tournament {
    public:
+    // The day's tournament; defined beside TournamentData, which the sync owns.
     static std::shared_ptr<TournamentData>& tournamentData();
     static constexpr const char* LeftTime = "TournamentLeftTime";
     static int OldSeed();

@@ -87,12 +87,10 @@ struct CoreDataSocial::Tuning {
   int AdOfferWhen = 1;
 };
 
-// What the server sent in this run.
+// What the server sent in this run (the day's tournament is the sync's own, beside its record).
 struct CoreDataSocial::Live {
-  Live();
   std::string TickerData;
   std::map<LevelName, std::shared_ptr<LeaderboardData>> AllPlanetsBoard;
-  std::shared_ptr<TournamentData> tournamentData;
 };
 
 }  // namespace DH

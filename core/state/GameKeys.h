@@ -1,8 +1,10 @@
 #pragma once
 // The enumerations the game's records are keyed by and the core state names: part kinds and
-// planets. Their owners give them their usual names (`CoreDataShop::PartType`,
-// `Level::LevelName`); they are kept apart in this small header so that the core state needs
-// neither the shop catalogue nor the levels.
+// planets, challenge level states, trophy tasks and the pilot's equipment slots. Their owners give
+// them their usual names (`CoreDataShop::PartType`, `Level::LevelName`,
+// `ChallengeData::ChallengeStatus`, `CoreDataShop::TrophyTask`, ...); they are kept apart in this
+// small header so that the core state and the profile store need neither the shop catalogue, the
+// levels nor the challenges.
 namespace DH {
 
 // Part kinds, stored and exchanged as integers; the values are not in declaration order.
@@ -102,6 +104,44 @@ enum class LevelName : int {
 enum class GameSpecialEvents : int {
   Locked = -1, None = 0, Halloween2014 = 1, Halloween2015 = 2, Halloween2016 = 3, Xmas2014 = 4, Xmas2015 = 5,
   Xmas2016 = 6,
+};
+
+// The state of a challenge or event level, stored as an integer per level.
+enum class ChallengeStatus : int { LOCKED = 0, UNLOCKED = 1, COMPLETED = 2 };
+
+// Trophy task ids; stored and exchanged as integers.
+enum class TrophyTask : int {
+  none = 0,
+  COMPLETE_MERCURY_PLANET = 1,
+  COMPLETE_5TASK_IN_SOMETIR = 2,
+  SET_SPEED_50_SOMEPLANET = 3,
+  SET_M_350_TITAN = 4,
+  COMPLETE_EARTH_ON_3_DEF_WHEEL = 5,
+  COMPLETE_TIER_5 = 6,
+  COMPLETE_CHARON_WITHOUT_TURBINE = 7,
+  SET_M_600_TITAN = 8,
+  COMPLETE_CYBER_PLANET_NOT_BROKEN = 9,
+  COMPLETE_NEPTUNE_WITHOUT_WHEELS = 10,
+  COMPLETE_TIER_6 = 11,
+  COMPLETE_MARS_WITH_1_ENERGY = 12,
+  MAKE_FLIP = 13,
+  COMPLETE_TIER_3 = 14,
+  COMPLETE_EARTH_WITH_1400_MONEY = 15,
+  COMPLETE_TIER_1 = 16,
+  COMPLETE_VENUS_WITH_4_ROLL = 17,
+  BUY_2_EXHAUST_UP_TO_MAX_LVL = 18,
+  COMPLETE_CYBER_WITHOUT_CHECKPOINT = 19,
+  COMPLETE_TIER_9 = 20,
+};
+
+// The pilot's equipment slots; stored as integers.
+enum class EquipmentPackType : int { helmet = 0, top_part = 1, bottom_part = 2, cockpit = 3 };
+
+// The sprite slots of the pilot figure that an equipment item dresses.
+enum class EquipmentElementType : int {
+  hero_head = 0, hero_neck = 1, hero_arm = 2, hero_backarm = 3, hero_foot = 4, hero_backfoot = 5,
+  hero_forearm = 6, hero_backforearm = 7, hero_leg = 8, hero_backleg = 9, hero_belly = 10, hero_ass = 11,
+  hero_torso = 12, hero_cockpit = 13, hero_top = 14, hero_bottom = 15
 };
 
 }  // namespace DH

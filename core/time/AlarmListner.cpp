@@ -2,10 +2,22 @@
 
 #include "core/profile/PrefsPresets.h"
 #include "core/time/GlobalTimeCounter.h"
-#include "progression/modes/ChallengeData.h"
 #include "platform/prefs.h"
+#include "platform/registry.h"
 
 namespace DH {
+
+namespace {
+// Kept for the process: the program's composition, the same for every game context.
+Engine::Registry<std::string, std::function<void()>>& NewDaySteps() {
+  static Engine::Registry<std::string, std::function<void()>> table("new-day step");
+  return table;
+}
+}  // namespace
+
+bool AlarmListner::RegisterNewDayStep(const std::string& name, const std::string& owner, std::function<void()> step) {
+  return NewDaySteps().Add(name, owner, std::move(step));
+}
 
 void AlarmListner::Start() {
   // Heard from the first frame until the relay is destroyed.
@@ -21,7 +33,8 @@ void AlarmListner::AlarmActivate(const std::string& alarmID) {
 
 void AlarmListner::NewDay() {
   NewDayHasCome().Raise();
-  ChallengeData::setTodayLiveBoughtCount(0);
+  for (const auto& [name, entry] : NewDaySteps())
+    if (entry.value) entry.value();
 }
 
 }  // namespace DH

@@ -8,19 +8,17 @@
 #include <vector>
 
 #include "platform/context.h"
-#include "ui/util/CurrencyItem.h"
+#include "core/state/GameKeys.h"
 #include "platform/events.h"
+#include "ui/util/CurrencyItem.h"
 
 namespace DH {
-
-// A challenge level's or tier's state, stored as its number; at namespace level so that the race's
-// modes can name it without the challenge data.
-enum class ChallengeStatus : int { LOCKED = 0, UNLOCKED = 1, COMPLETED = 2 };
 
 class ChallengeData {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
   struct Live;    // what changes while the game runs
+  // A level's state (core/state/GameKeys.h).
   using ChallengeStatus = ::DH::ChallengeStatus;
 
   static constexpr int COLUMS_IN_TIER = 5;

@@ -12,7 +12,7 @@
 #include "gameplay/RaceHooks.h"
 #include "platform/log.h"
 #include "vehicle/RaceLink.h"
-#include "vehicle/common/Hook.h"
+#include "ui/util/Hook.h"
 
 namespace DH::Testing {
 
