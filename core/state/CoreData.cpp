@@ -12,6 +12,7 @@
 #include "core/state/CoreDataLinks.h"
 #include "ui/util/CurrencyItem.h"
 #include "core/state/Level.h"
+#include "core/state/LevelParam.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
 #include "platform/object.h"
@@ -51,6 +52,11 @@ CoreData::GameState& CoreData::gameStateCache() { return CoreLive().gameState; }
 CoreData::GameState& CoreData::lastGameStateCache() { return CoreLive().lastGameState; }
 GameMode*& CoreData::gameModeCache() { return CoreLive().gameMode; }
 std::shared_ptr<LevelParam>& CoreData::currentLevel() { return CoreLive().currentLevel; }
+// The current run, made empty on first read.
+LevelParam& CoreData::CurrentLevel() {
+  if (!currentLevel()) currentLevel() = std::make_shared<LevelParam>();
+  return *currentLevel();
+}
 int& CoreData::spinsAvailableCache() { return CoreCache().spinsAvailable; }
 std::unique_ptr<std::vector<std::string>>& CoreData::activeSpecialEventsCache() { return CoreCache().activeSpecialEvents; }
 std::vector<std::string>& CoreData::MainData::constructedRoverHashes() { return CoreLive().constructedRoverHashes; }
