@@ -255,6 +255,11 @@ deb)
     cat "$out_dir/leaks"
     fail "installed files name the packaging folder"
   fi
+  # The package's own (stripped) game, unpacked anywhere, finds the content unpacked beside it.
+  out="$(cd "$out_dir" && "$out_dir/root/usr/bin/dunehopper" --headless --data-dir "$out_dir/data" "${offline[@]}" 2>&1)"
+  status=$?
+  last="$(printf '%s\n' "$out" | tail -n 1)"
+  [[ $status == 0 && "$last" == "scene: Game" ]] || { echo "$out"; fail "the packaged game ended with status $status and '$last'"; }
   echo "$(basename "$deb"): Depends: $depends"
   ;;
 
