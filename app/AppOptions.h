@@ -37,9 +37,9 @@ std::string Usage();
 
 // One run of the game as the executable makes it, in three steps so that a test can drive the
 // same set-up and frame loop: Start() sets everything up (0, or the exit status of a script
-// that cannot be read or of a content folder that cannot serve), Step() plays the script's commands that are due and runs one frame,
-// false once the run is over, and Finish() ends it (quit report, screenshot, save, report,
-// "scene:" line) and gives the exit status.
+// that cannot be read or of a content folder that cannot serve), Step() plays the script's
+// commands that are due and runs one frame, false once the run is over, and Finish() ends it
+// (quit report, screenshot, save, report, "scene:" line) and gives the exit status.
 class Session {
  public:
   explicit Session(Options options);
