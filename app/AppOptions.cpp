@@ -36,7 +36,7 @@ std::string Usage() {
   return "usage: dunehopper [--headless] [--frames N] [--data-dir DIR] [--screenshot PATH]\n"
          "                  [--content-dir DIR] [--ntp-server HOST] [--config-server URL]\n"
          "                  [--sync-server URL] [--input FILE] [--report FILE] [--log-debug]\n"
-         "                  [--local-player]\n"
+         "                  [--local-player] [dunehopper://LINK]\n"
          "                  [--help] [--version]\n"
          "  --headless         run without a window (the default when no display is available)\n"
          "  --frames N         run N frames, then stop (headless default 900)\n"
@@ -49,7 +49,8 @@ std::string Usage() {
          "  --input FILE       play the script FILE, one command a line, and stop when it ends\n"
          "  --report FILE      write the end-of-run report (JSON) to FILE\n"
          "  --log-debug        write the developer's debug lines too\n"
-         "  --local-player     the games service signs in a local player (key pair in the data folder)\n";
+         "  --local-player     the games service signs in a local player (key pair in the data folder)\n"
+         "  dunehopper://LINK  the link the game is opened with (the desktop passes it)\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -114,6 +115,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         error = "--sync-server takes an http:// or https:// address";
         return std::nullopt;
       }
+    } else if (a.rfind("dunehopper://", 0) == 0 && o.link.empty()) {
+      o.link = a;
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
@@ -167,6 +170,14 @@ int Session::Start() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   if (!opt.contentDir.empty()) Engine::Resources::SetContentDir(opt.contentDir);
+  // Without its content the game has nothing to show: it says where it looked and stops before
+  // anything is made in the data folder.
+  if (const std::string problem = Engine::Resources::ContentDirProblem(); !problem.empty()) {
+    std::fprintf(stderr, "dunehopper: no usable content folder at %s: %s; name one with --content-dir DIR\n",
+                 Engine::Resources::ContentDir().c_str(), problem.c_str());
+    return 2;
+  }
+  if (!opt.link.empty()) Engine::Log::Info("dunehopper : opened by the link " + opt.link);
   SplashDevMenu::isLogDebugInfo() = opt.logDebug;
   if (!opt.ntpServer.empty()) NTP::SetServer(opt.ntpServer);
   if (!opt.configServer.empty()) {

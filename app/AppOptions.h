@@ -23,6 +23,9 @@ struct Options {
   bool localPlayer = false;
   bool help = false;
   bool version = false;
+  // The dunehopper:// link the game was opened with (the desktop hands it over as the one
+  // argument that is no flag).
+  std::string link;
   // Where a headless run's frame clock starts; the device clock's present when empty. Not a
   // flag: a run that must repeat exactly sets it.
   std::optional<std::int64_t> clockStartUtcTicks;
@@ -34,9 +37,9 @@ std::string Usage();
 
 // One run of the game as the executable makes it, in three steps so that a test can drive the
 // same set-up and frame loop: Start() sets everything up (0, or the exit status of a script
-// that cannot be read), Step() plays the script's commands that are due and runs one frame,
-// false once the run is over, and Finish() ends it (quit report, screenshot, save, report,
-// "scene:" line) and gives the exit status.
+// that cannot be read or of a content folder that cannot serve), Step() plays the script's
+// commands that are due and runs one frame, false once the run is over, and Finish() ends it
+// (quit report, screenshot, save, report, "scene:" line) and gives the exit status.
 class Session {
  public:
   explicit Session(Options options);
