@@ -3,16 +3,23 @@
 // nothing of the game or the engine. Reads every `#include "..."` of those folders and fails,
 // naming file and line, on each include that points up.
 //
-//   dunehopper_layers [ROOT]     ROOT is the source folder (default: the current folder)
+//   dunehopper_layers [ROOT]          ROOT is the source folder (default: the current folder)
+//   dunehopper_layers --objects LIST  the same rule for what the compiled code calls: LIST holds
+//                                     one line "FOLDER OBJECT-FILE" per object of the game's
+//                                     folders; a function or datum a folder uses that only a
+//                                     folder above it defines is a fault (a declaration low
+//                                     with its definition high passes the include rule)
 //
-// Exit status 0 when every include points down or sideways, 1 when one points up, 2 when ROOT
-// holds none of the folders.
+// Exit status 0 when everything points down or sideways, 1 when something points up, 2 when
+// there is nothing to read.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,9 +78,78 @@ std::string OrderText() {
   return text;
 }
 
+// The symbols of one object file, as nm gives them (demangled): the defined ones (strong only:
+// an inline function or a template is defined wherever it is used) or the undefined ones.
+std::vector<std::string> Symbols(const std::string& object, bool defined) {
+  std::vector<std::string> out;
+  const std::string cmd = std::string("nm -C ") + (defined ? "--defined-only " : "-u ") + "'" + object + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[8192];
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::string line(buf);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (defined) {
+      // "ADDRESS TYPE NAME"
+      const std::size_t a = line.find(' ');
+      if (a == std::string::npos || a + 3 > line.size()) continue;
+      const char type = line[a + 1];
+      if (type == 'T' || type == 'D' || type == 'B' || type == 'R') out.push_back(line.substr(a + 3));
+    } else {
+      const std::size_t u = line.find("U ");
+      if (u != std::string::npos) out.push_back(line.substr(u + 2));
+    }
+  }
+  pclose(p);
+  return out;
+}
+
+int CheckObjects(const fs::path& list) {
+  std::ifstream in(list);
+  if (!in) {
+    std::fprintf(stderr, "dunehopper_layers: cannot read %s\n", list.string().c_str());
+    return 2;
+  }
+  std::vector<std::pair<std::size_t, std::string>> objects;  // (rank, object)
+  std::string folder, object;
+  while (in >> folder >> object) {
+    const auto rank = RankOf(folder);
+    if (rank) objects.emplace_back(*rank, object);
+  }
+  if (objects.empty()) {
+    std::fprintf(stderr, "dunehopper_layers: %s names no object of the game's folders\n", list.string().c_str());
+    return 2;
+  }
+  std::map<std::string, std::size_t> definedAt;  // symbol -> lowest folder that defines it
+  for (const auto& [rank, obj] : objects)
+    for (const std::string& sym : Symbols(obj, true)) {
+      auto [it, added] = definedAt.emplace(sym, rank);
+      if (!added && rank < it->second) it->second = rank;
+    }
+  std::map<std::pair<std::size_t, std::size_t>, std::set<std::string>> faults;  // (user, owner) -> symbols
+  for (const auto& [rank, obj] : objects)
+    for (const std::string& sym : Symbols(obj, false)) {
+      auto it = definedAt.find(sym);
+      if (it != definedAt.end() && it->second > rank) faults[{rank, it->second}].insert(sym);
+    }
+  int count = 0;
+  for (const auto& [pair, symbols] : faults)
+    for (const std::string& sym : symbols) {
+      ++count;
+      std::cout << kOrder[pair.first] << " uses " << sym << ", defined only in " << kOrder[pair.second] << " above it\n";
+    }
+  if (count > 0) {
+    std::cout << count << " use(s) point up; the order, bottom up: " << OrderText() << "\n";
+    return 1;
+  }
+  std::cout << objects.size() << " object files use only what their folder or the folders below define\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--objects") return CheckObjects(argv[2]);
   if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
     std::fprintf(stderr, "usage: dunehopper_layers [ROOT]\n");
     return 2;

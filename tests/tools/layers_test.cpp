@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/wait.h>
 
 #include "TestPrograms.h"
 
@@ -105,6 +108,38 @@ TEST_F(LayersCheck, WhatCountsAsAnUpwardInclude) {
     const CheckRun run = RunCheck(root_);
     EXPECT_EQ(run.status, c.status) << c.file << " + " << c.extra << "\n" << run.out;
   }
+}
+
+// The compiled code keeps the same order: an object of a lower folder that calls a function only
+// a higher folder defines fails, though no include shows it (a declaration low, its body high).
+TEST_F(LayersCheck, ACallIntoAHigherFolderFailsInTheObjectFiles) {
+  fs::create_directories(root_);
+  std::ofstream(root_ / "callee.cpp") << "int Called() { return 1; }\n";
+  std::ofstream(root_ / "caller.cpp") << "int Called();\nint Caller() { return Called(); }\n";
+  for (const char* name : {"callee", "caller"}) {
+    const std::string cmd = "c++ -c -o " + (root_ / (std::string(name) + ".o")).string() + " " +
+                            (root_ / (std::string(name) + ".cpp")).string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  auto check = [&](const char* callerFolder, const char* calleeFolder) {
+    std::ofstream(root_ / "objects.txt") << callerFolder << " " << (root_ / "caller.o").string() << "\n"
+                                         << calleeFolder << " " << (root_ / "callee.o").string() << "\n";
+    CheckRun run;
+    const std::string cmd = std::string(DH_LAYERS_BINARY) + " --objects " + (root_ / "objects.txt").string() + " 2>&1";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[4096];
+      std::size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
+      const int raw = pclose(p);
+      run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    return run;
+  };
+  const CheckRun down = check("gameplay", "core");  // the race calls the core: the rule
+  EXPECT_EQ(down.status, 0) << down.out;
+  const CheckRun up = check("core", "gameplay");  // the core calls the race
+  EXPECT_EQ(up.status, 1) << up.out;
+  EXPECT_NE(up.out.find("core uses Called(), defined only in gameplay above it"), std::string::npos) << up.out;
 }
 
 TEST_F(LayersCheck, AFolderWithoutTheGameIsNoPass) {
