@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -184,6 +185,10 @@ ServerProcess::ServerProcess(Options o, const fs::path& logFile) : logFile_(logF
   if (pipe(out) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
+    if (o.openFilesSoft > 0) {
+      const rlimit limit{o.openFilesSoft, o.openFilesHard > 0 ? o.openFilesHard : o.openFilesSoft};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
     dup2(out[1], 1);
     const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (log >= 0) dup2(log, 2);
