@@ -556,13 +556,12 @@ HttpResponse Api::profileSync(const Form& f) {
         Json base;
         bool haveBase = false;
         if (withBase->baseVersion == baseId && !withBase->baseDoc.empty()) {
-          if (auto read = readStored(withBase->baseDoc)) {
+          if (auto read = ReadBase(withBase->baseDoc)) {
             base = std::move(*read);
             haveBase = true;
           }
         }
-        const Json doc = profileOf(f, settings_);
-        Json merged = MergeProfiles(parseStored(full->doc, "profile"), doc, haveBase ? &base : nullptr);
+        Json merged = MergeProfiles(parseStored(full->doc, "profile"), profileOf(f, settings_), haveBase ? &base : nullptr);
         stampIdentity(merged, userId, deviceId, aw.newVersion, syncData);
         aw.doc = merged.dump();
         checkCombined(merged, aw.doc, settings_);
@@ -614,12 +613,15 @@ HttpResponse Api::profileMerge(const Form& f) {
     Json base;
     bool haveBase = false;
     if (device && device->userId == userId && device->baseVersion == baseId && !device->baseDoc.empty()) {
-      if (auto read = readStored(device->baseDoc)) {
+      if (auto read = ReadBase(device->baseDoc)) {
         base = std::move(*read);
         haveBase = true;
       }
     }
-    Json merged = account ? MergeProfiles(parseStored(account->doc, "profile"), doc, haveBase ? &base : nullptr) : doc;
+    // The device's document goes into the merge; a second attempt reads it again.
+    Json incoming = attempt == 0 ? std::move(doc) : profileOf(f, settings_);
+    Json merged = account ? MergeProfiles(parseStored(account->doc, "profile"), std::move(incoming), haveBase ? &base : nullptr)
+                          : std::move(incoming);
     const std::uint64_t version = account ? account->version + 1 : 1;
     stampIdentity(merged, userId, deviceId, version, syncData);
     const std::string text = merged.dump();

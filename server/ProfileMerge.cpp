@@ -355,40 +355,43 @@ Json accumulate(const Json& s, const Json& i, const Json* b, bool haveBase) {
   return std::max(r, std::min({0.0, sv, iv}));
 }
 
-Json mergeArrays(Rule rule, const Json& s, const Json& i, const Json* b, bool haveBase) {
+// The merge takes its two sides apart: their members and entries are moved into the result.
+Json mergeArrays(Rule rule, Json& s, Json& i, const Json* b, bool haveBase) {
   Json out = Json::array();
   const std::size_t n = std::max(s.size(), i.size());
   for (std::size_t k = 0; k < n; ++k) {
-    const Json* sv = k < s.size() ? &s[k] : nullptr;
-    const Json* iv = k < i.size() ? &i[k] : nullptr;
+    Json* sv = k < s.size() ? &s[k] : nullptr;
+    Json* iv = k < i.size() ? &i[k] : nullptr;
     if (sv && iv && sv->is_number() && iv->is_number()) {
       const Json* bv = (b && b->is_array() && k < b->size()) ? &(*b)[k] : nullptr;
       out.push_back(rule == Rule::Acc ? accumulate(*sv, *iv, bv, haveBase) : larger(*sv, *iv));
     } else {
-      out.push_back(iv ? *iv : *sv);
+      out.push_back(std::move(iv ? *iv : *sv));
     }
   }
   return out;
 }
 
 // The stored entries as they stand, then each of the device's that is not among them yet.
-Json unionOf(const Json& s, const Json& i) {
-  Json out = s;
-  HashedItems<const Json*> seen(s.size() + i.size());
-  for (const auto& e : s) seen.Insert(hashOfEntry(e), &e);
-  for (const auto& e : i) {
+Json unionOf(Json& s, Json& i) {
+  Json out = std::move(s);
+  auto& entries = out.get_ref<Json::array_t&>();
+  // Room for all at once: the table below points at the entries where they stand.
+  entries.reserve(entries.size() + i.size());
+  HashedItems<const Json*> seen(entries.size() + i.size());
+  for (const auto& e : entries) seen.Insert(hashOfEntry(e), &e);
+  for (auto& e : i) {
     const std::uint64_t h = hashOfEntry(e);
     if (seen.Find(h, [&e](const Json* other) { return sameEntry(*other, e); })) continue;
-    seen.Insert(h, &e);
-    out.push_back(e);
+    entries.push_back(std::move(e));
+    seen.Insert(h, &entries.back());
   }
   return out;
 }
 
-Json mergeObjects(const Json& s, const Json& i, const Json* b, bool haveBase);
+Json mergeObjects(Json& s, Json& i, const Json* b, bool haveBase);
 
-Json mergeMember(std::string_view key, const Json& s, const Json& i, const Json* b, bool haveBase,
-                 bool incomingRecordWins) {
+Json mergeMember(std::string_view key, Json& s, Json& i, const Json* b, bool haveBase, bool incomingRecordWins) {
   if (s.is_object() && i.is_object()) return mergeObjects(s, i, (b && b->is_object()) ? b : nullptr, haveBase);
   const Rule rule = ruleOf(key);
   switch (rule) {
@@ -396,19 +399,19 @@ Json mergeMember(std::string_view key, const Json& s, const Json& i, const Json*
     case Rule::RepMax:
       if (s.is_number() && i.is_number()) return rule == Rule::Acc ? accumulate(s, i, b, haveBase) : larger(s, i);
       if (s.is_array() && i.is_array()) return mergeArrays(rule, s, i, b, haveBase);
-      return i;
+      return std::move(i);
     case Rule::RepOld:
-      return s.is_null() ? i : s;
+      return s.is_null() ? std::move(i) : std::move(s);
     case Rule::Unique:
-      return incomingRecordWins ? i : s;
+      return incomingRecordWins ? std::move(i) : std::move(s);
     case Rule::Set:
       if (s.is_array() && i.is_array()) return unionOf(s, i);
-      return i;
+      return std::move(i);
     case Rule::Service:
     case Rule::Other:
-      return i;
+      return std::move(i);
   }
-  return i;
+  return std::move(i);
 }
 
 // Whether the device's side holds the better record run of a level (its time points go with it).
@@ -423,19 +426,19 @@ bool incomingRecordWins(const Json& s, const Json& i) {
 
 // The stored members in their order, then the device's new ones in theirs. The members are
 // appended as they are made: the keys of both sides are distinct, so none needs looking up.
-Json mergeObjects(const Json& s, const Json& i, const Json* b, bool haveBase) {
+Json mergeObjects(Json& s, Json& i, const Json* b, bool haveBase) {
   Json out = Json::object();
   const bool recordIncoming = incomingRecordWins(s, i);
-  const Members& stored = membersOf(s);
-  const Members& incoming = membersOf(i);
+  auto& stored = static_cast<Members&>(s.get_ref<Json::object_t&>());
+  auto& incoming = static_cast<Members&>(i.get_ref<Json::object_t&>());
   auto& members = static_cast<Members&>(out.get_ref<Json::object_t&>());
   members.reserve(stored.size() + incoming.size());
   const MemberIndex inIncoming(&i), inBase(b);
   std::vector<bool> matched(incoming.size(), false);
-  for (const auto& [key, value] : stored) {
+  for (auto& [key, value] : stored) {
     const std::size_t k = inIncoming.Find(key);
     if (k == MemberIndex::npos) {
-      members.emplace_back(key, value);
+      members.emplace_back(key, std::move(value));
       continue;
     }
     matched[k] = true;
@@ -444,31 +447,38 @@ Json mergeObjects(const Json& s, const Json& i, const Json* b, bool haveBase) {
     members.emplace_back(key, mergeMember(key, value, incoming[k].second, bv, haveBase, recordIncoming));
   }
   for (std::size_t k = 0; k < incoming.size(); ++k)
-    if (!matched[k]) members.emplace_back(incoming[k].first, incoming[k].second);
+    if (!matched[k]) members.emplace_back(incoming[k].first, std::move(incoming[k].second));
   return out;
 }
 
 }  // namespace
 
 Json MergeProfiles(const Json& stored, const Json& incoming, const Json* base) {
-  if (!stored.is_object()) return incoming;
-  if (!incoming.is_object()) return stored;
-  const Json* b = (base && base->is_object()) ? base : nullptr;
-  Json out = mergeObjects(stored, incoming, b, b != nullptr);
+  return MergeProfiles(Json(stored), Json(incoming), base);
+}
 
-  // Level and experience travel together, from the side with more experience in total.
+Json MergeProfiles(Json&& stored, Json&& incoming, const Json* base) {
+  if (!stored.is_object()) return std::move(incoming);
+  if (!incoming.is_object()) return std::move(stored);
+  const Json* b = (base && base->is_object()) ? base : nullptr;
+
+  // Level and experience travel together, from the side with more experience in total (taken
+  // before the two sides are taken apart).
   static constexpr const char* kTotal = "acc_UserExperienceTotal";
+  static constexpr const char* kTogether[] = {"repmax_UserLevel", "acc_UserExperience", kTotal};
+  std::vector<std::pair<const char*, Json>> together;
   auto st = stored.find(kTotal), it = incoming.find(kTotal);
   if (st != stored.end() && it != incoming.end() && st->is_number() && it->is_number()) {
     const Json& from = (&larger(*st, *it) == &*it) ? incoming : stored;
-    for (const char* key : {"repmax_UserLevel", "acc_UserExperience", kTotal}) {
+    for (const char* key : kTogether) {
       auto v = from.find(key);
-      if (v != from.end()) out[key] = *v;
+      if (v != from.end()) together.emplace_back(key, *v);
     }
   }
+  Json out = mergeObjects(stored, incoming, b, b != nullptr);
+  for (auto& [key, value] : together) out[key] = std::move(value);
   return out;
 }
-
 
 namespace {
 
@@ -476,49 +486,43 @@ namespace {
 // again (for a key written twice) through a table of the object's own.
 class DocumentReader {
  public:
-  explicit DocumentReader(const DocumentLimits& limits) : limits_(limits) {}
+  explicit DocumentReader(const DocumentLimits& limits, bool accOnly = false) : limits_(limits), accOnly_(accOnly) {}
 
   Json root;
   std::string why;
   bool tooLarge = false;
 
-  bool null() { return place(Json(nullptr)) != nullptr; }
-  bool boolean(bool v) { return place(Json(v)) != nullptr; }
-  bool number_integer(Json::number_integer_t v) { return place(Json(v)) != nullptr; }
-  bool number_unsigned(Json::number_unsigned_t v) { return place(Json(v)) != nullptr; }
-  bool number_float(Json::number_float_t v, const Json::string_t&) { return place(Json(v)) != nullptr; }
-  bool string(Json::string_t& v) { return place(Json(std::move(v))) != nullptr; }
-  bool binary(Json::binary_t& v) { return place(Json::binary(std::move(v))) != nullptr; }
-  bool start_object(std::size_t) { return open(place(Json::object()), false); }
-  bool start_array(std::size_t) { return open(place(Json::array()), true); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
+  bool null() { return skipping_ || place(Json(nullptr)) != nullptr; }
+  bool boolean(bool v) { return skipping_ || place(Json(v)) != nullptr; }
+  bool number_integer(Json::number_integer_t v) { return skipping_ || place(Json(v)) != nullptr; }
+  bool number_unsigned(Json::number_unsigned_t v) { return skipping_ || place(Json(v)) != nullptr; }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return skipping_ || place(Json(v)) != nullptr; }
+  bool string(Json::string_t& v) { return skipping_ || place(Json(std::move(v))) != nullptr; }
+  bool binary(Json::binary_t& v) { return skipping_ || place(Json::binary(std::move(v))) != nullptr; }
+  bool start_object(std::size_t) {
+    if (skipping_) return skip(1);
+    return open(place(Json::object()), false);
+  }
+  bool start_array(std::size_t) {
+    if (skipping_ || skipsNext()) return skip(1);
+    return open(place(Json::array()), true);
+  }
+  bool end_object() { return skipping_ ? skip(-1) : close(); }
+  bool end_array() { return skipping_ ? skip(-1) : close(); }
 
   bool key(Json::string_t& k) {
+    if (skipping_) return true;
     Frame& f = frames_.back();
-    auto& members = static_cast<Members&>(f.node->get_ref<Json::object_t&>());
-    const std::uint64_t h = hashKey(k);
-    std::size_t at = MemberIndex::npos;
-    if (f.keys) {
-      if (const std::size_t* p = f.keys->Find(h, [&](std::size_t m) { return members[m].first == k; })) at = *p;
-    } else {
-      for (std::size_t m = 0; m < members.size(); ++m)
-        if (members[m].first == k) at = m;
-    }
     // Members count as written, a key written twice twice, as the upload's first reading counts them.
     if (++f.written > limits_.maxMembers)
       return refuse("has an object of more than " + std::to_string(limits_.maxMembers) + " members");
-    if (at == MemberIndex::npos) {
-      members.emplace_back(std::move(k), nullptr);
-      at = members.size() - 1;
-      if (f.keys) {
-        f.keys->Insert(h, at);
-      } else if (members.size() > MemberIndex::kSearchUpTo) {
-        f.keys.emplace(members.size());
-        for (std::size_t m = 0; m < members.size(); ++m) f.keys->Insert(hashKey(members[m].first), m);
-      }
+    if (accOnly_ && ruleOf(k) != Rule::Acc) {
+      // Kept only when its value is an object, which may hold totals further down.
+      f.deferredKey = std::move(k);
+      f.deferred = true;
+      return true;
     }
-    f.pending = &members[at].second;
+    f.pending = member(f, std::move(k));
     return true;
   }
 
@@ -534,7 +538,45 @@ class DocumentReader {
     Json* pending = nullptr;  // the value slot of the member whose key came last
     std::optional<HashedItems<std::size_t>> keys;
     std::size_t written = 0;
+    bool deferred = false;  // the last key waits for its value to say whether it is kept
+    std::string deferredKey;
   };
+
+  // The value slot of the member `k` of the open object: a new member, or the one of that name.
+  Json* member(Frame& f, std::string k) {
+    auto& members = static_cast<Members&>(f.node->get_ref<Json::object_t&>());
+    const std::uint64_t h = hashKey(k);
+    std::size_t at = MemberIndex::npos;
+    if (f.keys) {
+      if (const std::size_t* p = f.keys->Find(h, [&](std::size_t m) { return members[m].first == k; })) at = *p;
+    } else {
+      for (std::size_t m = 0; m < members.size(); ++m)
+        if (members[m].first == k) at = m;
+    }
+    if (at == MemberIndex::npos) {
+      members.emplace_back(std::move(k), nullptr);
+      at = members.size() - 1;
+      if (f.keys) {
+        f.keys->Insert(h, at);
+      } else if (members.size() > MemberIndex::kSearchUpTo) {
+        f.keys.emplace(members.size());
+        for (std::size_t m = 0; m < members.size(); ++m) f.keys->Insert(hashKey(members[m].first), m);
+      }
+    }
+    return &members[at].second;
+  }
+
+  bool skip(int step) {
+    skipping_ += step;
+    return true;
+  }
+
+  // Whether the value that starts now belongs to a member that is left out.
+  bool skipsNext() {
+    if (frames_.empty() || frames_.back().array || !frames_.back().deferred) return false;
+    frames_.back().deferred = false;
+    return true;
+  }
 
   bool refuse(std::string reason) {
     why = std::move(reason);
@@ -561,6 +603,11 @@ class DocumentReader {
       f.node->push_back(std::move(v));
       return &f.node->back();
     }
+    if (f.deferred) {
+      f.deferred = false;
+      if (!v.is_object()) return &sink_;
+      f.pending = member(f, std::move(f.deferredKey));
+    }
     *f.pending = std::move(v);
     return f.pending;
   }
@@ -571,7 +618,7 @@ class DocumentReader {
       why = "is nested too deeply";
       return false;
     }
-    frames_.push_back(Frame{node, array, nullptr, std::nullopt, 0});
+    frames_.push_back(Frame{node, array, nullptr, std::nullopt, 0, false, {}});
     return true;
   }
 
@@ -581,7 +628,10 @@ class DocumentReader {
   }
 
   const DocumentLimits limits_;
+  const bool accOnly_;
   std::vector<Frame> frames_;
+  int skipping_ = 0;  // nesting of a value that is left out
+  Json sink_;         // where a left-out scalar goes
 };
 
 bool within(const Json& j, const DocumentLimits& limits, int depth) {
@@ -608,5 +658,11 @@ std::optional<Json> ReadDocument(std::string_view text, const DocumentLimits& li
 }
 
 bool WithinLimits(const Json& doc, const DocumentLimits& limits) { return within(doc, limits, 1); }
+
+std::optional<Json> ReadBase(std::string_view text) {
+  DocumentReader reader(DocumentLimits{256, SIZE_MAX, SIZE_MAX}, true);
+  if (!Json::sax_parse(text.begin(), text.end(), &reader) || !reader.root.is_object()) return std::nullopt;
+  return std::move(reader.root);
+}
 
 }  // namespace SyncServer

@@ -38,6 +38,8 @@ namespace SyncServer {
 using Json = nlohmann::ordered_json;
 
 Json MergeProfiles(const Json& stored, const Json& incoming, const Json* base);
+// The same, taking the two sides apart instead of copying them.
+Json MergeProfiles(Json&& stored, Json&& incoming, const Json* base);
 
 // How large one profile document may be, so that the work of one request stays bounded.
 struct DocumentLimits {
@@ -51,6 +53,11 @@ struct DocumentLimits {
 // one of the limits (then `tooLarge` is set).
 std::optional<Json> ReadDocument(std::string_view text, const DocumentLimits& limits, std::string& why,
                                  bool* tooLarge = nullptr);
+
+// What a merge reads of a device's base: its "acc_" values and the objects that hold them (the
+// base serves nothing else), so the long lists of a base are never built. Null when it is no
+// JSON object.
+std::optional<Json> ReadBase(std::string_view text);
 
 // Whether every object and list of `doc` stays within the limits (a merge can add to both).
 bool WithinLimits(const Json& doc, const DocumentLimits& limits);

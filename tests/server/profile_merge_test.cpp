@@ -23,6 +23,12 @@ TEST_P(ProfileMergeRules, CombinesAsThePrefixSays) {
   const Json base = c.base ? Json::parse(c.base) : Json();
   const Json got = MergeProfiles(Json::parse(c.stored), Json::parse(c.incoming), c.base ? &base : nullptr);
   EXPECT_EQ(got, Json::parse(c.expected)) << got.dump();
+  // The server reads of a device's base only what a merge uses of it: the outcome is the same.
+  if (c.base) {
+    const auto slim = SyncServer::ReadBase(c.base);
+    ASSERT_TRUE(slim.has_value());
+    EXPECT_EQ(MergeProfiles(Json::parse(c.stored), Json::parse(c.incoming), &*slim), got) << slim->dump();
+  }
 }
 
 const MergeCase kCases[] = {
@@ -76,6 +82,12 @@ const MergeCase kCases[] = {
      R"({"repmax_UserLevel":7,"acc_UserExperience":10,"acc_UserExperienceTotal":900})"},
     {"different kinds of value: the device's", R"({"acc_n":[1],"repmax_x":{"a":1},"other":1})",
      R"({"acc_n":5,"repmax_x":2,"other":"t"})", nullptr, R"({"acc_n":5,"repmax_x":2,"other":"t"})"},
+    {"only a base's totals count, wherever they stand",
+     R"({"acc_n":5,"set_E":["a"],"Currency":{"acc_COINS":100},"acc_L":{"1":{"acc_t":4,"repmax_r":2}},"acc_A":[1,1]})",
+     R"({"acc_n":9,"set_E":["b"],"Currency":{"acc_COINS":70},"acc_L":{"1":{"acc_t":6,"repmax_r":1}},"acc_A":[3,1]})",
+     R"({"acc_n":4,"set_E":["a",{"acc_n":100}],"Currency":{"acc_COINS":80,"name":"x"},"repmax_r":[{"acc_t":1}],
+         "acc_L":{"1":{"acc_t":3,"repmax_r":9,"LevelId":1}},"acc_A":[1,0],"other":{"acc_n":50}})",
+     R"({"acc_n":10,"set_E":["a","b"],"Currency":{"acc_COINS":90},"acc_L":{"1":{"acc_t":7,"repmax_r":2}},"acc_A":[3,2]})"},
     {"a set entry is the same id whatever form its number takes, and counts once",
      R"({"set_I":[1,2],"set_E":["a"]})", R"({"set_I":[2.0,3,3,1,4.5,4.5],"set_E":["a","A","a"]})", nullptr,
      R"({"set_I":[1,2,3,4.5],"set_E":["a","A"]})"},
@@ -177,6 +189,13 @@ TEST(ProfileDocument, IsReadAsWrittenAndRefusedPastALimit) {
   EXPECT_FALSE(SyncServer::ReadDocument(thirtyOne, limits, why, &tooLarge));
   EXPECT_EQ(why, "has a list of more than 30 entries");
   EXPECT_TRUE(tooLarge);
+  // Of a device's base only the totals are read, and the objects on the way to them.
+  const auto base = SyncServer::ReadBase(
+      R"({"acc_n":1,"set_E":[1,[2]],"repmax_x":3,"L":{"acc_t":2,"k":[{"acc_z":1}],"o":{}},"acc_A":[1,{"b":2}],"s":"t"})");
+  ASSERT_TRUE(base.has_value());
+  EXPECT_EQ(base->dump(), R"({"acc_n":1,"L":{"acc_t":2,"o":{}},"acc_A":[1,{}]})");
+  EXPECT_FALSE(SyncServer::ReadBase("[1]").has_value());
+  EXPECT_FALSE(SyncServer::ReadBase("{\"acc_n\":").has_value());
   // A combined document is held to the same limits.
   EXPECT_TRUE(SyncServer::WithinLimits(Json::parse(R"({"a":[[[[[1]]]]]})"), limits));
   EXPECT_FALSE(SyncServer::WithinLimits(Json::parse(R"({"a":[[[[[[1]]]]]]})"), limits));
