@@ -185,14 +185,15 @@ ServerProcess::ServerProcess(Options o, const fs::path& logFile) : logFile_(logF
   if (pipe(out) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
+    dup2(out[1], 1);
+    const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (log >= 0) dup2(log, 2);
+    // The server starts with stdin, stdout and stderr only, whatever the test process holds open.
+    close_range(3, ~0u, 0);
     if (o.openFilesSoft > 0) {
       const rlimit limit{o.openFilesSoft, o.openFilesHard > 0 ? o.openFilesHard : o.openFilesSoft};
       if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     }
-    dup2(out[1], 1);
-    const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (log >= 0) dup2(log, 2);
-    close(out[0]);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
