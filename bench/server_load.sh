@@ -28,7 +28,12 @@ fi
 export DH_SERVER_CPUS DH_LOAD_CPUS
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-echo '{"rate_limits": {"per_address": {"per_second": 0}, "per_device": {"per_second": 0}}}' > "$work/settings.json"
+# The devices' first uploads carry their players' identity proofs, signed with a key the server trusts.
+"$load" --make-identity-key "$work" || exit 1
+key_url=https://load.dunehopper.test/load.pub.pem
+echo '{"rate_limits": {"per_address": {"per_second": 0}, "per_device": {"per_second": 0}},
+  "identity": {"trusted_keys": [{"url": "'$key_url'", "file": "load.pub.pem"}]}}' > "$work/settings.json"
+identity=(--identity-key "$work/load.key.pem" --identity-url "$key_url")
 
 # run_server DB: starts the server, sets $pid and $port.
 run_server() {
@@ -42,9 +47,10 @@ run_server() {
 
 runs() {
   echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg) on $cores cores; server on cpus ${DH_SERVER_CPUS:-all}, load tool on ${DH_LOAD_CPUS:-all}"
-  "${load_pin[@]}" "$load" --port "$port" --mode check --connections "$connections" --seconds "$seconds" --devices 2000
+  "${load_pin[@]}" "$load" --port "$port" --mode check --connections "$connections" --seconds "$seconds" --devices 2000 \
+    "${identity[@]}"
   echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
-  "${load_pin[@]}" "$load" --port "$port" --mode sync --connections "$connections" --seconds "$seconds"
+  "${load_pin[@]}" "$load" --port "$port" --mode sync --connections "$connections" --seconds "$seconds" "${identity[@]}"
 }
 
 if [ "${DH_LOAD_IN_PG:-}" = 1 ]; then

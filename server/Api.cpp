@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 #include <sstream>
@@ -93,15 +95,41 @@ Json parseJsonField(const std::string& text, const char* name, int maxDepth) {
   }
 }
 
-Json profileOf(const Form& f, int maxDepth) {
-  Json doc = parseJsonField(need(f, "profile"), "profile", maxDepth);
-  if (!doc.is_object()) throw ApiError{400, "\"profile\" is no JSON object"};
-  return doc;
+// The work of one request grows with the members and entries of the documents it reads, so an
+// upload is held to the limits of the settings, and so is what a merge would store.
+DocumentLimits limitsOf(const Settings& s) { return DocumentLimits{s.maxJsonDepth, s.maxJsonMembers, s.maxJsonItems}; }
+
+// A profile text longer than a stored profile may be is refused before it is read.
+const std::string& profileTextOf(const Form& f, const Settings& s) {
+  const std::string& text = need(f, "profile");
+  if (text.size() > s.maxProfileBytes)
+    throw ApiError{413, "\"profile\" is larger than " + std::to_string(s.maxProfileBytes) + " bytes"};
+  return text;
+}
+
+Json profileOf(const Form& f, const Settings& s) {
+  std::string why;
+  auto doc = ReadDocument(profileTextOf(f, s), limitsOf(s), why);
+  if (!doc) throw ApiError{400, "\"profile\" " + why};
+  return std::move(*doc);
+}
+
+// A document the server stored itself: read with no limit but its nesting.
+std::optional<Json> readStored(const std::string& text) {
+  std::string why;
+  return ReadDocument(text, DocumentLimits{256, SIZE_MAX, SIZE_MAX}, why);
+}
+
+// A combined profile is stored only while it stays as small as an upload must be: otherwise
+// each merge could add to it and every later request would read more.
+void checkCombined(const Json& merged, const std::string& text, const Settings& s) {
+  if (text.size() > s.maxProfileBytes || !WithinLimits(merged, limitsOf(s)))
+    throw ApiError{413, "the combined profile would be larger than a profile may be"};
 }
 
 // What an upload needs to know of its document before it is stored as sent: that the text is
-// one JSON object within the nesting limit, whose player it names and which sync id its device
-// holds. Read without building the document, which most uploads never need.
+// one JSON object within the limits, whose player it names and which sync id its device holds.
+// Read without building the document, which most uploads never need.
 struct ProfileFacts {
   std::string userId;
   bool hasUser = false;
@@ -111,9 +139,10 @@ struct ProfileFacts {
 class ProfileSax {
  public:
   using J = nlohmann::json;
-  explicit ProfileSax(int maxDepth) : maxDepth_(maxDepth) {}
+  explicit ProfileSax(const DocumentLimits& limits) : limits_(limits) {}
   ProfileFacts facts;
   bool tooDeep = false, notObject = false;
+  std::string tooLarge;  // which limit the document passes
 
   bool null() { return scalar(); }
   bool boolean(bool) { return scalar(); }
@@ -141,12 +170,14 @@ class ProfileSax {
   bool end_object() { return close(); }
   bool start_array(std::size_t) {
     if (depth_ == 0) notObject = true;
-    return !notObject && open();
+    return !notObject && open(true);
   }
   bool end_array() { return close(); }
   bool key(J::string_t& k) {
     if (depth_ == 1) topKey_ = k;
-    return true;
+    if (++counts_.back() > limits_.maxMembers)
+      tooLarge = "has an object of more than " + std::to_string(limits_.maxMembers) + " members";
+    return tooLarge.empty();
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
@@ -154,25 +185,39 @@ class ProfileSax {
   bool atTop(const char* k) const { return depth_ == 1 && topKey_ == k; }
   bool scalar() {
     if (depth_ == 0) notObject = true;
-    return !notObject;
+    return !notObject && item();
   }
-  bool open() {
-    if (++depth_ > maxDepth_) tooDeep = true;
+  // An entry of the list that is open counts towards its length (members count by their keys).
+  bool item() {
+    if (depth_ > 0 && arrays_.back() && ++counts_.back() > limits_.maxItems)
+      tooLarge = "has a list of more than " + std::to_string(limits_.maxItems) + " entries";
+    return tooLarge.empty();
+  }
+  bool open(bool array = false) {
+    if (!item()) return false;
+    if (++depth_ > limits_.maxDepth) tooDeep = true;
+    counts_.push_back(0);
+    arrays_.push_back(array);
     return !tooDeep;
   }
   bool close() {
     --depth_;
+    counts_.pop_back();
+    arrays_.pop_back();
     return true;
   }
-  int maxDepth_;
+  const DocumentLimits limits_;
   int depth_ = 0;
   std::string topKey_;
+  std::vector<std::size_t> counts_;
+  std::vector<bool> arrays_;
 };
 
-ProfileFacts inspectProfile(const std::string& text, int maxDepth) {
-  ProfileSax sax(maxDepth);
+ProfileFacts inspectProfile(const std::string& text, const DocumentLimits& limits) {
+  ProfileSax sax(limits);
   const bool ok = nlohmann::json::sax_parse(text, &sax);
   if (sax.tooDeep) throw ApiError{400, "\"profile\" is nested too deeply"};
+  if (!sax.tooLarge.empty()) throw ApiError{400, "\"profile\" " + sax.tooLarge};
   if (sax.notObject) throw ApiError{400, "\"profile\" is no JSON object"};
   if (!ok) throw ApiError{400, "\"profile\" is no JSON"};
   return sax.facts;
@@ -249,11 +294,7 @@ void checkDeviceSecret(const std::optional<DeviceRow>& device, const Form& f) {
 }
 
 Json parseStored(const std::string& text, const char* what) {
-  try {
-    Json j = Json::parse(text);
-    if (j.is_object()) return j;
-  } catch (const std::exception&) {
-  }
+  if (auto j = readStored(text)) return std::move(*j);
   Log::Error("Api", std::string("a stored ") + what + " cannot be read; the write is refused to keep it");
   throw ApiError{500, "the stored profile cannot be read"};
 }
@@ -456,12 +497,15 @@ HttpResponse Api::profileCheck(const Form& f) {
 HttpResponse Api::profileSync(const Form& f) {
   const std::string deviceId = deviceIdOf(f);
   if (auto limited = limitDevice(deviceId)) return *limited;
-  const std::string& profileText = need(f, "profile");
-  const ProfileFacts facts = inspectProfile(profileText, settings_.maxJsonDepth);
+  const std::string& profileText = profileTextOf(f, settings_);
+  const ProfileFacts facts = inspectProfile(profileText, limitsOf(settings_));
   if (!facts.hasUser || !validUserId(facts.userId))
     throw ApiError{400, "the profile names no player (\"service_GCUserID\")"};
   const std::string& userId = facts.userId;
   const std::uint64_t baseId = facts.lastSyncId;
+
+  // The identity proof, checked once and only when this device is not yet bound to the player.
+  std::optional<IdentityVerifier::Outcome> proof;
 
   std::lock_guard<std::mutex> turn(accountLock(userId));
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
@@ -473,6 +517,15 @@ HttpResponse Api::profileSync(const Form& f) {
 
     std::string secret;
     WriteSet ws;
+    // A player's profile is written only by a device that proved that player: with the proof at
+    // its first write for the player, and from then on with the device secret bound to them.
+    const bool bound = device && device->userId == userId;
+    if (!bound) {
+      if (!proof) proof = identity_.Check(f, now);
+      if (!proof->ok()) throw ApiError{proof->status, proof->error};
+      if (proof->proof.userId != userId) throw ApiError{403, "the identity proof is not for the profile's player"};
+      ws.salt = claimOf(proof->proof, now, settings_.maxClockSkewSeconds);
+    }
     DeviceWrite dw = deviceWriteFor(deviceId, device, userId, secret);
     AccountWrite aw;
     aw.userId = userId;
@@ -486,7 +539,7 @@ HttpResponse Api::profileSync(const Form& f) {
       dw.row.baseVersion = 1;
       dw.row.baseDoc = profileText;
       replyId = 1;
-    } else if (device && device->userId == userId) {
+    } else if (bound) {
       aw.expectVersion = account->version;
       aw.newVersion = account->version + 1;
       if (baseId == account->version && device->baseVersion == account->version) {
@@ -503,16 +556,15 @@ HttpResponse Api::profileSync(const Form& f) {
         Json base;
         bool haveBase = false;
         if (withBase->baseVersion == baseId && !withBase->baseDoc.empty()) {
-          try {
-            base = Json::parse(withBase->baseDoc);
-            haveBase = base.is_object();
-          } catch (const std::exception&) {
+          if (auto read = ReadBase(withBase->baseDoc)) {
+            base = std::move(*read);
+            haveBase = true;
           }
         }
-        const Json doc = Json::parse(profileText);
-        Json merged = MergeProfiles(parseStored(full->doc, "profile"), doc, haveBase ? &base : nullptr);
+        Json merged = MergeProfiles(parseStored(full->doc, "profile"), profileOf(f, settings_), haveBase ? &base : nullptr);
         stampIdentity(merged, userId, deviceId, aw.newVersion, syncData);
         aw.doc = merged.dump();
+        checkCombined(merged, aw.doc, settings_);
         // A sync id the server never gave (one ahead of the account) would one day name a real
         // version and pass this device as current; it is answered with 0 instead.
         replyId = baseId <= account->version ? baseId : 0;
@@ -533,6 +585,7 @@ HttpResponse Api::profileSync(const Form& f) {
       case CommitResult::Conflict:
         continue;
       case CommitResult::SaltReused:
+        return JsonError(403, "the identity proof's salt was used before");
       case CommitResult::Failed:
         return JsonError(503, "the profile could not be stored");
     }
@@ -544,7 +597,7 @@ HttpResponse Api::profileMerge(const Form& f) {
   const std::string deviceId = deviceIdOf(f);
   if (auto limited = limitDevice(deviceId)) return *limited;
   const std::string userId = userIdOf(f);
-  Json doc = profileOf(f, settings_.maxJsonDepth);
+  Json doc = profileOf(f, settings_);
   const auto proof = identity_.Check(f, nowMs());
   if (!proof.ok()) throw ApiError{proof.status, proof.error};
   const std::uint64_t baseId = baseIdOf(doc);
@@ -560,16 +613,19 @@ HttpResponse Api::profileMerge(const Form& f) {
     Json base;
     bool haveBase = false;
     if (device && device->userId == userId && device->baseVersion == baseId && !device->baseDoc.empty()) {
-      try {
-        base = Json::parse(device->baseDoc);
-        haveBase = base.is_object();
-      } catch (const std::exception&) {
+      if (auto read = ReadBase(device->baseDoc)) {
+        base = std::move(*read);
+        haveBase = true;
       }
     }
-    Json merged = account ? MergeProfiles(parseStored(account->doc, "profile"), doc, haveBase ? &base : nullptr) : doc;
+    // The device's document goes into the merge; a second attempt reads it again.
+    Json incoming = attempt == 0 ? std::move(doc) : profileOf(f, settings_);
+    Json merged = account ? MergeProfiles(parseStored(account->doc, "profile"), std::move(incoming), haveBase ? &base : nullptr)
+                          : std::move(incoming);
     const std::uint64_t version = account ? account->version + 1 : 1;
     stampIdentity(merged, userId, deviceId, version, syncData);
     const std::string text = merged.dump();
+    checkCombined(merged, text, settings_);
 
     std::string secret;
     WriteSet ws;

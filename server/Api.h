@@ -5,7 +5,7 @@
 //
 // Paths (form-encoded POST unless said otherwise; replies are JSON objects):
 //   /v2/android/profile_check   last_sync_id, device_id, user_id [, device_secret] -> status
-//   /v2/android/profile_sync    device_id, profile [, device_secret] -> last_sync_id, last_sync_data
+//   /v2/android/profile_sync    device_id, profile [, identity proof] [, device_secret] -> last_sync_id, last_sync_data
 //   /v2/android/profile_merge   device_id, profile, user_id, identity proof [, device_secret] -> profile
 //   /v2/android/tournament      locale [, gc_id] -> the tournament record
 //   /v2/android/tournament_result  name, gc_id, result, tournament_int_seed, rover, skin, identity proof
@@ -21,6 +21,11 @@
 // "device_secret", a random text the game keeps and sends as the form field "device_secret" with
 // every later profile request of that device. A device id that has a secret is refused without
 // it (401) or with another (403). The server keeps only its SHA-256.
+//
+// A player's profile is written only by a device that proved that player: profile_sync from a
+// device not yet bound to the player its profile names needs the identity proof of that player
+// (401 without, 403 for a proof that fails or proves another); a bound device writes with its
+// secret. profile_merge always needs the proof and binds the device to the proven player.
 #include <array>
 #include <atomic>
 #include <mutex>

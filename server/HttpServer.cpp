@@ -21,6 +21,11 @@ namespace {
 // client still sends is read and dropped for a moment, so the answer is not lost to a reset.
 constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
 constexpr int kDrainSeconds = 2;
+// After a failed accept (out of file descriptors, most often) the acceptor waits before it tries
+// again, longer each time up to the last step: the connections in hand are served meanwhile,
+// and the waiting clients stay in the listen queue until descriptors are free again.
+constexpr std::chrono::milliseconds kAcceptPauseFirst{5};
+constexpr std::chrono::milliseconds kAcceptPauseLast{250};
 }  // namespace
 
 struct HttpServer::Impl {
@@ -34,6 +39,12 @@ struct HttpServer::Impl {
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<BlockingPool> pool;
+  // The acceptor's pause after a failed accept, and what its log lines have said (accept runs
+  // on the first loop only, so these need no lock).
+  std::unique_ptr<net::steady_timer> acceptPause;
+  std::chrono::milliseconds nextPause = kAcceptPauseFirst;
+  std::chrono::steady_clock::time_point lastAcceptLog{};
+  std::uint64_t unloggedAcceptErrors = 0;
 
   Impl(Api& a, const Settings& s, int workers) : api(a), settings(s) {
     for (int i = 0; i < workers; ++i) {
@@ -44,6 +55,7 @@ struct HttpServer::Impl {
   }
 
   void accept();
+  void acceptFailed(const beast::error_code& ec);
 };
 
 namespace {
@@ -222,14 +234,36 @@ void HttpServer::Impl::accept() {
   net::io_context& loop = *loops[next++ % loops.size()];
   acceptor->async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted || stopping) return;
-    if (ec) {
-      Log::Warning("HttpServer.accept", ec.message());
-    } else if (connections.load() >= settings.maxConnections) {
+    if (ec) return acceptFailed(ec);
+    nextPause = kAcceptPauseFirst;
+    if (connections.load() >= settings.maxConnections) {
       beast::error_code ignored;
       socket.close(ignored);
     } else {
       std::make_shared<Session>(std::move(socket), *this)->Start();
     }
+    accept();
+  });
+}
+
+// A failed accept would fail again at once: the connection that caused it is still queued. So
+// the acceptor pauses, and says so at most once a second, however often it fails.
+void HttpServer::Impl::acceptFailed(const beast::error_code& ec) {
+  const auto now = std::chrono::steady_clock::now();
+  if (lastAcceptLog == std::chrono::steady_clock::time_point{} || now - lastAcceptLog >= std::chrono::seconds(1)) {
+    std::string line = "cannot accept a connection: " + ec.message() + "; new connections wait";
+    if (unloggedAcceptErrors > 0) line += " (" + std::to_string(unloggedAcceptErrors) + " more failures since the last line)";
+    Log::Warning("HttpServer.accept", line);
+    lastAcceptLog = now;
+    unloggedAcceptErrors = 0;
+  } else {
+    ++unloggedAcceptErrors;
+  }
+  if (!acceptPause) acceptPause = std::make_unique<net::steady_timer>(acceptor->get_executor());
+  acceptPause->expires_after(nextPause);
+  nextPause = std::min(nextPause * 2, kAcceptPauseLast);
+  acceptPause->async_wait([this](const beast::error_code& waited) {
+    if (waited == net::error::operation_aborted || stopping) return;
     accept();
   });
 }
@@ -284,6 +318,7 @@ void HttpServer::Stop() {
   net::post(*impl_->loops[0], [this] {
     beast::error_code ec;
     if (impl_->acceptor) impl_->acceptor->close(ec);
+    if (impl_->acceptPause) impl_->acceptPause->cancel();
   });
   // Requests already taken in finish, and their answers go out, before the loops end.
   impl_->pool->WaitIdle(5000);

@@ -22,6 +22,15 @@
 // total, since a level combined with another side's experience would be no level at all.
 // Members on one side only are kept. When the two sides hold different kinds of value for one
 // key, the device's value is taken.
+//
+// The work is linear in the documents' length: members are found and list entries compared
+// through hash tables keyed with a secret of the process, so no crafted document makes them
+// collide, and reading a document does not look each new member up among those before it.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 namespace SyncServer {
@@ -29,5 +38,28 @@ namespace SyncServer {
 using Json = nlohmann::ordered_json;
 
 Json MergeProfiles(const Json& stored, const Json& incoming, const Json* base);
+// The same, taking the two sides apart instead of copying them.
+Json MergeProfiles(Json&& stored, Json&& incoming, const Json* base);
+
+// How large one profile document may be, so that the work of one request stays bounded.
+struct DocumentLimits {
+  int maxDepth = 16;              // nesting of objects and lists
+  std::size_t maxMembers = 10000;  // members of one object
+  std::size_t maxItems = 10000;    // entries of one list
+};
+
+// Reads a document as the members are written (a member named twice keeps its first place and
+// its last value). Null, with the reason in `why`, for a text that is no JSON object or passes
+// one of the limits (then `tooLarge` is set).
+std::optional<Json> ReadDocument(std::string_view text, const DocumentLimits& limits, std::string& why,
+                                 bool* tooLarge = nullptr);
+
+// What a merge reads of a device's base: its "acc_" values and the objects that hold them (the
+// base serves nothing else), so the long lists of a base are never built. Null when it is no
+// JSON object.
+std::optional<Json> ReadBase(std::string_view text);
+
+// Whether every object and list of `doc` stays within the limits (a merge can add to both).
+bool WithinLimits(const Json& doc, const DocumentLimits& limits);
 
 }  // namespace SyncServer

@@ -80,6 +80,9 @@ Settings Settings::FromJson(const json& j, const std::string& baseDir) {
   s.maxBodyBytes = number<std::size_t>(j, "max_body_bytes", s.maxBodyBytes, 1024, 1 << 30);
   s.maxHeaderBytes = number<std::size_t>(j, "max_header_bytes", s.maxHeaderBytes, 1024, 1 << 20);
   s.maxJsonDepth = number<int>(j, "max_json_depth", s.maxJsonDepth, 4, 256);
+  s.maxProfileBytes = number<std::size_t>(j, "max_profile_bytes", s.maxProfileBytes, 1024, 1 << 30);
+  s.maxJsonMembers = number<std::size_t>(j, "max_json_members", s.maxJsonMembers, 16, 1 << 24);
+  s.maxJsonItems = number<std::size_t>(j, "max_json_items", s.maxJsonItems, 16, 1 << 24);
   if (auto it = j.find("rate_limits"); it != j.end()) {
     if (!it->is_object()) throw std::runtime_error("\"rate_limits\" must be an object");
     s.perAddress = rateLimit(*it, "per_address", s.perAddress);
@@ -161,7 +164,8 @@ Settings Settings::FromJson(const json& j, const std::string& baseDir) {
   s.blockingThreads = number<int>(j, "blocking_threads", s.blockingThreads, 1, 1024);
   s.maxConnections = number<int>(j, "max_connections", s.maxConnections, 1, 1000000);
 
-  static const char* known[] = {"max_body_bytes", "max_header_bytes", "max_json_depth", "rate_limits",
+  static const char* known[] = {"max_body_bytes", "max_header_bytes", "max_json_depth", "max_json_members",
+                                "max_json_items", "max_profile_bytes", "rate_limits",
                                 "trusted_proxies", "identity", "tournament", "boards", "ticker", "coupons",
                                 "idle_timeout_seconds", "request_timeout_seconds", "blocking_threads",
                                 "max_connections"};

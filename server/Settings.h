@@ -36,6 +36,11 @@ struct Settings {
   std::size_t maxBodyBytes = 2 * 1024 * 1024;
   std::size_t maxHeaderBytes = 16 * 1024;
   int maxJsonDepth = 16;
+  // The text of a profile, uploaded or combined, and the members of one of its objects and the
+  // entries of one of its lists: together they bound the work of one profile request.
+  std::size_t maxProfileBytes = 1024 * 1024;
+  std::size_t maxJsonMembers = 10000;
+  std::size_t maxJsonItems = 10000;
   RateLimit perAddress{100, 200};
   RateLimit perDevice{2, 20};
   // Peers whose X-Forwarded-For names the client (a load balancer in front of the server).

@@ -71,6 +71,9 @@ std::string UrlEncode(std::string_view in) {
 }
 
 std::optional<Form> Form::Parse(std::string_view body, std::string& error) {
+  // The game's forms have a dozen fields; a body of many thousands would make the check for a
+  // field named twice, and every lookup, take time that grows with their square.
+  constexpr std::size_t kMaxFields = 64;
   Form form;
   std::size_t pos = 0;
   while (pos <= body.size()) {
@@ -87,6 +90,10 @@ std::optional<Form> Form::Parse(std::string_view body, std::string& error) {
     if (!UrlDecode(pair.substr(0, eq), name) ||
         (eq != std::string_view::npos && !UrlDecode(pair.substr(eq + 1), value))) {
       error = "the form holds a broken escape";
+      return std::nullopt;
+    }
+    if (form.fields_.size() >= kMaxFields) {
+      error = "the form has more than " + std::to_string(kMaxFields) + " fields";
       return std::nullopt;
     }
     if (form.Has(name)) {

@@ -5,6 +5,7 @@
 #include <boost/asio/signal_set.hpp>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -44,6 +45,19 @@ struct Options {
   int workers = 0;
   SyncServer::Log::Level level = SyncServer::Log::Level::Info;
 };
+
+// Every connection holds a descriptor: the soft limit (often 1024) is raised to the hard one the
+// system allows this process. Returns the limit that holds now (0 when it cannot be read).
+rlim_t raiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur != limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur;
+}
 
 bool parseListen(const std::string& text, Options& o) {
   const std::size_t colon = text.rfind(':');
@@ -111,6 +125,7 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_MMAP_THRESHOLD, 8 << 20);
   if (o.workers == 0) o.workers = std::max(1u, std::thread::hardware_concurrency());
+  const rlim_t openFiles = raiseOpenFileLimit();
 
   try {
     const Settings settings = o.settings.empty() ? Settings{} : Settings::LoadFile(o.settings);
@@ -148,6 +163,13 @@ int main(int argc, char** argv) {
     });
 
     Log::Info("main", std::string("storage ") + storage->Kind() + ", " + std::to_string(o.workers) + " workers");
+    if (openFiles != 0 && openFiles != RLIM_INFINITY) {
+      Log::Info("main", "it may keep " + std::to_string(openFiles) + " files open");
+      if (static_cast<rlim_t>(settings.maxConnections) >= openFiles)
+        Log::Warning("main", "max_connections " + std::to_string(settings.maxConnections) +
+                                 " is not below the limit of open files " + std::to_string(openFiles) +
+                                 "; new connections wait while it is reached");
+    }
     std::printf("dunehopper_server listening on %s\n", server.Address().c_str());
     std::fflush(stdout);
     server.Run();

@@ -276,6 +276,10 @@ void SyncManager::sendDataToServer() {
   openSyncScreen();
   WWWManager::PostFields fields{{"device_id", CoreDataSync::service_DeviceID()},
                                 {"profile", CoreDataSync::GetJSonSyncData().ToJSon()}};
+  // The server takes a device's first upload for a player only with the player's proof; the
+  // device cannot know whether its secret is bound to this player yet (a new install, an account
+  // switch, a server started afresh), so every upload carries a proof signed anew.
+  SyncRequests::AddIdentityProof(fields);
   post(kProfileSync, std::move(fields), &SyncManager::wwwResponseCallbackSync);
 }
 

@@ -2,6 +2,8 @@
 //
 //   dunehopper_server_load --port P --mode check|sync [--connections 64] [--seconds 10]
 //                          [--threads 4] [--devices 1000] [--levels 30]
+//                          [--identity-key PEM --identity-url URL]
+//   dunehopper_server_load --make-identity-key DIR
 //
 // check: prepares --devices devices (one upload each), then every connection sends
 //        "profile_check" requests of those devices, as a game that is current would, and each
@@ -11,6 +13,9 @@
 //        the server must hold exactly its last answered version, and the versions must have
 //        risen by one per answered upload, so no update was lost and none was invented.
 // Prints the requests a second, the errors and the latency percentiles.
+// A device's first upload carries its player's identity proof, signed with the key of
+// --identity-key (a PKCS #8 Ed25519 key) named --identity-url, which the server must trust;
+// --make-identity-key writes such a pair (load.key.pem, load.pub.pem) into DIR.
 #include <utility>  // before Asio, whose coroutine header needs std::exchange
 
 #include <boost/asio.hpp>
@@ -18,6 +23,10 @@
 #include <boost/beast/http.hpp>
 
 #include <nlohmann/json.hpp>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <atomic>
@@ -48,6 +57,7 @@ struct Options {
   int devices = 1000;
   int levels = 30;
   std::string runTag = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+  std::string identityKey, identityUrl;
 };
 
 std::string urlEncode(const std::string& in) {
@@ -65,6 +75,74 @@ std::string urlEncode(const std::string& in) {
     }
   }
   return out;
+}
+
+std::string base64(const unsigned char* data, std::size_t n) {
+  std::string out(4 * ((n + 2) / 3) + 1, '\0');
+  out.resize(static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(n))));
+  return out;
+}
+
+// The games service's side of the identity proof: the signed bytes are the server's
+// (u32 length, user id, u32 length, salt, u64 timestamp in ms, big-endian), signed with Ed25519.
+class Signer {
+ public:
+  explicit Signer(EVP_PKEY* key, std::string url) : key_(key), url_(std::move(url)) {}
+  ~Signer() { EVP_PKEY_free(key_); }
+  static std::unique_ptr<Signer> Load(const std::string& file, const std::string& url) {
+    FILE* f = std::fopen(file.c_str(), "r");
+    if (!f) return nullptr;
+    EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+    std::fclose(f);
+    return key ? std::make_unique<Signer>(key, url) : nullptr;
+  }
+  // "&user_id=...&public_key_url=...&signature_base_64=...&salt_base_64=...&timestamp=...".
+  std::string Fields(const std::string& user) const {
+    unsigned char salt[16];
+    RAND_bytes(salt, sizeof salt);
+    const auto ms = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    std::string m;
+    auto be = [&m](std::uint64_t v, int bytes) {
+      for (int i = bytes - 1; i >= 0; --i) m.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    be(user.size(), 4);
+    m += user;
+    be(sizeof salt, 4);
+    m.append(reinterpret_cast<const char*>(salt), sizeof salt);
+    be(ms, 8);
+    unsigned char sig[64];
+    std::size_t sigLen = sizeof sig;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key_);
+    EVP_DigestSign(ctx, sig, &sigLen, reinterpret_cast<const unsigned char*>(m.data()), m.size());
+    EVP_MD_CTX_free(ctx);
+    return "&user_id=" + urlEncode(user) + "&public_key_url=" + urlEncode(url_) +
+           "&signature_base_64=" + urlEncode(base64(sig, sigLen)) + "&salt_base_64=" + urlEncode(base64(salt, sizeof salt)) +
+           "&timestamp=" + std::to_string(ms);
+  }
+
+ private:
+  EVP_PKEY* key_;
+  std::string url_;
+};
+
+std::unique_ptr<Signer> g_signer;
+
+int makeIdentityKey(const std::string& dir) {
+  EVP_PKEY* key = nullptr;
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+  const bool made = ctx && EVP_PKEY_keygen_init(ctx) == 1 && EVP_PKEY_keygen(ctx, &key) == 1;
+  EVP_PKEY_CTX_free(ctx);
+  FILE* priv = made ? std::fopen((dir + "/load.key.pem").c_str(), "w") : nullptr;
+  FILE* pub = priv ? std::fopen((dir + "/load.pub.pem").c_str(), "w") : nullptr;
+  const bool ok = pub && PEM_write_PrivateKey(priv, key, nullptr, nullptr, 0, nullptr, nullptr) == 1 &&
+                  PEM_write_PUBKEY(pub, key) == 1;
+  if (priv) std::fclose(priv);
+  if (pub) std::fclose(pub);
+  EVP_PKEY_free(key);
+  if (!ok) std::cerr << "cannot write an identity key into " << dir << "\n";
+  return ok ? 0 : 1;
 }
 
 // A profile of a player some way into the game: levels with records, parts, balances.
@@ -270,6 +348,8 @@ ProfileTemplate makeTemplate(const Device& d, int levels) {
 std::string syncBody(const Device& d, const ProfileTemplate& t, std::uint64_t lastSyncId, int races) {
   std::string body = t.head + std::to_string(lastSyncId) + t.middle + std::to_string(races) + t.tail;
   if (!d.secret.empty()) body += "&device_secret=" + urlEncode(d.secret);
+  // The device's first write for its player carries the player's proof.
+  else if (g_signer) body += g_signer->Fields(d.user);
   return body;
 }
 
@@ -303,6 +383,7 @@ bool prepareDevices(const Options& o, std::vector<Device>& devices) {
 
 int main(int argc, char** argv) {
   Options o;
+  if (argc == 3 && std::string(argv[1]) == "--make-identity-key") return makeIdentityKey(argv[2]);
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i], v = argv[i + 1];
     if (a == "--port") o.port = static_cast<unsigned short>(std::atoi(v.c_str()));
@@ -312,6 +393,8 @@ int main(int argc, char** argv) {
     else if (a == "--threads") o.threads = std::atoi(v.c_str());
     else if (a == "--devices") o.devices = std::atoi(v.c_str());
     else if (a == "--levels") o.levels = std::atoi(v.c_str());
+    else if (a == "--identity-key") o.identityKey = v;
+    else if (a == "--identity-url") o.identityUrl = v;
     else {
       std::cerr << "unknown argument " << a << "\n";
       return 2;
@@ -319,7 +402,11 @@ int main(int argc, char** argv) {
   }
   if (o.port == 0 || (o.mode != "check" && o.mode != "sync") || o.connections < 1) {
     std::cerr << "usage: dunehopper_server_load --port P --mode check|sync [--connections N] [--seconds S]"
-                 " [--threads T] [--devices D] [--levels L]\n";
+                 " [--threads T] [--devices D] [--levels L] [--identity-key PEM --identity-url URL]\n";
+    return 2;
+  }
+  if (!o.identityKey.empty() && !(g_signer = Signer::Load(o.identityKey, o.identityUrl))) {
+    std::cerr << "cannot read the identity key " << o.identityKey << "\n";
     return 2;
   }
   std::printf("profile of %zu bytes (%d levels)\n", makeProfile("u", "d", 0, 0, o.levels).size(), o.levels);

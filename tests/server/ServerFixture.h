@@ -53,10 +53,20 @@ class ServerFixture : public ::testing::TestWithParam<Backend> {
     if (!secret.empty()) f.emplace_back("device_secret", secret);
     return c.Post("/v2/android/profile_check", f);
   }
+  // An upload as the game sends it: with a proof of the player the profile names, signed anew.
   Reply Sync(Client& c, const std::string& device, const Json& doc, const std::string& secret = {}) {
+    return c.Post("/v2/android/profile_sync", SyncFields(device, doc, secret, true));
+  }
+  // The same from a device that proves nobody.
+  Reply SyncWithoutProof(Client& c, const std::string& device, const Json& doc, const std::string& secret = {}) {
+    return c.Post("/v2/android/profile_sync", SyncFields(device, doc, secret, false));
+  }
+  Fields SyncFields(const std::string& device, const Json& doc, const std::string& secret, bool withProof) {
     Fields f = {{"device_id", device}, {"profile", doc.dump()}};
+    if (withProof && doc.contains("service_GCUserID") && doc["service_GCUserID"].is_string())
+      for (auto& p : key_.Proof(doc["service_GCUserID"].get<std::string>(), kKeyUrl)) f.push_back(p);
     if (!secret.empty()) f.emplace_back("device_secret", secret);
-    return c.Post("/v2/android/profile_sync", f);
+    return f;
   }
   Fields MergeFields(const std::string& device, const Json& doc, const std::string& user, const std::string& secret) {
     Fields f = {{"device_id", device}, {"profile", doc.dump()}};

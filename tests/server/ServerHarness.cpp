@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,7 +188,12 @@ ServerProcess::ServerProcess(Options o, const fs::path& logFile) : logFile_(logF
     dup2(out[1], 1);
     const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (log >= 0) dup2(log, 2);
-    close(out[0]);
+    // The server starts with stdin, stdout and stderr only, whatever the test process holds open.
+    close_range(3, ~0u, 0);
+    if (o.openFilesSoft > 0) {
+      const rlimit limit{o.openFilesSoft, o.openFilesHard > 0 ? o.openFilesHard : o.openFilesSoft};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -63,6 +63,8 @@ class ServerProcess {
     std::string settingsFile;
     std::string staticDir;
     int workers = 4;
+    // The process's limit of open files (soft, hard); 0 keeps the test's own.
+    unsigned long openFilesSoft = 0, openFilesHard = 0;
   };
   // Starts the server on 127.0.0.1 with a free port and waits for it to listen. On failure
   // port() is 0 and Log() tells why.
@@ -72,6 +74,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   int port() const { return port_; }
+  int pid() const { return pid_; }
   bool running() const { return pid_ > 0; }
   // SIGKILL: the process ends at once, whatever it was doing.
   void Kill9();

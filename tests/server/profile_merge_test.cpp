@@ -23,6 +23,12 @@ TEST_P(ProfileMergeRules, CombinesAsThePrefixSays) {
   const Json base = c.base ? Json::parse(c.base) : Json();
   const Json got = MergeProfiles(Json::parse(c.stored), Json::parse(c.incoming), c.base ? &base : nullptr);
   EXPECT_EQ(got, Json::parse(c.expected)) << got.dump();
+  // The server reads of a device's base only what a merge uses of it: the outcome is the same.
+  if (c.base) {
+    const auto slim = SyncServer::ReadBase(c.base);
+    ASSERT_TRUE(slim.has_value());
+    EXPECT_EQ(MergeProfiles(Json::parse(c.stored), Json::parse(c.incoming), &*slim), got) << slim->dump();
+  }
 }
 
 const MergeCase kCases[] = {
@@ -76,6 +82,17 @@ const MergeCase kCases[] = {
      R"({"repmax_UserLevel":7,"acc_UserExperience":10,"acc_UserExperienceTotal":900})"},
     {"different kinds of value: the device's", R"({"acc_n":[1],"repmax_x":{"a":1},"other":1})",
      R"({"acc_n":5,"repmax_x":2,"other":"t"})", nullptr, R"({"acc_n":5,"repmax_x":2,"other":"t"})"},
+    {"only a base's totals count, wherever they stand",
+     R"({"acc_n":5,"set_E":["a"],"Currency":{"acc_COINS":100},"acc_L":{"1":{"acc_t":4,"repmax_r":2}},"acc_A":[1,1]})",
+     R"({"acc_n":9,"set_E":["b"],"Currency":{"acc_COINS":70},"acc_L":{"1":{"acc_t":6,"repmax_r":1}},"acc_A":[3,1]})",
+     R"({"acc_n":4,"set_E":["a",{"acc_n":100}],"Currency":{"acc_COINS":80,"name":"x"},"repmax_r":[{"acc_t":1}],
+         "acc_L":{"1":{"acc_t":3,"repmax_r":9,"LevelId":1}},"acc_A":[1,0],"other":{"acc_n":50}})",
+     R"({"acc_n":10,"set_E":["a","b"],"Currency":{"acc_COINS":90},"acc_L":{"1":{"acc_t":7,"repmax_r":2}},"acc_A":[3,2]})"},
+    {"a set entry is the same id whatever form its number takes, and counts once",
+     R"({"set_I":[1,2],"set_E":["a"]})", R"({"set_I":[2.0,3,3,1,4.5,4.5],"set_E":["a","A","a"]})", nullptr,
+     R"({"set_I":[1,2,3,4.5],"set_E":["a","A"]})"},
+    {"sets of lists and objects compare them whole", R"({"set_L":[[1,2],{"a":1}]})",
+     R"({"set_L":[[2,1],[1,2],{"a":1},{"a":2}]})", nullptr, R"({"set_L":[[1,2],{"a":1},[2,1],{"a":2}]})"},
     {"keys on one side only are kept", R"({"acc_TrophyN":{"Trophy_5":{"repmax_keyState":2}},"a_only":1})",
      R"({"acc_TrophyN":{"Trophy_9":{"repmax_keyState":1}},"b_only":2})", nullptr,
      R"({"acc_TrophyN":{"Trophy_5":{"repmax_keyState":2},"Trophy_9":{"repmax_keyState":1}},"a_only":1,"b_only":2})"},
@@ -102,6 +119,87 @@ TEST(ProfileMerge, RepeatingAMergeCountsNothingTwice) {
   const Json twice = MergeProfiles(once, device, &device);
   EXPECT_EQ(twice, once);
   EXPECT_EQ(MergeProfiles(once, once, nullptr), once);
+}
+
+// Objects larger than a glance (the trophies, the levels) are combined member by member as
+// small ones are, whatever order either side writes its members in.
+TEST(ProfileMerge, LargeObjectsAreCombinedMemberByMemberInAnyOrder) {
+  Json stored = Json::object(), incoming = Json::object(), base = Json::object(), expected = Json::object();
+  constexpr int kMembers = 300;
+  for (int k = 0; k < kMembers; ++k) stored["Trophy_" + std::to_string(k)] = {{"repmax_keyState", k % 3}, {"acc_n", 10}};
+  for (int k = kMembers + 49; k >= 50; --k) incoming["Trophy_" + std::to_string(k)] = {{"repmax_keyState", 1}, {"acc_n", 12}};
+  for (int k = 0; k < kMembers; k += 2) base["Trophy_" + std::to_string(k)] = {{"acc_n", 10}};
+  for (int k = 0; k < kMembers; ++k) {
+    const bool both = k >= 50;
+    // Two more than its base; a member the base lacks counts from zero.
+    const int acc = !both ? 10 : (k % 2 == 0 ? 12 : 22);
+    expected["Trophy_" + std::to_string(k)] = {{"repmax_keyState", both ? std::max(k % 3, 1) : k % 3}, {"acc_n", acc}};
+  }
+  for (int k = kMembers + 49; k >= kMembers; --k) expected["Trophy_" + std::to_string(k)] = {{"repmax_keyState", 1}, {"acc_n", 12}};
+  const Json baseDoc = {{"acc_TrophyN", base}};
+  const Json got = MergeProfiles(Json{{"acc_TrophyN", stored}}, Json{{"acc_TrophyN", incoming}}, &baseDoc);
+  EXPECT_EQ(got, (Json{{"acc_TrophyN", expected}})) << got.dump().substr(0, 500);
+  // The stored members keep their order, the device's new ones follow in theirs.
+  auto it = got["acc_TrophyN"].begin();
+  EXPECT_EQ(it.key(), "Trophy_0");
+  std::advance(it, kMembers);
+  EXPECT_EQ(it.key(), "Trophy_" + std::to_string(kMembers + 49));
+}
+
+// A document is read as the library reads it, members in their order (a key written twice keeps
+// its first place and its last value), and refused, with the reason, past a limit.
+TEST(ProfileDocument, IsReadAsWrittenAndRefusedPastALimit) {
+  const SyncServer::DocumentLimits limits{6, 20, 30};
+  std::string many = "{";
+  for (int k = 0; k < 20; ++k) many += (k ? ",\"k" : "\"k") + std::to_string(19 - k) + "\":" + std::to_string(k);
+  many += ",\"k7\":\"again\",\"list\":[1,2,3]}";
+  struct Case {
+    std::string text;
+    bool ok;
+    bool tooLarge;
+    const char* why;
+  } cases[] = {
+      {R"({"b":1,"a":{"x":[1,{"y":null}]},"b":2})", true, false, ""},
+      {many, false, true, "has an object of more than 20 members"},
+      {R"({"a":[[[[[1]]]]]})", true, false, ""},
+      {R"({"a":[[[[[[1]]]]]]})", false, false, "is nested too deeply"},
+      {"[1]", false, false, "is no JSON object"},
+      {"\"text\"", false, false, "is no JSON object"},
+      {"{", false, false, "is no JSON"},
+  };
+  std::string thirtyOne = "{\"set_x\":[0";
+  for (int k = 1; k <= 30; ++k) thirtyOne += "," + std::to_string(k);
+  thirtyOne += "]}";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string why;
+    bool tooLarge = false;
+    const auto doc = SyncServer::ReadDocument(c.text, limits, why, &tooLarge);
+    ASSERT_EQ(doc.has_value(), c.ok) << why;
+    if (c.ok) {
+      EXPECT_EQ(*doc, Json::parse(c.text));
+      EXPECT_EQ(doc->dump(), Json::parse(c.text).dump());
+    } else {
+      EXPECT_EQ(why, c.why);
+      EXPECT_EQ(tooLarge, c.tooLarge);
+    }
+  }
+  std::string why;
+  bool tooLarge = false;
+  EXPECT_FALSE(SyncServer::ReadDocument(thirtyOne, limits, why, &tooLarge));
+  EXPECT_EQ(why, "has a list of more than 30 entries");
+  EXPECT_TRUE(tooLarge);
+  // Of a device's base only the totals are read, and the objects on the way to them.
+  const auto base = SyncServer::ReadBase(
+      R"({"acc_n":1,"set_E":[1,[2]],"repmax_x":3,"L":{"acc_t":2,"k":[{"acc_z":1}],"o":{}},"acc_A":[1,{"b":2}],"s":"t"})");
+  ASSERT_TRUE(base.has_value());
+  EXPECT_EQ(base->dump(), R"({"acc_n":1,"L":{"acc_t":2,"o":{}},"acc_A":[1,{}]})");
+  EXPECT_FALSE(SyncServer::ReadBase("[1]").has_value());
+  EXPECT_FALSE(SyncServer::ReadBase("{\"acc_n\":").has_value());
+  // A combined document is held to the same limits.
+  EXPECT_TRUE(SyncServer::WithinLimits(Json::parse(R"({"a":[[[[[1]]]]]})"), limits));
+  EXPECT_FALSE(SyncServer::WithinLimits(Json::parse(R"({"a":[[[[[[1]]]]]]})"), limits));
+  EXPECT_FALSE(SyncServer::WithinLimits(Json::parse(thirtyOne), limits));
 }
 
 }  // namespace

@@ -65,6 +65,12 @@ TEST_P(ServerBadRequests, EachIsRefusedWithItsStatusAndChangesNothing) {
          return Sync(k, "dev-a", big, secretA);
        }},
       {"broken escape", 400, [&](Client& k) { return k.PostBody("/v2/android/profile_sync", "device_id=%zz&profile=1"); }},
+      {"a form of more fields than any the game sends", 400,
+       [&](Client& k) {
+         std::string body = "last_sync_id=1&device_id=a&user_id=pp";
+         for (int i = 0; i < 200; ++i) body += "&f" + std::to_string(i) + "=";
+         return k.PostBody("/v2/android/profile_check", body);
+       }},
       {"field given twice", 400,
        [&](Client& k) { return k.PostBody("/v2/android/profile_check", "last_sync_id=1&device_id=a&device_id=b&user_id=pp"); }},
       {"sync id not a number", 400, [&](Client& k) { return k.Post("/v2/android/profile_check", {{"last_sync_id", "12a"}, {"device_id", "dev-a"}, {"user_id", "player-a"}, {"device_secret", secretA}}); }},

@@ -74,11 +74,18 @@ TEST(ServerCommandLine, StartsWithTheSampleSettings) {
 TEST(ServerCommandLine, OpensItsOwnDatabaseAgainAndRefusesANewerOne) {
   TempDir dir;
   const fs::path file = dir.path() / "s.db";
+  // A player's first upload carries the player's proof, so the server trusts a key.
+  IdentityKey key;
+  const std::string keyUrl = "https://keys.dunehopper.test/k.pem";
+  std::ofstream(dir.path() / "k.pem") << key.PublicPem();
+  std::ofstream(dir.path() / "settings.json") << Json{{"identity", {{"trusted_keys", Json::array({{{"url", keyUrl}, {"file", "k.pem"}}})}}}}.dump();
   {
-    ServerProcess first({"sqlite:" + file.string(), "", "", 2}, dir.path() / "a.log");
+    ServerProcess first({"sqlite:" + file.string(), (dir.path() / "settings.json").string(), "", 2}, dir.path() / "a.log");
     ASSERT_GT(first.port(), 0) << first.Log();
     Client c(first.port());
-    ASSERT_EQ(c.Post("/v2/android/profile_sync", {{"device_id", "d"}, {"profile", SimpleProfile("pp", "d").dump()}}).status, 200);
+    Fields upload = {{"device_id", "d"}, {"profile", SimpleProfile("pp", "d").dump()}};
+    for (auto& p : key.Proof("pp", keyUrl)) upload.push_back(p);
+    ASSERT_EQ(c.Post("/v2/android/profile_sync", upload).status, 200);
     EXPECT_EQ(first.Stop(), 0);
   }
   {
