@@ -239,6 +239,8 @@ TEST_F(RecordFolderTest, BadRecordsAreRefusedOneByOneAndTheRestLoad) {
       {"unknown_category", R"({"kind": "PartData", "partType": "jet", "category": "Rocket", )" + prices + "}"},
       {"unknown_currency", R"({"kind": "PartData", "partType": "jet", "category": 3, "currencyPrices": [{"type": "GOLD", "count": 1}], "upgradeCurrencyPrices": []})"},
       {"negative_price", R"({"kind": "PartData", "partType": "jet", "category": 3, "currencyPrices": [{"type": "COINS", "count": -50}], "upgradeCurrencyPrices": []})"},
+      {"copy_price_without_amount", R"({"kind": "PartData", "partType": "jet", "category": 3, "currencyPrices": [{"type": "COINS", "count": 100}, {"type": "CRYSTALS"}], "upgradeCurrencyPrices": []})"},
+      {"upgrade_price_without_amount", R"({"kind": "PartData", "partType": "jet", "category": 3, "currencyPrices": [], "upgradeCurrencyPrices": [{"type": "COINS", "count": null}]})"},
       {"unknown_property", R"({"kind": "PartData", "partType": "jet", "category": 3, )" + prices +
                                R"(, "properties": [{"PartType": "Magic", "StartValue": 1}]})"},
       {"unknown_event", R"({"kind": "PartData", "partType": "jet", "category": 3, )" + prices + R"(, "partOfEvent": "Easter"})"},
@@ -259,6 +261,7 @@ TEST_F(RecordFolderTest, BadRecordsAreRefusedOneByOneAndTheRestLoad) {
       {"h_negative_price", R"({"kind": "EquipmentData", "id": 7, "packType": 0, "currencyPrice": {"type": "CANDY", "count": -2}})"},
       {"i_unknown_event", R"({"kind": "EquipmentData", "id": 7, "packType": 0, "currencyPrice": {"type": "COINS", "count": 1},
                               "equipmentOfEvent": 9})"},
+      {"j_price_without_amount", R"({"kind": "EquipmentData", "id": 7, "packType": 0, "currencyPrice": {"type": "CRYSTALS"}})"},
   };
   for (const auto& [name, text] : items) Write(std::string("DataStorage/Equipment/") + name + ".json", text);
 
@@ -277,6 +280,12 @@ TEST_F(RecordFolderTest, BadRecordsAreRefusedOneByOneAndTheRestLoad) {
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "no_category (the field category is missing)"));
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "unknown_type (unknown part type \"wheel_banana\")"));
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "negative_price (copy prices: the price -50 is negative"));
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "copy_price_without_amount (copy prices: the price has no amount)"));
+  EXPECT_TRUE(
+      cap.Contains(Engine::LogLevel::Warning, "upgrade_price_without_amount (upgrade prices: the price has no amount)"));
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning,
+                           "CoreDataAssetLoader.loadEquiomentAsset : Problem of loading and converting: "
+                           "j_price_without_amount (price: the price has no amount)"));
 
   EXPECT_EQ(CoreDataShop::AllEquipComplect().size(), 2u);
   EXPECT_EQ(CoreDataShop::AllEquipComplect().at(120)->Parts.at(CoreDataShop::EquipmentElementType::hero_head), 120);
