@@ -111,6 +111,13 @@ TEST_F(CatalogueTest, TheBuiltInEntriesPacksAndEvents) {
   EXPECT_EQ(table.at(P::STARTER_PACK)->ProductID, "starter_pack");
   EXPECT_EQ(CoreDataShop::GetGameCurrencyByPurchaseType(P::TOKENS_10), Coins(0)) << "no entry";
   EXPECT_EQ(CoreDataShop::GetGameCurrencyByPurchaseType(P::SPINSPACK1), Crystals(8));
+  // A walk over the table meets the entries in the order they were put in, not by their values.
+  std::vector<P> order;
+  for (const auto& [type, entry] : table) order.push_back(type);
+  EXPECT_EQ(order, (std::vector<P>{P::WATCH_VIDEO_CRYSTAL, P::STARTER_PACK, P::STARTER_PACK_UP, P::STARTER_PACK_2,
+                                   P::STARTER_PACK_2_UP, P::CARBONPACK1, P::CARBONPACK2, P::CARBONPACK3, P::CARBONPACK4,
+                                   P::BIGFOOT_PACK, P::SPINSPACK1, P::LOTTERY_TICKET, P::CRYSTAL_PACK, P::CRYSTAL_SACK,
+                                   P::CRYSTAL_BAG, P::CRYSTAL_TRUCK, P::CRYSTAL_MOUNTAIN, P::COINS_BAG, P::COINS_BOX}));
 
   EXPECT_EQ(CoreDataShop::LootCoins(), (std::map<BaseLootType, int>{
                                            {BaseLootType::Money01, 1}, {BaseLootType::Money03, 3}, {BaseLootType::Money05, 5}}));
