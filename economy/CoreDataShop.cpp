@@ -32,8 +32,8 @@ using P = CoreDataShop::PurchaseType;
 using C = CurrencyType;
 
 // ---- the shop entries ----------------------------------------------------------------------------
-std::map<P, std::shared_ptr<PurchaseInfo>> CoreDataShop::BuiltInPurchases() {
-  std::map<P, std::shared_ptr<PurchaseInfo>> table;
+CoreDataShop::PurchaseTable CoreDataShop::BuiltInPurchases() {
+  PurchaseTable table;
   auto put = [&](std::shared_ptr<PurchaseInfo> entry, std::string productId) {
     entry->ProductID = std::move(productId);
     table[entry->PurchaseType] = std::move(entry);
@@ -541,7 +541,7 @@ auto CoreDataShop::LOTTERY_TICKET_COUNT() -> int& { return DH::Ctx<Tuning>().LOT
 auto CoreDataShop::IapCarbonpackOptions() -> int& { return DH::Ctx<Tuning>().IapCarbonpackOptions; }
 auto CoreDataShop::MostPopularCointPack() -> PurchaseType& { return DH::Ctx<Tuning>().MostPopularCointPack; }
 auto CoreDataShop::PurchasesWasUpdated() -> Engine::Event<>& { return DH::Ctx<Live>().PurchasesWasUpdated; }
-auto CoreDataShop::Purchases() -> std::map<PurchaseType, std::shared_ptr<PurchaseInfo>>& { return DH::Ctx<Tuning>().Purchases; }
+auto CoreDataShop::Purchases() -> PurchaseTable& { return DH::Ctx<Tuning>().Purchases; }
 auto CoreDataShop::AllEquipComplect() -> std::map<int, std::shared_ptr<DataItem::EquipmentData>>& { return DH::Ctx<Tuning>().AllEquipComplect; }
 auto CoreDataShop::ActiveEquipmentPack() -> std::map<EquipmentPackType, int>& { return DH::Ctx<Live>().ActiveEquipmentPack; }
 auto CoreDataShop::ListPurchasedEquipmentId() -> std::vector<int>& { return DH::Ctx<Live>().ListPurchasedEquipmentId; }

@@ -20,6 +20,7 @@
 #include "platform/context.h"
 #include "core/state/GameKeys.h"
 #include "ui/util/CurrencyItem.h"
+#include "economy/EntryTable.h"
 #include "economy/loot/LootType.h"
 #include "economy/shop/PlaneGetEquipment.h"
 #include "core/state/Level.h"
@@ -64,6 +65,8 @@ class CoreDataShop {
     CRYSTAL_PACK = 36, CRYSTAL_SACK = 37, CRYSTAL_BAG = 38, CRYSTAL_TRUCK = 39, CRYSTAL_MOUNTAIN = 40,
     COINS_BAG = 41, COINS_BOX = 42, WATCH_VIDEO_CRYSTAL = 43, LOTTERY_TICKET = 44,
   };
+  // The shop entries by kind, in the order they were put in.
+  using PurchaseTable = EntryTable<PurchaseType, std::shared_ptr<PurchaseInfo>>;
 
   // The seasonal event an item belongs to (core/state/GameKeys.h).
   using GameSpecialEvents = ::DH::GameSpecialEvents;
@@ -119,7 +122,7 @@ class CoreDataShop {
   static PurchaseType& MostPopularCointPack();
   // Raised when the offer configuration has changed entry amounts.
   static Engine::Event<>& PurchasesWasUpdated();
-  static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>>& Purchases();
+  static PurchaseTable& Purchases();
   static std::map<int, std::shared_ptr<DataItem::EquipmentData>>& AllEquipComplect();
   // The worn item of each slot, and the owned items in order of acquisition.
   static std::map<EquipmentPackType, int>& ActiveEquipmentPack();
@@ -214,7 +217,7 @@ class CoreDataShop {
   static void setHasFreeTokens(bool value);
 
  private:
-  static std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> BuiltInPurchases();
+  static PurchaseTable BuiltInPurchases();
   static void BuildSpecialEvents(Live& live);
   static void ApplyGameCurrency(PurchaseType type);
 };
@@ -280,7 +283,7 @@ struct CoreDataShop::Tuning {
   int LOTTERY_TICKET_COUNT = 1;
   int IapCarbonpackOptions = 1;
   PurchaseType MostPopularCointPack = PurchaseType::NONE;
-  std::map<PurchaseType, std::shared_ptr<PurchaseInfo>> Purchases = BuiltInPurchases();
+  PurchaseTable Purchases = BuiltInPurchases();
   // The amount each entry has without the offer bonus: the table's, then the configuration's.
   std::map<PurchaseType, CurrencyItem> ConfiguredGameCurrency{};
   // The bonus of the offer configuration's latest reply, by entry.

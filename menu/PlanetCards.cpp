@@ -133,7 +133,16 @@ PlanetRecordView ReadPlanetRecord(int levelId, bool& unlocked) {
 }
 
 void UnlockPlanetRecord(int levelId) {
-  CoreData::AllLevel()[levelId] = DH::LevelData(levelId, true, true);
+  // A record the level already has (one from a server profile or an older version may carry
+  // neither flag) keeps its progress and is only opened.
+  auto& all = CoreData::AllLevel();
+  auto it = all.find(levelId);
+  if (it == all.end()) {
+    all.emplace(levelId, DH::LevelData(levelId, true, true));
+  } else {
+    it->second.Purchased = true;
+    it->second.UnlockedByUserLevel = true;
+  }
   DH::CoreDataSaver::SaveLevelByID(levelId);
   DH::SyncManager::SendDataToSrv();
 }
@@ -475,12 +484,17 @@ void PlanetsPlane::PlayerLevelChanged() {
   if (DH::UI::SimpleBtn* b = buttonLeaderboard.get()) b->gameObject().SetActive(false);
   if (Engine::SpriteRenderer* bg = backgroundSprite.get()) bg->SetColor(ColorPresets::NORMAL);
   bgColor = ColorPresets::NORMAL;
-  CoreData::AllLevel()[static_cast<int>(levelName)] = DH::LevelData(static_cast<int>(levelName), true, true);
-  if (::ShadowTextMesh* t = infoText.get()) t->setText(PlanetCardText::RecordInfo(0, 1));
+  const int id = static_cast<int>(levelName);
+  const bool hadRecord = CoreData::AllLevel().count(id) != 0;
+  UnlockPlanetRecord(id);
+  bool unlocked = false;
+  const PlanetRecordView r = ReadPlanetRecord(id, unlocked);
+  if (::ShadowTextMesh* t = infoText.get())
+    t->setText(!hadRecord  ? PlanetCardText::RecordInfo(0, 1)
+               : r.complete ? PlanetCardText::CompleteInfo(r.recordTime)
+                            : PlanetCardText::RecordInfo(r.recordMileage, r.maxLength));
   if (::ShadowTextMesh* t = unlockedOnText.get()) t->gameObject().SetActive(false);
   if (::ShadowTextMesh* t = unlockedLevelText.get()) t->gameObject().SetActive(false);
-  DH::CoreDataSaver::SaveLevelByID(static_cast<int>(levelName));
-  DH::SyncManager::SendDataToSrv();
 }
 
 void PlanetsPlane::OnEnter() { DH2StandartPlane::OnEnter(); }

@@ -22,6 +22,7 @@
 #include "platform/prefs_array.h"
 #include "platform/protected_prefs.h"
 #include "progression/experience/ExperienceManager.h"
+#include "progression/experience/ExperiencyByContentConvertor.h"
 #include "progression/modes/ChallengeData.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "progression/trophies/ActivityManagers.h"
@@ -199,7 +200,12 @@ std::uint64_t CoreDataSync::service_lastSyncID() {
   return ParseInteger(text, v) ? v : 0;
 }
 
-void CoreDataSync::setService_lastSyncID(std::uint64_t v) { Prefs::SetString("lastSyncID", std::to_string(v)); }
+void CoreDataSync::setService_lastSyncID(std::uint64_t v) {
+  Prefs::SetString("lastSyncID", std::to_string(v));
+  // A sync id this version stores carries the version stamp with it, so the start-up migration
+  // of ids from installations before the stamp never takes it for one of theirs.
+  if (v != 0 && !Prefs::HasKey(P::AndroidIntVer)) Prefs::SetInt(P::AndroidIntVer, CoreData::ANDR_INT_APP_VERSION);
+}
 std::string CoreDataSync::service_lastSyncData() { return Prefs::GetString("lastSyncData", ""); }
 void CoreDataSync::setService_lastSyncData(const std::string& v) { Prefs::SetString("lastSyncData", v); }
 std::string CoreDataSync::service_Language() { return Engine::Device::SystemLanguage(); }
@@ -606,16 +612,26 @@ void CoreDataSync::ApplyNewData(const SyncDataPacket& syncDataPacket, bool clear
   setService_lastSyncID(d.LastSyncId);
   setService_lastSyncData(d.LastSyncData);
 
-  // 13. Experience. The stored values are taken as the record gives them; the worth of the
-  // applied content is not reckoned in this build, so the record's own total stands.
+  // 13. Experience. Both caches are dropped with the stored keys: a level still cached would
+  // carry the received XP from the old level at the next read and store that level again.
   for (const char* key : {"Level", "Experience", "ExperienceTotal", "SplashLevelUpPrevLevel"}) Prefs::DeleteKey(key);
-  Ctx<ExperienceManager::Live>().experience = ExperienceManager::NOT_INITIALIZED;
   if (!clearingProfile) {
-    Prefs::SetInt("Level", std::clamp(d.UserLevel, ExperienceManager::MIN_LEVEL, ExperienceManager::MAX_LEVEL));
-    Prefs::SetInt("Experience", std::max(0, d.UserExperience));
-    Prefs::SetInt("ExperienceTotal", std::max(0, d.UserExperienceTotal));
-    Prefs::SetInt("SplashLevelUpPrevLevel", std::clamp(d.UserLevel, ExperienceManager::MIN_LEVEL, ExperienceManager::MAX_LEVEL));
+    // What the content applied above is worth: a record whose total falls short of it (a profile
+    // from before experience existed) is given that worth from level 1.
+    const int calculated = ExperiencyByContentConvertor::CalculateXPByData();
+    ExperienceManager::ResetExpAndLvl();
+    if (d.UserExperienceTotal < calculated) {
+      ExperienceManager::AddExperienceForOldUsers(ExperienceItem(calculated), "merge_profile");
+    } else {
+      const int level = std::clamp(d.UserLevel, ExperienceManager::MIN_LEVEL, ExperienceManager::MAX_LEVEL);
+      Prefs::SetInt("Level", level);
+      Prefs::SetInt("Experience", std::max(0, d.UserExperience));
+      Prefs::SetInt("ExperienceTotal", std::max(0, d.UserExperienceTotal));
+      Prefs::SetInt("SplashLevelUpPrevLevel", level);
+    }
     Prefs::SetInt("ExperienceCalculated", d.UserExperienceTotal);
+  } else {
+    ExperienceManager::ResetExpAndLvl();
   }
 }
 
@@ -633,7 +649,8 @@ void CoreDataSync::ClearSyncData() {
         "ConstructedRovers", "SpecialEvents", "PurchasedEquipment", "WereGivenSpin", "OldTournamentRecord",
         "ExperienceCalculated", "Level", "Experience", "ExperienceTotal", "SplashLevelUpPrevLevel"})
     Prefs::DeleteKey(key);
-  Ctx<ExperienceManager::Live>().experience = ExperienceManager::NOT_INITIALIZED;
+  // The previous account's level must not be read back from the cache into the new one.
+  ExperienceManager::ResetExpAndLvl();
   for (const auto& [type, data] : CoreDataShop::AllParts()) {
     const std::string t = Str(static_cast<int>(type));
     Prefs::DeleteKey("Part_" + t);

@@ -29,7 +29,8 @@ class CoreDataSync {
   static std::string service_OldGCUserID();
   static void setService_OldGCUserID(const std::string& v);
   static std::string service_DeviceID();
-  // "lastSyncID" as an unsigned 64-bit integer (0 when absent or unreadable).
+  // "lastSyncID" as an unsigned 64-bit integer (0 when absent or unreadable). The first non-zero
+  // id stored also stores the version stamp "AndroidIntVer".
   static std::uint64_t service_lastSyncID();
   static void setService_lastSyncID(std::uint64_t v);
   static std::string service_lastSyncData();

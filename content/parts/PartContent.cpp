@@ -297,7 +297,7 @@ bool PartContent::LoadFromText(const std::string& text) {
         continue;
       }
       k.spriteId = t.sprites->GetSpriteIdByName(k.sprite);
-      // The design text reader refuses designs whose shapes leave the grid or overlap.
+      // The kind's shape, for what draws a design without the part templates.
       std::vector<RoverDesignText::Offset> offsets;
       for (const auto& c : k.cells) offsets.push_back({c.Xoffset, c.Yoffset});
       RoverDesignText::SetFootprint(k.type, std::move(offsets));

@@ -21,6 +21,9 @@ bool isProperty(int v) { return ConfigNames::IsPropertyType(v); }
 
 CurrencyItem priceOf(const json& v, const char* what) {
   if (!v.is_object()) throw BadRecord{std::string("the ") + what + " is not a price"};
+  // A price without its amount is no price: read as 0 it would sell the item for nothing.
+  if (auto count = v.find("count"); count == v.end() || count->is_null())
+    throw BadRecord{std::string(what) + ": the price has no amount"};
   const CurrencyItem item(get<int>(v, "count", 0),
                           memberOf<CurrencyType>(required(v, "type"), "currency", ConfigNames::Currency, isCurrency));
   if (item.Money < CurrencyItem::NOT_FOR_SALE)

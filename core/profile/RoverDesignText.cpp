@@ -1,11 +1,11 @@
 #include "core/profile/RoverDesignText.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "core/profile/CryptStream.h"
-#include "core/state/PartTypes.h"
 #include "platform/datetime.h"
 #include "platform/context.h"
 #include "platform/log.h"
@@ -27,9 +27,19 @@ const Cell& At(const RoverDesignText::Zone& z, int r, int c) {
   return z[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
 }
 
+// The rotation truncated toward zero, held within the int's range (a stored text may carry any
+// number; one beyond the range is written as the range's end, not through an undefined cast).
+int WrittenRotation(float rotation) {
+  if (std::isnan(rotation)) return 0;
+  const double t = std::trunc(static_cast<double>(rotation));
+  if (t >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (t <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(t);
+}
+
 void AppendCell(std::string& s, const Cell& cell, bool forHash) {
   const int type = cell ? static_cast<int>(cell->ObjectType) : 0;
-  int rot = cell ? static_cast<int>(cell->RotatePosition) : 0;  // truncated toward zero
+  int rot = cell ? WrittenRotation(cell->RotatePosition) : 0;
   if (forHash && type == 0) rot = 0;
   s += std::to_string(type);
   s += ':';
@@ -81,54 +91,14 @@ bool ParseRow(std::string_view text, int r, RoverDesignText::Zone& zone, std::st
     const auto rotation = Engine::Invariant::ParseFloat(rest);
     if (!typeValue) return Fail(error, where + ": the part type is not a number");
     if (!rotation) return Fail(error, where + ": the rotation is not a number");
-    // An integer that names no part kind, or a rotation that is no finite number, has no meaning
-    // on the grid; every other rotation is the grid's own business (it turns by whole quarters).
-    PT type{};
-    if (!PartTypes::TryFrom(*typeValue, type)) return Fail(error, where + ": unknown part type");
     if (!std::isfinite(*rotation)) return Fail(error, where + ": the rotation is not a finite number");
+    // The cell is kept as written, also a part kind this version does not know or a part that
+    // would reach outside the grid: the grid lays what it can and leaves such a cell empty, and
+    // the text keeps it for a version that knows it.
     zone[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
-        CoreData::CarConstructor::PartShortInfo(type, *rotation);
+        CoreData::CarConstructor::PartShortInfo(static_cast<PT>(*typeValue), *rotation);
   }
   return true;
-}
-
-// Whether laying the design would reach a cell outside the grid: the cabin's 2 x 2 shape, or a
-// multi-cell part's further cells turned by its rotation. Overlaps and stray covered cells are
-// left to the grid, which lays a design part by part.
-bool CheckInsideGrid(const RoverDesignText::Zone& zone, std::string* error) {
-  auto inside = [](int r, int c) {
-    return r >= 0 && r < RoverDesignText::Rows && c >= 0 && c < RoverDesignText::Columns;
-  };
-  for (int r = 0; r < RoverDesignText::Rows; ++r) {
-    bool cabinPartner = false;  // this cell is the right half of the cabin begun on its left
-    for (int c = 0; c < RoverDesignText::Columns; ++c) {
-      const Cell& cell = At(zone, r, c);
-      const bool cabin = cell && cell->ObjectType == PT::cabin;
-      if (cabin && !cabinPartner) {
-        // A cabin cell lays the 2 x 2 cabin from itself to the right and upward.
-        if (!inside(r + 1, c + 1))
-          return Fail(error, "the cabin at row " + std::to_string(r) + ", column " + std::to_string(c) +
-                                 " reaches outside the grid");
-        cabinPartner = true;
-        continue;
-      }
-      cabinPartner = false;
-      if (!cell || cabin) continue;
-      if (const auto* shape = RoverDesignText::Footprint(cell->ObjectType))
-        for (const auto& o : *shape) {
-          const auto t = RoverDesignText::Turn(o, cell->RotatePosition);
-          if (!inside(r + t.y, c + t.x))
-            return Fail(error, "the part at row " + std::to_string(r) + ", column " + std::to_string(c) +
-                                   " reaches outside the grid");
-        }
-    }
-  }
-  return true;
-}
-
-std::optional<RoverDesignText::Zone> Finish(RoverDesignText::Zone zone, std::string* error) {
-  if (!CheckInsideGrid(zone, error)) return std::nullopt;
-  return zone;
 }
 
 std::optional<RoverDesignText::Zone> ParseFirstRows(const std::vector<std::string_view>& rows, std::string* error) {
@@ -139,7 +109,7 @@ std::optional<RoverDesignText::Zone> ParseFirstRows(const std::vector<std::strin
   RoverDesignText::Zone zone{};
   for (int r = 0; r < RoverDesignText::Rows; ++r)
     if (!ParseRow(rows[static_cast<std::size_t>(r)], r, zone, error)) return std::nullopt;
-  return Finish(zone, error);
+  return zone;
 }
 }  // namespace
 

@@ -6,11 +6,12 @@
 //   hash       MD5 of the cells "type:rotation;" with "|" after each row, rotation 0 on empty cells
 // Every reader takes the first 5 rows and the first 10 cells of each, "type:rotation" with
 // blanks around the numbers allowed and anything after a second ":" ignored; further rows,
-// cells and pieces are text the format ignores. A text is refused as a whole only when it reads
+// cells and pieces are text the format ignores. Each cell is read as written, a part kind this
+// version does not know and a part reaching outside the grid included: what cannot be laid is
+// the grid's to leave out, and the text keeps it. A text is refused as a whole only when it reads
 // as no defined value (fewer rows or cells, a cell without rotation, a number that does not read,
-// an integer that names no part kind, a rotation that is not finite) or when laying it would
-// reach outside the grid (the cabin, or a multi-cell part turned by its rotation); the reader says
-// why and the target is left as it was. Overlaps and odd rotations are the grid's to settle.
+// a rotation that is not finite); the reader says why and the target is left as it was. A
+// rotation is written truncated toward zero and held within the int's range.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -198,7 +198,8 @@ void CheckpointLevelEnd::ResetAllParams(CheckPoint* cp) {
   run.setProgress(snap.progress);
   run.setTotalDistanceTravelled(snap.totalDistanceTravelled);
   const std::vector<double>& all = run.RealTimePointList();
-  // The index is that of the last time point taken before the checkpoint: it stays.
+  // Every 100 m time taken before the checkpoint stays, with the time it was taken at; the rebuilt
+  // cabin goes on from the marks the run holds (the telemetry), so none is taken twice.
   const size_t keep = snap.lastTimePointIndex < 0 ? 0 : static_cast<size_t>(snap.lastTimePointIndex) + 1;
   run.setRealTimePoint(std::make_shared<std::vector<double>>(all.begin(), all.begin() + std::min(keep, all.size())));
   CarElement::RoverImpact::countOfActivePart() = CarElement::RoverImpact::checkPointSavedcountOfActivePart();

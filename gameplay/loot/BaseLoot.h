@@ -23,6 +23,7 @@
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/tween.h"
+#include "ui/util/RunSeed.h"
 
 namespace DH {
 
@@ -39,7 +40,7 @@ class BaseLoot : public Engine::Component, public Engine::PhysicsListener2D {
     // (region active, on screen, pickup) and (on screen, region active, pickup).
     Engine::Event<bool, bool, BaseLoot*> VisibleRegionAction;
     Engine::Event<bool, bool, BaseLoot*> LootVisibilityChanged;
-    std::mt19937 random{0x10075eedu};  // the Halloween boxes' draws
+    std::mt19937 random{SeedFromClock()};  // the Halloween boxes' draws, new at each start
   };
   static constexpr float lootAnimationTime = 0.85f;  // seconds of the pickup animation
   static constexpr float ozDefPosition = 1.0f;       // local depth of a pickup

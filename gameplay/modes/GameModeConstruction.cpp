@@ -1,4 +1,6 @@
 // How the modes fill and keep the rover model's grid.
+#include <optional>
+
 #include "gameplay/modes/GameMode.h"
 #include "gameplay/controller/GameController.h"
 #include "platform/prefs.h"
@@ -12,8 +14,13 @@ int GameModeNormal::GetPartLevel(CoreDataShop::PartType partType) { return GameP
 
 void GameModeNormal::InitConstructionZone(RoverDataModel& model) {
   model.CreateAllCells();
+  // The grid lays what it can of the stored design; the design itself stays as it was written,
+  // so a cell the grid leaves out (a part kind this version does not know, a part reaching
+  // outside the grid) is stored again until the player puts something in its place.
+  std::optional<CoreData::CarConstructor::Zone> asWritten;
   if (!CoreData::CarConstructor::PreloadedRoverZoneIsClear()) {
-    model.ApplyDesign(CoreData::CarConstructor::ConstructionZone(), true);
+    asWritten = CoreData::CarConstructor::ConstructionZone();
+    model.ApplyDesign(*asWritten, true);
   } else if (Engine::Prefs::HasKey("FirstRover")) {
     model.SetCabinPosition();
   } else {
@@ -22,6 +29,10 @@ void GameModeNormal::InitConstructionZone(RoverDataModel& model) {
     Engine::Prefs::SetInt("FirstRover", 1);
   }
   InitChildPartSlots(model);
+  if (asWritten) {
+    CoreData::CarConstructor::ConstructionZone() = *asWritten;
+    CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
+  }
   if (GameController* controller = GameController::Instance())
     if (BuildAreaUIView* screen = controller->buildAreaUIView.get()) screen->UpdateCenterOfMass();
 }

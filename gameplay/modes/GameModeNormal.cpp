@@ -21,6 +21,7 @@
 #include "gameplay/RaceHooks.h"
 #include "services/GameCenterSDK.h"
 #include "ui/text/TextPresets.h"
+#include "ui/util/RunSeed.h"
 #include "vehicle/builder/RoverImpact.h"
 #include "vehicle/model/RoverDataModel.h"
 #include "vehicle/parts/GamePartData.h"
@@ -33,7 +34,7 @@ constexpr const char* kLevelStopwatch = "LevelStopwatch";
 
 struct PlanetModeLive {
   Engine::Event<Level::LevelName> finishLevelAction;
-  std::mt19937 hints{0x41a7u};  // which hint a level-end shows
+  std::mt19937 hints{SeedFromClock()};  // which hint a level-end shows, new at each start
 };
 PlanetModeLive& Live() { return Ctx<PlanetModeLive>(); }
 

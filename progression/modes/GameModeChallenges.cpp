@@ -27,12 +27,13 @@
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
+#include "ui/util/RunSeed.h"
 
 namespace DH {
 
 namespace {
 struct ChallengeModeLive {
-  std::mt19937 hints{0x5eedu};  // which hint a failed challenge shows
+  std::mt19937 hints{SeedFromClock()};  // which hint a failed challenge shows, new at each start
 };
 
 std::string Replace(std::string text, const std::string& what, const std::string& with) {

@@ -111,6 +111,13 @@ TEST_F(CatalogueTest, TheBuiltInEntriesPacksAndEvents) {
   EXPECT_EQ(table.at(P::STARTER_PACK)->ProductID, "starter_pack");
   EXPECT_EQ(CoreDataShop::GetGameCurrencyByPurchaseType(P::TOKENS_10), Coins(0)) << "no entry";
   EXPECT_EQ(CoreDataShop::GetGameCurrencyByPurchaseType(P::SPINSPACK1), Crystals(8));
+  // A walk over the table meets the entries in the order they were put in, not by their values.
+  std::vector<P> order;
+  for (const auto& [type, entry] : table) order.push_back(type);
+  EXPECT_EQ(order, (std::vector<P>{P::WATCH_VIDEO_CRYSTAL, P::STARTER_PACK, P::STARTER_PACK_UP, P::STARTER_PACK_2,
+                                   P::STARTER_PACK_2_UP, P::CARBONPACK1, P::CARBONPACK2, P::CARBONPACK3, P::CARBONPACK4,
+                                   P::BIGFOOT_PACK, P::SPINSPACK1, P::LOTTERY_TICKET, P::CRYSTAL_PACK, P::CRYSTAL_SACK,
+                                   P::CRYSTAL_BAG, P::CRYSTAL_TRUCK, P::CRYSTAL_MOUNTAIN, P::COINS_BAG, P::COINS_BOX}));
 
   EXPECT_EQ(CoreDataShop::LootCoins(), (std::map<BaseLootType, int>{
                                            {BaseLootType::Money01, 1}, {BaseLootType::Money03, 3}, {BaseLootType::Money05, 5}}));
@@ -239,6 +246,8 @@ TEST_F(RecordFolderTest, BadRecordsAreRefusedOneByOneAndTheRestLoad) {
       {"unknown_category", R"({"kind": "PartData", "partType": "jet", "category": "Rocket", )" + prices + "}"},
       {"unknown_currency", R"({"kind": "PartData", "partType": "jet", "category": 3, "currencyPrices": [{"type": "GOLD", "count": 1}], "upgradeCurrencyPrices": []})"},
       {"negative_price", R"({"kind": "PartData", "partType": "jet", "category": 3, "currencyPrices": [{"type": "COINS", "count": -50}], "upgradeCurrencyPrices": []})"},
+      {"copy_price_without_amount", R"({"kind": "PartData", "partType": "jet", "category": 3, "currencyPrices": [{"type": "COINS", "count": 100}, {"type": "CRYSTALS"}], "upgradeCurrencyPrices": []})"},
+      {"upgrade_price_without_amount", R"({"kind": "PartData", "partType": "jet", "category": 3, "currencyPrices": [], "upgradeCurrencyPrices": [{"type": "COINS", "count": null}]})"},
       {"unknown_property", R"({"kind": "PartData", "partType": "jet", "category": 3, )" + prices +
                                R"(, "properties": [{"PartType": "Magic", "StartValue": 1}]})"},
       {"unknown_event", R"({"kind": "PartData", "partType": "jet", "category": 3, )" + prices + R"(, "partOfEvent": "Easter"})"},
@@ -259,6 +268,7 @@ TEST_F(RecordFolderTest, BadRecordsAreRefusedOneByOneAndTheRestLoad) {
       {"h_negative_price", R"({"kind": "EquipmentData", "id": 7, "packType": 0, "currencyPrice": {"type": "CANDY", "count": -2}})"},
       {"i_unknown_event", R"({"kind": "EquipmentData", "id": 7, "packType": 0, "currencyPrice": {"type": "COINS", "count": 1},
                               "equipmentOfEvent": 9})"},
+      {"j_price_without_amount", R"({"kind": "EquipmentData", "id": 7, "packType": 0, "currencyPrice": {"type": "CRYSTALS"}})"},
   };
   for (const auto& [name, text] : items) Write(std::string("DataStorage/Equipment/") + name + ".json", text);
 
@@ -277,6 +287,12 @@ TEST_F(RecordFolderTest, BadRecordsAreRefusedOneByOneAndTheRestLoad) {
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "no_category (the field category is missing)"));
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "unknown_type (unknown part type \"wheel_banana\")"));
   EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "negative_price (copy prices: the price -50 is negative"));
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "copy_price_without_amount (copy prices: the price has no amount)"));
+  EXPECT_TRUE(
+      cap.Contains(Engine::LogLevel::Warning, "upgrade_price_without_amount (upgrade prices: the price has no amount)"));
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning,
+                           "CoreDataAssetLoader.loadEquiomentAsset : Problem of loading and converting: "
+                           "j_price_without_amount (price: the price has no amount)"));
 
   EXPECT_EQ(CoreDataShop::AllEquipComplect().size(), 2u);
   EXPECT_EQ(CoreDataShop::AllEquipComplect().at(120)->Parts.at(CoreDataShop::EquipmentElementType::hero_head), 120);

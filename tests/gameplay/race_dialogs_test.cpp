@@ -267,5 +267,78 @@ TEST_F(ContinuePanel, ACountThatRunsOutEndsAtOneWithAFullRing) {
   EXPECT_EQ(CoreData::gameState(), GS::pilotDown);
 }
 
+// A continue keeps the run's 100 m times from before the checkpoint as they were taken, and the
+// rebuilt cabin does not take the mark it stands at a second time: however often the player
+// continues, the record of the finished run holds one time for each 100 m, from the start's 0 on,
+// in order.
+struct ContinueCase {
+  const char* name;
+  std::vector<int> failAfter;  // the pilot falls after the run's n-th checkpoint, for each n
+  friend void PrintTo(const ContinueCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ContinueTimes : public ContinuePanel, public ::testing::WithParamInterface<ContinueCase> {};
+
+TEST_P(ContinueTimes, TheFinishedRunsRecordHoldsOneTimeForEachHundredMetres) {
+  StartTutorial();
+  HoldForward(true);
+  int taken = 0;
+  CheckPoint* last = nullptr;
+  for (int n : GetParam().failAfter) {
+    SCOPED_TRACE("after checkpoint " + std::to_string(n));
+    ASSERT_TRUE(rt().RunUntil(
+        [&] {
+          CheckPoint* c = CheckPoint::LastTakenCheckpoint().get();
+          if (c && c != last) {
+            last = c;
+            ++taken;
+          }
+          return taken >= n;
+        },
+        3000, kStep));
+    Run(20);
+    HoldForward(false);
+    const std::vector<double> before = *Level().RealTimePoint();
+    const int index = last->checkpointSettings.lastTimePointIndex;
+    ASSERT_GE(index, 0);
+    CoreData::setGameState(GS::pilotDown);
+    CheckpointLevelEnd* panel = nullptr;
+    rt().RunUntil([&] {
+      SplashController* r = SplashController::Instance();
+      SplashBase* top = r ? r->GetTopSplash() : nullptr;
+      auto* d = Top<SplashLevelEnded>(SplashNames::SplashLevelEnded);
+      // A level-up the run earned comes first: the player taps it away once it has opened.
+      if (top && !d && top->gameObject().activeSelf()) {
+        DOE::DOEOpeningClosing* a = top->tweenManager();
+        if (!a || !a->IsOpening()) top->menuUIItemClick();
+      }
+      panel = d ? d->checkpointLevelEnd.get() : nullptr;
+      return panel && panel->gameObject().activeSelf() && panel->secondsToEnd < 9.5f;
+    }, 900, kStep);
+    ASSERT_NE(panel, nullptr) << ToString(CoreData::gameState());
+    Click(panel->crystalsButton.get());
+    ASSERT_TRUE(RunUntilState(GS::gameRuning, 300)) << ToString(CoreData::gameState());
+    Run(5);
+    const std::vector<double> kept(before.begin(), before.begin() + index + 1);
+    EXPECT_EQ(*Level().RealTimePoint(), kept) << "the times taken before the checkpoint, each once";
+    HoldForward(true);
+  }
+  ASSERT_TRUE(RunUntilState(GS::finish, 3000)) << "at " << Level().mileage() << " m";
+  ASSERT_NE(WaitForLevelEnd(), nullptr);
+  const LevelData& d = CoreData::AllLevel().at(19);
+  ASSERT_TRUE(d.WasComplete);
+  const std::vector<double>& times = *d.RecordTimePoint;
+  EXPECT_EQ(times.size(), static_cast<size_t>(d.MaxLenght / 100) + 1) << "0, 100, 200 ... m";
+  ASSERT_FALSE(times.empty());
+  EXPECT_DOUBLE_EQ(times.front(), 0) << "the start's time";
+  for (size_t k = 1; k < times.size(); ++k) EXPECT_LT(times[k - 1], times[k]) << "time " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(ContinuePanel, ContinueTimes,
+                         ::testing::Values(ContinueCase{"AfterTheFirstCheckpoint", {1}},
+                                           ContinueCase{"AfterTheSecondCheckpoint", {2}},
+                                           ContinueCase{"AfterEachCheckpoint", {1, 2}}),
+                         [](const ::testing::TestParamInfo<ContinueCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
 }  // namespace DH::Testing

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "content/scenes/Scenes.h"
+#include "core/profile/CoreDataSaver.h"
 #include "core/state/LevelData.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "ui/util/CameraConfig.h"
@@ -179,6 +180,54 @@ TEST_F(Telemetry, AFlightCountsFromHalfASecondAfterTheFirstTouch) {
   Step(1);
   EXPECT_NEAR(Run().flightTime(), 0.6f, 1e-5);
   EXPECT_NEAR(Run().totalFlyTime(), 0.6f, 1e-5);
+}
+
+// The run's time in the air is the sum of its flights; its flight record is the longest one.
+// Flights are given in physics steps of 0.02 s between losing and regaining the ground; each
+// lasts its steps rounded to a tenth, and one under half a second does not count.
+struct FlightCase {
+  const char* name;
+  std::vector<int> steps;  // each flight, in steps
+  float longest, total;
+};
+
+TEST_F(Telemetry, TheTimeInTheAirIsTheSumOfTheFlights) {
+  const FlightCase cases[] = {
+      {"one flight", {50}, 1.0f, 1.0f},
+      {"a long flight, then a shorter one", {50, 30}, 1.0f, 1.6f},
+      {"a short flight, then a longer one", {30, 50}, 1.0f, 1.6f},
+      {"three flights of half a second", {25, 25, 25}, 0.5f, 1.5f},
+      {"hops too short to count between flights", {30, 15, 19, 40}, 0.8f, 1.4f},
+      {"only hops", {10, 20}, 0.0f, 0.0f},
+  };
+  for (const FlightCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CoreData::AllLevel().erase(1);  // a level never raced: the run's totals start at 0
+    DH2Utill::SetCurrentLevelByMissionId(1);
+    Run().setMaxLevelLenght(250);
+    Engine::GameObject* part = Engine::CreateGameObject("Part");
+    part->SetLayer(LayerPresets::PARTS);
+    Engine::GameObject* ground = Engine::CreateGameObject("Ground");
+    Touch t{part->AddComponent<Engine::BoxCollider2D>(), ground->AddComponent<Engine::BoxCollider2D>()};
+    CarBlackBox::ClearAllStats();
+    CarBlackBox::UpdateCollision(t.Collision(), 7);
+    Step(2);
+    for (int steps : c.steps) {
+      CarBlackBox::DeleteCollision(7);
+      Step(steps);
+      CarBlackBox::UpdateCollision(t.Collision(), 7);
+      Step(3);
+    }
+    EXPECT_NEAR(Run().flightTime(), c.longest, 1e-5);
+    EXPECT_NEAR(Run().totalFlyTime(), c.total, 1e-5);
+    // The record of the level takes the run's total when the run is saved.
+    CoreDataSaver::SaveCurrentLevel();
+    EXPECT_NEAR(CoreData::AllLevel().at(1).TotalFlyTime, c.total, 1e-5);
+    CarBlackBox::DeleteCollision(7);
+    Engine::Destroy(part);
+    Engine::Destroy(ground);
+    Step(1);
+  }
 }
 
 TEST_F(Telemetry, APartRestingOnThePilotIsNoTouch) {

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "economy/currency/CurrencyManager.h"
 #include "platform/image.h"
@@ -17,6 +20,7 @@
 #include "ui/dialogs/SplashController.h"
 #include "gameplay/garage/GarageController.h"
 #include "gameplay/garage/ViewOfRover.h"
+#include "vehicle/parts/GamePartData.h"
 
 namespace DH::Testing {
 namespace {
@@ -276,6 +280,107 @@ TEST_F(Garage, AStoredDesignThatDoesNotReadOpensTheDefaultGrid) {
   EXPECT_EQ(TypeAt(2, 4), PT::cabin);
   EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "ConstructionZoneSlot1"));
 }
+
+
+// ---- stored designs the grid cannot lay whole ------------------------------------------------------
+// A stored design with one cell the grid cannot lay (a part kind this version does not know, a
+// cabin or a part reaching outside the grid) keeps the rest on the grid, and the stored text keeps
+// that cell through the next edit on the build screen and a restart; a rotation beyond the int's
+// range is written back at the range's end.
+struct StoredDesignCase {
+  const char* name;
+  std::vector<std::string> rows;  // row 0 (the bottom) first
+  int i, j;                       // the cell the grid leaves out, or whose rotation is too large
+  const char* written;            // that cell as stored after the edit
+  bool laid;                      // the grid has a part there
+  friend void PrintTo(const StoredDesignCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Ten cells, "0:0" but where `cells` says.
+std::string DesignRow(std::map<int, std::string> cells) {
+  std::string s;
+  for (int c = 0; c < 10; ++c) s += (cells.count(c) ? cells[c] : "0:0") + "|";
+  return s;
+}
+std::string CellOf(const std::string& row, int j) {
+  std::size_t at = 0;
+  for (int c = 0; c < j; ++c) at = row.find('|', at) + 1;
+  return row.substr(at, row.find('|', at) - at);
+}
+
+// The first rover without its battery: wheels at (1, 3) and (1, 6), the box at (2, 6), the cabin
+// at (2, 4) with its top at row 3.
+std::vector<std::string> FirstRoverWithout(std::map<std::pair<int, int>, std::string> changed,
+                                           bool cabinAtHome = true) {
+  std::map<int, std::map<int, std::string>> cells;
+  cells[1] = {{3, "30:0"}, {6, "30:0"}};
+  cells[2] = {{6, "25:0"}};
+  if (cabinAtHome) {
+    cells[2][4] = cells[2][5] = "49:0";
+    cells[3][4] = cells[3][5] = "-1:0";
+  }
+  for (const auto& [at, text] : changed) cells[at.first][at.second] = text;
+  std::vector<std::string> rows;
+  for (int r = 0; r < 5; ++r) rows.push_back(DesignRow(cells[r]));
+  return rows;
+}
+
+class StoredDesign : public Garage, public ::testing::WithParamInterface<StoredDesignCase> {};
+
+TEST_P(StoredDesign, KeepsWhatTheGridCanLayAndItsTextThroughAnEditAndARestart) {
+  const StoredDesignCase& c = GetParam();
+  UseSettingsFile();
+  Engine::Prefs::SetInt("FirstRover", 1);
+  Engine::PrefsArray::SetStringArray("ConstructionZone", c.rows);
+  ASSERT_TRUE(Engine::Prefs::Save());
+  Engine::Log::Capture log;
+  LoadProfile();
+  GamePartData::UserParts()[PT::battery_base] += 1;
+  OpenBuildScreen();
+  EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "LoadConstructionZone")) << "the design is read";
+  auto expectGrid = [&](bool withBattery) {
+    EXPECT_EQ(TypeAt(2, 4), PT::cabin);
+    EXPECT_EQ(TypeAt(2, 5), PT::cabin);
+    EXPECT_EQ(TypeAt(1, 3), PT::wheel_base);
+    EXPECT_EQ(TypeAt(1, 6), PT::wheel_base);
+    EXPECT_EQ(TypeAt(2, 6), PT::box_base);
+    EXPECT_EQ(TypeAt(c.i, c.j) != PT::None, c.laid) << "cell " << c.i << "," << c.j;
+    if (withBattery) {
+      EXPECT_EQ(TypeAt(2, 3), PT::battery_base);
+    }
+  };
+  expectGrid(false);
+
+  // The player adds the battery; the game goes to the background and stores the design.
+  Drag(StripPixel(PT::battery_base), CellPixel(2, 3));
+  ASSERT_EQ(TypeAt(2, 3), PT::battery_base);
+  rt().SendApplicationPause(true);
+  const auto rows = Engine::PrefsArray::GetStringArray("ConstructionZone");
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(CellOf(rows[static_cast<size_t>(c.i)], c.j), c.written) << rows[static_cast<size_t>(c.i)];
+  EXPECT_EQ(CellOf(rows[2], 3).substr(0, 3), "29:") << "the battery (kind 29) is stored: " << rows[2];
+  EXPECT_EQ(CellOf(rows[1], 3), "30:0");
+  EXPECT_EQ(CellOf(rows[1], 6), "30:0");
+  rt().SendApplicationPause(false);
+
+  ASSERT_NO_FATAL_FAILURE(Restart());
+  expectGrid(true);
+  EXPECT_EQ(CellOf(Engine::PrefsArray::GetStringArray("ConstructionZone")[static_cast<size_t>(c.i)], c.j), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Garage, StoredDesign,
+    ::testing::Values(
+        StoredDesignCase{"UnknownPartKind", FirstRoverWithout({{{0, 0}, "999:0"}}), 0, 0, "999:0", false},
+        StoredDesignCase{"CabinInTheTopRow", FirstRoverWithout({{{4, 4}, "49:0"}, {{4, 5}, "49:0"}}, false), 4, 4,
+                         "49:0", false},
+        StoredDesignCase{"TrackReachingOutOfTheRightEdge", FirstRoverWithout({{{0, 9}, "631:0"}}), 0, 9, "631:0",
+                         false},
+        StoredDesignCase{"RotationBeyondTheIntRange", FirstRoverWithout({{{2, 6}, "25:1e20"}}), 2, 6,
+                         "25:2147483647", true},
+        StoredDesignCase{"NegativeRotationBeyondTheIntRange", FirstRoverWithout({{{2, 6}, "25:-1e20"}}), 2, 6,
+                         "25:-2147483648", true}),
+    [](const ::testing::TestParamInfo<StoredDesignCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace DH::Testing

@@ -141,8 +141,6 @@ TEST_F(ProfileFileTest, EachCorruptedValueFallsBackAloneWithAnErrorLine) {
          PrefsArray::SetStringArray("ConstructionZone", r);
        },
        [](auto& m) { m["zone"] = "clear"; }, "has 4 rows instead of 5"},
-      {"design with an unknown part type", [] { ReplaceInZone("25:", "999:"); }, [](auto& m) { m["zone"] = "clear"; },
-       "unknown part type"},
       {"design with a rotation that is no number", [] { ReplaceInZone("25:90", "25:ninety"); },
        [](auto& m) { m["zone"] = "clear"; }, "the rotation is not a number"},
       {"design with a cell cut short", [] { ReplaceInZone("25:90|", "25|"); }, [](auto& m) { m["zone"] = "clear"; },

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -156,8 +157,7 @@ TEST_F(RoverDesignTextTest, LongTextsReadOnlyTheirFirstCells) {
   EXPECT_EQ((*fromServer)[0][0], PSI(PT::box_base, 0));
 }
 
-TEST_F(RoverDesignTextTest, UndefinedValuesAndPartsOutsideTheGridAreRefused) {
-  RoverDesignText::SetFootprint(PT::wheel_track_snowmobile, {{1, 0}, {2, 0}});
+TEST_F(RoverDesignTextTest, UndefinedValuesAreRefused) {
   const std::string E = kEmptyRow;
   struct Case {
     const char* name;
@@ -165,7 +165,6 @@ TEST_F(RoverDesignTextTest, UndefinedValuesAndPartsOutsideTheGridAreRefused) {
     const char* reason;
   };
   const Case cases[] = {
-      {"unknown part type", Rows({Row({{2, "999:0"}}), E, E, E, E}), "unknown part type"},
       {"rotation that is no number", Rows({Row({{2, "25:NaN"}}), E, E, E, E}), "not a finite number"},
       {"infinite rotation", Rows({Row({{2, "25:Infinity"}}), E, E, E, E}), "not a finite number"},
       {"rotation that does not read", Rows({Row({{2, "25:ninety"}}), E, E, E, E}), "rotation is not a number"},
@@ -177,26 +176,74 @@ TEST_F(RoverDesignTextTest, UndefinedValuesAndPartsOutsideTheGridAreRefused) {
       {"empty text", "", "1 rows instead of 5"},
       {"nine cells", Rows({E.substr(4), E, E, E, E}), "column 9"},
       {"eight cells", Rows({E.substr(8), E, E, E, E}), "9 cells instead of 10"},
-      {"cabin in the top row", Rows({E, E, E, E, kCabinBottom}), "cabin at row 4, column 4 reaches outside"},
-      {"cabin on the right edge", Rows({E, Row({{9, "49:0"}}), E, E, E}), "cabin at row 1, column 9 reaches outside"},
-      {"track leaving the grid", Rows({Row({{8, "631:0"}, {9, "-1:0"}}), E, E, E, E}), "reaches outside the grid"},
-      {"turned track leaving the grid", Rows({E, E, E, E, Row({{0, "631:90"}})}), "reaches outside the grid"},
-      {"track turned the other way", Rows({Row({{0, "631:-90"}}), E, E, E, E}), "reaches outside the grid"},
   };
   for (const auto& c : cases) {
     std::string why;
     EXPECT_FALSE(RoverDesignText::ParseJoined(c.text, &why)) << c.name;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
   }
-  // Shapes that stay inside the grid are read, also when they overlap: the grid lays a design
-  // part by part and settles what does not fit.
-  EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({E, kCabinBottom, kCabinTop, E, E})));
-  EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({E, kCabinBottom, E, E, E})));
-  EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({Row({{1, "631:0"}, {2, "-1:0"}, {3, "-1:0"}}), E, E, E, E})));
-  EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({Row({{1, "631:90"}}), Row({{1, "-1:90"}}), Row({{1, "-1:90"}}), E, E})));
-  EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({Row({{1, "631:0"}, {2, "-1:0"}, {3, "25:0"}}), E, E, E, E})));
-  EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({Row({{9, "631:180"}}), E, E, E, E})));
-  EXPECT_TRUE(RoverDesignText::ParseJoined(Rows({Row({{1, "631:450"}}), Row({{1, "-1:90"}}), Row({{1, "-1:90"}}), E, E})));
+}
+
+// Every cell is read as written: a part kind this version does not know, a cabin or a part whose
+// shape reaches outside the grid, overlapping shapes. Laying them is the grid's business, and a
+// text read and written again is the same text.
+TEST_F(RoverDesignTextTest, CellsTheGridCannotLayAreReadAsWritten) {
+  RoverDesignText::SetFootprint(PT::wheel_track_snowmobile, {{1, 0}, {2, 0}});
+  const std::string E = kEmptyRow;
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    int r, c, type;
+    float rotation;
+  };
+  const Case cases[] = {
+      {"unknown part kind", {Row({{2, "999:0"}}), E, E, E, E}, 0, 2, 999, 0},
+      {"negative unknown part kind", {Row({{2, "-7:90"}}), E, E, E, E}, 0, 2, -7, 90},
+      {"cabin in the top row", {E, E, E, E, kCabinBottom}, 4, 4, 49, 0},
+      {"cabin on the right edge", {E, Row({{9, "49:0"}}), E, E, E}, 1, 9, 49, 0},
+      {"track leaving the grid", {Row({{8, "631:0"}, {9, "-1:0"}}), E, E, E, E}, 0, 8, 631, 0},
+      {"turned track leaving the grid", {E, E, E, E, Row({{0, "631:90"}})}, 4, 0, 631, 90},
+      {"track turned the other way", {Row({{0, "631:-90"}}), E, E, E, E}, 0, 0, 631, -90},
+      {"overlapping shapes", {Row({{1, "631:0"}, {2, "-1:0"}, {3, "25:0"}}), E, E, E, E}, 0, 3, 25, 0},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    auto zone = RoverDesignText::ParseRows(c.rows, &why);
+    ASSERT_TRUE(zone) << c.name << ": " << why;
+    EXPECT_EQ((*zone)[static_cast<size_t>(c.r)][static_cast<size_t>(c.c)],
+              PSI(static_cast<PT>(c.type), c.rotation))
+        << c.name;
+    EXPECT_EQ(RoverDesignText::RowList(*zone), c.rows) << c.name;
+    auto joined = RoverDesignText::ParseJoined(Rows(c.rows), &why);
+    ASSERT_TRUE(joined) << c.name << ": " << why;
+    EXPECT_EQ(*joined, *zone) << c.name;
+  }
+}
+
+// A rotation is written truncated toward zero; one beyond the int's range (a stored text may say
+// "1e20") is written as the range's end, and a rotation that is no number as 0.
+TEST_F(RoverDesignTextTest, RotationsAreWrittenWithinTheIntRange) {
+  struct Case {
+    float rotation;
+    const char* written;
+  };
+  const Case cases[] = {
+      {89.99f, "25:89|"},         {-90.5f, "25:-90|"},
+      {1e20f, "25:2147483647|"},  {-1e20f, "25:-2147483648|"},
+      {2147483647.f, "25:2147483647|"},  // the float is 2^31, one past the range
+      {-2147483648.f, "25:-2147483648|"},
+      {INFINITY, "25:2147483647|"},       {-INFINITY, "25:-2147483648|"},
+      {NAN, "25:0|"},
+  };
+  for (const auto& c : cases) {
+    Zone z{};
+    z[0][0] = PSI(PT::box_base, c.rotation);
+    EXPECT_EQ(RoverDesignText::RowText(z, 0).substr(0, std::string(c.written).size()), c.written) << c.rotation;
+  }
+  // Read from a stored text, the same.
+  auto huge = RoverDesignText::ParseJoined(Rows({Row({{0, "25:1e20"}}), kEmptyRow, kEmptyRow, kEmptyRow, kEmptyRow}));
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(RoverDesignText::RowText(*huge, 0).substr(0, 14), "25:2147483647|");
 }
 
 // A stored design carrying text the format ignores is loaded, and the next edit writes it back

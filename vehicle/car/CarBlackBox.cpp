@@ -1,5 +1,6 @@
 #include "vehicle/car/CarBlackBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/context.h"
@@ -165,7 +166,13 @@ void CarBlackBox::Measure() {
     run.setMileage(realMileage);
   }
   s.mileageChangeAction.Raise(realMileage);
-  // 4. A time point at every further 100 m.
+  // 4. A time point at every further 100 m. A cabin that joins a run under way (the rover rebuilt
+  // at a checkpoint) goes on from the marks the run already holds: the mark it stands at was
+  // taken with the time it was first reached.
+  if (!measured_) {
+    measured_ = true;
+    timePointindexer = std::max(timePointindexer, static_cast<int>(run.RealTimePointList().size()) - 1);
+  }
   const int k = static_cast<int>(run.mileage() / 100.f);
   if (timePointindexer < k) {
     timePointindexer = k;
@@ -220,7 +227,8 @@ void CarBlackBox::ContactsAndFlight() {
     const float d = RoundTenth(std::fabs(s.startFlightTime - now));
     if (d >= s.flyRewardDelayStatic) {
       run.setFlightTime(std::max(d, run.flightTime()));
-      run.setTotalFlyTime(run.totalFlyTime() + run.flightTime());
+      // The time in the air is the sum of the flights (the longest one is the record above).
+      run.setTotalFlyTime(run.totalFlyTime() + d);
     }
     s.startFlightTime = 0;
   } else if (s.noCollisions && started) {

@@ -88,6 +88,7 @@ class CarBlackBox : public Engine::Component {
  private:
   void ContactsAndFlight();
   Engine::Subscription energyEmpty_, energyChanged_;
+  bool measured_ = false;  // the first step has run
 };
 
 
