@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/profile/ProfileAreas.h"
-#include "economy/EconomyBoot.h"
 #include "economy/EconomyConfiguration.h"
 #include "economy/RaceEntries.h"
 #include "economy/currency/MoneyBox.h"
@@ -15,7 +14,6 @@ namespace DH {
 
 void WireEconomy() {
   RegisterEconomyConfiguration();
-  RegisterEconomyBoot();
   // The coins shop is the economy's dialog: the scene's registry enters it through this.
   SplashController::RegisterDialog(SplashNames::SplashCoinShop, "economy",
                                    [](const SplashController& r) -> SplashBase* { return r.splashCoinsShop.get(); });

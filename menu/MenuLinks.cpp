@@ -8,6 +8,7 @@
 #include "services/GameCenterSDK.h"
 #include "services/HelpshiftSDK.h"
 #include "sync/SyncManager.h"
+#include "sync/coupons/SplashCouponReward.h"
 #include "ui/dialogs/SplashController.h"
 
 namespace DH::MenuLinks {
@@ -25,7 +26,7 @@ void OpenLevelUp() {
     registry->RegisterOpenedSplash(SplashController::SplashNames::SplashLevelUp);
 }
 
-bool ShowCouponReward() { return false; }
+bool ShowCouponReward() { return SplashCouponReward::ShowOffer(); }
 bool ShowXmasIsOverOffer() { return false; }
 bool ShowXmasEventOffer() { return XmasEventOffer::ShowXmasEventOffer(); }
 

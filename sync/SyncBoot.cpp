@@ -7,6 +7,7 @@
 #include "services/HelpshiftSDK.h"
 #include "sync/CoreDataSync.h"
 #include "sync/SyncManager.h"
+#include "sync/coupons/CouponsManager.h"
 #include "ui/util/DebugLog.h"
 
 namespace DH {
@@ -14,6 +15,7 @@ namespace DH {
 void RegisterSyncBoot() {
   constexpr const char* owner = "sync";
   BootSteps::RegisterService(6, owner, [](const GameSystemInitializer& init) { SyncManager::Init(init.syncManager); });
+  BootSteps::RegisterService(7, owner, [](const GameSystemInitializer& init) { CouponsManager::Init(init.couponsManager); });
   // Profiles of older versions keep their sync id only once they carry the version stamp.
   BootSteps::RegisterStep(BootSteps::Point::ControllerCreated, 1, owner, [](Engine::Component&) {
     if (CoreDataSync::service_lastSyncID() != 0 && !Engine::Prefs::HasKey("AndroidIntVer")) {

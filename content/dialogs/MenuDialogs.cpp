@@ -5,6 +5,9 @@
 #include "content/dialogs/Dialogs.h"
 #include "content/dialogs/ProgressionDialogs.h"
 #include "content/lists/CardLists.h"
+#include "content/parts/PartContent.h"
+#include "content/parts/PilotContent.h"
+#include "economy/data/PartData.h"
 #include "content/scenes/Scenes.h"
 #include "economy/offers/OfferWindows.h"
 #include "menu/StopAdsMessage.h"
@@ -16,6 +19,7 @@
 #include "platform/text.h"
 #include "progression/modes/DailyChallengeOffer.h"
 #include "progression/trophies/BigfootOffer.h"
+#include "sync/coupons/SplashCouponReward.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/text/TextPresets.h"
@@ -199,6 +203,69 @@ XmasEventOffer* BuildXmasEventOffer(Transform* camera) {
       });
 }
 
+// One container of the coupon reward: a picture above its caption, hidden until filled.
+GameObject* RewardContainer(const std::string& name, Transform* parent) {
+  GameObject* c = CreateGameObject(name, parent);
+  c->transform().SetLocalPosition({0, 0.6f, 0});
+  c->SetActive(false);
+  return c;
+}
+
+SplashCouponReward* BuildCouponReward(Transform* camera) {
+  return BuildMenuDialog<SplashCouponReward>(
+      "SplashCouponReward", SplashNames::SplashCouponReward, camera, {720, 520},
+      [](SplashCouponReward* d, const MenuDialogFrame& f) {
+        d->headLabelMesh = Ref(HeaderTitle(f));
+        d->annotationMesh = Ref(MakeText("Annotation", f.content, "", {0, -1.55f, 0.2f}, 0.5f, 1100));
+        d->btnClose = Ref(DialogButton("BtnClose", f.content, "btn_green", {0, -3.2f, 0.1f}));
+
+        GameObject* spins = RewardContainer("SpinsContainer", f.content);
+        DialogIcon("SpinsIcon", &spins->transform(), MenuSprites(), "coupon_spin", {-1.4f, 0.5f, 0.2f});
+        d->spinsCount = Ref(AddShadow(MakeText("SpinsCount", &spins->transform(), "", {0.6f, 0.5f, 0.2f}, 1.1f))->mainMesh.get());
+        d->spinsText = Ref(MakeText("SpinsText", &spins->transform(), "", {0, -0.8f, 0.2f}, 0.65f, 900));
+        d->spinsContainer = Ref(spins);
+
+        GameObject* coins = RewardContainer("CoinsContainer", f.content);
+        DialogIcon("CoinsIcon", &coins->transform(), MenuSprites(), "coin_icon", {0, 0.5f, 0.2f});
+        d->coinsCount = Ref(AddShadow(MakeText("CoinsCount", &coins->transform(), "", {0, -0.6f, 0.2f}, 1.0f))->mainMesh.get());
+        d->coinsContainer = Ref(coins);
+
+        GameObject* part = RewardContainer("PartContainer", f.content);
+        d->partIcon = Ref(MakeSheetSprite("PartIcon", &part->transform(), PartContent::Sprites(), -1, {0, 0.5f, 0.2f}));
+        d->partName = Ref(MakeText("PartName", &part->transform(), "", {0, -0.8f, 0.2f}, 0.65f, 1000));
+        d->partContainer = Ref(part);
+
+        GameObject* pack = RewardContainer("PackContainer", f.content);
+        d->packIcon = Ref(DialogIcon("PackIcon", &pack->transform(), MenuSprites(), "coupon_starterpack", {0, 0.5f, 0.2f}));
+        d->packName = Ref(MakeText("PackName", &pack->transform(), "", {0, -0.8f, 0.2f}, 0.65f, 1000));
+        d->packContainer = Ref(pack);
+
+        GameObject* equip = RewardContainer("EquipContainer", f.content);
+        d->equipIcon = Ref(MakeSheetSprite("EquipIcon", &equip->transform(), HeroSprites(), -1, {0, 0.5f, 0.2f}));
+        d->equipName = Ref(MakeText("EquipName", &equip->transform(), "", {0, -0.8f, 0.2f}, 0.65f, 1000));
+        d->equipContainer = Ref(equip);
+
+        d->showPartIcon = [](SpriteRenderer& icon, CoreDataShop::PartType type) {
+          const PartKindData* kind = PartContent::Find(type);
+          icon.SetSprite(PartContent::Sprites(), kind ? kind->spriteId : -1);
+        };
+        // An item is shown by the picture it puts on the figure's most telling slot.
+        d->showEquipIcon = [](SpriteRenderer& icon, int equipmentId) {
+          auto& all = CoreDataShop::AllEquipComplect();
+          auto it = all.find(equipmentId);
+          int sprite = -1;
+          if (it != all.end() && it->second) {
+            const auto& slots = it->second->Parts;
+            for (EquipmentElementType slot : {EquipmentElementType::hero_head, EquipmentElementType::hero_cockpit,
+                                              EquipmentElementType::hero_torso, EquipmentElementType::hero_top,
+                                              EquipmentElementType::hero_bottom})
+              if (auto found = slots.find(slot); sprite < 0 && found != slots.end()) sprite = found->second;
+          }
+          icon.SetSprite(HeroSprites(), sprite);
+        };
+      });
+}
+
 }  // namespace
 
 void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
@@ -209,6 +276,7 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   BigfootOffer* bigfoot = BuildBigfootOffer(menuCamera);
   DailyChallengeOffer* daily = BuildDailyChallengeOffer(menuCamera);
   XmasEventOffer* xmas = BuildXmasEventOffer(menuCamera);
+  SplashCouponReward* couponReward = BuildCouponReward(menuCamera);
   if (!registry) return;
   registry->splashSwitchLanguage = Ref<SplashBase>(picker);
   registry->splashHelp = Ref<SplashBase>(help);
@@ -217,6 +285,7 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   registry->bigfootOffer = Ref<SplashBase>(bigfoot);
   registry->dailyChallengeOffer = Ref<SplashBase>(daily);
   registry->xmasEventOffer = Ref<SplashBase>(xmas);
+  registry->splashCouponReward = Ref<SplashBase>(couponReward);
 }
 
 }  // namespace DH::Content

@@ -17,7 +17,7 @@
 #include "core/time/AlarmListner.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
-#include "economy/coupons/CouponsManager.h"
+#include "sync/coupons/CouponsManager.h"
 #include "ui/util/CameraConfig.h"
 #include "ui/util/CameraController.h"
 #include "gameplay/camera/GlobalCam.h"
