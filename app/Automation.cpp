@@ -19,6 +19,10 @@
 #include "platform/render.h"
 #include "platform/scenes.h"
 #include "progression/trophies/TrophyData.h"
+#include "sync/coupons/Coupon.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/SplashBase.h"
+#include "ui/dialogs/SplashController.h"
 
 namespace DH::App {
 
@@ -71,7 +75,8 @@ const std::vector<CoreData::GameState>& AllStates() {
 bool KeyByName(const std::string& name, Engine::KeyCode& key) {
   using K = Engine::KeyCode;
   static const std::pair<const char*, K> keys[] = {{"back", K::Back}, {"left", K::Left},   {"right", K::Right},
-                                                   {"up", K::Up},     {"down", K::Down},   {"space", K::Space}};
+                                                   {"up", K::Up},     {"down", K::Down},   {"space", K::Space},
+                                                   {"backspace", K::Backspace}, {"enter", K::Return}};
   for (const auto& [n, k] : keys)
     if (name == n) {
       key = k;
@@ -164,7 +169,14 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     } else if (verb == "press" || verb == "hold" || verb == "release") {
       c.kind = verb == "press" ? K::Press : verb == "hold" ? K::Hold : K::Release;
       if (w.size() != 2 || !KeyByName(w[1], c.key))
-        return refuse(verb + " takes one of back, left, right, up, down, space");
+        return refuse(verb + " takes one of back, left, right, up, down, space, backspace, enter");
+    } else if (verb == "type") {
+      // The text is the rest of the line after one blank, as typed on the keyboard.
+      const size_t at = raw.find("type") + 4;
+      std::string text = at < raw.size() ? raw.substr(at + 1) : std::string();
+      if (text.empty()) return refuse("type takes the text to type");
+      c.kind = K::Type;
+      c.name = text;
     } else if (verb == "screenshot") {
       // The path is the rest of the line, so it may hold blanks.
       const size_t at = raw.find("screenshot") + std::string("screenshot").size();
@@ -290,6 +302,9 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
       case K::Release:
         Engine::Input::PushKeyUp(c.key);
         break;
+      case K::Type:
+        Engine::Input::PushText(c.name);
+        break;
       case K::Screenshot: {
         if (!renderer) {
           Fail(c, "no picture to take");
@@ -326,6 +341,18 @@ std::string BuildReport(long long frames) {
   // Experience writes its stored keys at every change, so they are the player's current values.
   r["experience"] = Engine::Prefs::GetInt("Experience", 0);
   r["player_level"] = Engine::Prefs::GetInt("Level", 1);
+  r["spins"] = CoreData::SpinsAvailable();
+  r["coupons"] = DataItem::Coupon::RedeemedCodes();
+  // What is on screen over the pages: the top dialog's name and the message box's text (shown, or
+  // waiting for the menu).
+  SplashController* registry = SplashController::Instance();
+  SplashBase* top = registry ? registry->GetTopSplash() : nullptr;
+  r["dialog"] = top ? top->NameText() : "";
+  std::string message;
+  if (const auto& waiting = MessageBox::waitingMessage()) message = *waiting;
+  else if (MessageBox* box = MessageBox::instance(); box && box->gameObject().activeInHierarchy() && box->messageText)
+    message = box->messageText->text();
+  r["message"] = message;
   ordered_json levels = ordered_json::object();
   for (const auto& [id, d] : CoreData::AllLevel()) {
     ordered_json l;

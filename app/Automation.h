@@ -27,11 +27,11 @@ class Renderer;
 namespace DH::App {
 
 struct ScriptCommand {
-  enum class Kind { Wait, WaitScene, WaitState, WaitObject, TapPoint, TapName, Drag, Press, Hold, Release, Screenshot };
+  enum class Kind { Wait, WaitScene, WaitState, WaitObject, TapPoint, TapName, Drag, Press, Hold, Release, Type, Screenshot };
   Kind kind = Kind::Wait;
   int line = 0;          // 1-based line in the script file
   std::string source;    // the line as written, for messages
-  std::string name;      // scene, state, object, touch item or path
+  std::string name;      // scene, state, object, touch item, path or typed text
   int frames = 0;        // wait: frames to run; waits for a condition: the timeout
   float x = 0, y = 0;    // tap X Y: top-left pixels; drag: where the touch begins
   float x2 = 0, y2 = 0;  // drag: where it is lifted

@@ -10,6 +10,7 @@
 #include "services/Sdk.h"
 #include "services/URLPresets.h"
 #include "sync/SyncManager.h"
+#include "sync/coupons/CouponsManager.h"
 #include "ui/dialogs/SplashController.h"
 #include "economy/bars/BarController.h"
 #include "ui/text/TextPresets.h"
@@ -26,6 +27,18 @@ Engine::Event<>& Settings::UpdateSettingMenu() { return DH::Ctx<SettingsLive>().
 
 void Settings::Positionin() {
   for (Positioning& p : positionings) p.Positionin();
+}
+
+void Settings::RedeemCoupon() {
+  DH::UI::TextField* field = couponField.get();
+  if (!field || field->value().empty()) return;
+  const std::string code = field->value();
+  field->SetValue("");
+  field->Blur();
+  if (DH::CouponsManager* coupons = DH::CouponsManager::Instance().get())
+    coupons->ActivateCoupon(code);
+  else
+    Engine::Log::Warning("Settings.RedeemCoupon : no coupon service");
 }
 
 void Settings::Awake() {
@@ -74,6 +87,9 @@ void Settings::OnEnable() {
   hook(synchronizeButton, [] { DH::MenuLinks::StartForceSync(); });
   hook(gameCenterButton, [] { DH::GameCenterSDK::OpenDefBoard(); });
   hook(achievementsButton, [] { DH::GameCenterSDK::OpenAchievements(); });
+  hook(couponButton, [this] { RedeemCoupon(); });
+  if (DH::UI::TextField* field = couponField.get())
+    subscriptions_ += field->OnSubmit.Subscribe([this](const std::string&) { RedeemCoupon(); });
   // The platform opens only web addresses, and only in the browser.
   hook(discordButton, [] { Engine::ExternalLinks::Open(URLPresets::DiscordSite()); });
   subscriptions_ += UpdateSettingMenu().Subscribe([] {});

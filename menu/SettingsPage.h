@@ -15,6 +15,7 @@
 #include "ui/lists/Cards.h"
 #include "ui/pages/PageController.h"
 #include "ui/widgets/Buttons.h"
+#include "ui/widgets/TextField.h"
 
 namespace DH2 {
 
@@ -28,8 +29,13 @@ class Settings : public Engine::Component {
   Engine::Ref<DH::UI::SimpleBtn> languageButton, stopAdsButton, statsButton, helpButton, synchronizeButton,
       gameCenterButton, achievementsButton, privacyButton, discordButton;
   Engine::Ref<DH::UI::BtnOnOff> everyplayRecordButton, soundMusicButton, soundEffectButton;
+  // A coupon code typed here is redeemed with the button or Enter.
+  Engine::Ref<DH::UI::TextField> couponField;
+  Engine::Ref<DH::UI::SimpleBtn> couponButton;
 
   void Positionin();
+  // Redeems the code in the coupon field (an empty field does nothing) and empties the field.
+  void RedeemCoupon();
 
  protected:
   void Awake() override;

@@ -15,16 +15,17 @@
 namespace Engine {
 namespace {
 
-enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp };
+enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, Text };
 
 struct QueuedEvent {
   EventKind kind;
   int finger = 0;
   Vector2 position;
   KeyCode key = KeyCode::Back;
+  std::string text;
 };
 
-constexpr int kKeyCount = 7;
+constexpr int kKeyCount = 9;
 
 struct InputState {
   std::vector<Touch> touches;
@@ -36,6 +37,7 @@ struct InputState {
   bool quit = false;
   Vector2 pointer;
   bool mouseDown = false;
+  std::string typed;  // this frame's text
 };
 
 InputState& InputData() {
@@ -59,7 +61,7 @@ bool IsTouchEvent(EventKind k) {
          k == EventKind::TouchCancel;
 }
 
-void Push(QueuedEvent e) { InputData().queue.push_back(e); }
+void Push(QueuedEvent e) { InputData().queue.push_back(std::move(e)); }
 
 }  // namespace
 
@@ -107,6 +109,7 @@ void Input::Update() {
     t.deltaPosition = {0, 0};
   }
   for (int k = 0; k < kKeyCount; ++k) s.down[k] = s.up[k] = false;
+  s.typed.clear();
 
   std::deque<QueuedEvent> later;
   std::vector<int> deferredFingers;
@@ -114,6 +117,10 @@ void Input::Update() {
   while (!s.queue.empty()) {
     QueuedEvent e = s.queue.front();
     s.queue.pop_front();
+    if (e.kind == EventKind::Text) {
+      s.typed += e.text;
+      continue;
+    }
     if (IsTouchEvent(e.kind)) {
       bool deferred = std::find(deferredFingers.begin(), deferredFingers.end(), e.finger) != deferredFingers.end();
       Touch* t = HeldTouch(e.finger);
@@ -211,6 +218,9 @@ void Input::PollSdlEvents() {
       case SDL_MOUSEMOTION:
         PushWindowMouse(MouseAction::Move, e.motion.x, e.motion.y);
         break;
+      case SDL_TEXTINPUT:
+        PushText(e.text.text);
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         if (e.key.repeat) break;
@@ -223,6 +233,8 @@ void Input::PollSdlEvents() {
         if (k == SDLK_UP) key = KeyCode::Up;
         if (k == SDLK_DOWN) key = KeyCode::Down;
         if (k == SDLK_SPACE) key = KeyCode::Space;
+        if (k == SDLK_BACKSPACE) key = KeyCode::Backspace;
+        if (k == SDLK_RETURN || k == SDLK_KP_ENTER) key = KeyCode::Return;
         if (!key) break;
         if (e.type == SDL_KEYDOWN) PushKeyDown(*key);
         else PushKeyUp(*key);
@@ -271,6 +283,11 @@ void Input::PushTouchUp(Vector2 screen, int fingerId) { Push({EventKind::TouchUp
 void Input::PushTouchCancel(int fingerId) { Push({EventKind::TouchCancel, fingerId, {}}); }
 void Input::PushKeyDown(KeyCode key) { Push({EventKind::KeyDown, 0, {}, key}); }
 void Input::PushKeyUp(KeyCode key) { Push({EventKind::KeyUp, 0, {}, key}); }
+void Input::PushText(const std::string& utf8) {
+  if (utf8.empty()) return;
+  Push({EventKind::Text, 0, {}, KeyCode::Back, utf8.substr(0, 256)});
+}
+const std::string& Input::textTyped() { return InputData().typed; }
 
 void Input::Tap(Vector2 screen, int fingerId) {
   PushTouchDown(screen, fingerId);

@@ -3,8 +3,10 @@
 // key (Escape) and menu key, the multi-touch switch. Events are queued as they arrive (from SDL
 // or from a test script) and become this frame's state at the start of each frame, so a frame
 // reads one consistent picture. Screen points are pixels from the lower-left corner, y up.
-// Keys: the back key (Escape), the menu key, the four arrows and the space bar.
+// Keys: the back key (Escape), the menu key, the four arrows, the space bar, and for text fields
+// Backspace and Enter; typed text arrives as UTF-8 apart from the keys.
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/render.h"
@@ -20,7 +22,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class KeyCode { Back, Menu, Left, Right, Up, Down, Space };
+enum class KeyCode { Back, Menu, Left, Right, Up, Down, Space, Backspace, Return };
 enum class MouseAction { Down, Move, Up };
 
 class Input {
@@ -35,6 +37,8 @@ class Input {
   static bool multiTouchEnabled();
   static void SetMultiTouchEnabled(bool on);  // off: only one touch at a time (the default)
   static Vector2 pointerPosition();     // the last known pointer or touch position
+  // The text typed this frame (UTF-8, in the order it was typed; empty when none).
+  static const std::string& textTyped();
   static bool quitRequested();          // the window was closed, or the process asked to end
   // From now on SIGTERM and SIGINT are quit requests like the window's close (the frame loop
   // ends after its frame and the game quits the usual way) instead of ending the process.
@@ -61,6 +65,8 @@ class Input {
   static void PushWindowMouse(MouseAction action, int x, int y);
   static void PushKeyDown(KeyCode key);
   static void PushKeyUp(KeyCode key);
+  // Typed text, as the window's text input reports it (at most 256 bytes of one report are kept).
+  static void PushText(const std::string& utf8);
   // A press of one frame: down at the next Update, up at the one after.
   static void Tap(Vector2 screen, int fingerId = 0);
   static void PressKey(KeyCode key);

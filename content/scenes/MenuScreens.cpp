@@ -19,6 +19,7 @@
 #include "menu/MainMenuCarousel.h"
 #include "menu/PlanetsPage.h"
 #include "menu/SettingsPage.h"
+#include "ui/widgets/TextField.h"
 #include "menu/SystemOverlays.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
@@ -322,7 +323,30 @@ void BuildSettingsPage(DH2::Page* settings) {
   UI::SimpleBtn* sync = button(service, "SynchronizeBtn", "SYNCHRONIZE", "btn_yellow");
   UI::SimpleBtn* board = button(service, "GameCenterBtn", "LEADERBOARD", "btn_yellow");
   UI::SimpleBtn* achievements = button(service, "AchievementsBtn", "ACHIEVEMENTS", "btn_yellow");
+  // The coupon row under the middle column: the code's field and the button that redeems it.
+  GameObject* couponRow = CreateGameObject("CouponRow", support);
+  couponRow->transform().SetLocalPosition({0, -8.4f, 0});
+  GameObject* fieldObject = CreateGameObject("CouponField", &couponRow->transform());
+  fieldObject->transform().SetLocalPosition({-1.7f, 0, 0});
+  auto* fieldTouch = fieldObject->AddComponent<UICollider>();
+  fieldTouch->SetSize({4.2f, 1.2f, 0.1f});
+  auto* field = fieldObject->AddComponent<UI::TextField>();
+  field->frame = Ref(MakeSprite("Frame", &fieldObject->transform(), "dialog_header", {0, 0, 0.05f}, Color{}, {210, 60}));
+  TextMesh* fieldText = MakeText("Text", &fieldObject->transform(), "", {0, 0, -0.05f}, 0.6f);
+  fieldText->SetMaxChars(40);
+  field->textMesh = Ref(fieldText);
+  field->hintKey = "COUPON_CODE_HINT";
+  field->maxLength = 64;  // the server's longest code
+  // Codes are letters, digits, '-' and '_'.
+  field->accepts = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  };
+  UI::SimpleBtn* redeem = MakeKeyButton<UI::SimpleBtn>("CouponRedeemBtn", &couponRow->transform(), "btn_green",
+                                                       {2.5f, 0, 0}, "COUPON_REDEEM");
+  redeem->transform().SetLocalScale({0.7f, 0.7f, 1});
   auto* page = root->AddComponent<DH2::Settings>();
+  page->couponField = Ref(field);
+  page->couponButton = Ref(redeem);
   page->page = Ref(settings);
   page->soundEffectButton = Ref(sound);
   page->soundMusicButton = Ref(music);

@@ -1,0 +1,99 @@
+// A coupon code typed on the settings page, through the game executable against the real sync
+// server: the reward dialog shows what it gave, the balance and the used code are stored, and the
+// next start refuses the same code without asking the server.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/state/CoreData.h"
+#include "platform/device.h"
+#include "platform/image.h"
+#include "platform/prefs.h"
+#include "server/ServerHarness.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/GameRun.h"
+
+namespace DH::Testing {
+namespace {
+
+class CouponRun : public GameRunTest {
+ protected:
+  void StartServer() {
+    const std::filesystem::path settings = dir / "server.json";
+    std::ofstream(settings) << R"({"coupons": {"WELCOME": {"coupon": {"coins": 500, "spin": 2}},
+                                              "OLD": {"coupon": {"coins": 9}, "expires": "2017-01-01T00:00:00Z"}}})";
+    server_ = std::make_unique<ServerTest::ServerProcess>(
+        ServerTest::ServerProcess::Options{.db = "sqlite:" + (dir / "server.db").string(), .settingsFile = settings.string()},
+        dir / "server.log");
+    ASSERT_GT(server_->port(), 0) << server_->Log();
+  }
+  std::string Server() const { return "--sync-server http://127.0.0.1:" + std::to_string(server_->port()); }
+  // The player's store, past the tutorial, written by the game's own store for this data folder.
+  void PastTheTutorial() {
+    ResetGame();
+    Engine::Device::SetIdentifierFolder(dir.string());
+    ASSERT_TRUE(Engine::Prefs::Open((dir / "settings.db").string()));
+    Engine::Prefs::SetInt("splashTutorial_1", 1);
+    Engine::Prefs::SetInt("splashTutorial_2", 1);
+    Engine::Prefs::SetInt("totalCountOfRace", 1);
+    ASSERT_TRUE(Engine::Prefs::Close());
+    Engine::Device::SetIdentifierFolder("");
+    Engine::Prefs::OpenInMemory();
+  }
+  // The menu's first offer (the daily challenge's) put away with the back key, then the settings
+  // page and its field.
+  static std::string ToTheCouponField() {
+    return "wait-scene MenuNew\nwait 180\npress back\nwait 40\n"
+           "tap SettingsBtn\nwait 90\ntap CouponField\nwait 5\n";
+  }
+  std::unique_ptr<ServerTest::ServerProcess> server_;
+};
+
+TEST_F(CouponRun, ACodeTypedOnTheSettingsPageIsRedeemedOnceAndItsRewardShown) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(PastTheTutorial());
+  const std::string typed = (dir / "coupon_typed.png").string(), reward = (dir / "coupon_reward.png").string();
+  GameRunResult r = Play(ToTheCouponField() + "type WELCOME\nwait 10\nscreenshot " + typed +
+                             "\ntap CouponRedeemBtn\nwait 120\nscreenshot " + reward + "\n",
+                         Server());
+  nlohmann::json first;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {typed, reward}, first));
+  EXPECT_EQ(first["coupons"], nlohmann::json::array({"WELCOME"}));
+  EXPECT_EQ(first["dialog"], "SplashCouponReward");
+  EXPECT_EQ(first["spins"], 2);
+  const int coins = first["currencies"]["COINS"].get<int>();
+  EXPECT_GE(coins, 500);
+
+  if (const char* keep = std::getenv("DH_SCREENSHOT_DIR"))
+    for (const std::string& shot : {typed, reward})
+      std::filesystem::copy_file(shot, std::filesystem::path(keep) / std::filesystem::path(shot).filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  // The typed code is drawn in its field; the reward dialog's panel covers the middle.
+  std::optional<Engine::RgbaImage> before = Engine::Png::Read(typed), after = Engine::Png::Read(reward);
+  ASSERT_TRUE(before && after);
+  int changed = 0, total = 0;
+  for (int y = 220; y < 500; y += 5)
+    for (int x = 360; x < 920; x += 5) {
+      ++total;
+      const auto a = before->At(x, y), b = after->At(x, y);
+      if (std::abs(int(a.r) - int(b.r)) + std::abs(int(a.g) - int(b.g)) + std::abs(int(a.b) - int(b.b)) > 40) ++changed;
+    }
+  EXPECT_GT(changed, total / 2);
+
+  // A new start of the game: the same code again, and an expired one, by Enter this time.
+  r = Play(ToTheCouponField() + "type WELCOME\npress enter\nwait 60\n", Server());
+  nlohmann::json second;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {}, second));
+  EXPECT_EQ(second["currencies"]["COINS"], coins) << "granted once";
+  EXPECT_EQ(second["spins"], 2);
+  EXPECT_EQ(second["message"], "You have already used this coupon");
+  r = Play(ToTheCouponField() + "type OLD\npress enter\nwait 120\n", Server());
+  nlohmann::json third;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {}, third));
+  EXPECT_EQ(third["message"], "The coupon has expired");
+  EXPECT_EQ(third["coupons"], nlohmann::json::array({"WELCOME"}));
+  EXPECT_EQ(third["currencies"]["COINS"], coins);
+}
+
+}  // namespace
+}  // namespace DH::Testing
