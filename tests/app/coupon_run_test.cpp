@@ -80,8 +80,10 @@ TEST_F(CouponRun, ACodeTypedOnTheSettingsPageIsRedeemedOnceAndItsRewardShown) {
     }
   EXPECT_GT(changed, total / 2);
 
-  // A new start of the game: the same code again, and an expired one, by Enter this time.
-  r = Play(ToTheCouponField() + "type WELCOME\npress enter\nwait 60\n", Server());
+  // A new start of the game: the same code again (a slip of the finger taken back), and an expired
+  // one, by Enter this time; characters no code has are not taken.
+  r = Play(ToTheCouponField() + "type WELCOMEX\nwait 2\npress backspace\nwait 2\ntype  !?\npress enter\nwait 60\n",
+           Server());
   nlohmann::json second;
   ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {}, second));
   EXPECT_EQ(second["currencies"]["COINS"], coins) << "granted once";
