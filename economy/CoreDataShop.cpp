@@ -112,6 +112,8 @@ void CoreDataShop::BuildSpecialEvents(Live& live) {
     // From the race the offer only informs: the event's page is in the menu.
     if (auto* offer = dynamic_cast<XmasEventOffer*>(registry->xmasEventOffer.get())) offer->setShowOpenButton(false);
   };
+  // Once it is over, the tokens left turn into coins.
+  xmas->OnEventJustEnded = &XmasIsOverOffer::Xmas2016OnEventJustEnded;
   live.Xmas2016EventItem = xmas;
   live.SpecialEvents = {xmas};
   live.XmasEvent = xmas;

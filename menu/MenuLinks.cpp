@@ -27,7 +27,7 @@ void OpenLevelUp() {
 }
 
 bool ShowCouponReward() { return SplashCouponReward::ShowOffer(); }
-bool ShowXmasIsOverOffer() { return false; }
+bool ShowXmasIsOverOffer() { return XmasIsOverOffer::ShowXmasIsOverOffer(); }
 bool ShowXmasEventOffer() { return XmasEventOffer::ShowXmasEventOffer(); }
 
 bool DailyChallengeTimerRuns() { return GameModeDailyChallenges::TimerIsActive(); }

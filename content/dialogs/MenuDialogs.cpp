@@ -203,6 +203,18 @@ XmasEventOffer* BuildXmasEventOffer(Transform* camera) {
       });
 }
 
+XmasIsOverOffer* BuildXmasIsOverOffer(Transform* camera) {
+  return BuildMenuDialog<XmasIsOverOffer>(
+      "XmasIsOverOffer", SplashNames::XmasIsOverOffer, camera, {720, 460},
+      [](XmasIsOverOffer* offer, const MenuDialogFrame& f) {
+        offer->titleText = Ref(HeaderTitle(f));
+        offer->widthOfText = f.panel.x / 50.f - 2.4f;  // the header band less its rounded ends
+        offer->infoText = Ref(MakeKeyText("Info", f.content, "XMAS2016_TOKENS_BECOME_COINS", {0, 1.5f, 0.2f}, 0.6f, 1100));
+        offer->textContent = Ref(AddShadow(MakeText("Content", f.content, "", {0, 0.1f, 0.2f}, 1.1f)));
+        offer->btn_ok = Ref(DialogButton("BtnOk", f.content, "btn_green", {0, -2.2f, 0.1f}));
+      });
+}
+
 // One container of the coupon reward: a picture above its caption, hidden until filled.
 GameObject* RewardContainer(const std::string& name, Transform* parent) {
   GameObject* c = CreateGameObject(name, parent);
@@ -277,6 +289,7 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   DailyChallengeOffer* daily = BuildDailyChallengeOffer(menuCamera);
   XmasEventOffer* xmas = BuildXmasEventOffer(menuCamera);
   SplashCouponReward* couponReward = BuildCouponReward(menuCamera);
+  XmasIsOverOffer* xmasIsOver = BuildXmasIsOverOffer(menuCamera);
   if (!registry) return;
   registry->splashSwitchLanguage = Ref<SplashBase>(picker);
   registry->splashHelp = Ref<SplashBase>(help);
@@ -286,6 +299,7 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   registry->dailyChallengeOffer = Ref<SplashBase>(daily);
   registry->xmasEventOffer = Ref<SplashBase>(xmas);
   registry->splashCouponReward = Ref<SplashBase>(couponReward);
+  registry->xmasIsOverOffer = Ref<SplashBase>(xmasIsOver);
 }
 
 }  // namespace DH::Content

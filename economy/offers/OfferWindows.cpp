@@ -3,6 +3,13 @@
 #include "core/profile/PrefsPresets.h"
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
+#include "economy/currency/CurrencyManager.h"
+#include "platform/log.h"
+#include "ui/util/DH2Utill.h"
+#include "ui/dialogs/SplashController.h"
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include "platform/prefs.h"
 #include "ui/pages/PageController.h"
 #include "ui/text/TextPresets.h"
@@ -55,6 +62,58 @@ void XmasEventOffer::OnEnable() {
     CloseSplash();
     if (DH2::Pages* pages = DH2::Pages::Instance()) DH2::PageController::MoveToPageFunc(pages->XmasEvent.get());
   });
+}
+
+// ---- Christmas-is-over offer --------------------------------------------------------------------
+void XmasIsOverOffer::Xmas2016OnEventJustEnded(SpecialEventItem&, bool wasActive) { showOffer() = wasActive; }
+
+bool XmasIsOverOffer::ShowXmasIsOverOffer() {
+  const bool active = CoreData::EventActive(CoreDataShop::Xmas2016);
+  const int balance = CurrencyManager::GetCurrency(CurrencyType::TOKENS).GetBalance();
+  auto yesNo = [](bool b) { return b ? "True" : "False"; };
+  Engine::Log::Info(std::string("XmasIsOverOffer.ShowXmasIsOverOffer (f7b574b-1) isActive:") + yesNo(active) +
+                    ", balance:" + std::to_string(balance) + ", showOffer:" + yesNo(showOffer()));
+  if (balance > 0 && !active) showOffer() = true;
+  if (!showOffer()) return false;
+  SplashController* registry = SplashController::Instance();
+  // Without the dialog the offer stays due for a scene that has it.
+  if (!registry || !registry->xmasIsOverOffer) return false;
+  registry->RegisterOpenedSplash(SplashNames::XmasIsOverOffer);
+  showOffer() = false;
+  return true;
+}
+
+void XmasIsOverOffer::tokensToCoins() {
+  Currency& tokens = CurrencyManager::GetCurrency(CurrencyType::TOKENS);
+  const int balance = tokens.GetBalance();
+  if (balance <= 0) return;
+  // A balance the coins cannot hold fills them to the top rather than wrapping round.
+  const std::int64_t coins = std::min<std::int64_t>(std::int64_t{balance} * COINS_PER_TOKEN,
+                                                    std::numeric_limits<int>::max());
+  CurrencyManager::GetCurrency(CurrencyType::COINS).AddMoney(static_cast<int>(coins));
+  tokens.SetBalance(0);
+  // Both balances land in one commit.
+  Engine::Prefs::Save();
+}
+
+void XmasIsOverOffer::closeWindowAction(Engine::Object* sender) {
+  tokensToCoins();
+  BaseWindow::closeWindowAction(sender);
+}
+
+void XmasIsOverOffer::OnEnable() {
+  BaseWindow::OnEnable();
+  if (::ShadowTextMesh* title = titleText.get())
+    DH2Utill::SetTextWithScaling(title, widthOfText, TextPresets::Get("XMAS2016_SANTA_FLEW_AWAY"), 0.85f);
+  if (UI::SimpleBtn* ok = btn_ok.get()) {
+    ok->SetText(TextPresets::Get("OK"), kOfferLabelScale);
+    WhileEnabled(ok->OnButtonClick.Subscribe([this](Engine::Object* s) { closeWindowAction(s); }));
+  }
+  const std::int64_t coins =
+      std::int64_t{std::max(0, CurrencyManager::GetCurrency(CurrencyType::TOKENS).GetBalance())} * COINS_PER_TOKEN;
+  if (::ShadowTextMesh* content = textContent.get())
+    content->setText("+" + std::to_string(std::min<std::int64_t>(coins, std::numeric_limits<int>::max())) +
+                     TextPresets::COINS);
 }
 
 }  // namespace DH

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/context.h"
 #include "platform/events.h"
 #include "platform/object.h"
 #include "platform/sprites.h"
@@ -17,6 +18,8 @@
 #include "ui/widgets/Buttons.h"
 
 namespace DH {
+
+class SpecialEventItem;
 
 // The family's common steps: hidden until opened, the close button heard while enabled.
 class OfferWindow : public BaseWindow {
@@ -40,6 +43,38 @@ class XmasEventOffer : public OfferWindow {
 
  protected:
   void OnEnable() override;
+};
+
+// After the Christmas event: the tokens the player still holds turn into coins, 50 each, on OK
+// or on the close button. Shown once by the main menu when the event has just ended or when
+// tokens are left after it.
+class XmasIsOverOffer : public OfferWindow {
+ public:
+  static constexpr int COINS_PER_TOKEN = 50;
+
+  Engine::Ref<UI::SimpleBtn> btn_ok;
+  Engine::Ref<::ShadowTextMesh> titleText;
+  Engine::Ref<Engine::TextMesh> infoText;
+  float widthOfText = 10;  // the width the title must fit, in local units
+  Engine::Ref<::ShadowTextMesh> textContent;
+
+  static bool& showOffer() { return Ctx<Live>().showOffer; }
+  // The Christmas event record's end callback.
+  static void Xmas2016OnEventJustEnded(SpecialEventItem& item, bool wasActive);
+  // Opens the offer when it is due; false when it is not (or the scene has no such dialog).
+  static bool ShowXmasIsOverOffer();
+  // The tokens held become coins (a balance of 0 converts nothing).
+  static void tokensToCoins();
+
+  void closeWindowAction(Engine::Object* sender) override;
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  struct Live {
+    bool showOffer = false;
+  };
 };
 
 }  // namespace DH
