@@ -51,6 +51,11 @@ int CatalogueHooks::PartLevel(PartType type) {
   return inventory && inventory->LevelOf ? inventory->LevelOf(type) : 0;
 }
 
+void CatalogueHooks::AddPart(PartType type) {
+  const PartInventory* inventory = HookOf<PartInventory>(kInventory);
+  if (inventory && inventory->Add) inventory->Add(type);
+}
+
 void CatalogueHooks::AddExperience(int experience, const std::string& reason) {
   if (const Experience* add = HookOf<Experience>(kExperience); add && *add) (*add)(experience, reason);
 }

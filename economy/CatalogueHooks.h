@@ -21,6 +21,7 @@ class CatalogueHooks {
     std::function<bool(PartType)> HasEntry;  // the kind has an inventory entry
     std::function<int(PartType)> CountOf;    // owned copies
     std::function<int(PartType)> LevelOf;    // the kind's level, as the race reads it
+    std::function<void(PartType)> Add;       // one more copy, as a gift gives it
   };
   struct Trophies {
     std::function<void(int trophyID)> Provide;                       // completes every task
@@ -36,6 +37,8 @@ class CatalogueHooks {
   static bool HasInventoryEntry(PartType type);
   static int CountOfPart(PartType type);
   static int PartLevel(PartType type);
+  // One copy more of a kind (nothing while nobody registered the inventory).
+  static void AddPart(PartType type);
   static void AddExperience(int experience, const std::string& reason);
   static void ProvideTrophy(int trophyID);
   static std::shared_ptr<TrophyData> TrophyByTask(int taskID);

@@ -14,7 +14,8 @@ void WireVehicle() {
   CatalogueHooks::RegisterPartInventory(
       "vehicle", {[](PartType type) { return GamePartData::UserParts().count(type) != 0; },
                   [](PartType type) { return GamePartData::GetCountOfPart(type); },
-                  [](PartType type) { return GamePartData::GetPartLevel(type); }});
+                  [](PartType type) { return GamePartData::GetPartLevel(type); },
+                  [](PartType type) { GamePartData::AddNewPart(type); }});
   // The part inventory is the vehicle's profile area.
   ProfileAreas::Register(ProfileAreaPlace::Parts, "vehicle", std::make_shared<PartsArea>());
 }

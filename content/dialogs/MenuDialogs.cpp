@@ -9,7 +9,9 @@
 #include "content/parts/PilotContent.h"
 #include "economy/data/PartData.h"
 #include "content/scenes/Scenes.h"
+#include "economy/offers/Gifts.h"
 #include "economy/offers/OfferWindows.h"
+#include "content/loot/LootContent.h"
 #include "menu/StopAdsMessage.h"
 #include "menu/HelpAndConsent.h"
 #include "menu/SettingsPage.h"
@@ -215,6 +217,19 @@ XmasIsOverOffer* BuildXmasIsOverOffer(Transform* camera) {
       });
 }
 
+// An item is shown by the picture it puts on the figure's most telling slot.
+int EquipmentIcon(int equipmentId) {
+  auto& all = CoreDataShop::AllEquipComplect();
+  auto it = all.find(equipmentId);
+  if (it == all.end() || !it->second) return -1;
+  const auto& slots = it->second->Parts;
+  for (EquipmentElementType slot : {EquipmentElementType::hero_head, EquipmentElementType::hero_cockpit,
+                                    EquipmentElementType::hero_torso, EquipmentElementType::hero_top,
+                                    EquipmentElementType::hero_bottom})
+    if (auto found = slots.find(slot); found != slots.end()) return found->second;
+  return -1;
+}
+
 // One container of the coupon reward: a picture above its caption, hidden until filled.
 GameObject* RewardContainer(const std::string& name, Transform* parent) {
   GameObject* c = CreateGameObject(name, parent);
@@ -262,19 +277,42 @@ SplashCouponReward* BuildCouponReward(Transform* camera) {
           icon.SetSprite(PartContent::Sprites(), kind ? kind->spriteId : -1);
         };
         // An item is shown by the picture it puts on the figure's most telling slot.
-        d->showEquipIcon = [](SpriteRenderer& icon, int equipmentId) {
-          auto& all = CoreDataShop::AllEquipComplect();
-          auto it = all.find(equipmentId);
-          int sprite = -1;
-          if (it != all.end() && it->second) {
-            const auto& slots = it->second->Parts;
-            for (EquipmentElementType slot : {EquipmentElementType::hero_head, EquipmentElementType::hero_cockpit,
-                                              EquipmentElementType::hero_torso, EquipmentElementType::hero_top,
-                                              EquipmentElementType::hero_bottom})
-              if (auto found = slots.find(slot); sprite < 0 && found != slots.end()) sprite = found->second;
+        d->showEquipIcon = [](SpriteRenderer& icon, int equipmentId) { icon.SetSprite(HeroSprites(), EquipmentIcon(equipmentId)); };
+      });
+}
+
+
+SplashGift* BuildGiftCards(Transform* camera) {
+  return BuildMenuDialog<SplashGift>(
+      "SplashGift", SplashNames::SplashGift, camera, {640, 520}, [](SplashGift* d, const MenuDialogFrame& f) {
+        d->titleText = Ref(HeaderTitle(f));
+        d->titleTextWidth = f.panel.x / 50.f - 2.4f;
+        d->partIcon = Ref(MakeSheetSprite("GiftIcon", f.content, PartContent::Sprites(), -1, {0, 0.9f, 0.2f}));
+        d->countText = Ref(AddShadow(MakeText("Count", f.content, "", {0, -0.8f, 0.2f}, 1.0f)));
+        d->okBtn = Ref(DialogButton("BtnOk", f.content, "btn_green", {0, -3.0f, 0.1f}));
+        // A part shows its picture, an item the picture it puts on the figure, a currency its coin.
+        d->showIcon = [](SpriteRenderer& icon, const SplashGift::Gift& g) {
+          switch (g.type) {
+            case SplashGift::Type::Part: {
+              const PartKindData* kind = PartContent::Find(static_cast<CoreDataShop::PartType>(g.spriteId));
+              icon.SetSprite(PartContent::Sprites(), kind ? kind->spriteId : -1);
+              break;
+            }
+            case SplashGift::Type::Equipment: icon.SetSprite(HeroSprites(), EquipmentIcon(g.spriteId)); break;
+            default: icon.SetSprite(LootSprites(), g.spriteId); break;
           }
-          icon.SetSprite(HeroSprites(), sprite);
         };
+      });
+}
+
+SplashGiveGift* BuildEventGift(Transform* camera) {
+  return BuildMenuDialog<SplashGiveGift>(
+      "SplashGiveGift", SplashNames::SplashGiveGift, camera, {720, 520}, [](SplashGiveGift* d, const MenuDialogFrame& f) {
+        d->headLabelMesh = Ref(HeaderTitle(f));
+        d->messageText = Ref(MakeText("Message", f.content, "", {0, 2.0f, 0.2f}, 0.6f, 1100));
+        d->giftIcon = Ref(MakeSheetSprite("GiftIcon", f.content, LootSprites(), 108, {0, 0.4f, 0.2f}));
+        d->moneyText = Ref(MakeText("Money", f.content, "", {0, -0.9f, 0.2f}, 0.9f));
+        d->btnTakeIt = Ref(MakeKeyButton<UI::SimpleBtn>("BtnTakeIt", f.content, "btn_green", {0, -3.0f, 0.1f}, "Take_it"));
       });
 }
 
@@ -290,6 +328,8 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   XmasEventOffer* xmas = BuildXmasEventOffer(menuCamera);
   SplashCouponReward* couponReward = BuildCouponReward(menuCamera);
   XmasIsOverOffer* xmasIsOver = BuildXmasIsOverOffer(menuCamera);
+  SplashGift* giftCards = BuildGiftCards(menuCamera);
+  SplashGiveGift* eventGift = BuildEventGift(menuCamera);
   if (!registry) return;
   registry->splashSwitchLanguage = Ref<SplashBase>(picker);
   registry->splashHelp = Ref<SplashBase>(help);
@@ -300,6 +340,8 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   registry->xmasEventOffer = Ref<SplashBase>(xmas);
   registry->splashCouponReward = Ref<SplashBase>(couponReward);
   registry->xmasIsOverOffer = Ref<SplashBase>(xmasIsOver);
+  registry->splashGift = Ref<SplashBase>(giftCards);
+  registry->splashGiveGift = Ref<SplashBase>(eventGift);
 }
 
 }  // namespace DH::Content

@@ -1,5 +1,7 @@
 #include "economy/events/SpecialEventItem.h"
 
+#include "economy/events/Gift.h"
+
 #include <cmath>
 
 #include "core/profile/CoreDataSaver.h"
@@ -42,6 +44,7 @@ void SpecialEventItem::setEventCompleted() {
 
 void SpecialEventItem::giveEventGift() {
   // None of the shipped events carries a gift; the event is completed all the same.
+  if (std::shared_ptr<Gift> gift = EventGift()) gift->GiveGift();
   setEventCompleted();
 }
 
