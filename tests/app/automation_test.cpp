@@ -72,7 +72,8 @@ TEST(ScriptReader, RefusesABadLineWithItsNumber) {
       {"tap 1280 10", "1: tap takes a point inside"},
       {"tap 10 -1", "1: tap takes a point inside"},
       {"tap 1 2 3", "1: tap takes X Y or a name"},
-      {"press enter", "1: press takes one of"},
+      {"press return", "1: press takes one of"},
+      {"type", "1: type takes the text"},
       {"hold", "1: hold takes one of"},
       {"screenshot", "1: screenshot takes a file path"},
       {"drag 10 10 20 20", "1: drag takes two points"},
@@ -119,8 +120,8 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   std::vector<std::string> keys;
   for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"currencies", "experience", "frames", "level", "levels", "mode",
-                                             "player_level", "scene", "state", "trophies"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"coupons", "currencies", "dialog", "experience", "frames", "level", "levels",
+                                             "message", "mode", "player_level", "scene", "spins", "state", "trophies"}));
   EXPECT_EQ(rep["scene"], "MainLoader");
   EXPECT_GE(rep["frames"], 5);
   EXPECT_EQ(rep["state"], "none");
