@@ -22,6 +22,7 @@ const Value* HookOf(const char* name) {
 constexpr const char* kInventory = "part inventory";
 constexpr const char* kExperience = "experience";
 constexpr const char* kTrophies = "trophies";
+constexpr const char* kPackGrant = "pack grant";
 }  // namespace
 
 bool CatalogueHooks::RegisterPartInventory(const std::string& owner, PartInventory inventory) {
@@ -34,6 +35,17 @@ bool CatalogueHooks::RegisterExperience(const std::string& owner, Experience add
 
 bool CatalogueHooks::RegisterTrophies(const std::string& owner, Trophies trophies) {
   return HookTable<Trophies>().Add(kTrophies, owner, std::move(trophies));
+}
+
+bool CatalogueHooks::RegisterPackGrant(const std::string& owner, PackGrant grant) {
+  return HookTable<PackGrant>().Add(kPackGrant, owner, std::move(grant));
+}
+
+bool CatalogueHooks::GrantPack(int purchaseType) {
+  const PackGrant* grant = HookOf<PackGrant>(kPackGrant);
+  if (!grant || !*grant) return false;
+  (*grant)(purchaseType);
+  return true;
 }
 
 bool CatalogueHooks::HasInventoryEntry(PartType type) {

@@ -32,6 +32,11 @@ class CatalogueHooks {
   static bool RegisterPartInventory(const std::string& owner, PartInventory inventory);
   static bool RegisterExperience(const std::string& owner, Experience add);
   static bool RegisterTrophies(const std::string& owner, Trophies trophies);
+  // What a taken parts pack gives (the entry's purchase type): the part inventory grants it.
+  using PackGrant = std::function<void(int purchaseType)>;
+  static bool RegisterPackGrant(const std::string& owner, PackGrant grant);
+  // False while nobody registered the grant (nothing is given then).
+  static bool GrantPack(int purchaseType);
 
   // The catalogue's reads: each answers as for an absent thing while nobody registered it.
   static bool HasInventoryEntry(PartType type);

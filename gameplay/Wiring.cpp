@@ -10,7 +10,11 @@
 #include "gameplay/GameplayConfiguration.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/controller/GameController.h"
+#include "economy/offers/PackOffers.h"
 #include "gameplay/garage/BuildAreaUIView.h"
+#include "gameplay/garage/GarageController.h"
+#include "ui/dialogs/SplashController.h"
+#include "vehicle/parts/GamePartData.h"
 #include "gameplay/level/CurrentLevel.h"
 #include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
@@ -90,6 +94,24 @@ void RegisterRoverEntries() {
 
 void WireGameplay() {
   RegisterRoverEntries();
+  // A given pack closes its offer and lets its tiles go; the carbon part dialog closes the carbon
+  // pack offer too.
+  GamePartData::StarterPackDialogProvide() = [] {
+    if (SplashController* r = SplashController::Instance())
+      if (auto* d = dynamic_cast<SplashStarterPack*>(r->splashStarterPack.get())) d->Provide();
+  };
+  GamePartData::StarterPackDialogResetSubWin() = [] {
+    if (SplashController* r = SplashController::Instance())
+      if (auto* d = dynamic_cast<SplashStarterPack*>(r->splashStarterPack.get())) d->ResetSubWinOfPlanes();
+  };
+  GamePartData::PackDialogResetSubWin() = [](int splashName) {
+    SplashController* r = SplashController::Instance();
+    if (!r || splashName != static_cast<int>(SplashNames::SplashCarbonPartDlg)) return;
+    if (auto* d = dynamic_cast<SplashCarbonPartDlg*>(r->splashCarbonPartDlg.get()))
+      d->ResetSubWinOfPlanes();
+    else if (r->GetSplash(SplashNames::SplashCarbonPack))
+      r->CloseSplash(SplashNames::SplashCarbonPack);
+  };
   RegisterGameplayConfiguration();
   RegisterGameplayBoot();
   // Every layer starts a level through the framework's helper; the run it makes is the race's.

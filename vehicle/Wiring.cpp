@@ -4,6 +4,9 @@
 
 #include "core/profile/ProfileAreas.h"
 #include "economy/CatalogueHooks.h"
+#include "economy/CoreDataShop.h"
+#include "platform/log.h"
+#include "ui/dialogs/SplashController.h"
 #include "vehicle/parts/GamePartData.h"
 #include "vehicle/profile/PartsProfileArea.h"
 
@@ -16,6 +19,25 @@ void WireVehicle() {
                   [](PartType type) { return GamePartData::GetCountOfPart(type); },
                   [](PartType type) { return GamePartData::GetPartLevel(type); },
                   [](PartType type) { GamePartData::AddNewPart(type); }});
+  // A taken pack: the starter pack once, the carbon pack with its dialog's tiles; the "_UP" and
+  // the larger carbon entries bring every part of the pack to its top level.
+  CatalogueHooks::RegisterPackGrant("vehicle", [](int purchaseType) {
+    using P = CoreDataShop::PurchaseType;
+    switch (static_cast<P>(purchaseType)) {
+      case P::STARTER_PACK:
+      case P::STARTER_PACK_2: GamePartData::ProvideStarterPack(static_cast<P>(purchaseType), false); break;
+      case P::STARTER_PACK_UP:
+      case P::STARTER_PACK_2_UP: GamePartData::ProvideStarterPack(static_cast<P>(purchaseType), true); break;
+      case P::CARBONPACK1:
+      case P::CARBONPACK2:
+      case P::CARBONPACK3:
+      case P::CARBONPACK4:
+        GamePartData::ProvidePartsPack(static_cast<int>(SplashNames::SplashCarbonPartDlg), CoreDataShop::PartsForCarbonPack(),
+                                       CoreDataShop::EquipmentsForCarbonPack(), static_cast<P>(purchaseType) != P::CARBONPACK1);
+        break;
+      default: Engine::Log::Warning("GamePartData : no pack has the entry " + std::to_string(purchaseType)); break;
+    }
+  });
   // The part inventory is the vehicle's profile area.
   ProfileAreas::Register(ProfileAreaPlace::Parts, "vehicle", std::make_shared<PartsArea>());
 }

@@ -1,5 +1,6 @@
 #include "content/dialogs/MenuDialogs.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "content/dialogs/Dialogs.h"
@@ -11,6 +12,7 @@
 #include "content/scenes/Scenes.h"
 #include "economy/offers/Gifts.h"
 #include "economy/offers/OfferWindows.h"
+#include "economy/offers/PackOffers.h"
 #include "content/loot/LootContent.h"
 #include "menu/StopAdsMessage.h"
 #include "menu/HelpAndConsent.h"
@@ -282,6 +284,71 @@ SplashCouponReward* BuildCouponReward(Transform* camera) {
 }
 
 
+// The parts of a pack in a row across the panel, each on a light slot and scaled to fit it.
+void PackRow(Transform* parent, const std::vector<CoreDataShop::PartType>& parts, float y) {
+  const float step = std::min(1.5f, 15.f / static_cast<float>(std::max<size_t>(parts.size(), 1)));
+  const float x0 = -step * (static_cast<float>(parts.size()) - 1) / 2, slot = step * 0.9f;
+  const auto sheet = PartContent::Sprites();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const Vector3 at{x0 + step * static_cast<float>(i), y, 0.2f};
+    SpriteRenderer* back = DialogIcon("PackSlot", parent, MenuSprites(), "card_icon", {at.x, at.y, 0.25f});
+    back->SetColor(Color{1, 1, 1, 0.3f});
+    back->transform().SetLocalScale({slot / 1.92f, slot / 1.92f, 1});
+    const PartKindData* kind = PartContent::Find(parts[i]);
+    const int id = kind ? kind->spriteId : -1;
+    SpriteRenderer* icon = MakeSheetSprite("PackPart", parent, sheet, id, at);
+    const SpriteDefinition* art = sheet ? sheet->Get(id) : nullptr;
+    const float ppu = sheet ? sheet->pixelsPerUnit() : 50.f;
+    const float size = art ? std::max(art->width, art->height) / ppu : 1.f;
+    const float k = size > 0 ? slot * 0.8f / size : 1.f;
+    icon->transform().SetLocalScale({k, k, 1});
+  }
+}
+
+// The two buy buttons of a pack: the parts only on the left, brought to their top level on the right.
+void PackButtons(Transform* parent, Ref<UI::SimpleBtn>& without, Ref<::ShadowTextMesh>& withoutPrice,
+                 Ref<UI::SimpleBtn>& with, Ref<::ShadowTextMesh>& withPrice) {
+  MakeKeyText("WithoutCaption", parent, "PACK_WITHOUT_UPGRADES", {-3.2f, -1.5f, 0.2f}, 0.5f, 600);
+  MakeKeyText("WithCaption", parent, "PACK_WITH_UPGRADES", {3.2f, -1.5f, 0.2f}, 0.5f, 600);
+  UI::SimpleBtn* a = DialogButton("BtnBuyWithoutUpgrade", parent, "btn_green", {-3.2f, -2.9f, 0.1f});
+  UI::SimpleBtn* b = DialogButton("BtnBuyWithUpgrade", parent, "btn_yellow", {3.2f, -2.9f, 0.1f});
+  without = Ref(a);
+  with = Ref(b);
+  withoutPrice = Ref(AddShadow(a->btnTextMesh()));
+  withPrice = Ref(AddShadow(b->btnTextMesh()));
+}
+
+SplashStarterPack* BuildStarterPack(Transform* camera) {
+  return BuildMenuDialog<SplashStarterPack>(
+      "SplashStarterPack", SplashNames::SplashStarterPack, camera, {900, 560},
+      [](SplashStarterPack* d, const MenuDialogFrame& f) {
+        // What the pack's own animation scales in and out: everything but the backdrop.
+        Transform* c = &CreateGameObject("PackContent", f.content)->transform();
+        d->contentTransform = Ref(c);
+        KeyTitle(f, "Starter_pack");
+        PackRow(c, CoreDataShop::PartsForStarterPack(), 2.3f);
+        d->fiftyPercentFreeTextMesh = Ref(AddShadow(MakeKeyText("FiftyPercent", c, "PACK_FIFTY_PERCENT_FREE", {0, 0.9f, 0.2f}, 0.6f, 1300)));
+        d->timerTextMesh = Ref(AddShadow(MakeText("Timer", c, "", {0, 0.0f, 0.2f}, 0.8f)));
+        PackButtons(c, d->buyButtonWithoutUpgrade, d->priceWithoutUpgradeTextMesh, d->buyButtonWithUpgrade,
+                    d->priceWithUpgradeTextMesh);
+        d->closeBtn = Ref(MakeButton<UI::SimpleBtn>(
+            "BtnClose", c, "btn_close", {f.panel.x / 100.f - 0.5f, f.panel.y / 100.f - 0.5f, 0.1f}, "X"));
+      });
+}
+
+SplashCarbonPack* BuildCarbonPack(Transform* camera) {
+  return BuildMenuDialog<SplashCarbonPack>(
+      "SplashCarbonPack", SplashNames::SplashCarbonPack, camera, {900, 520},
+      [](SplashCarbonPack* d, const MenuDialogFrame& f) {
+        KeyTitle(f, "Carbon_pack");
+        PackRow(f.content, CoreDataShop::PartsForCarbonPack(), 1.6f);
+        PackButtons(f.content, d->buyButtonWithoutUpgrade, d->priceWithoutUpgradeTextMesh, d->buyButtonWithUpgrade,
+                    d->priceWithUpgradeTextMesh);
+        d->btnClose = Ref(MakeButton<UI::SimpleBtn>(
+            "BtnClose", f.content, "btn_close", {f.panel.x / 100.f - 0.5f, f.panel.y / 100.f - 0.5f, 0.1f}, "X"));
+      });
+}
+
 SplashGift* BuildGiftCards(Transform* camera) {
   return BuildMenuDialog<SplashGift>(
       "SplashGift", SplashNames::SplashGift, camera, {640, 520}, [](SplashGift* d, const MenuDialogFrame& f) {
@@ -329,6 +396,8 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   SplashCouponReward* couponReward = BuildCouponReward(menuCamera);
   XmasIsOverOffer* xmasIsOver = BuildXmasIsOverOffer(menuCamera);
   SplashGift* giftCards = BuildGiftCards(menuCamera);
+  SplashStarterPack* starterPack = BuildStarterPack(menuCamera);
+  SplashCarbonPack* carbonPack = BuildCarbonPack(menuCamera);
   SplashGiveGift* eventGift = BuildEventGift(menuCamera);
   if (!registry) return;
   registry->splashSwitchLanguage = Ref<SplashBase>(picker);
@@ -341,6 +410,8 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   registry->splashCouponReward = Ref<SplashBase>(couponReward);
   registry->xmasIsOverOffer = Ref<SplashBase>(xmasIsOver);
   registry->splashGift = Ref<SplashBase>(giftCards);
+  registry->splashStarterPack = Ref<SplashBase>(starterPack);
+  registry->splashCarbonPack = Ref<SplashBase>(carbonPack);
   registry->splashGiveGift = Ref<SplashBase>(eventGift);
 }
 

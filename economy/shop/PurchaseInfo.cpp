@@ -1,5 +1,7 @@
 #include "economy/shop/PurchaseInfo.h"
 
+#include "economy/CatalogueHooks.h"
+
 #include "core/state/CoreData.h"
 #include "economy/currency/CurrencyManager.h"
 #include "platform/log.h"
@@ -123,6 +125,11 @@ PackPurchaseInfo::PackPurchaseInfo(CoreDataShop::PurchaseType type)
                                 CurrencyItem(0, CurrencyType::COINS)) {}
 
 std::string PackPurchaseInfo::GetPrice(CoreDataShop::PurchaseType) { return TextPresets::Get(TextPresets::BUY); }
+
+void PackPurchaseInfo::ProvideContent() {
+  if (!CatalogueHooks::GrantPack(static_cast<int>(PurchaseType)))
+    Engine::Log::Error("PackPurchaseInfo.ProvideContent : nothing grants the pack " + ProductID);
+}
 
 SpinsPurchaseInfo::SpinsPurchaseInfo(CoreDataShop::PurchaseType type)
     : InApplicationPurchaseInfo(type, "", TextPresets::Get(TextPresets::BUY), "", CurrencyItem(0, CurrencyType::COINS),

@@ -130,6 +130,10 @@ class PackPurchaseInfo : public InApplicationPurchaseInfo {
   bool Available() override { return true; }
   // The label of a pack's buy button: the localized "BUY".
   static std::string GetPrice(CoreDataShop::PurchaseType purchaseType);
+
+ protected:
+  // The pack's parts and equipment, through the part inventory.
+  void ProvideContent() override;
 };
 
 class SpinsPurchaseInfo : public InApplicationPurchaseInfo {

@@ -151,8 +151,18 @@ auto GamePartData::UserPartsChanged() -> Engine::Event<CoreDataShop::PartType>& 
 auto GamePartData::UserPartsUpgraded() -> Engine::Event<CoreDataShop::PartType>& { return DH::Ctx<Live>().UserPartsUpgraded; }
 auto GamePartData::UserPartsWasLoaded() -> Engine::Event<>& { return DH::Ctx<Live>().UserPartsWasLoaded; }
 auto GamePartData::StarterPackContentProvided() -> Engine::Event<>& { return DH::Ctx<Live>().StarterPackContentProvided; }
-auto GamePartData::StarterPackDialogProvide() -> std::function<void()>& { return DH::Ctx<Live>().StarterPackDialogProvide; }
-auto GamePartData::StarterPackDialogResetSubWin() -> std::function<void()>& { return DH::Ctx<Live>().StarterPackDialogResetSubWin; }
-auto GamePartData::PackDialogResetSubWin() -> std::function<void(int splashNames)>& { return DH::Ctx<Live>().PackDialogResetSubWin; }
+// Wiring made once at start by the layer that owns the dialogs: it outlives every game context.
+auto GamePartData::StarterPackDialogProvide() -> std::function<void()>& {
+  static std::function<void()> hook;
+  return hook;
+}
+auto GamePartData::StarterPackDialogResetSubWin() -> std::function<void()>& {
+  static std::function<void()> hook;
+  return hook;
+}
+auto GamePartData::PackDialogResetSubWin() -> std::function<void(int splashNames)>& {
+  static std::function<void(int)> hook;
+  return hook;
+}
 
 }  // namespace DH

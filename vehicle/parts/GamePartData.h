@@ -49,7 +49,8 @@ class GamePartData {
   static int CountOfUserParts();
   static int CountOfUpgradeParts();
 
-  // The dialog hooks of the starter pack: close its dialog when open, and mark its tiles owned.
+  // The dialog hooks of the packs, set once at start by the race that owns the dialogs: close the
+  // starter pack's dialog when open, mark its tiles owned, and let a pack dialog's tiles go.
   static std::function<void()>& StarterPackDialogProvide();
   static std::function<void()>& StarterPackDialogResetSubWin();
   static std::function<void(int splashNames)>& PackDialogResetSubWin();
@@ -63,9 +64,6 @@ struct GamePartData::Live {
   Engine::Event<CoreDataShop::PartType> UserPartsUpgraded{};
   Engine::Event<> UserPartsWasLoaded{};
   Engine::Event<> StarterPackContentProvided{};
-  std::function<void()> StarterPackDialogProvide{};
-  std::function<void()> StarterPackDialogResetSubWin{};
-  std::function<void(int splashNames)> PackDialogResetSubWin{};
 };
 
 struct GamePartData::Cache {
