@@ -1,0 +1,156 @@
+// A data folder the game cannot write at start: a full disk, a read-only folder. The stored
+// profile is whole, so it stays where it is, untouched; the run says so on standard error and in
+// a message box, saves nothing and ends with the status of a failed final save. Once the disk
+// has room again the next start goes on with the same profile.
+//
+// The faults are real: a small tmpfs filled to the last page and a read-only bind mount, made in
+// a mount namespace of the test's own (unshare), so nothing outside the test sees them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "TestPrograms.h"
+#include "platform/image.h"
+#include "platform/prefs.h"
+#include "tests/support/GameRun.h"
+
+namespace DH::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// How this machine lets the test mount a file system of its own: "unshare -m" as root,
+// "unshare -rm" in a user namespace otherwise; "" when neither works.
+std::string MountNamespacePrefix() {
+  for (const char* prefix : {"unshare -m", "unshare -rm"}) {
+    const std::string probe = std::string(prefix) +
+                              " sh -c 'd=$(mktemp -d) && mount -t tmpfs -o size=64k tmpfs \"$d\" && umount \"$d\"; "
+                              "r=$?; rmdir \"$d\"; exit $r'";
+    if (RunCommand(probe).status == 0) return prefix;
+  }
+  return "";
+}
+
+std::string Game() {
+  return std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY +
+         " --headless --frames 900 --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/";
+}
+
+// Bright pixels that differ between two pictures of one size inside the middle third.
+int DifferentPixelsInTheMiddle(const Engine::RgbaImage& a, const Engine::RgbaImage& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return -1;
+  int n = 0;
+  for (int y = a.height() / 3; y < 2 * a.height() / 3; ++y)
+    for (int x = a.width() / 3; x < 2 * a.width() / 3; ++x) {
+      const Engine::Rgba8 p = a.At(x, y), q = b.At(x, y);
+      if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++n;
+    }
+  return n;
+}
+
+class UnwritableDataFolder : public GameRunTest {
+ protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    prefix = MountNamespacePrefix();
+    if (prefix.empty()) GTEST_SKIP() << "this machine lets the test mount no file system of its own (unshare)";
+    // The profile of one earlier start, on a disk with room.
+    seed = dir / "seed";
+    fs::create_directories(seed);
+    const GameRunResult first = RunCommand(Game() + " --data-dir " + seed.string());
+    ASSERT_EQ(first.status, 0) << first.out;
+    ASSERT_TRUE(fs::exists(seed / "settings.db"));
+  }
+  // Runs a shell script inside the test's own mount namespace.
+  GameRunResult InNamespace(const std::string& script) {
+    const fs::path file = dir / "namespace.sh";
+    std::ofstream(file) << "set -u\n" << script;
+    return RunCommand(prefix + " bash " + file.string());
+  }
+  int StartsIn(const fs::path& settings) {
+    Engine::Prefs::Open(settings.string());
+    const int starts = Engine::Prefs::GetInt("countOfStartingGame", -1);
+    Engine::Prefs::OpenInMemory();
+    return starts;
+  }
+  // The run that could not save: its status, what it said, and its picture.
+  void ExpectKeptAndTold(const fs::path& out, const std::string& status) {
+    const std::string said = ReadAll(out);
+    EXPECT_EQ(status, "4\n") << said;
+    EXPECT_NE(said.find("cannot be saved"), std::string::npos) << said;
+    EXPECT_NE(said.find("they are kept as they are, and this run saves nothing"), std::string::npos) << said;
+    EXPECT_NE(said.find("dunehopper: the settings could not be saved to"), std::string::npos) << said;
+    EXPECT_EQ(said.find("moved it aside"), std::string::npos) << said;
+  }
+
+  std::string prefix;
+  fs::path seed;
+};
+
+TEST_F(UnwritableDataFolder, AFullDiskAtStartKeepsTheProfileTellsThePlayerAndTheNextStartGoesOnWithIt) {
+  const fs::path mnt = dir / "mnt";
+  fs::create_directories(mnt);
+  const std::string m = mnt.string(), d = dir.string();
+  const GameRunResult r = InNamespace(
+      "mount -t tmpfs -o size=4m tmpfs " + m + " || exit 90\n" +
+      "cp -a " + seed.string() + "/. " + m + "/ || exit 91\n" +
+      // Fill the disk to its last page.
+      "dd if=/dev/zero of=" + m + "/filler bs=4096 2>/dev/null; dd if=/dev/zero of=" + m +
+      "/filler2 bs=512 2>/dev/null\n" +
+      "cp " + m + "/settings.db " + d + "/before.db\n" +
+      Game() + " --data-dir " + m + " --screenshot " + d + "/full.png > " + d + "/full.txt 2>&1; echo $? > " + d +
+      "/full.status\n" +
+      "cp " + m + "/settings.db " + d + "/after.db; ls " + m + " > " + d + "/full.list\n" +
+      // Room again: the next start goes on with the profile that was kept.
+      "rm " + m + "/filler " + m + "/filler2\n" +
+      Game() + " --data-dir " + m + " --screenshot " + d + "/room.png > " + d + "/room.txt 2>&1; echo $? > " + d +
+      "/room.status\n" +
+      "cp " + m + "/settings.db " + d + "/final.db\n" +
+      "umount " + m + "\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  ExpectKeptAndTold(dir / "full.txt", ReadAll(dir / "full.status"));
+  EXPECT_TRUE(ReadAll(dir / "before.db") == ReadAll(dir / "after.db")) << "the stored profile was changed";
+  EXPECT_EQ(ReadAll(dir / "full.list").find("broken"), std::string::npos) << ReadAll(dir / "full.list");
+  EXPECT_EQ(ReadAll(dir / "room.status"), "0\n") << ReadAll(dir / "room.txt");
+  EXPECT_EQ(ReadAll(dir / "room.txt").find("cannot be saved"), std::string::npos) << ReadAll(dir / "room.txt");
+  // The seed's start and the one with room: the start on the full disk left no trace.
+  EXPECT_EQ(StartsIn(dir / "final.db"), 2);
+  // Both starts end on the same menu; only the one that could not save shows the message box.
+  const auto full = Engine::Png::Read((dir / "full.png").string());
+  const auto room = Engine::Png::Read((dir / "room.png").string());
+  ASSERT_TRUE(full && room);
+  EXPECT_GT(DifferentPixelsInTheMiddle(*full, *room), 5000) << "no message box over the menu";
+}
+
+TEST_F(UnwritableDataFolder, AReadOnlyFolderKeepsTheProfileAndTellsThePlayer) {
+  const fs::path mnt = dir / "ro";
+  fs::create_directories(mnt);
+  fs::copy(seed, dir / "copy", fs::copy_options::recursive);
+  const std::string m = mnt.string(), d = dir.string();
+  const GameRunResult r = InNamespace(
+      "mount --bind " + d + "/copy " + m + " && mount -o remount,bind,ro " + m + " || exit 90\n" +
+      Game() + " --data-dir " + m + " > " + d + "/ro.txt 2>&1; echo $? > " + d + "/ro.status\n" +
+      "umount " + m + "\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  ExpectKeptAndTold(dir / "ro.txt", ReadAll(dir / "ro.status"));
+  EXPECT_TRUE(ReadAll(seed / "settings.db") == ReadAll(dir / "copy" / "settings.db"));
+  for (const auto& e : fs::directory_iterator(dir / "copy"))
+    EXPECT_EQ(e.path().filename().string().find("broken"), std::string::npos) << e.path();
+  EXPECT_EQ(StartsIn(dir / "copy" / "settings.db"), 1);
+}
+
+}  // namespace
+}  // namespace DH::Testing
