@@ -154,3 +154,46 @@ TEST_F(UnwritableDataFolder, AReadOnlyFolderKeepsTheProfileAndTellsThePlayer) {
 
 }  // namespace
 }  // namespace DH::Testing
+
+namespace DH::Testing {
+namespace {
+
+// The device identifier is deleted between two starts: the protected values no longer check on
+// this device and go back to their defaults, as they must. The profile is copied aside first,
+// and the player is told on the first menu, before anything else the menu has to show (here the
+// level-up the reset experience leads to), not at some later visit.
+class DeletedDeviceIdentifier : public GameRunTest {};
+
+TEST_F(DeletedDeviceIdentifier, ThePlayerIsToldOnTheFirstMenuAndTheProfileIsKeptAside) {
+  std::ifstream in(std::string(DH_SOURCE_DIR) + "/scripts/menu_road.input");
+  std::stringstream road;
+  road << in.rdbuf();
+  std::string script;
+  for (std::string line; std::getline(road, line);)
+    if (line.rfind("screenshot ", 0) != 0) script += line + "\n";
+  nlohmann::json played;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(Play(script), {}, played));
+  ASSERT_GE(played["currencies"]["COINS"].get<int>(), 700);
+  ASSERT_TRUE(fs::remove(dir / "device_id"));
+
+  const std::string shot = (dir / "told.png").string();
+  const GameRunResult r = Play("wait-scene MenuNew timeout 900\nwait-object SplashMessageBox timeout 300\nwait 60\n"
+                               "screenshot " + shot + "\n");
+  nlohmann::json after;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot}, after));
+  EXPECT_NE(r.out.find("CoreDataProtection.KeepAsideWhenNothingChecks : none of the"), std::string::npos) << r.out;
+  EXPECT_EQ(after["currencies"]["COINS"], 0) << "the balance did not check on this device";
+  bool keptAside = false;
+  for (const auto& e : fs::directory_iterator(dir))
+    keptAside = keptAside || e.path().filename().string().rfind("settings.db.kept-", 0) == 0;
+  EXPECT_TRUE(keptAside);
+  // The box is the message's, white text on blue in the middle of the screen.
+  const auto picture = Engine::Png::Read(shot);
+  ASSERT_TRUE(picture);
+  const Engine::Rgba8 box = picture->At(300, 500);
+  EXPECT_GT(box.b, 150);
+  EXPECT_LT(box.r, 100);
+}
+
+}  // namespace
+}  // namespace DH::Testing
