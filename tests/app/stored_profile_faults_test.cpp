@@ -46,35 +46,37 @@ std::string MountNamespacePrefix() {
 
 std::string Game() {
   return std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY +
-         " --headless --frames 900 --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/";
+         " --headless --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/";
 }
 
-// Bright pixels that differ between two pictures of one size inside the middle third.
-int DifferentPixelsInTheMiddle(const Engine::RgbaImage& a, const Engine::RgbaImage& b) {
-  if (a.width() != b.width() || a.height() != b.height()) return -1;
-  int n = 0;
-  for (int y = a.height() / 3; y < 2 * a.height() / 3; ++y)
-    for (int x = a.width() / 3; x < 2 * a.width() / 3; ++x) {
-      const Engine::Rgba8 p = a.At(x, y), q = b.At(x, y);
-      if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++n;
-    }
-  return n;
+// The message box stands over the menu: its blue face in the middle of the picture, beside the text.
+void ExpectMessageBoxIn(const std::string& png) {
+  const auto picture = Engine::Png::Read(png);
+  ASSERT_TRUE(picture) << png;
+  for (const auto& [x, y] : {std::pair{300, 500}, std::pair{980, 500}, std::pair{640, 560}}) {
+    const Engine::Rgba8 p = picture->At(x, y);
+    EXPECT_GT(p.b, 150) << x << "," << y;
+    EXPECT_LT(p.r, 100) << x << "," << y;
+  }
 }
+
+// The first menu with the message that this run saves nothing.
+constexpr const char* kToldScript =
+    "wait-scene MenuNew timeout 900\nwait-object SplashMessageBox timeout 300\nwait 60\nscreenshot ";
 
 class UnwritableDataFolder : public GameRunTest {
  protected:
   void SetUp() override {
     GameRunTest::SetUp();
     prefix = MountNamespacePrefix();
-    if (prefix.empty()) GTEST_SKIP() << "this machine lets the test mount no file system of its own (unshare)";
     // The profile of one earlier start, on a disk with room.
     seed = dir / "seed";
     fs::create_directories(seed);
-    const GameRunResult first = RunCommand(Game() + " --data-dir " + seed.string());
+    const GameRunResult first = RunCommand(Game() + " --frames 900 --data-dir " + seed.string());
     ASSERT_EQ(first.status, 0) << first.out;
     ASSERT_TRUE(fs::exists(seed / "settings.db"));
   }
-  // Runs a shell script inside the test's own mount namespace.
+  // Runs a shell script inside the test's own mount namespace (without one, as it is).
   GameRunResult InNamespace(const std::string& script) {
     const fs::path file = dir / "namespace.sh";
     std::ofstream(file) << "set -u\n" << script;
@@ -101,9 +103,11 @@ class UnwritableDataFolder : public GameRunTest {
 };
 
 TEST_F(UnwritableDataFolder, AFullDiskAtStartKeepsTheProfileTellsThePlayerAndTheNextStartGoesOnWithIt) {
+  if (prefix.empty()) GTEST_SKIP() << "this machine lets the test mount no file system of its own (unshare)";
   const fs::path mnt = dir / "mnt";
   fs::create_directories(mnt);
   const std::string m = mnt.string(), d = dir.string();
+  const std::string told = WriteScript("told.txt", kToldScript + d + "/full.png\n");
   const GameRunResult r = InNamespace(
       "mount -t tmpfs -o size=4m tmpfs " + m + " || exit 90\n" +
       "cp -a " + seed.string() + "/. " + m + "/ || exit 91\n" +
@@ -111,13 +115,12 @@ TEST_F(UnwritableDataFolder, AFullDiskAtStartKeepsTheProfileTellsThePlayerAndThe
       "dd if=/dev/zero of=" + m + "/filler bs=4096 2>/dev/null; dd if=/dev/zero of=" + m +
       "/filler2 bs=512 2>/dev/null\n" +
       "cp " + m + "/settings.db " + d + "/before.db\n" +
-      Game() + " --data-dir " + m + " --screenshot " + d + "/full.png > " + d + "/full.txt 2>&1; echo $? > " + d +
+      Game() + " --data-dir " + m + " --input " + told + " > " + d + "/full.txt 2>&1; echo $? > " + d +
       "/full.status\n" +
       "cp " + m + "/settings.db " + d + "/after.db; ls " + m + " > " + d + "/full.list\n" +
       // Room again: the next start goes on with the profile that was kept.
       "rm " + m + "/filler " + m + "/filler2\n" +
-      Game() + " --data-dir " + m + " --screenshot " + d + "/room.png > " + d + "/room.txt 2>&1; echo $? > " + d +
-      "/room.status\n" +
+      Game() + " --frames 900 --data-dir " + m + " > " + d + "/room.txt 2>&1; echo $? > " + d + "/room.status\n" +
       "cp " + m + "/settings.db " + d + "/final.db\n" +
       "umount " + m + "\n");
   ASSERT_EQ(r.status, 0) << r.out;
@@ -128,11 +131,7 @@ TEST_F(UnwritableDataFolder, AFullDiskAtStartKeepsTheProfileTellsThePlayerAndThe
   EXPECT_EQ(ReadAll(dir / "room.txt").find("cannot be saved"), std::string::npos) << ReadAll(dir / "room.txt");
   // The seed's start and the one with room: the start on the full disk left no trace.
   EXPECT_EQ(StartsIn(dir / "final.db"), 2);
-  // Both starts end on the same menu; only the one that could not save shows the message box.
-  const auto full = Engine::Png::Read((dir / "full.png").string());
-  const auto room = Engine::Png::Read((dir / "room.png").string());
-  ASSERT_TRUE(full && room);
-  EXPECT_GT(DifferentPixelsInTheMiddle(*full, *room), 5000) << "no message box over the menu";
+  ExpectMessageBoxIn((dir / "full.png").string());
 }
 
 TEST_F(UnwritableDataFolder, AReadOnlyFolderKeepsTheProfileAndTellsThePlayer) {
@@ -140,16 +139,34 @@ TEST_F(UnwritableDataFolder, AReadOnlyFolderKeepsTheProfileAndTellsThePlayer) {
   fs::create_directories(mnt);
   fs::copy(seed, dir / "copy", fs::copy_options::recursive);
   const std::string m = mnt.string(), d = dir.string();
-  const GameRunResult r = InNamespace(
-      "mount --bind " + d + "/copy " + m + " && mount -o remount,bind,ro " + m + " || exit 90\n" +
-      Game() + " --data-dir " + m + " > " + d + "/ro.txt 2>&1; echo $? > " + d + "/ro.status\n" +
-      "umount " + m + "\n");
+  const std::string told = WriteScript("told.txt", kToldScript + d + "/ro.png\n");
+  const std::string run = Game() + " --data-dir " + m + " --input " + told + " > " + d + "/ro.txt 2>&1; echo $? > " +
+                          d + "/ro.status\n";
+  GameRunResult r;
+  if (!prefix.empty()) {
+    // A read-only mount of the profile's folder.
+    r = InNamespace("mount --bind " + d + "/copy " + m + " && mount -o remount,bind,ro " + m + " || exit 90\n" + run +
+                    "umount " + m + "\n");
+  } else {
+    // Without a mount of its own the folder and the file are made read-only by their modes,
+    // which bind every user but root.
+    if (geteuid() == 0) GTEST_SKIP() << "no mount of its own (unshare), and file modes do not bind the root user";
+    fs::remove(mnt);
+    fs::rename(dir / "copy", mnt);
+    fs::permissions(mnt / "settings.db", fs::perms::owner_read);
+    fs::permissions(mnt, fs::perms::owner_read | fs::perms::owner_exec);
+    r = InNamespace(run);
+    fs::permissions(mnt, fs::perms::owner_all);
+    fs::permissions(mnt / "settings.db", fs::perms::owner_read | fs::perms::owner_write);
+    fs::rename(mnt, dir / "copy");
+  }
   ASSERT_EQ(r.status, 0) << r.out;
   ExpectKeptAndTold(dir / "ro.txt", ReadAll(dir / "ro.status"));
   EXPECT_TRUE(ReadAll(seed / "settings.db") == ReadAll(dir / "copy" / "settings.db"));
   for (const auto& e : fs::directory_iterator(dir / "copy"))
     EXPECT_EQ(e.path().filename().string().find("broken"), std::string::npos) << e.path();
   EXPECT_EQ(StartsIn(dir / "copy" / "settings.db"), 1);
+  ExpectMessageBoxIn((dir / "ro.png").string());
 }
 
 }  // namespace
@@ -187,12 +204,7 @@ TEST_F(DeletedDeviceIdentifier, ThePlayerIsToldOnTheFirstMenuAndTheProfileIsKept
   for (const auto& e : fs::directory_iterator(dir))
     keptAside = keptAside || e.path().filename().string().rfind("settings.db.kept-", 0) == 0;
   EXPECT_TRUE(keptAside);
-  // The box is the message's, white text on blue in the middle of the screen.
-  const auto picture = Engine::Png::Read(shot);
-  ASSERT_TRUE(picture);
-  const Engine::Rgba8 box = picture->At(300, 500);
-  EXPECT_GT(box.b, 150);
-  EXPECT_LT(box.r, 100);
+  ExpectMessageBoxIn(shot);
 }
 
 }  // namespace
