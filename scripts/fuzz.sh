@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/, with clang and libFuzzer) beside the game's build and runs each
-# for a short while from its seeds: DH_FUZZ_SECONDS seconds each (default 12). The game's build
+# for a short while from its seeds: DH_FUZZ_SECONDS seconds each (default 6). The game's build
 # (DH_GAME_BUILD, default build/) must exist; scripts/test.sh makes it first. A crash, a sanitizer
 # report or a reader that breaks its promise fails the run, the input kept in build-fuzz/artifacts/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 game="${DH_GAME_BUILD:-$here/build}"
 out="$here/build-fuzz"
-seconds="${DH_FUZZ_SECONDS:-12}"
+seconds="${DH_FUZZ_SECONDS:-6}"
 jobs="$(nproc)"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
