@@ -194,6 +194,10 @@ int Session::Start() {
   Engine::Device::SetIdentifierFolder("");
   if (opt.localPlayer) Engine::GamesService::UseLocalPlayer({});
   Engine::Prefs::Open(Engine::Prefs::DefaultPath());
+  // A store that cannot be written now is kept as it is; the player hears of it on screen too.
+  if (const std::string why = Engine::Prefs::UnsavedReason(); !why.empty())
+    std::fprintf(stderr, "dunehopper: the settings in %s cannot be saved: %s; they are kept as they are, and this run saves nothing\n",
+                 Engine::Prefs::DefaultPath().c_str(), why.c_str());
   // Ended by the system (SIGTERM) or Ctrl+C, the game quits as when its window is closed: the
   // quit report and the final save still happen.
   Engine::Input::QuitOnTerminationSignals();
@@ -305,7 +309,7 @@ int Session::Finish() {
     // that a launcher or a script sees.
     std::fprintf(stderr, "dunehopper: the settings could not be saved to %s; the last saved state is kept\n",
                  settingsPath.c_str());
-    if (status == 0) status = 4;
+    status = 4;  // lost progress outweighs how the script or the report ended
   }
   Engine::Inbox::SetLockstep(false);
   Engine::Renderer::SetCurrent(nullptr);

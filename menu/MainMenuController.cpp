@@ -72,11 +72,14 @@ void MainMenuController::findAchievements() {
 bool MainMenuController::ShowOffers() {
   SplashController* registry = SplashController::Instance();
   if (registry && registry->GetTopSplash()) return false;
+  // A waiting message comes first: it lives in memory only (what it tells of the stored profile
+  // would be lost with the quit), while a level-up waits in the store for the next visit.
+  if (MessageBox::ShowOffer()) return true;
   if (MenuLinks::LevelUpCanOpen()) {
     MenuLinks::OpenLevelUp();
     return true;
   }
-  return MessageBox::ShowOffer() || MenuLinks::ShowCouponReward() || MenuLinks::ShowXmasIsOverOffer() ||
+  return MenuLinks::ShowCouponReward() || MenuLinks::ShowXmasIsOverOffer() ||
          MenuLinks::ShowXmasEventOffer() || showBigfootOffer() || showDailyChallengeOffer();
 }
 

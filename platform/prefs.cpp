@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -76,6 +77,10 @@ class PrefsStore {
   std::map<std::string, std::string, std::less<>> pendingMeta;
   std::string path;       // "" in memory
   bool fallback = false;  // meant to be a file, but none could be used
+  // Why the changes of this run cannot reach the settings file ("" when they can), and whether
+  // the failed save has been reported already (once is enough: every later one fails the same way).
+  std::string unsaved;
+  bool unsavedReported = false;
   std::function<bool()> saveHook;
 
   bool IsFile() const { return db_ != nullptr; }
@@ -175,8 +180,10 @@ class PrefsStore {
     if (!HasChanges()) return true;
     if (!db_) {
       if (fallback) {
-        Log::Error("Prefs.Save : no settings file could be opened (\"" + path +
-                   "\"); the changes stay in memory only");
+        if (!unsavedReported)
+          Log::Error("Prefs.Save : no settings file could be opened (\"" + path +
+                     "\"); the changes stay in memory only");
+        unsavedReported = !unsaved.empty();
         return false;
       }
       ForgetChanges();
@@ -185,8 +192,10 @@ class PrefsStore {
     std::string failure;
     if (!WriteTransaction(failure)) {
       Exec("ROLLBACK");
-      Log::Error("Prefs.Save : could not save the settings to \"" + path + "\" (" + failure +
-                 "); the changes stay in memory");
+      if (!unsavedReported)
+        Log::Error("Prefs.Save : could not save the settings to \"" + path + "\" (" + failure +
+                   "); the changes stay in memory");
+      unsavedReported = !unsaved.empty();
       return false;
     }
     ForgetChanges();
@@ -196,16 +205,39 @@ class PrefsStore {
   bool OpenFile(const std::string& file) {
     path = file;
     fallback = false;
+    unsaved.clear();
+    unsavedReported = false;
     const size_t slash = file.rfind('/');
     if (slash != std::string::npos && slash > 0) Paths::MakeDirs(file.substr(0, slash));
     std::optional<OpenError> err = TryOpen(file);
-    if (!err) return true;
+    if (!err) {
+      if (sqlite3_db_readonly(db_, "main") == 1) {
+        unsaved = "the settings file is read-only";
+        Log::Error("Prefs.Open : the settings file \"" + file +
+                   "\" is read-only; its settings are read, and nothing of this run can be saved");
+      }
+      return true;
+    }
     const int primary = err->code & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
       // Another process holds the file: keep it untouched for that owner.
       Log::Error("Prefs.Open : the settings file \"" + file + "\" is in use (" + err->message +
                  "); the settings stay in memory only");
+      unsaved = "the settings file is in use by another program";
       fallback = true;
+      return false;
+    }
+    if (!IsDamage(primary)) {
+      // The file may be whole: a full disk, a read-only folder or a failing device keeps it from
+      // being written (or even read) now, which says nothing about what it holds. It stays where
+      // it is, untouched; this run reads what it can of it and saves nothing.
+      unsaved = "the settings file cannot be written now (" + err->message + ")";
+      fallback = true;
+      const bool read = ReadOnly(file);
+      Log::Error("Prefs.Open : the settings file \"" + file + "\" cannot be written now (" + err->message +
+                 "); it is kept as it is, " +
+                 (read ? std::string("its settings are read") : std::string("it cannot be read either")) +
+                 ", and nothing of this run is saved");
       return false;
     }
     const std::optional<std::string> aside = MoveAside(file);
@@ -228,6 +260,45 @@ class PrefsStore {
     Log::Error("Prefs.Open : cannot create a new settings file \"" + file + "\" (" + err->message +
                "); the settings stay in memory only");
     fallback = true;
+    return false;
+  }
+
+  // SQLite's answers that say the file itself is no settings store (not a database, damaged
+  // pages, a foreign table layout), as opposed to what the disk or the folder does now.
+  static bool IsDamage(int primary) {
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR ||
+           primary == SQLITE_FORMAT || primary == SQLITE_MISMATCH || primary == SQLITE_SCHEMA;
+  }
+
+  // Reads the file without writing anything beside it: first as a plain read-only connection
+  // (which needs the write-ahead index), then, when even that cannot be made, as an unchanging
+  // file (which reads the last checkpoint). The connection is closed again: nothing is written.
+  bool ReadOnly(const std::string& file) {
+    std::string uri = "file:";
+    for (unsigned char c : file) {
+      if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+        uri += static_cast<char>(c);
+      } else {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", c);
+        uri += hex;
+      }
+    }
+    for (const std::string& name : {uri + "?mode=ro", uri + "?immutable=1"}) {
+      CloseFile();
+      ClearValues();
+      if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) continue;
+      std::string tables, metaTable;
+      if (QueryText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'", tables) != SQLITE_OK) continue;
+      if (tables != "0" && Load() != SQLITE_OK) continue;
+      if (QueryText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'meta'", metaTable) != SQLITE_OK)
+        continue;
+      if (metaTable != "0" && LoadMeta() != SQLITE_OK) continue;
+      CloseFile();
+      return true;
+    }
+    CloseFile();
+    ClearValues();
     return false;
   }
 
@@ -479,10 +550,13 @@ bool Prefs::Close() {
   s.saveRequested = false;
   s.path.clear();
   s.fallback = false;
+  s.unsaved.clear();
+  s.unsavedReported = false;
   return saved;
 }
 
 bool Prefs::IsOpen() { return PrefsData().IsFile(); }
+std::string Prefs::UnsavedReason() { return PrefsData().unsaved; }
 std::string Prefs::Path() { return PrefsData().IsFile() ? PrefsData().path : std::string(); }
 
 void Prefs::SetInt(std::string_view key, std::int32_t value) { PrefsData().Set(key, value); }

@@ -25,11 +25,18 @@ class Prefs {
   static std::string DefaultPath();
 
   // Saves and closes the current store, then opens the file (made if missing, with its folder).
-  // A file that cannot be opened or is damaged is renamed aside with a timestamp suffix (kept,
-  // never deleted), an error line says where, and the store starts empty on a fresh file.
-  // Returns true when a settings file is in use afterwards; false when even that failed and the
-  // store fell back to memory only (then every Save() with changes fails with an error line).
+  // Only a file that is damaged (no database, failing its checks, a foreign layout) is renamed
+  // aside with a timestamp suffix (kept, never deleted), an error line says where, and the store
+  // starts empty on a fresh file. A file that cannot be written now (a full disk, a read-only
+  // folder or file, a failing device, another program holding it) stays where it is, untouched:
+  // its settings are read when they can be, an error line says so, and UnsavedReason() tells
+  // why nothing of this run reaches it (every Save() with changes fails, reported once).
+  // Returns true when a settings file is in use afterwards; false when the store lives in memory
+  // (then every Save() with changes fails with an error line).
   static bool Open(const std::string& path);
+  // Why the changes of this run cannot be saved to the settings file that Open was given; ""
+  // when they can (or the store is in memory by choice).
+  static std::string UnsavedReason();
   // Saves and closes the current store, then starts an empty store that is never written.
   static void OpenInMemory();
   // Saves pending changes (like the engine does when the application quits), closes the file and

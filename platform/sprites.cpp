@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/context.h"
 #include "platform/log.h"
 
 namespace Engine {
@@ -92,11 +93,12 @@ std::optional<Color> ColorFromJson(const nlohmann::json& v) {
   return std::nullopt;
 }
 
-std::mutex g_registryMutex;
-std::unordered_map<std::string, std::shared_ptr<SpriteCollection>>& Registry() {
-  static std::unordered_map<std::string, std::shared_ptr<SpriteCollection>> r;
-  return r;
-}
+// The collections by name belong to the game they were read for: a new game context reads its
+// tables afresh, with their own warnings.
+struct SpriteRegistry {
+  std::unordered_map<std::string, std::shared_ptr<SpriteCollection>> byName;
+};
+std::unordered_map<std::string, std::shared_ptr<SpriteCollection>>& Registry() { return DH::Ctx<SpriteRegistry>().byName; }
 
 }  // namespace
 
@@ -316,18 +318,15 @@ std::shared_ptr<SpriteCollection> SpriteCollection::LoadJsonFile(const std::stri
 
 void SpriteCollection::Register(const std::shared_ptr<SpriteCollection>& collection) {
   if (!collection) return;
-  std::lock_guard<std::mutex> lock(g_registryMutex);
   Registry()[collection->name()] = collection;
 }
 
 std::shared_ptr<SpriteCollection> SpriteCollection::Find(const std::string& name) {
-  std::lock_guard<std::mutex> lock(g_registryMutex);
   auto it = Registry().find(name);
   return it == Registry().end() ? nullptr : it->second;
 }
 
 void SpriteCollection::ClearRegistry() {
-  std::lock_guard<std::mutex> lock(g_registryMutex);
   Registry().clear();
 }
 

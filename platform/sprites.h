@@ -84,7 +84,7 @@ class SpriteCollection {
                                                     const std::string& fallbackName = "");
   static std::shared_ptr<SpriteCollection> LoadJsonFile(const std::string& path);
 
-  // Collections by name for the whole process (the game registers its content once).
+  // Collections by name for the current game context (the game registers its content once).
   static void Register(const std::shared_ptr<SpriteCollection>& collection);
   static std::shared_ptr<SpriteCollection> Find(const std::string& name);  // a registered collection
   static void ClearRegistry();

@@ -161,15 +161,18 @@ std::optional<LevelFile> ParseLevelText(const std::string& text, const std::stri
       f.friction = a;
     } else if (k == "sky" || k == "sky-object") {
       ok = args(1, 1);
-      (k == "sky" ? f.sky : f.skyObject) = w[1];
+      if (ok) (k == "sky" ? f.sky : f.skyObject) = w[1];
     } else if (k == "layer1" || k == "layer2" || k == "layer3") {
       ok = args(2, 2);
-      const int i = k[5] - '1';
-      f.layers[i][0] = w[1];
-      f.layers[i][1] = w[2];
+      if (ok) {
+        const int i = k[5] - '1';
+        f.layers[i][0] = w[1];
+        f.layers[i][1] = w[2];
+      }
     } else if (k == "ground-colour") {
       ok = args(2, 2);
-      auto fill = Engine::ParseHexColor(w[1]), edge = Engine::ParseHexColor(w.size() > 2 ? w[2] : "");
+      std::optional<Engine::Color> fill, edge;
+      if (ok) fill = Engine::ParseHexColor(w[1]), edge = Engine::ParseHexColor(w[2]);
       if (ok && (!fill || !edge)) ok = r.Fail("ground colours are RRGGBB or RRGGBBAA");
       if (ok) {
         f.groundColour = *fill;
@@ -262,7 +265,7 @@ std::optional<LevelFile> ParseLevelText(const std::string& text, const std::stri
       f.loot.push_back({k, a, w.size() < 3 ? 1.f : b, r.line});
     } else if (k == "hazard") {
       ok = args(2, 2) && Number(r, w[2], a, "x");
-      f.hazards.push_back({w[1], a, 0, r.line});
+      if (ok) f.hazards.push_back({w[1], a, 0, r.line});
     } else if (k == "rover-part") {
       int row = 0, col = 0;
       CoreDataShop::PartType type{};

@@ -110,9 +110,13 @@ void GameLoader::OnEnable() {
   std::locale::global(std::locale::classic());
   CoreDataLoader::LoadAllData();
   LogDebug("GameLoader.OnEnable : content and profile loaded");
-  // A profile kept aside because nothing of it checked on this device: the player hears of it.
+  // What happened to the stored profile at this start, the player hears of it: a profile that
+  // cannot be saved now, or one kept aside because nothing of it checked on this device.
+  std::string notice;
+  if (!Engine::Prefs::UnsavedReason().empty()) notice = TextPresets::Get(TextPresets::Progress_not_saved);
   if (!CoreDataProtection::TakeKeptAsideNotice().empty())
-    MessageBox::setMessage(TextPresets::Get(TextPresets::Progress_kept_aside));
+    notice += (notice.empty() ? "" : "\n") + TextPresets::Get(TextPresets::Progress_kept_aside);
+  if (!notice.empty()) MessageBox::setMessage(notice);
   CoreDataConfigLoader::LoadParametrs();
   initNotificationAction();
   WhileEnabled(GlobalTimeCounter::OnApplicationActive().Subscribe([this](int s) { onApplicationActive(s); }));

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "TestPrograms.h"
@@ -165,6 +166,28 @@ TEST_F(AppTest, AFinalSaveThatFailsEndsWithItsOwnStatus) {
   const int st = pclose(p);
   ASSERT_TRUE(WIFEXITED(st)) << text;
   EXPECT_EQ(WEXITSTATUS(st), 4) << text;
+  EXPECT_NE(text.find("dunehopper: the settings could not be saved to"), std::string::npos) << text;
+}
+
+// A script that fails (status 3) and a report that cannot be written (status 1) do not hide a
+// final save that failed: the lost progress is what the caller must hear of.
+TEST_F(AppTest, AFailedFinalSaveOutweighsAFailedScriptAndReport) {
+  std::ofstream(dir / "script.txt") << "wait-state finish timeout 10\n";
+  const std::string cmd = std::string("bash -c \"trap '' XFSZ; ulimit -f 4; exec env -u DISPLAY -u WAYLAND_DISPLAY ") +
+                          DH_GAME_BINARY + " --headless --data-dir " + (dir / "data").string() + " --input " +
+                          (dir / "script.txt").string() + " --report " + (dir / "no" / "such" / "report.json").string() +
+                          " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/\" 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) text.append(buf.data(), n);
+  const int st = pclose(p);
+  ASSERT_TRUE(WIFEXITED(st)) << text;
+  EXPECT_EQ(WEXITSTATUS(st), 4) << text;
+  EXPECT_NE(text.find("script line 1 (wait-state finish timeout 10)"), std::string::npos) << text;
+  EXPECT_NE(text.find("the report could not be written"), std::string::npos) << text;
   EXPECT_NE(text.find("dunehopper: the settings could not be saved to"), std::string::npos) << text;
 }
 

@@ -124,6 +124,19 @@ TEST(LevelFiles, ABadFileIsRefusedWithItsLine) {
       {"level 2\nsnowfall -1 5\n", "x.level:2: snowfall needs"},
       {"level 2\nairship big\n", "x.level:2: 'airship' takes 0 values"},
       {"", "x.level:0: the level file is empty"},
+      // A statement with too few values is refused, never read past its last word.
+      {"level 2\nsky\n", "x.level:2: 'sky' takes 1 value"},
+      {"level 2\nsky-object\n", "x.level:2: 'sky-object' takes 1 value"},
+      {"level 2\nlayer1 dune\n", "x.level:2: 'layer1' takes 2 values"},
+      {"level 2\nlayer2\n", "x.level:2: 'layer2' takes 2 values"},
+      {"level 2\nground-colour\n", "x.level:2: 'ground-colour' takes 2 values"},
+      {"level 2\nground-colour C98B4A\n", "x.level:2: 'ground-colour' takes 2 values"},
+      {"level 2\nhazard\n", "x.level:2: 'hazard' takes 2 values"},
+      {"level 2\nhazard spikes\n", "x.level:2: 'hazard' takes 2 values"},
+      {"level 2\nrover-part 1\n", "x.level:2: 'rover-part' takes 3 to 4 values"},
+      {"level 2\nrover-level\n", "x.level:2: 'rover-level' takes 2 values"},
+      {"level 2\ncoin\n", "x.level:2: 'coin' takes 1 to 3 values"},
+      {"level\n", "x.level:1: 'level' takes 1 value"},
   };
   for (const Row& r : rows) {
     std::string error;

@@ -96,5 +96,22 @@ TEST_F(BadLevels, HolesWallsAndBrokenStartsAreFound) {
   EXPECT_EQ(Check("--content-dir " + dir.string() + " Lvl_2").status, 1);
 }
 
+TEST_F(BadLevels, AStatementWithTooFewValuesIsABadStatementNotACrash) {
+  const char* lines[] = {"sky", "sky-object", "layer1 dune", "layer2", "ground-colour", "hazard"};
+  int id = 1;
+  for (const char* line : lines)
+    Write(id++, std::string(line) + "\nfrom -40 0\nflat 120\ncheckpoint 20\nfinish 60\n");
+  const GameRunResult r = Check("--content-dir " + dir.string());
+  EXPECT_EQ(r.status, 1) << r.out;
+  const auto out = Lines(r.out);
+  ASSERT_EQ(out.size(), 7u) << r.out;
+  for (int i = 0; i < 6; ++i) {
+    const std::string file = "Lvl_" + std::to_string(i + 1) + ".level:2: '";
+    EXPECT_NE(out[static_cast<size_t>(i)].find(file), std::string::npos) << out[static_cast<size_t>(i)];
+    EXPECT_NE(out[static_cast<size_t>(i)].find("' takes "), std::string::npos) << out[static_cast<size_t>(i)];
+  }
+  EXPECT_EQ(out[6], "6 levels, 0 finished");
+}
+
 }  // namespace
 }  // namespace DH::Testing
