@@ -111,7 +111,7 @@ void Ship(GameObject* art) {
 class SnowCoverRenderer : public Renderable {
  public:
   std::vector<Vector2> ground, surface;  // world units, left to right, the same x
-  Color fill = Color::FromRGBA(0xF4F8FCFF);
+  Color fill = Color::FromRGBA(0xDCE8F4F0);
   Color rim = Color::FromRGBA(0xFFFFFFFF);
   void Submit(Renderer& renderer) override {
     const RectF view = renderer.currentCamera().WorldRect();
@@ -161,6 +161,9 @@ void SnowStretch(GameObject* planes, const std::vector<Vector2>& points, int num
   firm->SetTag(TagPresets::Snow);
   auto* snow = go->AddComponent<DH::Snow>();
   snow->colliderOffset = {0, -kSnowDepth * kUnitsPerMetre};
+  // Soft enough that a rover of the planet ploughs through a drift, slower.
+  snow->resistanceMultiplierX = 2;
+  snow->resistanceMultiplierY = 3;
   // The snow thrown up behind the parts that plough through it.
   GameObject* spray = CreateGameObject("SnowSpray", &go->transform());
   auto* p = spray->AddComponent<ParticleSystem>();
@@ -177,7 +180,9 @@ void SnowStretch(GameObject* planes, const std::vector<Vector2>& points, int num
   p->simulateInWorldSpace = true;
   snow->snowEmit = Engine::Ref(p);
   snow->ParticlesCountMultiplier = 2;
+  // Drawn in front of the rover, so that what ploughs through the snow is half hidden in it.
   GameObject* cover = CreateGameObject("SnowCover", &go->transform());
+  cover->transform().SetPosition({0, 0, -0.6f});
   auto* drawn = cover->AddComponent<SnowCoverRenderer>();
   drawn->ground = std::move(ground);
   drawn->surface = std::move(surface);

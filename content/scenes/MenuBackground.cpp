@@ -11,8 +11,9 @@ using namespace Engine;
 
 namespace {
 
-// Two rows of dunes across the bottom of the page, each tile wide enough that a row of three
-// covers the screen however the row is shifted.
+// Two rows of dunes across the bottom of the page, humps whose lower halves stand below the
+// screen's edge; each tile is wide enough that a row of three covers the screen however the row
+// is shifted.
 struct DuneRow {
   const char* name;
   int sprite;
@@ -21,8 +22,8 @@ struct DuneRow {
   float rate;         // how far the row moves for a unit the carousel moves
 };
 constexpr DuneRow kRows[] = {
-    {"FarDunes", 490, 2.6f, 0.4f, 0.06f},
-    {"NearDunes", 491, 1.0f, 0.3f, 0.14f},
+    {"FarDunes", 490, 1.3f, 0.4f, 0.06f},
+    {"NearDunes", 491, 0.3f, 0.3f, 0.14f},
 };
 
 }  // namespace
