@@ -1,6 +1,9 @@
 #include "content/scenes/MenuBackground.h"
 
+#include <iterator>
+
 #include "content/lists/CardLists.h"
+#include "content/scenes/MenuPages.h"
 #include "gameplay/level/BackgroundParallax.h"
 #include "platform/sprites.h"
 #include "ui/util/CameraConfig.h"
@@ -37,10 +40,9 @@ void BuildMenuParallax(DH2::Page* main) {
   parallax->positionOnScene = {0, 0, 7};
   go->transform().SetLocalPosition(parallax->positionOnScene);
   if (cards) parallax->MotionObjectTransform = Ref(&cards->gameObject());
-  const float bottom = -CameraConfig::ScreenHeightPerUnits() / 2;
   for (const DuneRow& row : kRows) {
     GameObject* layer = CreateGameObject(row.name, &go->transform());
-    layer->transform().SetLocalPosition({0, bottom + row.aboveBottom, row.z});
+    layer->transform().SetLocalPosition({0, -CameraConfig::ScreenHeightPerUnits() / 2 + row.aboveBottom, row.z});
     SpriteRenderer* tile = MenuSprite(std::string(row.name) + "Tile", &layer->transform(), row.sprite, {0, 0, 0});
     MenuParallax::Layer l;
     l.LayerTransform = Ref(layer);
@@ -48,6 +50,23 @@ void BuildMenuParallax(DH2::Page* main) {
     l.SpeedCoeff = {row.rate, 0};
     parallax->layers.push_back(l);
   }
+  // The rows keep to the bottom of the screen when the window's size changes.
+  auto* fit = go->AddComponent<FitToScreen>();
+  Ref<MenuParallax> ref(parallax);
+  fit->fit = [ref] {
+    MenuParallax* p = ref.get();
+    if (!p) return;
+    const float bottom = -CameraConfig::ScreenHeightPerUnits() / 2;
+    for (size_t i = 0; i < p->layers.size() && i < std::size(kRows); ++i) {
+      MenuParallax::Layer& l = p->layers[i];
+      l.DefaultPosition.y = bottom + kRows[i].aboveBottom;
+      if (GameObject* t = l.LayerTransform.get()) {
+        Vector3 at = t->transform().localPosition();
+        at.y = l.DefaultPosition.y;
+        t->transform().SetLocalPosition(at);
+      }
+    }
+  };
 }
 
 }  // namespace DH::Content
