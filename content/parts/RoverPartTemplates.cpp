@@ -7,8 +7,10 @@
 #include "vehicle/car/CarBlackBox.h"
 #include "platform/physics2d.h"
 #include "platform/physics3d.h"
+#include "platform/spline.h"
 #include "platform/sprites.h"
 #include "ui/presets/Presets.h"
+#include "vehicle/physics/LineRendererController.h"
 #include "vehicle/physics/PartPhysics.h"
 #include "vehicle/physics/PartSPhKinds.h"
 #include "vehicle/physics/PartSPhWheel.h"
@@ -182,6 +184,28 @@ void EquipTrack(Part& part, const PartKindData& k) {
   }
   HangWheel(part, idler, wheelMass, radius);
   s->nonDrivenWheels.push_back(Engine::Ref(idler->GetComponent<Rigidbody2D>()));
+
+  // The belt: a loop over the tops and under the bottoms of the end wheels, in front of them, its
+  // treads sliding as the wheels turn.
+  GameObject* belt = CreateGameObject("TrackBelt", &part.transform());
+  belt->transform().SetLocalPosition({0, 0, -0.06f});
+  auto* line = belt->AddComponent<Engine::SplineShape>();
+  line->width = 0.2f;
+  line->color = Color::FromRGBA(0x2B2B30FF);
+  line->stripeColor = Color::FromRGBA(0x55565EFF);
+  line->stripeLength = 0.28f;
+  auto* controller = belt->AddComponent<LineRendererController>();
+  controller->closedLoop = true;
+  controller->myRageSpline = Engine::Ref(line);
+  controller->myRenderer = Engine::Ref(line);
+  const float run = radius + 0.04f;
+  for (const Vector3 at : {Vector3{0, y + run, 0}, Vector3{right, y + run, 0}, Vector3{right, y - run, 0},
+                           Vector3{0, y - run, 0}}) {
+    GameObject* point = CreateGameObject("BeltPoint", &part.transform());
+    point->transform().SetLocalPosition(at);
+    controller->transformsList.push_back(Engine::Ref(point));
+  }
+  s->trackRenderer = Engine::Ref(controller);
 }
 
 void EquipCabin(Part& part) {

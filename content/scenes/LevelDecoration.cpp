@@ -4,7 +4,10 @@
 
 #include "content/scenes/Scenes.h"
 #include "gameplay/camera/GlobalCam.h"
+#include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/level/RaceDecoration.h"
+#include "platform/physics2d.h"
+#include "ui/presets/Presets.h"
 #include "platform/particles.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
@@ -104,7 +107,109 @@ void Ship(GameObject* art) {
   drift->altitudeCoeff = 2.0f;
 }
 
+// The drawn snow cover: the band between the ground and the snow's surface, with a bright rim.
+class SnowCoverRenderer : public Renderable {
+ public:
+  std::vector<Vector2> ground, surface;  // world units, left to right, the same x
+  Color fill = Color::FromRGBA(0xDCE8F4F0);
+  Color rim = Color::FromRGBA(0xFFFFFFFF);
+  void Submit(Renderer& renderer) override {
+    const RectF view = renderer.currentCamera().WorldRect();
+    const float z = transform().position().z;
+    for (size_t i = 1; i < ground.size() && i < surface.size(); ++i) {
+      if (ground[i].x < view.x - 1 || ground[i - 1].x > view.x + view.width + 1) continue;
+      QuadDraw band;
+      band.color = fill;
+      band.z = z;
+      band.corners[0] = ground[i - 1];
+      band.corners[1] = ground[i];
+      band.corners[2] = surface[i];
+      band.corners[3] = surface[i - 1];
+      renderer.Draw(std::move(band));
+      QuadDraw top;
+      top.color = rim;
+      top.z = z - 0.01f;
+      top.corners[0] = surface[i - 1] - Vector2{0, 0.15f};
+      top.corners[1] = surface[i] - Vector2{0, 0.15f};
+      top.corners[2] = surface[i];
+      top.corners[3] = surface[i - 1];
+      renderer.Draw(std::move(top));
+    }
+  }
+};
+
+constexpr float kUnitsPerMetre = 2;
+constexpr float kSnowDepth = 0.5f;  // metres; the firm ground lies this far under the surface
+
+// One stretch of snow over ground without a gap, `points` its ground line in metres.
+void SnowStretch(GameObject* planes, const std::vector<Vector2>& points, int number) {
+  GameObject* go = CreateGameObject("Snow" + std::to_string(number), &planes->transform());
+  go->transform().SetLocalPosition({0, 0, -0.05f});
+  std::vector<Vector2> ground, surface, outline;
+  for (Vector2 p : points) {
+    ground.push_back(p * kUnitsPerMetre);
+    surface.push_back(Vector2{p.x, p.y + kSnowDepth} * kUnitsPerMetre);
+  }
+  outline = surface;
+  for (auto it = ground.rbegin(); it != ground.rend(); ++it) outline.push_back(*it);
+  auto* soft = go->AddComponent<PolygonCollider2D>();
+  soft->SetPoints(outline);
+  soft->SetFriction(0.3f);
+  // The firm ground under the snow, which the snow makes on its first frame from its own outline;
+  // wheels on it run on snow.
+  GameObject* firm = CreateGameObject("Collision", &go->transform());
+  firm->SetTag(TagPresets::Snow);
+  auto* snow = go->AddComponent<DH::Snow>();
+  snow->colliderOffset = {0, -kSnowDepth * kUnitsPerMetre};
+  // Soft enough that a rover of the planet ploughs through a drift, slower.
+  snow->resistanceMultiplierX = 2;
+  snow->resistanceMultiplierY = 3;
+  // The snow thrown up behind the parts that plough through it.
+  GameObject* spray = CreateGameObject("SnowSpray", &go->transform());
+  auto* p = spray->AddComponent<ParticleSystem>();
+  p->looping = false;
+  p->playOnAwake = false;
+  p->maxParticles = 300;
+  p->rateOverTime = 0;
+  p->startLifetime = RandomRange(0.4f, 0.9f);
+  p->startSize = RandomRange(0.15f, 0.35f);
+  p->startColor = Color{1, 1, 1, 0.95f};
+  p->colorOverLifetime = Gradient{{0, Color{1, 1, 1, 1}}, {1, Color{1, 1, 1, 0}}};
+  p->spread = 35;
+  p->gravity = {0, -6};
+  p->simulateInWorldSpace = true;
+  snow->snowEmit = Engine::Ref(p);
+  snow->ParticlesCountMultiplier = 2;
+  // Drawn in front of the rover, so that what ploughs through the snow is half hidden in it.
+  GameObject* cover = CreateGameObject("SnowCover", &go->transform());
+  cover->transform().SetPosition({0, 0, -0.6f});
+  auto* drawn = cover->AddComponent<SnowCoverRenderer>();
+  drawn->ground = std::move(ground);
+  drawn->surface = std::move(surface);
+}
+
 }  // namespace
+
+void BuildSnowFields(GameObject* planes, const LevelFile& file) {
+  if (!planes) return;
+  int n = 0;
+  for (const LevelFile::SnowField& field : file.snowFields) {
+    // The ground line under the field, a point a metre; a gap ends one stretch and the ground
+    // beyond it begins the next.
+    std::vector<Vector2> run;
+    const float end = field.x + field.length;
+    for (float x = field.x;; x = std::min(end, x + 1.0f)) {
+      if (std::optional<float> g = file.GroundAt(x)) {
+        run.push_back({x, *g});
+      } else {
+        if (run.size() >= 2) SnowStretch(planes, run, ++n);
+        run.clear();
+      }
+      if (x >= end) break;
+    }
+    if (run.size() >= 2) SnowStretch(planes, run, ++n);
+  }
+}
 
 void BuildLevelDecoration(GameObject* art, const LevelFile& file) {
   if (!art) return;

@@ -10,4 +10,9 @@ namespace DH::Content {
 // camera when there is one).
 void BuildLevelDecoration(Engine::GameObject* art, const LevelFile& file);
 
+// The soft snow the file lays over its ground (`snow X L`), under the level's ground container:
+// the snow's outline half a metre deep over the ground, the firm ground under it, its drawing and
+// the snow it throws up.
+void BuildSnowFields(Engine::GameObject* planes, const LevelFile& file);
+
 }  // namespace DH::Content

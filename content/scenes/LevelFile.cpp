@@ -185,6 +185,10 @@ std::optional<LevelFile> ParseLevelText(const std::string& text, const std::stri
         (k == "snowfall" ? f.snowMin : f.lightningMin) = a;
         (k == "snowfall" ? f.snowMax : f.lightningMax) = b;
       }
+    } else if (k == "snow") {
+      ok = args(2, 2) && Number(r, w[1], a, "x") && Number(r, w[2], b, "the length");
+      if (ok && b <= 0) ok = r.Fail("snow needs a length above 0");
+      if (ok) f.snowFields.push_back({a, b});
     } else if (k == "airship") {
       ok = args(0, 0);
       f.airship = true;

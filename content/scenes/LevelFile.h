@@ -23,6 +23,8 @@
 //   rover-level TYPE LEVEL        the upgrade level the reference rover's parts of TYPE have
 //   snowfall MIN MAX              snow falling from the top of the view, MIN flakes a second at
 //                                 rest and MAX at 120 km/h
+//   snow X L                      soft snow over the ground from X for L metres: the rover sinks
+//                                 into it by half a metre and is slowed down while inside
 //   lightning PAUSE-MIN PAUSE-MAX flashes of lightning in the sky, seconds apart
 //   airship                       an airship drifting in the sky
 #include <optional>
@@ -70,6 +72,10 @@ struct LevelFile {
   // Decoration: snow (flakes a second at rest and at 120 km/h; none when the maximum is 0),
   // lightning (the pause's range in seconds; none when 0) and the airship.
   float snowMin = 0, snowMax = 0;
+  struct SnowField {
+    float x = 0, length = 0;
+  };
+  std::vector<SnowField> snowFields;
   float lightningMin = 0, lightningMax = 0;
   bool airship = false;
 

@@ -195,6 +195,7 @@ void BuildLevelScene(const LevelFile& file) {
     edge->SetFriction(file.friction);
     drawn->pieces.push_back(std::move(units));
   }
+  BuildSnowFields(planes, file);
   // The same ground line is the floor of the level's 3D props (the stones a boulder scatters).
   planes->AddComponent<Ground3D>()->pieces = drawn->pieces;
   config->PlanesGoCont = Engine::Ref(planes);

@@ -5,6 +5,7 @@
 
 #include "content/dialogs/Dialogs.h"
 #include "content/lists/CardLists.h"
+#include "content/scenes/MenuBackground.h"
 #include "content/scenes/MenuScreens.h"
 #include "content/scenes/Scenes.h"
 #include "economy/bars/MoneyBar.h"
@@ -205,6 +206,7 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   hideBar(pages->TournamentsLauncher.get());
   // The screens on the pages: the planet carousel on the main menu, the planets list, the settings.
   BuildMainMenuCarousel(pages->MainMenu.get());
+  BuildMenuParallax(pages->MainMenu.get());
   BuildPlanetsPage(pages->PlayMenu.get());
   BuildSettingsPage(pages->Settings.get());
 

@@ -500,7 +500,14 @@ class TutorialDirector : public Component {
 
  private:
   static void Close(TutorialMenuSplash* d) {
-    if (d && d->gameObject().activeSelf()) d->CloseTutorial();
+    if (!d) return;
+    if (d->gameObject().activeSelf()) {
+      d->CloseTutorial();
+    } else if (SplashController* r = SplashController::Instance()) {
+      // Hidden under another dialog: off the stack too, so that it does not come back over the
+      // race when that dialog closes.
+      r->CloseSplash(d->splashName);
+    }
   }
   void CloseWhenDriving() {
     if (open_ >= 0 && kTutorialSteps[open_].goesWhenDriving) Close(dialogs[static_cast<size_t>(open_)].get());

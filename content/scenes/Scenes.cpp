@@ -24,6 +24,7 @@
 #include "vehicle/car/CarController.h"
 #include "gameplay/car/PerkController.h"
 #include "gameplay/controller/GameController.h"
+#include "content/scenes/EventTimerButtons.h"
 #include "gameplay/level/BackgroundLoader.h"
 #include "gameplay/level/BackgroundParallax.h"
 #include "gameplay/level/LevelInitial.h"
@@ -396,6 +397,7 @@ void BuildGame() {
   controller->BtnPlay = Engine::Ref(play);
   controller->BtnMainMenu = Engine::Ref(menu);
   controller->BtnPause = Engine::Ref(pause);
+  BuildEventTimerButtons(&buildScreen->transform(), controller);
   controller->criticalAltitudeBooble = Engine::Ref(critical);
   controller->partManager = Engine::Ref(parts);
   controller->roverDataModel = Engine::Ref(model);

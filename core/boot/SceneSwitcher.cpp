@@ -70,7 +70,9 @@ void SceneSwitcher::Fade(Engine::SpriteRenderer* sprite, Engine::Color to, float
                                     if (ref) ref->SetColor(c);
                                   },
                                   to, seconds);
-  tween->SetEase(Engine::Ease::OutCubic)->SetTarget(sprite)->SetLink(sprite);
+  // By real time: a dialog that stops the game's time (a level-up opening as the scene comes in)
+  // must not hold the change, or its cover, half way.
+  tween->SetEase(Engine::Ease::OutCubic)->SetTarget(sprite)->SetLink(sprite)->SetUpdate(true);
   if (done) tween->OnComplete(std::move(done));
 }
 
@@ -114,7 +116,12 @@ void SceneSwitcher::StartFadeInAnimation() {
   }
   // Without a cover the fade lasts as long all the same: sound effects stay silent and touches
   // swallowed until the other elements have faded, not from the first frame.
-  Engine::Tweens::Sequence()->AppendInterval(timeOfAnumation)->OnComplete(done);
+  Engine::Tweens::Sequence()->AppendInterval(timeOfAnumation)->SetUpdate(true)->OnComplete(done);
+}
+
+bool SceneSwitcher::Covering() {
+  Engine::GameObject* c = collider_().get();
+  return c && c->activeInHierarchy();
 }
 
 void SceneSwitcher::TurnOffCrossFadeElement() {

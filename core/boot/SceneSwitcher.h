@@ -39,6 +39,8 @@ class SceneSwitcher : public Engine::Component {
   static void StartFadeInAnimation();
   static void TurnOffCrossFadeElement();
   static void TurnOnCrossFadeElement();
+  // The scene's cover is up (a change of scene is under way): touches land on it.
+  static bool Covering();
 
  protected:
   void Awake() override;

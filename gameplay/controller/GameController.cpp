@@ -1,5 +1,7 @@
 #include "gameplay/controller/GameController.h"
 
+#include <algorithm>
+
 #include "core/boot/SceneSwitcher.h"
 #include "platform/context.h"
 #include "core/profile/CoreDataSaver.h"
@@ -25,6 +27,9 @@
 #include "ui/dialogs/SplashBase.h"
 #include "ui/dialogs/SplashController.h"
 #include "gameplay/ui/TutorialMenuSplash.h"
+#include "economy/CoreDataShop.h"
+#include "economy/events/GameEventsData.h"
+#include "economy/events/SpecialEventItem.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
 #include "ui/widgets/Buttons.h"
@@ -152,9 +157,8 @@ void GameController::Start() {
     const float y = MainCamera ? MainCamera->transform().position().y : p.y;
     lm->transform().SetPosition({p.x, y, p.z});
   }
-  // No seasonal event or game event of this build has a timer button.
-  if (auto* b = btnSpecialEventTimer.get()) b->SetActive(false);
-  if (auto* b = btnGameEventTimer.get()) b->SetActive(false);
+  updateSpecialEventTimer();
+  updateGameEventTimer();
   calculateMaxShopPurchase();
   oldRecordMileage = CoreData::CurrentLevel().recordMileage();
 }
@@ -446,7 +450,10 @@ void GameController::Update() {
     SplashController* registry = SplashController::Instance();
     if (!(registry && registry->HideTopSplash())) {
       switch (CoreData::gameState()) {
-        case GS::gameRuning: CoreData::setGameState(GS::pause); break;
+        // The race goes on under a tutorial hint; it cannot be paused while one is up.
+        case GS::gameRuning:
+          if (!TutorialSplashWasActive()) CoreData::setGameState(GS::pause);
+          break;
         case GS::pause: CoreData::setGameState(GS::gameRuning); break;
         case GS::roverBuilderMenu: CoreData::setGameState(GS::mainMenu); break;
         default: break;
@@ -470,7 +477,35 @@ void GameController::setGameOnPause() {
   CoreData::setGameState(target);
 }
 
+// The countdown of the first running seasonal event that has a timer button, else none.
+void GameController::updateSpecialEventTimer() {
+  Engine::GameObject* button = btnSpecialEventTimer.get();
+  if (!button) return;
+  const std::vector<std::string>& active = CoreData::ActiveSpecialEvents();
+  for (const std::shared_ptr<SpecialEventItem>& item : CoreDataShop::SpecialEvents()) {
+    if (!item || !item->OnSpecialEventTimerButtonClick) continue;
+    if (std::find(active.begin(), active.end(), item->EventName) == active.end()) continue;
+    button->SetActive(true);
+    if (auto* timer = button->GetComponent<UI::BtnSpecialEventTimer>()) timer->SetContent(item);
+    return;
+  }
+  button->SetActive(false);
+}
+
+// The countdown of the game event in force, else none.
+void GameController::updateGameEventTimer() {
+  Engine::GameObject* button = btnGameEventTimer.get();
+  if (!button) return;
+  if (!GameEventsData::SomeGameEventIsActive()) {
+    button->SetActive(false);
+    return;
+  }
+  button->SetActive(true);
+  if (auto* timer = button->GetComponent<UI::BtnGameEventTimer>()) timer->SetContent(GameEventsData::ActiveGameEvent());
+}
+
 void GameController::applicationActive(int state) {
+  if (state == 1) updateGameEventTimer();
   if (state == 0) {
     setGameOnPause();
     Engine::Prefs::Save();

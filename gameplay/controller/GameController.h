@@ -61,6 +61,10 @@ class GameController : public Engine::Component {
   float altitudeTimer = 0;
   float maxAltitudeTime = 2;
 
+  // The build screen's countdown buttons of a running seasonal event and game event: shown with
+  // their event, hidden while none runs.
+  void updateSpecialEventTimer();
+  void updateGameEventTimer();
   // Starts the level-end sequence (a running one is stopped first).
   void showSplashLevelEnd();
   // The build screen's play button: the mode decides whether the race starts.

@@ -18,6 +18,7 @@
 #include "platform/physics2d.h"
 #include "platform/sprites.h"
 #include "platform/spline.h"
+#include "vehicle/physics/LineRendererController.h"
 
 namespace DH {
 
@@ -89,23 +90,6 @@ class MenuParallax : public Engine::Component {
  private:
   void move(Engine::Vector2 motion);
   bool moved_ = false;
-};
-
-class LineRendererController : public Engine::Component {
- public:
-  Engine::Ref<Engine::SplineShape> myRageSpline;
-  bool closedLoop = false;
-  Engine::Ref<Engine::SplineShape> myRenderer;  // what draws the spline (its texture scrolls)
-  std::vector<Engine::Ref<Engine::GameObject>> transformsList;
-  float MaxTextureOffsetPerFrame = 0.1f;
-  float totalLineLength = 0;
-
-  // Shifts the line's texture by at most MaxTextureOffsetPerFrame.
-  void OffsetTexture(float offset);
-
- protected:
-  void Start() override;
-  void Update() override;
 };
 
 class Snow : public Engine::Component, public Engine::PhysicsListener2D {

@@ -34,6 +34,13 @@ class LevelEndedConfiguration {
                            KesMediationManager::ADZones zoneCoins);
   bool AdForRefuel();
   bool AdsForRefuelOrCoins(CoreData::GameState gameState, int coins);
+
+  // What the offers pay once the video has been watched.
+  static void crystal_onAdRewardedVideoResult(int crystals);
+  static void coins_onAdRewardedVideoResult(int coins);
+  // The rover gets its tank back: the dialog closes and the race goes on (after an energy
+  // failure) or the level end comes again (after a fall).
+  static void refuel_onAdRewardedVideoResult();
 };
 
 }  // namespace DH

@@ -185,6 +185,8 @@ class GameModeNormal : public GameMode {
                              int pagesAreaObjectsPointer) override;
   void levelCompleteFirstTime(Level::LevelName levelName) override;
   std::optional<std::map<CoreDataShop::PartType, int>> InitPartBtn() override;
+  // Refuses, with a word on the build screen, a part the level excludes.
+  bool CanDndDrop(BtnPartSlot* slot, PartDnd* dndObject) override;
   // The player's stored design, or the first rover of a new player.
   void InitConstructionZone(RoverDataModel& model) override;
   // Copies the cell into CoreData::CarConstructor::ConstructionZone().

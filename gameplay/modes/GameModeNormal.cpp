@@ -7,8 +7,11 @@
 #include "core/profile/CoreDataSaver.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/CoreDataShop.h"
+#include "economy/events/GameEventsData.h"
 #include "core/state/LevelData.h"
 #include "core/state/LevelInfo.h"
+#include "gameplay/garage/BuildAreaUIView.h"
+#include "gameplay/garage/BuildScreenParts.h"
 #include "gameplay/level/LevelManager.h"
 #include "core/state/LevelParam.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"
@@ -51,6 +54,12 @@ RoverDataModel* Model() {
   return Engine::FindObjectOfType<RoverDataModel>(true);
 }
 
+BuildAreaUIView* BuildArea() {
+  if (GameModeManager* m = GameMode::Instance())
+    if (BuildAreaUIView* view = m->BuildAreaUIView.get()) return view;
+  return Engine::FindObjectOfType<BuildAreaUIView>(true);
+}
+
 MessageBooble* ConstructorMessage() {
   GameModeManager* m = GameMode::Instance();
   return m ? m->ContructorMessageBooble.get() : nullptr;
@@ -76,6 +85,21 @@ std::string RandomHint(const std::vector<std::string>& keys) {
 }
 
 int WholeMetres(float mileage) { return static_cast<int>(std::trunc(mileage)); }
+
+// What the skull frames that came through whole earn at the finish: the bonus for the level's
+// length for each of them, doubled while a level-end event doubles the skull frame's count.
+int SkullFrameBonus(float levelLength) {
+  const int frames = CarElement::RoverImpact::GetCountOfActivePart(PT::box_skul);
+  if (frames <= 0) return 0;
+  int bonus = CoreDataShop::GetBonusForSkulFrame(levelLength) * frames;
+  if (GameEventsData::SomeGameEventIsActive()) {
+    const std::shared_ptr<GameEvent> event = GameEventsData::ActiveGameEvent();
+    if (event && event->CurrentEventTarget() == GameEvent::EventTarget::LevelEnd && event->HasPart(PT::box_skul) &&
+        event->CurrentEventType() == GameEvent::EventType::DoubleCount)
+      bonus *= 2;
+  }
+  return bonus;
+}
 }  // namespace
 
 GameModeNormal::GameModeNormal() = default;
@@ -117,6 +141,16 @@ void GameModeNormal::CheckLevelsForAchievements() {
 }
 
 std::optional<std::map<CoreDataShop::PartType, int>> GameModeNormal::InitPartBtn() { return GamePartData::UserParts(); }
+
+bool GameModeNormal::CanDndDrop(BtnPartSlot*, PartDnd* dndObject) {
+  if (!dndObject) return true;
+  const PT type = dndObject->CurrntPartType();
+  const std::vector<PT>& excluded = Run().ExcludeParts();
+  if (std::find(excluded.begin(), excluded.end(), type) == excluded.end()) return true;
+  if (MessageBooble* b = ConstructorMessage())
+    b->showBooble(Replace(TextPresets::Get("You_use_wrong_parts"), TextPresets::TEXT, PartName(type)), 2);
+  return false;
+}
 
 void GameModeNormal::ChallengeMissionOnEnable() {
   if (GameModeManager* m = Instance()) m->SwitchObjectsTo(GameModeManager::OBJECT_FOR_TURN_OFF);
@@ -163,6 +197,7 @@ void GameModeNormal::TryRunGame() {
   bool energy = false;
   for (PT t : kEnergy) energy = energy || model->GetCountOfUsedPart(t) > 0;
   if (!energy) {
+    if (BuildAreaUIView* view = BuildArea()) view->SetArrowToPartButton(PT::battery_base);
     if (MessageBooble* b = ConstructorMessage()) b->showBooble(TextPresets::Get("Need_attach_energy_module"), 1);
     return;
   }
@@ -283,6 +318,7 @@ std::shared_ptr<LevelEndedConfiguration> GameModeNormal::SplashLevelEnded_Finish
   }
   if (!run.RecordTimePoint->empty())
     GameCenterSDK::SetBoardValue(run.RecordTimePoint->back(), static_cast<Level::LevelName>(run.levelID()));
+  award += SkullFrameBonus(run.maxLevelLenght());
   c->hintText = TextPresets::GetFormat("^CFFE702FF{0} " + std::to_string(award) + "^CFFFFFFFF" + TextPresets::COINS,
                                        TextPresets::BONUS);
   c->AdForCrystalOrCoins(CoreData::GetVideoViewBonus(CurrencyType::CRYSTALS), KesMediationManager::ADZones::winCrystals,

@@ -12,6 +12,15 @@
 
 namespace DH {
 
+namespace {
+// The rover's own parts lie on these layers: the parts, the wheels and their elements, and the
+// cabin with the pilot (the head's own layer). None of them is a hit on the head.
+bool IsRoverLayer(int layer, int own) {
+  return layer == own || layer == LayerPresets::PARTS || layer == LayerPresets::WHEEL ||
+         layer == LayerPresets::WheelElement || layer == LayerPresets::BODY;
+}
+}  // namespace
+
 // --- Head ------------------------------------------------------------------------------------------
 Engine::Transform& Head::headTransform() {
   if (!transCache) transCache = Engine::Ref(&gameObject());
@@ -29,8 +38,7 @@ void Head::OnCollisionEnter2D(const Engine::Collision2D& collision) {
   const int own = gameObject().layer();
   auto ignored = [own](const Engine::Collider2D* other) {
     if (!other) return false;
-    const int layer = other->gameObject().layer();
-    return layer == LayerPresets::PARTS || layer == own;
+    return IsRoverLayer(other->gameObject().layer(), own);
   };
   if (collision.contacts.empty() && ignored(collision.collider)) return;
   for (const Engine::ContactPoint2D& p : collision.contacts)
@@ -40,8 +48,7 @@ void Head::OnCollisionEnter2D(const Engine::Collision2D& collision) {
 
 void Head::OnTriggerEnter2D(Engine::Collider2D* other) {
   if (::RoofJoint::EnableRoofJoint() || !other || other->isTrigger()) return;
-  const int layer = other->gameObject().layer();
-  if (layer == LayerPresets::PARTS || layer == gameObject().layer()) return;
+  if (IsRoverLayer(other->gameObject().layer(), gameObject().layer())) return;
   hit();
 }
 

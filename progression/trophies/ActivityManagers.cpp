@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/boot/SceneSwitcher.h"
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/PrefsPresets.h"
 #include "core/state/CoreData.h"
 #include "platform/log.h"
+#include "platform/scenes.h"
 #include "platform/prefs.h"
 #include "platform/registry.h"
 #include "progression/experience/SplashLevelUp.h"
@@ -179,6 +181,15 @@ void SplashManager::OnEnable() {
 
 void SplashManager::Update() {
   if (!IsSplashShowingAllowed() || !CoreData::IsGameStateOneOfThese(STATES_MASK)) return;
+  // Not while the scene changes: under its cover no tap reaches a dialog, and a dialog that
+  // stops the time would hold the change (leaving a race for the menu) half way. The next
+  // scene opens what is pending once its cover is gone.
+  if (SceneSwitcher::Covering()) return;
+  // The menu state in the race scene is the way out to the menu, which opens them there.
+  if (CoreData::gameState() == CoreData::GameState::mainMenu)
+    if (Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
+        scene && scene->name() == SceneSwitcher::SceneName(SceneSwitcher::Scene::Game))
+      return;
   SplashController* registry = SplashController::Instance();
   if (!registry) return;
   const int open = registry->CountOfOpenedSplases();

@@ -243,7 +243,12 @@ void PartSPhTrack::FixedUpdate() {
   for (Rigidbody2D* idler : Engine::Live(nonDrivenWheels)) {
     if (idler) idler->SetAngularVelocity(avg);
   }
-  // The belt's texture scroll is only a look and has no renderer in this build.
+}
+
+void PartSPhTrack::Update() {
+  PartSpecialPhysics::Update();
+  // The belt runs with the wheels.
+  if (LineRendererController* belt = trackRenderer.get()) belt->OffsetTexture(avgWheelAngularVelocity() * tweakCoeff * 0.001f);
 }
 
 // ---------------------------------------------------------------------------------------------

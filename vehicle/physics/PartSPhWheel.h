@@ -8,9 +8,12 @@
 #include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/physics2d.h"
+#include "vehicle/physics/LineRendererController.h"
 #include "vehicle/physics/PartSpecialPhysics.h"
 
 namespace DH::CarElement {
+
+using DH::LineRendererController;
 
 // The working copy of a wheel's suspension values, refreshed each physics step.
 struct WheelSuspensionState {
@@ -132,6 +135,7 @@ class PartSPhTrack : public PartSpecialPhysics {
   std::vector<Engine::Ref<Engine::Rigidbody2D>> nonDrivenWheels;
   float tweakCoeff = 1;
   TrackRollersData trackRollersData;
+  Engine::Ref<LineRendererController> trackRenderer;  // the drawn belt, scrolled as the wheels turn
 
   int instanceID();
   // Sum of the driven wheels' spins over (joint count - 1); the idlers follow it.
@@ -141,6 +145,7 @@ class PartSPhTrack : public PartSpecialPhysics {
 
  protected:
   void Start() override;
+  void Update() override;
   void FixedUpdate() override;
 
  private:
