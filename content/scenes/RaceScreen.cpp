@@ -7,6 +7,7 @@
 #include "ui/util/CameraController.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "vehicle/car/CarController.h"
+#include "gameplay/hud/BatteryIndicator.h"
 #include "gameplay/hud/Instruments.h"
 #include "gameplay/level/BackgroundLoader.h"
 #include "gameplay/level/BackgroundParallax.h"
@@ -19,6 +20,7 @@
 #include "ui/presets/Presets.h"
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/text/TextPresets.h"
+#include "ui/anim/DOEGroupAnimators.h"
 #include "ui/widgets/Bars.h"
 
 namespace DH::Content {
@@ -253,6 +255,25 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   TextMesh* levelText = MakeText("Text", &level->transform(), "", {0, 0, -0.01f}, 0.8f);
   levelText->gameObject().SetActive(false);
   newLevel->textMesh = Ref(levelText);
+  // --- the battery pointer, at the right edge ---
+  {
+    Transform* middleRight = Pinned("MiddleRight", screen, A::MiddleRight, -1);
+    GameObject* pointer = Node("BatteryIndicator", middleRight, {-1.5f, 0, 0});
+    Art("Back", &pointer->transform(), "panel", {-0.25f, 0, 0.05f})->SetScale({2.3f, 1.5f, 1});
+    Art("Battery", &pointer->transform(), "battery_icon", {-0.45f, 0.3f, -0.01f})->SetScale({1.3f, 1.3f, 1});
+    ShadowTextMesh* ahead = RaceLabel("Distance", &pointer->transform(), "", {-0.45f, -0.32f, -0.01f}, 0.45f);
+    SpriteRenderer* arrow = Art("Pointer", &pointer->transform(), "pointer", {0.75f, 0, -0.01f}, -90);
+    auto* battery = pointer->AddComponent<BatteryIndicator>();
+    battery->textMesh = Ref(ahead);
+    battery->indicator = Ref(arrow);
+    if (GlobalCam* cam = FindObjectOfType<GlobalCam>(true)) battery->planetCamera = cam->planetCamera;
+    // Added last: it fades every sprite and text of the pointer, the distance's shadow included.
+    auto* fade = pointer->AddComponent<::DOEFade>();
+    fade->endValue = 0;
+    fade->duration = BatteryIndicator::ANIMATION_DURATION;
+    battery->fade = Ref(fade);
+  }
+
   if (recordMessage) {
     recordMessage->transform().SetParent(upperCenter, false);
     recordMessage->transform().SetLocalPosition({0, -6.8f, 0});
