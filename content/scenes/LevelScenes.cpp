@@ -130,7 +130,7 @@ void BuildCheckpoint(GameObject* parent, const LevelFile& file, float x, int ind
   auto* lamp = MakeSprite("Lamp", &go->transform(), "sun", {0, 5.2f, 0.1f}, Color::FromRGBA(0x3CFF6AFF), {36, 36});
   lamp->gameObject().SetActive(false);
   MakeSprite("LampOff", &go->transform(), "sun", {0, 5.2f, 0.15f}, Color::FromRGBA(0x505A50FF), {36, 36});
-  TextMesh* caption = MakeKeyText("Caption", &go->transform(), "CHECKPOINT_LABEL", {0, 6.4f, 0.1f}, 0.5f);
+  TextMesh* caption = MakeKeyText("Caption", &go->transform(), "CHECKPOINT_LABEL", {0, 6.6f, 0.1f}, 1.6f);
   auto* cp = go->AddComponent<CheckPoint>();
   cp->checkPointLamp = Engine::Ref(lamp);
   cp->ckeckPointTextMesh = Engine::Ref(caption);
@@ -154,7 +154,7 @@ void BuildFinish(GameObject* parent, const LevelFile& file) {
                  (r + c) % 2 ? Color::FromRGBA(0x111111FF) : Color::FromRGBA(0xFAFAFAFF), {25, 25});
   auto* anim = go->AddComponent<PointerFinishAnimationController>();
   GameObject* screen = CreateGameObject("FinishScreen", &go->transform());
-  MakeKeyText("Finish", &screen->transform(), "TRACK_FINISH", {0, 10, 0}, 1.2f);
+  MakeKeyText("Finish", &screen->transform(), "TRACK_FINISH", {0, 10, 0}, 3.0f);
   screen->SetActive(false);
   auto* lamp = MakeSprite("FinishLamp", &go->transform(), "sun", {0, 8.4f, 0.05f}, Color::FromRGBA(0xFFE23AFF), {40, 40});
   lamp->gameObject().SetActive(false);

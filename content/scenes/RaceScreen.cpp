@@ -262,6 +262,7 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
     Art("Back", &pointer->transform(), "panel", {-0.25f, 0, 0.05f})->SetScale({2.3f, 1.5f, 1});
     Art("Battery", &pointer->transform(), "battery_icon", {-0.45f, 0.3f, -0.01f})->SetScale({1.3f, 1.3f, 1});
     ShadowTextMesh* ahead = RaceLabel("Distance", &pointer->transform(), "", {-0.45f, -0.32f, -0.01f}, 0.45f);
+    ahead->ShadowMesh();  // made now, so that the fade takes it along
     SpriteRenderer* arrow = Art("Pointer", &pointer->transform(), "pointer", {0.75f, 0, -0.01f}, -90);
     auto* battery = pointer->AddComponent<BatteryIndicator>();
     battery->textMesh = Ref(ahead);
