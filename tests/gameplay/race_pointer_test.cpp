@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,10 @@
 #include "gameplay/loot/BaseLoot.h"
 #include "gameplay/track/BangFX.h"
 #include "gameplay/track/Hazards.h"
+#include "gameplay/ui/MessageBooble.h"
 #include "platform/frame_loop.h"
 #include "platform/localization.h"
+#include "platform/render.h"
 #include "platform/text.h"
 #include "tests/support/RaceFixture.h"
 #include "ui/anim/DOEGroupAnimators.h"
@@ -220,6 +224,109 @@ TEST(LevelRunOut, EveryLevelsGroundRunsOnWellBehindTheFinish) {
     ASSERT_TRUE(file->GroundAt(file->finish)) << name;
   }
 }
+
+}  // namespace
+}  // namespace DH::Testing
+
+namespace DH::Testing {
+namespace {
+
+// The race screen laid out at each window size the game supports: the blocks of the screen (the
+// corner panels, the dials, the pointer, the pads, the hint and the air-time pop-up) lie inside
+// the screen and none covers another.
+struct ScreenSize {
+  int width, height;
+};
+
+class RaceLayout : public BatteryPointer, public ::testing::WithParamInterface<ScreenSize> {
+ protected:
+  void SetUp() override {
+    BatteryPointer::SetUp();
+    renderer_ = Engine::Renderer::CreateSoftware(GetParam().width, GetParam().height);
+    Engine::Renderer::SetCurrent(renderer_.get());
+  }
+  void TearDown() override {
+    Engine::Renderer::SetCurrent(nullptr);
+    BatteryPointer::TearDown();
+  }
+  // The box everything drawn under the named object covers, in the interface's world units.
+  static std::optional<Engine::RectF> Block(const std::string& name) {
+    Engine::GameObject* root = Engine::FindGameObject(name);
+    if (!root) return std::nullopt;
+    std::optional<Engine::RectF> box;
+    for (Engine::Renderable* r : root->GetComponentsInChildren<Engine::Renderable>(false)) {
+      Engine::RectF b;
+      if (!r->WorldBounds(b) || b.width <= 0 || b.height <= 0) continue;
+      if (auto* t = dynamic_cast<Engine::TextMesh*>(r); t && t->text().empty()) continue;
+      if (!box) {
+        box = b;
+        continue;
+      }
+      const float x0 = std::min(box->x, b.x), y0 = std::min(box->y, b.y);
+      const float x1 = std::max(box->x + box->width, b.x + b.width), y1 = std::max(box->y + box->height, b.y + b.height);
+      box = Engine::RectF{x0, y0, x1 - x0, y1 - y0};
+    }
+    return box;
+  }
+  void ExpectApart(const char* moment, const std::vector<std::string>& names) {
+    Engine::Camera* ui = Engine::Camera::main();
+    ASSERT_NE(ui, nullptr);
+    const float w = CameraConfig::ScreenWidthPerUnits(), h = CameraConfig::ScreenHeightPerUnits();
+    const Engine::Vector3 c = ui->transform().position();
+    std::vector<std::pair<std::string, Engine::RectF>> boxes;
+    for (const std::string& n : names) {
+      auto b = Block(n);
+      ASSERT_TRUE(b) << moment << ": " << n << " is not on screen";
+      boxes.push_back({n, *b});
+      EXPECT_GE(b->x, c.x - w / 2 - 1e-3f) << moment << ": " << n;
+      EXPECT_LE(b->x + b->width, c.x + w / 2 + 1e-3f) << moment << ": " << n;
+      EXPECT_GE(b->y, c.y - h / 2 - 1e-3f) << moment << ": " << n;
+      EXPECT_LE(b->y + b->height, c.y + h / 2 + 1e-3f) << moment << ": " << n;
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const Engine::RectF o = Engine::Intersect(boxes[i].second, boxes[j].second);
+        EXPECT_FALSE(o.width > 0.02f && o.height > 0.02f)
+            << moment << ": " << boxes[i].first << " and " << boxes[j].first << " overlap by " << o.width << " x "
+            << o.height;
+      }
+  }
+  std::unique_ptr<Engine::Renderer> renderer_;
+};
+
+TEST_P(RaceLayout, NothingOnTheRaceScreenCoversAnythingElse) {
+  StartTutorial();
+  ASSERT_TRUE(rt().RunUntil([] { return Engine::FindGameObject("SplashTutorial_1Fade") != nullptr; }, 300, kStep));
+  Run(40);
+  // The air-time pop-up with its longest German text.
+  auto* flight = Engine::FrameLoop::FindObjectOfType<FlightTimeBooble>();
+  ASSERT_NE(flight, nullptr);
+  flight->textMesh->SetText("Flugzeit! +100");
+  flight->textMesh->Commit();
+  const std::vector<std::string> always = {"Distance", "TiltSensor", "Battarymeter", "Speedometr", "Voltmeter",
+                                           "Altimeter", "BtnPause", "BtnForward", "BtnBack", "FlightTimeBooble"};
+  std::vector<std::string> first = always;
+  first.push_back("HintPlace");
+  ExpectApart("the first hint", first);
+  HoldForward(true);
+  ASSERT_TRUE(rt().RunUntil([&] { return pointer->currentBattery.get() == battery; }, 3000, kStep));
+  ASSERT_TRUE(rt().RunUntil([] { return Engine::FindGameObject("SplashTutorial_2Fade") != nullptr; }, 3000, kStep));
+  HoldForward(false);
+  Run(40);
+  flight->textMesh->SetText("Flugzeit! +100");
+  flight->textMesh->Commit();
+  std::vector<std::string> second = always;
+  second.push_back("HintPlace");
+  second.push_back("BatteryIndicator");
+  ExpectApart("the checkpoint's hint with the battery ahead", second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RaceLayout,
+                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1024, 768}, ScreenSize{800, 600},
+                                           ScreenSize{1920, 1080}, ScreenSize{1366, 768}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& i) {
+                           return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
 
 }  // namespace
 }  // namespace DH::Testing
