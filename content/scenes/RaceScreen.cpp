@@ -145,7 +145,7 @@ UICollider* RoundButton(const std::string& name, Transform* parent, Vector3 loca
 class DialRowFit : public Component {
  public:
   float halfWidth = 7.6f;     // the row's half width at scale 1, interface units
-  float cornerWidth = 4.3f;   // the wider corner's reach from its edge (the distance panel)
+  float cornerWidth = 3.9f;   // the wider corner's reach from its edge (the distance panel)
 
  protected:
   void LateUpdate() override {
