@@ -330,3 +330,44 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RaceLayout,
 
 }  // namespace
 }  // namespace DH::Testing
+
+namespace DH::Testing {
+namespace {
+
+class HintTexts : public BatteryPointer {
+ protected:
+  void TearDown() override {
+    Engine::Localization::ResetForTests();
+    BatteryPointer::TearDown();
+  }
+};
+
+// Every hint of the tutorial race, in English and in German, fits inside its panel.
+TEST_F(HintTexts, EveryHintFitsItsPanelInBothLanguages) {
+  StartTutorial();
+  int hints = 0;
+  for (Engine::LanguageCode language : {Engine::LanguageCode::EN, Engine::LanguageCode::DE}) {
+    ASSERT_TRUE(Engine::Localization::SetLanguage(language));
+    for (int i = 1; i <= 5; ++i) {
+      const std::string name = "SplashTutorial_" + std::to_string(i);
+      Engine::SpriteRenderer* panel = nullptr;
+      Engine::TextMesh* text = nullptr;
+      for (Engine::SpriteRenderer* s : rt().FindObjectsOfType<Engine::SpriteRenderer>(true))
+        if (s->gameObject().name() == name + "Fade") panel = s;
+      ASSERT_NE(panel, nullptr) << name;
+      for (Engine::TextMesh* t : panel->transform().parent()->gameObject().GetComponentsInChildren<Engine::TextMesh>(true))
+        if (t->gameObject().name() == "Text") text = t;
+      ASSERT_NE(text, nullptr) << name;
+      ASSERT_FALSE(text->text().empty()) << name;
+      const Engine::Bounds2D words = text->GetEstimatedMeshBoundsForString(text->text());
+      const Engine::Vector2 room = panel->dimensions() / 50.f;
+      EXPECT_LE(words.size.x, room.x - 0.4f) << name << ": " << text->text();
+      EXPECT_LE(words.size.y, room.y - 0.3f) << name << ": " << text->text();
+      ++hints;
+    }
+  }
+  EXPECT_EQ(hints, 10);
+}
+
+}  // namespace
+}  // namespace DH::Testing
