@@ -297,8 +297,15 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   }
 
   if (recordMessage) {
-    recordMessage->transform().SetParent(upperCenter, false);
-    recordMessage->transform().SetLocalPosition({0, -6.8f, 0});
+    // Under the distance it is a record of, clear of the dials and the pop-ups under them.
+    recordMessage->transform().SetParent(upperLeft, false);
+    recordMessage->transform().SetLocalPosition({0.3f, -3.7f, 0});
+    if (auto* booble = recordMessage->GetComponent<MessageBooble>())
+      if (TextMesh* t = booble->textMesh.get()) {
+        t->transform().SetLocalPosition({0, 0, t->transform().localPosition().z});
+        t->SetAnchor(Anchor::MiddleLeft);
+        t->SetScale({0.8f, 0.8f, 1});
+      }
   }
   if (pauseButton) {
     pauseButton->transform().SetParent(upperRight, false);

@@ -298,13 +298,23 @@ TEST_P(RaceLayout, NothingOnTheRaceScreenCoversAnythingElse) {
   StartTutorial();
   ASSERT_TRUE(rt().RunUntil([] { return Engine::FindGameObject("SplashTutorial_1Fade") != nullptr; }, 300, kStep));
   Run(40);
-  // The air-time pop-up with its longest German text.
+  // The pop-ups with long texts, as they show while the race runs.
   auto* flight = Engine::FrameLoop::FindObjectOfType<FlightTimeBooble>();
   ASSERT_NE(flight, nullptr);
-  flight->textMesh->SetText("Flugzeit! +100");
-  flight->textMesh->Commit();
-  const std::vector<std::string> always = {"Distance", "TiltSensor", "Battarymeter", "Speedometr", "Voltmeter",
-                                           "Altimeter", "BtnPause", "BtnForward", "BtnBack", "FlightTimeBooble"};
+  auto popUps = [&] {
+    flight->textMesh->SetText("Flugzeit! +100");
+    flight->textMesh->Commit();
+    for (MessageBooble* m : Engine::FrameLoop::FindObjectsOfType<MessageBooble>(true))
+      if (m->gameObject().name() == "NewRecordMessageBooble") {
+        m->textMesh->gameObject().SetActive(true);
+        m->textMesh->SetText("Neuer Rekord!");
+        m->textMesh->Commit();
+      }
+  };
+  popUps();
+  const std::vector<std::string> always = {"Distance",  "TiltSensor", "Battarymeter", "Speedometr",
+                                           "Voltmeter", "Altimeter",  "BtnPause",     "BtnForward",
+                                           "BtnBack",   "FlightTimeBooble", "NewRecordMessageBooble"};
   std::vector<std::string> first = always;
   first.push_back("HintPlace");
   ExpectApart("the first hint", first);
@@ -313,8 +323,7 @@ TEST_P(RaceLayout, NothingOnTheRaceScreenCoversAnythingElse) {
   ASSERT_TRUE(rt().RunUntil([] { return Engine::FindGameObject("SplashTutorial_2Fade") != nullptr; }, 3000, kStep));
   HoldForward(false);
   Run(40);
-  flight->textMesh->SetText("Flugzeit! +100");
-  flight->textMesh->Commit();
+  popUps();
   std::vector<std::string> second = always;
   second.push_back("HintPlace");
   second.push_back("BatteryIndicator");
