@@ -55,26 +55,28 @@ SpriteRenderer* RaceBackdrop(SplashBase* dialog, Transform* root) {
 // The continue panel: its own backing, the ring with the count in it, the pay and video buttons
 // and the skip control under them.
 CheckpointLevelEnd* RaceBuildContinuePanel(Transform* parent) {
+  // It lies in the dialog's panel under the header and the hint line (which end at 3.0 and 2.05
+  // from the middle), so the outcome stays readable while the count runs.
   GameObject* go = RaceBlock("CheckpointLevelEnd", parent, {0, 0, -0.3f});
   Transform* pt = &go->transform();
-  MakeSprite("Back", pt, "dialog_panel", {0, -0.3f, 0.1f}, Color::FromRGBA(0x1E4C85FF), {640, 380});
-  MakeKeyText("Title", pt, "CONTINUE_FROM_CHECKPOINT", {0, 2.95f, 0}, 0.8f, 600);
+  MakeSprite("Back", pt, "dialog_panel", {0, -1.225f, 0.1f}, Color::FromRGBA(0x1E4C85FF), {640, 322});
+  MakeKeyText("Title", pt, "CONTINUE_FROM_CHECKPOINT", {0, 1.5f, 0}, 0.7f, 860);
   auto* panel = go->AddComponent<CheckpointLevelEnd>();
-  GameObject* ring = RaceBlock("Ring", pt, {0, 0.8f, 0});
-  RaceRaceArt("RingBack", &ring->transform(), "ring_back", {0, 0, 0.02f}, {1.1f, 1.1f, 1});
-  SpriteRenderer* bar = RaceRaceArt("RingBar", &ring->transform(), "ring_bar", {0, 0, 0.01f}, {1.1f, 1.1f, 1});
+  GameObject* ring = RaceBlock("Ring", pt, {0, -0.2f, 0});
+  RaceRaceArt("RingBack", &ring->transform(), "ring_back", {0, 0, 0.02f}, {0.8f, 0.8f, 1});
+  SpriteRenderer* bar = RaceRaceArt("RingBar", &ring->transform(), "ring_bar", {0, 0, 0.01f}, {0.8f, 0.8f, 1});
   panel->circleBar = Engine::Ref(bar->gameObject().AddComponent<UI::CircleBar>());
-  panel->counterText = Engine::Ref(RaceShadowed(MakeText("Count", &ring->transform(), "10", {0, 0, -0.02f}, 1.4f)));
-  GameObject* buttons = RaceBlock("Buttons", pt, {0, -1.7f, 0});
+  panel->counterText = Engine::Ref(RaceShadowed(MakeText("Count", &ring->transform(), "10", {0, 0, -0.02f}, 1.2f)));
+  GameObject* buttons = RaceBlock("Buttons", pt, {0, -2.35f, 0});
   panel->crystalsButton = Engine::Ref(MakeButton<UI::SimpleBtn>("BtnCrystals", &buttons->transform(), "btn_green", {0, 0, -0.02f}, ""));
   auto* video = MakeButton<UI::SimpleBtn>("BtnVideo", &buttons->transform(), "btn_yellow", {0, 0, -0.02f}, "");
   panel->adButton = Engine::Ref(video);
   panel->adButtonText = Engine::Ref(RaceShadowed(video->btnTextMeshInspector.get()));
   SpriteRenderer* icon = RaceRaceArt("VideoIcon", &video->transform(), "arrow", {-1.6f, 0, -0.06f}, {0.5f, 0.5f, 1});
   panel->adButtonTextIcon = Engine::Ref(icon);
-  auto* skip = MakeButton<UI::SimpleBtn>("BtnSkip", pt, "btn_round_off", {0, -3.1f, -0.02f}, "");
+  auto* skip = MakeButton<UI::SimpleBtn>("BtnSkip", pt, "btn_round_off", {0, -3.9f, -0.02f}, "");
   skip->btnTextMeshInspector->SetTextKey("SKIP");
-  skip->transform().SetLocalScale({0.9f, 0.7f, 1});
+  skip->transform().SetLocalScale({0.62f, 0.62f, 1});
   panel->item = Engine::Ref(skip->gameObject().GetComponent<UICollider>());
   go->SetActive(false);
   return panel;

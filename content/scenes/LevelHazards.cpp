@@ -5,6 +5,7 @@
 
 #include "content/scenes/Scenes.h"
 #include "gameplay/track/ActionObjects.h"
+#include "content/scenes/RaceScreen.h"
 #include "gameplay/track/BangFX.h"
 #include "gameplay/track/Hazards.h"
 #include "platform/log.h"
@@ -101,7 +102,12 @@ void HazardBuildBomb(GameObject* spot, const LevelFile::Spot& s, Color colour) {
   GameObject* word = CreateGameObject("BangFX", st);
   auto* bang = word->AddComponent<BangFX>();
   bang->wordText = Ref(MakeText("Word", &word->transform(), "", {0, 0, 0}, 1.2f));
-  bang->effectSprite = Ref(MakeSprite("WordBack", &word->transform(), "sun", {0, 0, 0.05f}, Color::FromRGBA(0xFFD23AFF), {120, 80}));
+  // The burst picture comes from the impact words' sheet, whose sprite ids are the words.
+  GameObject* back = CreateGameObject("WordBack", &word->transform());
+  back->transform().SetLocalPosition({0, 0, 0.05f});
+  auto* burst = back->AddComponent<SpriteRenderer>();
+  burst->SetSprite(FxSprites(), static_cast<int>(Fx::FxConfig::EffectsBooble::Boom));
+  bang->effectSprite = Ref(burst);
   bombGo->SetActive(false);
   auto* bomb = bombGo->AddComponent<Bomb>();
   bomb->meshRenderer = Ref<Renderable>(picture);

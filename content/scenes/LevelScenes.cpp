@@ -34,7 +34,30 @@ constexpr float kGridLift = 1.2f;
 constexpr float kTriggerHeight = 60;  // world units: a rover passes a checkpoint or the finish in any pose
 
 float RoverBuilderWidth() { return CarElement::RoverBuilder::constrZoneWidth * Part::PartSize; }
+
+// Behind the finish the race goes on under the level-end dialog: the rover rolls on, and the
+// ground must carry it. Past the level's own last metre it goes on flat to this far behind the
+// flag, then climbs a long bank that a rolling rover cannot top.
+constexpr float kRunOutFlat = 300;   // metres behind the finish
+constexpr float kRunOutBank = 120;   // metres of the bank
+constexpr float kRunOutRise = 60;    // metres the bank climbs
 }  // namespace
+
+std::vector<std::vector<Vector2>> LevelGroundWithRunOut(const LevelFile& file) {
+  std::vector<std::vector<Vector2>> pieces;
+  for (const LevelFile::Piece& piece : file.ground)
+    if (!piece.points.empty()) pieces.push_back(piece.points);
+  if (pieces.empty()) return pieces;
+  auto last = std::max_element(pieces.begin(), pieces.end(),
+                               [](const auto& a, const auto& b) { return a.back().x < b.back().x; });
+  const Vector2 end = last->back();
+  const float flatTo = file.finish + kRunOutFlat;
+  if (end.x < flatTo) last->push_back({flatTo, end.y});
+  const Vector2 foot = last->back();
+  last->push_back({foot.x + kRunOutBank, foot.y + kRunOutRise});
+  last->push_back({foot.x + kRunOutBank + 40, foot.y + kRunOutRise});
+  return pieces;
+}
 
 // --- drawing the ground ------------------------------------------------------------------------------
 void GroundRenderer::Submit(Renderer& renderer) {
@@ -107,7 +130,7 @@ void BuildCheckpoint(GameObject* parent, const LevelFile& file, float x, int ind
   auto* lamp = MakeSprite("Lamp", &go->transform(), "sun", {0, 5.2f, 0.1f}, Color::FromRGBA(0x3CFF6AFF), {36, 36});
   lamp->gameObject().SetActive(false);
   MakeSprite("LampOff", &go->transform(), "sun", {0, 5.2f, 0.15f}, Color::FromRGBA(0x505A50FF), {36, 36});
-  TextMesh* caption = MakeText("Caption", &go->transform(), "CHECKPOINT", {0, 6.4f, 0.1f}, 0.5f);
+  TextMesh* caption = MakeKeyText("Caption", &go->transform(), "CHECKPOINT_LABEL", {0, 6.6f, 0.1f}, 1.6f);
   auto* cp = go->AddComponent<CheckPoint>();
   cp->checkPointLamp = Engine::Ref(lamp);
   cp->ckeckPointTextMesh = Engine::Ref(caption);
@@ -131,7 +154,7 @@ void BuildFinish(GameObject* parent, const LevelFile& file) {
                  (r + c) % 2 ? Color::FromRGBA(0x111111FF) : Color::FromRGBA(0xFAFAFAFF), {25, 25});
   auto* anim = go->AddComponent<PointerFinishAnimationController>();
   GameObject* screen = CreateGameObject("FinishScreen", &go->transform());
-  MakeText("Finish", &screen->transform(), "FINISH!", {0, 10, 0}, 1.2f);
+  MakeKeyText("Finish", &screen->transform(), "TRACK_FINISH", {0, 10, 0}, 3.0f);
   screen->SetActive(false);
   auto* lamp = MakeSprite("FinishLamp", &go->transform(), "sun", {0, 8.4f, 0.05f}, Color::FromRGBA(0xFFE23AFF), {40, 40});
   lamp->gameObject().SetActive(false);
@@ -184,10 +207,10 @@ void BuildLevelScene(const LevelFile& file) {
   drawn->floorY = file.bottom * kUnits - 20;
   planes->transform().SetLocalPosition({0, 0, 2});
   int n = 0;
-  for (const LevelFile::Piece& piece : file.ground) {
+  for (const std::vector<Vector2>& points : LevelGroundWithRunOut(file)) {
     std::vector<Vector2> units;
-    units.reserve(piece.points.size());
-    for (Vector2 p : piece.points) units.push_back({p.x * kUnits, p.y * kUnits});
+    units.reserve(points.size());
+    for (Vector2 p : points) units.push_back({p.x * kUnits, p.y * kUnits});
     GameObject* g = CreateGameObject("Ground" + std::to_string(++n), &planes->transform());
     g->AddComponent<PlaneConfig>();
     auto* edge = g->AddComponent<EdgeCollider2D>();

@@ -50,5 +50,9 @@ void BuildLevelScene(const LevelFile& file);
 // checkpoint at x metres relative to it (what the rover builder adds when it rebuilds there).
 Engine::Vector3 GridOriginFor(const LevelFile& file);
 Engine::Vector3 RestartOffsetFor(const LevelFile& file, float checkpointX);
+// The level's ground pieces in metres as the race builds them: the file's pieces, the last one
+// going on flat well behind the finish and ending in a bank, so a rover rolling on under the
+// level-end dialog stays on the ground.
+std::vector<std::vector<Engine::Vector2>> LevelGroundWithRunOut(const LevelFile& file);
 
 }  // namespace DH::Content

@@ -36,6 +36,7 @@
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/text/TextPresets.h"
 #include "ui/widgets/Buttons.h"
+#include "ui/widgets/CameraAnchor.h"
 
 namespace DH::Content {
 
@@ -517,24 +518,37 @@ class TutorialDirector : public Component {
   double shownAt_ = 0;
 };
 
+// The hint's panel in interface units, from the lower centre of the screen: the gap between the
+// back pad (3.7 from the left edge) and the jet button (5.8 from the right edge) is 9.1 wide on
+// a 4:3 screen, the narrowest the game lays out.
+constexpr float kHintWidth = 8.8f, kHintHeight = 2.5f;
+constexpr float kHintX = -1.05f, kHintY = 0.25f + kHintHeight / 2;
+
 TutorialMenuSplash* BuildTutorialDialog(const TutorialStep& step) {
   GameObject* root = MakeDialogRoot(step.dialog, false);
   auto* dialog = root->AddComponent<TutorialMenuSplash>();
   dialog->splashName = step.id;
-  dialog->positionOnScene = {0, 3.2f, kDialogZ};
+  dialog->positionOnScene = {0, 0, kDialogZ};
   dialog->hidePrevious = false;
   dialog->canBeClosedByBackButton = false;
   // The race goes on under a hint: the player reads it while driving.
   dialog->paused = false;
+  // The hint stands at the bottom of the screen, between the driving pads and under the rover,
+  // where it covers neither the dials nor the pop-ups under them, at any window size.
+  GameObject* place = CreateGameObject("HintPlace", &root->transform());
+  auto* pin = place->AddComponent<DHCameraAnchor>();
+  pin->anchor = DHCameraAnchor::Anchor::LowerCenter;
+  Transform* at = &place->transform();
   // The hint's own panel is the background fade: a tap released on it takes the hint away.
   const std::string name = step.dialog;
-  SpriteRenderer* fade = MenuSpriteNamed(name + "Fade", &root->transform(), "tutorial_fade", {0, 0, 0.5f});
+  SpriteRenderer* fade = MenuSpriteNamed(name + "Fade", at, "tutorial_fade", {kHintX, kHintY, 0.5f});
+  fade->SetDimensions({kHintWidth * 50, kHintHeight * 50});
   auto* collider = fade->gameObject().AddComponent<UICollider>();
-  collider->SetSize({12.8f, 3.0f, 0.1f});
+  collider->SetSize({kHintWidth, kHintHeight, 0.1f});
   // Only the hint's own panel hears taps (a full-screen catcher would swallow the driving
   // controls while the hint is up).
   dialog->menuUIItem = Ref(collider);
-  TextMesh* text = MakeKeyText("Text", &root->transform(), step.textKey, {0, 0, 0.2f}, 0.6f, 1000);
+  TextMesh* text = MakeKeyText("Text", at, step.textKey, {kHintX, kHintY, 0.2f}, 0.55f, kHintWidth * 50 / 0.55f * 0.9f);
   dialog->tutorialObject = {Ref(&text->gameObject())};
   return dialog;
 }

@@ -1,5 +1,8 @@
 #include "content/scenes/RaceScreen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/Scenes.h"
 #include "ui/util/CameraConfig.h"
@@ -7,6 +10,7 @@
 #include "ui/util/CameraController.h"
 #include "gameplay/camera/GlobalCam.h"
 #include "vehicle/car/CarController.h"
+#include "gameplay/hud/BatteryIndicator.h"
 #include "gameplay/hud/Instruments.h"
 #include "gameplay/level/BackgroundLoader.h"
 #include "gameplay/level/BackgroundParallax.h"
@@ -19,6 +23,7 @@
 #include "ui/presets/Presets.h"
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/text/TextPresets.h"
+#include "ui/anim/DOEGroupAnimators.h"
 #include "ui/widgets/Bars.h"
 
 namespace DH::Content {
@@ -100,14 +105,16 @@ struct Needle {
   GameObject* shadow;
 };
 
-// A dial face with its rim, and a needle (pointing up at rotation 0) with its shadow.
-Needle DialFace(Transform* dial, float z) {
+// A dial face with its rim, and a needle (pointing up at rotation 0) with its shadow; the needle
+// turns on `pivot` when given (a scale turned against the dial), else on the dial.
+Needle DialFace(Transform* dial, float z, Transform* pivot = nullptr) {
   Art("Face", dial, "dial_face", {0, 0, z + 0.05f});
   Art("Rim", dial, "dial_rim", {0, 0, z + 0.04f});
   Art("Hub", dial, "dial_hub", {0, 0, z - 0.03f});
-  SpriteRenderer* shadow = Art("NeedleShadow", dial, "needle_shadow", {0.06f, -0.06f, z + 0.01f});
+  Transform* turn = pivot ? pivot : dial;
+  SpriteRenderer* shadow = Art("NeedleShadow", turn, "needle_shadow", {0.06f, -0.06f, z + 0.01f});
   shadow->SetAnchor(Anchor::LowerCenter);
-  SpriteRenderer* needle = Art("Needle", dial, "needle", {0, 0, z - 0.02f});
+  SpriteRenderer* needle = Art("Needle", turn, "needle", {0, 0, z - 0.02f});
   needle->SetAnchor(Anchor::LowerCenter);
   return {&needle->gameObject(), &shadow->gameObject()};
 }
@@ -133,6 +140,21 @@ UICollider* RoundButton(const std::string& name, Transform* parent, Vector3 loca
   return touch;
 }
 
+// Keeps the dials' row between the corner panels on narrow screens: the row is scaled down when
+// the screen is too narrow for it beside the distance panel (left) and the pause button (right).
+class DialRowFit : public Component {
+ public:
+  float halfWidth = 7.6f;     // the row's half width at scale 1, interface units
+  float cornerWidth = 3.9f;   // the wider corner's reach from its edge (the distance panel)
+
+ protected:
+  void LateUpdate() override {
+    const float room = CameraConfig::ScreenWidthPerUnits() / 2 - cornerWidth;
+    const float scale = std::clamp(room / halfWidth, 0.5f, 1.f);
+    if (std::fabs(transform().localScale().x - scale) > 1e-4f) transform().SetLocalScale(scale);
+  }
+};
+
 }  // namespace
 
 CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHost, GameObject* pauseButton,
@@ -144,6 +166,7 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   Transform* upperLeft = Pinned("UpperLeft", screen, A::UpperLeft, -1);
   Transform* upperRight = Pinned("UpperRight", screen, A::UpperRight, -1);
   Transform* upperCenter = Pinned("UpperCenter", screen, A::UpperCenter, -1);
+  upperCenter->gameObject().AddComponent<DialRowFit>();
 
   // --- the driving buttons ---
   auto* controller = controllerHost->AddComponent<CarController>();
@@ -182,7 +205,7 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   Arc("Red", battery, "dial_red", 307.5f, 21, 0.025f);
   Transform* batteryPivot = &Node("Pivot", battery, {0, 0, 0})->transform();
   batteryPivot->SetLocalRotation(52.5f);
-  Needle bn = DialFace(batteryPivot, 0);
+  Needle bn = DialFace(battery, 0, batteryPivot);
   Art("Icon", battery, "battery_icon", {0, -0.55f, -0.04f});
   SpriteRenderer* lamp = Art("Lamp", battery, "lamp", {0.75f, -0.85f, -0.05f});
   SpriteRenderer* empty = Art("EnergyLow", battery, "energy_low", {0, -1.15f, -0.06f});
@@ -203,7 +226,7 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   voltmeter->needleShadowTransform = Ref(vn.shadow);
 
   // --- tilt and altitude ---
-  Transform* tilt = &Node("TiltSensor", upperCenter, {-6.1f, -1.2f, 0})->transform();
+  Transform* tilt = &Node("TiltSensor", upperCenter, {-6.3f, -1.2f, 0})->transform();
   Art("Face", tilt, "tilt_face", {0, 0, 0.05f});
   SpriteRenderer* tiltNeedle = Art("Needle", tilt, "tilt_needle", {0, 0, 0});
   ShadowTextMesh* tiltText = RaceLabel("Angle", tilt, "0", {0, -1.1f, -0.02f}, 0.45f);
@@ -220,7 +243,7 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
 
   // --- distance, record and time ---
   Transform* distance = &Node("Distance", upperLeft, {0.4f, -0.8f, 0})->transform();
-  Art("Back", distance, "panel", {1.7f, -0.5f, 0.05f})->SetScale({3.2f, 2.4f, 1});
+  Art("Back", distance, "panel", {1.7f, -0.75f, 0.05f})->SetScale({3.2f, 2.4f, 1});
   ShadowTextMesh* meters = RaceLabel("OdometrReal", distance, "0", {2.3f, 0, -0.01f}, 1.0f, Anchor::MiddleRight);
   auto* odometer = meters->gameObject().AddComponent<OdometrReal>();
   odometer->textMesh = Ref(meters);
@@ -253,9 +276,36 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
   TextMesh* levelText = MakeText("Text", &level->transform(), "", {0, 0, -0.01f}, 0.8f);
   levelText->gameObject().SetActive(false);
   newLevel->textMesh = Ref(levelText);
+  // --- the battery pointer, at the right edge ---
+  {
+    Transform* middleRight = Pinned("MiddleRight", screen, A::MiddleRight, -1);
+    GameObject* pointer = Node("BatteryIndicator", middleRight, {-1.5f, 0, 0});
+    Art("Back", &pointer->transform(), "panel", {-0.25f, 0, 0.05f})->SetScale({2.3f, 1.5f, 1});
+    Art("Battery", &pointer->transform(), "battery_icon", {-0.45f, 0.3f, -0.01f})->SetScale({1.3f, 1.3f, 1});
+    ShadowTextMesh* ahead = RaceLabel("MetresAhead", &pointer->transform(), "", {-0.45f, -0.32f, -0.01f}, 0.45f);
+    ahead->ShadowMesh();  // made now, so that the fade takes it along
+    SpriteRenderer* arrow = Art("Pointer", &pointer->transform(), "pointer", {0.75f, 0, -0.01f}, -90);
+    auto* battery = pointer->AddComponent<BatteryIndicator>();
+    battery->textMesh = Ref(ahead);
+    battery->indicator = Ref(arrow);
+    if (GlobalCam* cam = FindObjectOfType<GlobalCam>(true)) battery->planetCamera = cam->planetCamera;
+    // Added last: it fades every sprite and text of the pointer, the distance's shadow included.
+    auto* fade = pointer->AddComponent<::DOEFade>();
+    fade->endValue = 0;
+    fade->duration = BatteryIndicator::ANIMATION_DURATION;
+    battery->fade = Ref(fade);
+  }
+
   if (recordMessage) {
-    recordMessage->transform().SetParent(upperCenter, false);
-    recordMessage->transform().SetLocalPosition({0, -6.8f, 0});
+    // Under the distance it is a record of, clear of the dials and the pop-ups under them.
+    recordMessage->transform().SetParent(upperLeft, false);
+    recordMessage->transform().SetLocalPosition({0.3f, -3.7f, 0});
+    if (auto* booble = recordMessage->GetComponent<MessageBooble>())
+      if (TextMesh* t = booble->textMesh.get()) {
+        t->transform().SetLocalPosition({0, 0, t->transform().localPosition().z});
+        t->SetAnchor(Anchor::MiddleLeft);
+        t->SetScale({0.8f, 0.8f, 1});
+      }
   }
   if (pauseButton) {
     pauseButton->transform().SetParent(upperRight, false);

@@ -251,8 +251,9 @@ void OdometrRecord::OnEnable() {
     return;
   }
   if (ShadowTextMesh* t = textMesh.get())
+    // The same unit style as the distance beside it ("297 m").
     t->setText(TextPresets::Get(TextPresets::BEST) +
-               TextFormatter::FormatNumber(static_cast<int>(std::trunc(run.recordMileage()))) + "M");
+               TextFormatter::FormatNumber(static_cast<int>(std::trunc(run.recordMileage()))) + " m");
 }
 
 void StopwatchReal::OnEnable() {

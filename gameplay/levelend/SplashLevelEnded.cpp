@@ -335,6 +335,12 @@ Engine::Routine SplashLevelEnded::showContent() {
     Engine::Log::Warning("SplashLevelEnded.showContent (951654) : name:" + gameObject().name() + " gameMode.Id:" +
                          std::to_string(CoreData::gameMode() ? static_cast<int>(CoreData::gameMode()->Id()) : 0));
   if (c->enableAdButton) co_await EndSlideIn(middleRightAnchorOffset, 8, 0.2f);
+  if (Engine::GameObject* left = middleLeftAnchorOffset.get()) {
+    // Alone, the left block takes the middle instead of leaving the right half empty.
+    Engine::Transform& t = left->transform();
+    if (!middleLeftHomeX_) middleLeftHomeX_ = t.localPosition().x;
+    t.SetLocalPosition({c->enableAdButton ? *middleLeftHomeX_ : 0.f, t.localPosition().y, t.localPosition().z});
+  }
   co_await EndSlideIn(middleLeftAnchorOffset, -8, 0.2f);
   setAdEnable(true);
   co_await EndZoomIn(lowerCenterAnchor, 0.2f);

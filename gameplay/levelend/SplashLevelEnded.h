@@ -4,6 +4,7 @@
 // and, after a failure in a run that took a checkpoint, the continue panel. The current mode
 // builds what it shows (its level-end configuration hooks, which also credit the award) and
 // decides what closing it leads to. It does not stop the game time: the race goes on behind it.
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -88,6 +89,9 @@ class SplashLevelEnded : public SplashBase {
   // came back from the background) shows what it showed and does not run the mode's hook again,
   // so the award is credited once.
   std::shared_ptr<LevelEndedConfiguration> runConfiguration_;
+  // Where the layout puts the left middle block beside a video offer; without an offer it
+  // stands in the middle.
+  std::optional<float> middleLeftHomeX_;
   CoreData::GameState configuredState_ = CoreData::GameState::none;
   Engine::Subscription stateWatch_;
   Engine::SubscriptionSet opened_, ads_;

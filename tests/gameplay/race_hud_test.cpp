@@ -282,7 +282,8 @@ TEST_F(RaceHud, TheRecordTextShowsTheBestDistanceUntilTheLevelIsFinished) {
   Level().setRecordMileage(347.9f);
   go.SetActive(false);
   go.SetActive(true);
-  EXPECT_EQ(best->textMesh->text(), TextPresets::Get(TextPresets::BEST) + "347M");
+  // Written in the unit style of the distance beside it ("297 m").
+  EXPECT_EQ(best->textMesh->text(), TextPresets::Get(TextPresets::BEST) + "347 m");
   Level().setMissionWasComplete(true);
   go.SetActive(false);
   go.SetActive(true);
