@@ -48,6 +48,7 @@
 #include "services/MinorSDKs.h"
 #include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
+#include "ui/widgets/ScreenFit.h"
 #include "ui/presets/AnimationPresets.h"
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/text/TextPresets.h"
@@ -336,9 +337,11 @@ void BuildGame() {
 
   // The interface: the build screen and the race screen.
   GameObject* buildScreen = CreateGameObject("LevelManagerUIElement");
+  // The build screen was laid out for the 1280 x 720 view; a narrower window shows it smaller.
+  buildScreen->AddComponent<UI::ScaleToScreen>();
   auto* play = MakeButton<UI::SimpleBtn>("BtnPlay", &buildScreen->transform(), "btn_green", {9.3f, -5.2f, -1},
                                          TextPresets::Get("BTN_PLAY"));
-  auto* menu = MakeButton<UI::SimpleBtn>("BtnMainMenu", &buildScreen->transform(), "btn_yellow", {-9.3f, 5.3f, -1},
+  auto* menu = MakeButton<UI::SimpleBtn>("BtnMainMenu", &buildScreen->transform(), "btn_yellow", {-8.9f, 5.3f, -1},
                                          TextPresets::Get("BTN_MENU"));
   auto* constructorMessage = CreateGameObject("ContructorMessageBooble", &buildScreen->transform());
   auto* constructorBooble = constructorMessage->AddComponent<MessageBooble>();
