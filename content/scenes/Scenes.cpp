@@ -343,6 +343,13 @@ void BuildGame() {
                                          TextPresets::Get("BTN_PLAY"));
   auto* menu = MakeButton<UI::SimpleBtn>("BtnMainMenu", &buildScreen->transform(), "btn_yellow", {-8.9f, 5.3f, -1},
                                          TextPresets::Get("BTN_MENU"));
+  // The balances beside the upgrade prices: coins and crystals at the top right.
+  BuildMoneyBar(&buildScreen->transform(), "CoinBar", CurrencyType::COINS, false)
+      ->transform()
+      .SetLocalPosition({4.3f, 5.75f, -0.5f});
+  BuildMoneyBar(&buildScreen->transform(), "CrystalBar", CurrencyType::CRYSTALS, false)
+      ->transform()
+      .SetLocalPosition({9.0f, 5.75f, -0.5f});
   auto* constructorMessage = CreateGameObject("ContructorMessageBooble", &buildScreen->transform());
   auto* constructorBooble = constructorMessage->AddComponent<MessageBooble>();
   constructorBooble->textMesh = Engine::Ref(MakeText("Text", &constructorMessage->transform(), "", {0, 3.2f, -1}, 0.8f, 900));

@@ -114,6 +114,8 @@ void BuildAreaUIView::OnEnable() {
     subs_ += model->PartSlotWasUpdated.Subscribe([this](PartSlot* s) { slotWasUpdated(s); });
     subs_ += model->PartWasUsed.Subscribe([this](PT t) { updateUsingParts(t); });
   }
+  subs_ += CoreDataShop::NewEquipmentIsActive().Subscribe(
+      [this](CoreDataShop::EquipmentPackType, int) { userEquipmentChanged(); });
   subs_ += KesMediationSDK::OnAdVideoFinished().Subscribe([this](int adType) { AdInterstitialFinished(adType); });
   subs_ += CameraConfig::OnCameraZoomFactorChanged().Subscribe([this] { RelayoutStrip(); });
   subs_ += Engine::Screen::resized().Subscribe([this] { RelayoutStrip(); });
