@@ -118,6 +118,32 @@ void AddEquipmentSprites(SpriteCollection& c) {
   }
 }
 
+// The worn cockpit on the cabin of the build screen and the miniatures: the part table's cabin
+// picture in each cockpit item's colour, under the item's sprite id, so the figure there dresses
+// its cabin as the race pilot's cockpit is dressed.
+void AddCockpitSkins() {
+  std::shared_ptr<SpriteCollection> parts = SpriteCollection::Find("parts");
+  if (!parts) return;
+  const SpriteDefinition* cabin = parts->Get(parts->GetSpriteIdByName("cabin"));
+  if (!cabin) return;
+  const SpriteDefinition plain = *cabin;
+  for (const auto& [id, record] : CoreDataShop::AllEquipComplect()) {
+    if (!record || PackOfName(record->Name) != CoreDataShop::EquipmentPackType::cockpit) continue;
+    const std::string style = StyleOf(record->Name);
+    auto found = Styles().find(style);
+    const Color colour = found != Styles().end() ? found->second.cockpit : HashColour(style + "c");
+    for (const auto& [element, spriteId] : record->Parts) {
+      if (element != ET::hero_cockpit || parts->IsValidSpriteId(spriteId)) continue;
+      SpriteDefinition def = plain;
+      def.id = spriteId;
+      def.name = record->Name;
+      // The plain cockpit keeps the cabin's own colour.
+      if (spriteId != Hero::PlainCabinSpriteID) def.color = colour;
+      parts->Add(def);
+    }
+  }
+}
+
 SpriteRenderer* Piece(const std::string& name, Transform* parent, const SpriteCollectionPtr& sprites, int id,
                       Vector3 local, float rotation = 0) {
   GameObject* go = CreateGameObject(name, parent);
@@ -146,6 +172,7 @@ std::shared_ptr<SpriteCollection> HeroSprites() {
   if (!Ctx<HeroStyles>().read)
     if (auto text = Resources::LoadText(kTable)) ReadStyles(*text);
   AddEquipmentSprites(*c);
+  AddCockpitSkins();
   return c;
 }
 
