@@ -337,8 +337,9 @@ void BuildGame() {
 
   // The interface: the build screen and the race screen.
   GameObject* buildScreen = CreateGameObject("LevelManagerUIElement");
-  // The build screen was laid out for the 1280 x 720 view; a narrower window shows it smaller.
-  buildScreen->AddComponent<UI::ScaleToScreen>();
+  // The build screen was laid out for the 1280 x 720 view; a narrower window shows it smaller, a
+  // window whose zoom shows more units (800 x 600) larger, so it always spans the window.
+  buildScreen->AddComponent<UI::ScaleToScreen>()->grow = true;
   auto* play = MakeButton<UI::SimpleBtn>("BtnPlay", &buildScreen->transform(), "btn_green", {9.3f, -5.2f, -1},
                                          TextPresets::Get("BTN_PLAY"));
   auto* menu = MakeButton<UI::SimpleBtn>("BtnMainMenu", &buildScreen->transform(), "btn_yellow", {-8.9f, 5.3f, -1},
