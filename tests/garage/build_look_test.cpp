@@ -211,7 +211,8 @@ TEST_F(BuildLook, TheBuildScreenLaysOutFromTheWindowsSizeAlone) {
   EXPECT_LT(Differing(a1024, Shot(path("f1024.png"))), 1024 * 768 / 100) << "4:3 after 1280 x 720 as 4:3 from the start";
 }
 
-// The menu's row of buttons at 4:3: seven buttons, none touching the next.
+// The menu's row of buttons at 4:3: seven buttons, none touching the next; and a page without a
+// number of its own stays in view through a resize.
 TEST_F(BuildLook, TheMenusButtonRowFitsA43Window) {
   std::ifstream in(std::string(DH_SOURCE_DIR) + "/scripts/menu_road.input");
   std::stringstream text;
@@ -223,11 +224,25 @@ TEST_F(BuildLook, TheMenusButtonRowFitsA43Window) {
   std::istringstream lines(road);
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("screenshot ", 0) != 0) script += line + "\n";
-  const std::string shot = (dir / "menu1024.png").string();
-  script += "wait 400\nresize 1024 768\nwait 30\nscreenshot " + shot + "\n";
+  const std::string shot = (dir / "menu1024.png").string(), planets = (dir / "planets800.png").string();
+  script += "wait 400\nresize 1024 768\nwait 30\nscreenshot " + shot +
+            "\n"
+            "# the planets page (a page of its own without a number) through a resize to 800 x 600\n"
+            "tap PlanetsBtn\n"
+            "wait 90\n"
+            "resize 800 600\n"
+            "wait 30\n"
+            "screenshot " +
+            planets + "\n";
   GameRunResult r = Play(script);
   nlohmann::json rep;
-  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot}, rep));
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot, planets}, rep));
+  // The camera stays on the page in view: its backdrop fills the whole window.
+  const Engine::RgbaImage page = Shot(planets);
+  ASSERT_EQ(page.width(), 800);
+  const Engine::Rgba8 backdrop = page.At(400, 120);
+  EXPECT_GT(CountNear(page, {0, 0, 800, 600}, backdrop, 3), 800 * 600 * 7 / 10) << "the planets page fills the window";
+  EXPECT_EQ(CountNear(page, {0, 0, 800, 600}, Hex(0x1B2038), 2), 0) << "no bare window below the page";
   EXPECT_EQ(rep["scene"], "MenuNew");
   const Engine::RgbaImage image = Shot(shot);
   // Runs of button colour along the row's middle line, near the window's bottom.
