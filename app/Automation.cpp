@@ -28,8 +28,9 @@ namespace DH::App {
 
 namespace {
 
-constexpr float kFrameWidth = 1280;
-constexpr float kFrameHeight = 720;
+// The frame a script starts in; `resize` gives it another size.
+constexpr int kFrameWidth = 1280;
+constexpr int kFrameHeight = 720;
 // How long a tap on a named item waits for whatever covers it to clear (2 s).
 constexpr int kTapCoveredFrames = 120;
 
@@ -112,6 +113,11 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
   std::istringstream in(text);
   std::string raw;
   int lineNo = 0;
+  // Points are checked against the frame as the script's resizes leave it.
+  int frameW = kFrameWidth, frameH = kFrameHeight;
+  auto frameText = [&] {
+    return "the " + std::to_string(frameW) + " x " + std::to_string(frameH) + " frame";
+  };
   auto refuse = [&](const std::string& why) {
     error = std::to_string(lineNo) + ": " + why;
     return false;
@@ -153,18 +159,20 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         c.name = w[1];
       } else if (w.size() == 3) {
         c.kind = K::TapPoint;
-        if (!ReadNumber(w[1], 0, kFrameWidth - 1, c.x) || !ReadNumber(w[2], 0, kFrameHeight - 1, c.y))
-          return refuse("tap takes a point inside the 1280 x 720 frame (0-1279, 0-719) or a name");
+        const float maxX = static_cast<float>(frameW - 1), maxY = static_cast<float>(frameH - 1);
+        if (!ReadNumber(w[1], 0, maxX, c.x) || !ReadNumber(w[2], 0, maxY, c.y))
+          return refuse("tap takes a point inside " + frameText() + " (0-" + std::to_string(frameW - 1) + ", 0-" +
+                        std::to_string(frameH - 1) + ") or a name");
       } else {
         return refuse("tap takes X Y or a name");
       }
     } else if (verb == "drag") {
       long n = 0;
       c.kind = K::Drag;
-      if (w.size() != 6 || !ReadNumber(w[1], 0, kFrameWidth - 1, c.x) || !ReadNumber(w[2], 0, kFrameHeight - 1, c.y) ||
-          !ReadNumber(w[3], 0, kFrameWidth - 1, c.x2) || !ReadNumber(w[4], 0, kFrameHeight - 1, c.y2) ||
-          !ReadInt(w[5], 1, 100000, n))
-        return refuse("drag takes two points inside the 1280 x 720 frame and a positive number of frames");
+      const float maxX = static_cast<float>(frameW - 1), maxY = static_cast<float>(frameH - 1);
+      if (w.size() != 6 || !ReadNumber(w[1], 0, maxX, c.x) || !ReadNumber(w[2], 0, maxY, c.y) ||
+          !ReadNumber(w[3], 0, maxX, c.x2) || !ReadNumber(w[4], 0, maxY, c.y2) || !ReadInt(w[5], 1, 100000, n))
+        return refuse("drag takes two points inside " + frameText() + " and a positive number of frames");
       c.frames = static_cast<int>(n);
     } else if (verb == "press" || verb == "hold" || verb == "release") {
       c.kind = verb == "press" ? K::Press : verb == "hold" ? K::Hold : K::Release;
@@ -177,6 +185,18 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
       if (text.empty()) return refuse("type takes the text to type");
       c.kind = K::Type;
       c.name = text;
+    } else if (verb == "resize") {
+      long width = 0, height = 0;
+      if (w.size() != 3 || !ReadInt(w[1], kMinFrameWidth, kMaxFrameWidth, width) ||
+          !ReadInt(w[2], kMinFrameHeight, kMaxFrameHeight, height))
+        return refuse("resize takes a width of " + std::to_string(kMinFrameWidth) + "-" +
+                      std::to_string(kMaxFrameWidth) + " and a height of " + std::to_string(kMinFrameHeight) + "-" +
+                      std::to_string(kMaxFrameHeight) + " pixels");
+      c.kind = K::Resize;
+      c.width = static_cast<int>(width);
+      c.height = static_cast<int>(height);
+      frameW = c.width;
+      frameH = c.height;
     } else if (verb == "screenshot") {
       // The path is the rest of the line, so it may hold blanks.
       const size_t at = raw.find("screenshot") + std::string("screenshot").size();
@@ -261,7 +281,7 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
         done = false;
         break;
       case K::TapPoint:
-        Engine::Input::Tap({c.x, kFrameHeight - c.y});
+        Engine::Input::Tap({c.x, static_cast<float>(Engine::Screen::height()) - c.y});
         break;
       case K::TapName: {
         auto p = TouchItemCentre(c.name);
@@ -286,7 +306,8 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
       case K::Drag: {
         // Down on the first frame, a move on each later one, lifted with the last move.
         const float k = static_cast<float>(framesInCommand_) / static_cast<float>(c.frames);
-        const Engine::Vector2 at{c.x + (c.x2 - c.x) * k, kFrameHeight - (c.y + (c.y2 - c.y) * k)};
+        const Engine::Vector2 at{c.x + (c.x2 - c.x) * k,
+                                 static_cast<float>(Engine::Screen::height()) - (c.y + (c.y2 - c.y) * k)};
         if (framesInCommand_ == 0) Engine::Input::PushTouchDown(at);
         else Engine::Input::PushTouchMove(at);
         done = framesInCommand_ >= c.frames;
@@ -305,6 +326,24 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
       case K::Type:
         Engine::Input::PushText(c.name);
         break;
+      case K::Resize: {
+        if (!renderer) {
+          Fail(c, "no window or frame to resize");
+          return false;
+        }
+        if (framesInCommand_ == 0) renderer->RequestOutputSize(c.width, c.height);
+        else renderer->FollowWindowSize();
+        // Done once the frame has the size (at once headless; a window may take a few frames).
+        if (renderer->outputWidth() == c.width && renderer->outputHeight() == c.height) break;
+        if (framesInCommand_ >= kResizeWaitFrames) {
+          Fail(c, "the window stayed " + std::to_string(renderer->outputWidth()) + " x " +
+                      std::to_string(renderer->outputHeight()) + " for " + std::to_string(kResizeWaitFrames) +
+                      " frames");
+          return false;
+        }
+        done = false;
+        break;
+      }
       case K::Screenshot: {
         if (!renderer) {
           Fail(c, "no picture to take");

@@ -7,13 +7,16 @@
 //   wait-scene NAME [timeout F]      until NAME is the active scene
 //   wait-state NAME [timeout F]      until the game state is NAME (a CoreData::GameState member)
 //   wait-object NAME [timeout F]     until an active object of that name exists
-//   tap X Y                          a one-frame touch at pixel (X, Y) of the 1280 x 720 frame,
-//                                    counted from its top-left corner as in a screenshot
+//   tap X Y                          a one-frame touch at pixel (X, Y) of the frame (1280 x 720
+//                                    until a resize), counted from its top-left corner as in a
+//                                    screenshot
 //   tap NAME                         a one-frame touch at the centre of the named touch item
 //   drag X1 Y1 X2 Y2 FRAMES          a touch at (X1, Y1) moved evenly to (X2, Y2) over FRAMES
 //                                    frames and lifted there (a few frames make a flick)
 //   press KEY | hold KEY | release KEY   KEY: back, left, right, up, down, space
 //   screenshot PATH                  a PNG of the last drawn frame
+//   resize W H                       the window (or the headless frame) becomes W x H pixels, as
+//                                    a player resizing the window; waits until the frame has it
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +30,7 @@ class Renderer;
 namespace DH::App {
 
 struct ScriptCommand {
-  enum class Kind { Wait, WaitScene, WaitState, WaitObject, TapPoint, TapName, Drag, Press, Hold, Release, Type, Screenshot };
+  enum class Kind { Wait, WaitScene, WaitState, WaitObject, TapPoint, TapName, Drag, Press, Hold, Release, Type, Screenshot, Resize };
   Kind kind = Kind::Wait;
   int line = 0;          // 1-based line in the script file
   std::string source;    // the line as written, for messages
@@ -35,11 +38,16 @@ struct ScriptCommand {
   int frames = 0;        // wait: frames to run; waits for a condition: the timeout
   float x = 0, y = 0;    // tap X Y: top-left pixels; drag: where the touch begins
   float x2 = 0, y2 = 0;  // drag: where it is lifted
+  int width = 0, height = 0;  // resize: the new frame size in pixels
   Engine::KeyCode key = Engine::KeyCode::Back;
 };
 
 // A wait for a condition gives up after this many frames unless the line names its own timeout.
 constexpr int kDefaultWaitTimeout = 6000;
+// How long a resize waits for the window to take the size it asked for (2 s).
+constexpr int kResizeWaitFrames = 120;
+// The sizes a resize accepts.
+constexpr int kMinFrameWidth = 320, kMinFrameHeight = 240, kMaxFrameWidth = 7680, kMaxFrameHeight = 4320;
 
 // Parses a whole script; on the first bad line, false and "LINE: reason" in `error`.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);

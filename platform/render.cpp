@@ -694,6 +694,15 @@ void Renderer::ResizeOutput(int width, int height) {
   ResizeScreen(width, height);
 }
 
+void Renderer::RequestOutputSize(int width, int height) {
+  if (!window_) {
+    ResizeOutput(width, height);
+    return;
+  }
+  SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+  FollowWindowSize();
+}
+
 void Renderer::FollowWindowSize() {
   if (!sdl_) return;
   int w = 0, h = 0;

@@ -186,6 +186,9 @@ class Renderer {
   void ResizeOutput(int width, int height);
   // A window takes its current size now (the input step calls it on a resize report).
   void FollowWindowSize();
+  // Asks for a new output size as a player resizing the window would: a memory surface takes it
+  // at once, a window is resized and its frame follows the size the window gets.
+  void RequestOutputSize(int width, int height);
 
   // The renderer the scene components draw with (the most recently made one unless set).
   static Renderer* Current();

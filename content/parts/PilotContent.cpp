@@ -25,6 +25,8 @@ using ET = CoreDataShop::EquipmentElementType;
 namespace {
 
 constexpr const char* kTable = "Art/hero_sprites";
+// The height of the helmet's centre over the figure's seat.
+constexpr float kFigureHeadHeight = 2.1f;
 
 struct Style {
   Color helmet, top, bottom, cockpit;
@@ -116,6 +118,32 @@ void AddEquipmentSprites(SpriteCollection& c) {
   }
 }
 
+// The worn cockpit on the cabin of the build screen and the miniatures: the part table's cabin
+// picture in each cockpit item's colour, under the item's sprite id, so the figure there dresses
+// its cabin as the race pilot's cockpit is dressed.
+void AddCockpitSkins() {
+  std::shared_ptr<SpriteCollection> parts = SpriteCollection::Find("parts");
+  if (!parts) return;
+  const SpriteDefinition* cabin = parts->Get(parts->GetSpriteIdByName("cabin"));
+  if (!cabin) return;
+  const SpriteDefinition plain = *cabin;
+  for (const auto& [id, record] : CoreDataShop::AllEquipComplect()) {
+    if (!record || PackOfName(record->Name) != CoreDataShop::EquipmentPackType::cockpit) continue;
+    const std::string style = StyleOf(record->Name);
+    auto found = Styles().find(style);
+    const Color colour = found != Styles().end() ? found->second.cockpit : HashColour(style + "c");
+    for (const auto& [element, spriteId] : record->Parts) {
+      if (element != ET::hero_cockpit || parts->IsValidSpriteId(spriteId)) continue;
+      SpriteDefinition def = plain;
+      def.id = spriteId;
+      def.name = record->Name;
+      // The plain cockpit keeps the cabin's own colour.
+      if (spriteId != Hero::PlainCabinSpriteID) def.color = colour;
+      parts->Add(def);
+    }
+  }
+}
+
 SpriteRenderer* Piece(const std::string& name, Transform* parent, const SpriteCollectionPtr& sprites, int id,
                       Vector3 local, float rotation = 0) {
   GameObject* go = CreateGameObject(name, parent);
@@ -144,7 +172,43 @@ std::shared_ptr<SpriteCollection> HeroSprites() {
   if (!Ctx<HeroStyles>().read)
     if (auto text = Resources::LoadText(kTable)) ReadStyles(*text);
   AddEquipmentSprites(*c);
+  AddCockpitSkins();
   return c;
+}
+
+Hero* MakeFigure(Transform* parent, const std::string& name, Vector3 seatOffset, float scale) {
+  auto sprites = HeroSprites();
+  GameObject* figure = CreateGameObject(name, parent);
+  auto* hero = figure->AddComponent<Hero>();
+  Transform* pt = &figure->transform();
+  if (seatOffset.x != 0 || seatOffset.y != 0 || seatOffset.z != 0 || scale != 1) {
+    GameObject* seat = CreateGameObject("Seat", pt);
+    seat->transform().SetLocalPosition(seatOffset);
+    seat->transform().SetLocalScale(Vector3{scale, scale, 1});
+    pt = &seat->transform();
+  }
+  // Back elements first (further back), then the body, then the front arm.
+  hero->backlegSprite = Ref(Piece("BackLeg", pt, sprites, PlainIdOf(ET::hero_backleg), {0.75f, 0.2f, 0.07f}, 84));
+  hero->backfootSprite = Ref(Piece("BackFoot", pt, sprites, PlainIdOf(ET::hero_backfoot), {1.35f, 0.05f, 0.07f}));
+  hero->backarmSprite = Ref(Piece("BackArm", pt, sprites, PlainIdOf(ET::hero_backarm), {0.15f, 1.25f, 0.06f}, 35));
+  hero->backforearmSprite =
+      Ref(Piece("BackForearm", pt, sprites, PlainIdOf(ET::hero_backforearm), {0.55f, 0.95f, 0.06f}, 75));
+  hero->assSprite = Ref(Piece("Ass", pt, sprites, PlainIdOf(ET::hero_ass), {-0.05f, 0.15f, 0.04f}));
+  hero->legSprite = Ref(Piece("Leg", pt, sprites, PlainIdOf(ET::hero_leg), {0.65f, 0.25f, 0.03f}, 80));
+  hero->footSprite = Ref(Piece("Foot", pt, sprites, PlainIdOf(ET::hero_foot), {1.25f, 0.1f, 0.03f}));
+  hero->bellySprite = Ref(Piece("Belly", pt, sprites, PlainIdOf(ET::hero_belly), {0.05f, 0.45f, 0.02f}));
+  hero->torsoSprite = Ref(Piece("Torso", pt, sprites, PlainIdOf(ET::hero_torso), {0, 1.05f, 0.01f}, -6));
+  hero->neckSprite = Ref(Piece("Neck", pt, sprites, PlainIdOf(ET::hero_neck), {0.08f, 1.72f, 0.015f}));
+  hero->armSprite = Ref(Piece("Arm", pt, sprites, PlainIdOf(ET::hero_arm), {0.2f, 1.2f, -0.01f}, 40));
+  hero->forearmSprite = Ref(Piece("Forearm", pt, sprites, PlainIdOf(ET::hero_forearm), {0.62f, 0.9f, -0.02f}, 78));
+  Piece("Glove", pt, sprites, 21, {0.95f, 0.85f, -0.025f});
+  GameObject* headObject = CreateGameObject("Head", pt);
+  headObject->transform().SetLocalPosition({0.15f, kFigureHeadHeight, 0});
+  hero->headSprite = Ref(Piece("Helmet", &headObject->transform(), sprites, PlainIdOf(ET::hero_head), {0, 0, 0}));
+  Piece("Visor", &hero->headSprite->transform(), sprites, 20, {0.22f, 0.02f, -0.005f});
+  // The slots are read anew from the fields set here (and the carrier's cockpit set later).
+  hero->allSprites.clear();
+  return hero;
 }
 
 void SeatPilot(Part& cabin) {
@@ -176,46 +240,28 @@ void SeatPilot(Part& cabin) {
   // is a hit on the head. The cockpit is open above, so that shape reaches a little past the top
   // of the box: whatever presses onto the top of the cabin (the ground under a rover that lands on
   // its roof) reaches his head, while the box's sides and floor keep it out.
-  constexpr float kHeadHeight = 2.1f, kHeadRadius = 0.5f, kHeadAbove = -0.3f;
+  constexpr float kHeadRadius = 0.5f, kHeadAbove = -0.3f;
   constexpr float kHeadReachAboveBox = 0.15f;
-  GameObject* pilot = CreateGameObject("Pilot", &go.transform());
-  const Vector3 seat{centre.x - size.x * 0.1f, top + kHeadAbove - kHeadRadius - kHeadHeight, 0};
+  Hero* hero = MakeFigure(&go.transform(), "Pilot", {}, 1);
+  GameObject* pilot = &hero->gameObject();
+  const Vector3 seat{centre.x - size.x * 0.1f, top + kHeadAbove - kHeadRadius - kFigureHeadHeight, 0};
   pilot->transform().SetLocalPosition(seat);
   pilot->SetLayer(LayerPresets::BODY);
   pilot->SetTag(TagPresets::Hero);
-  Transform* pt = &pilot->transform();
-  auto* hero = pilot->AddComponent<Hero>();
-  // Back elements first (further back), then the body, then the front arm.
-  hero->backlegSprite = Ref(Piece("BackLeg", pt, sprites, PlainIdOf(ET::hero_backleg), {0.75f, 0.2f, 0.07f}, 84));
-  hero->backfootSprite = Ref(Piece("BackFoot", pt, sprites, PlainIdOf(ET::hero_backfoot), {1.35f, 0.05f, 0.07f}));
-  hero->backarmSprite = Ref(Piece("BackArm", pt, sprites, PlainIdOf(ET::hero_backarm), {0.15f, 1.25f, 0.06f}, 35));
-  hero->backforearmSprite =
-      Ref(Piece("BackForearm", pt, sprites, PlainIdOf(ET::hero_backforearm), {0.55f, 0.95f, 0.06f}, 75));
-  hero->assSprite = Ref(Piece("Ass", pt, sprites, PlainIdOf(ET::hero_ass), {-0.05f, 0.15f, 0.04f}));
-  hero->legSprite = Ref(Piece("Leg", pt, sprites, PlainIdOf(ET::hero_leg), {0.65f, 0.25f, 0.03f}, 80));
-  hero->footSprite = Ref(Piece("Foot", pt, sprites, PlainIdOf(ET::hero_foot), {1.25f, 0.1f, 0.03f}));
-  hero->bellySprite = Ref(Piece("Belly", pt, sprites, PlainIdOf(ET::hero_belly), {0.05f, 0.45f, 0.02f}));
-  hero->torsoSprite = Ref(Piece("Torso", pt, sprites, PlainIdOf(ET::hero_torso), {0, 1.05f, 0.01f}, -6));
-  hero->neckSprite = Ref(Piece("Neck", pt, sprites, PlainIdOf(ET::hero_neck), {0.08f, 1.72f, 0.015f}));
-  hero->armSprite = Ref(Piece("Arm", pt, sprites, PlainIdOf(ET::hero_arm), {0.2f, 1.2f, -0.01f}, 40));
-  hero->forearmSprite = Ref(Piece("Forearm", pt, sprites, PlainIdOf(ET::hero_forearm), {0.62f, 0.9f, -0.02f}, 78));
-  Piece("Glove", pt, sprites, 21, {0.95f, 0.85f, -0.025f});
   hero->cockpitSprite = Ref(hull);
+  hero->allSprites.clear();
   hero->cabinProperties = Ref(go.GetComponent<PartSPrCabin>());
 
   // The head: the helmet picture, its collider, the broken-head picture and the impact word.
-  GameObject* headObject = CreateGameObject("Head", pt);
-  headObject->transform().SetLocalPosition({0.15f, kHeadHeight, 0});
+  GameObject* headObject = &hero->headSprite->transform().parent()->gameObject();
   headObject->SetLayer(LayerPresets::BODY);
   headObject->SetTag(TagPresets::Hero);
-  hero->headSprite = Ref(Piece("Helmet", &headObject->transform(), sprites, PlainIdOf(ET::hero_head), {0, 0, 0}));
   // The helmet's fire (lit by a perk) burns from the top of the helmet and goes where the head goes.
   if (auto* cabinProps = go.GetComponent<PartSPrCabin>())
     if (GameObject* fire = cabinProps->HeadFireParticles()) {
       fire->transform().SetParent(&headObject->transform(), false);
       fire->transform().SetLocalPosition({-0.05f, kHeadRadius * 0.7f, -0.03f});
     }
-  Piece("Visor", &hero->headSprite->transform(), sprites, 20, {0.22f, 0.02f, -0.005f});
   auto* headShape = headObject->AddComponent<CircleCollider2D>();
   headShape->SetRadius(kHeadRadius - kHeadAbove + kHeadReachAboveBox);
   headShape->SetIsTrigger(true);

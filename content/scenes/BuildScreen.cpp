@@ -1,6 +1,7 @@
 #include "content/scenes/BuildScreen.h"
 
 #include "content/dialogs/Dialogs.h"
+#include "content/parts/PilotContent.h"
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/Scenes.h"
 #include "gameplay/controller/GameController.h"
@@ -71,6 +72,9 @@ GameObject* MakeCellButton() {
   slot->uiItemSlot = Ref(box);
   slot->bgIcon = Ref(GSprite("Bg", &go->transform(), "cell_bg", {0, 0, 0.02f}));
   slot->icon = Ref(PartPicture("Icon", &go->transform(), {0, 0, 0}));
+  // On the picture's top edge (in the picture's own units, a cell being 2.56 of them).
+  SpriteRenderer* mark = GSprite("TurnMark", &slot->icon->transform(), "turn_mark", {0, 1.0f, -0.01f});
+  slot->turnMark = Ref(&mark->gameObject());
   LayerDeep(go, kUiLayer);
   return go;
 }
@@ -183,16 +187,11 @@ UpgradeMenuSplash* MakeUpgradePopUp(Transform* parent) {
 }  // namespace
 
 Hero* MakePilotFigure(Transform* parent, int layer) {
-  GameObject* go = CreateGameObject("Hero", parent);
-  auto* hero = go->AddComponent<Hero>();
-  Transform* t = &go->transform();
-  hero->backarmSprite = Ref(GSprite("BackArm", t, "hero_arm", {-0.18f, -0.05f, 0.03f}));
-  hero->torsoSprite = Ref(GSprite("Torso", t, "hero_torso", {0, -0.1f, 0.02f}));
-  hero->armSprite = Ref(GSprite("Arm", t, "hero_arm", {0.2f, -0.08f, 0.0f}));
-  hero->armSprite->transform().SetLocalRotation(-40);
-  hero->headSprite = Ref(GSprite("Head", t, "hero_head", {0, 0.42f, 0.01f}));
-  GSprite("Visor", &hero->headSprite->transform(), "hero_visor", {0.07f, 0.02f, -0.01f});
-  LayerDeep(go, layer);
+  // The race pilot at the grid's size: a race cabin of 2 x 2.45 units stands here on 2 x 1.27, and
+  // he sits where he sits in the race, a little left of and below the cabin's middle.
+  constexpr float kScale = 1.27f / 2.45f;
+  Hero* hero = MakeFigure(parent, "Hero", {-0.49f * kScale, -0.45f * kScale, 0}, kScale);
+  LayerDeep(&hero->gameObject(), layer);
   return hero;
 }
 
@@ -247,7 +246,17 @@ BuildAreaUIView* BuildBuildScreen(GameObject* screenRoot, GameController* contro
   grid->transform().SetLocalPosition({0, -1.2f, 0});
   view->constructionZoneTr = Ref(&grid->transform());
   const float pitch = 1.27f, firstX = -5 * pitch + 0.5f;
+  // An opaque board behind the cells: the sky's decoration (the sun, an airship) passes behind
+  // the grid, never through its see-through cells.
+  GSprite("GridBack", &grid->transform(), "grid_back", {firstX + 4.5f * pitch, 2 * pitch, 0.3f});
   view->centerOfMassX = Ref(MakeAxis("CenterOfMassX", &grid->transform(), {firstX, -1.0f, -0.1f}, -90, 90));
+  // What the two red arrows are, said beside the lower one (it moves along with it).
+  if (Transform* arrow = view->centerOfMassX->arrow.get()) {
+    TextMesh* caption = MakeKeyText("CenterOfMassText", arrow, "BUILD_CENTER_OF_MASS", {0.45f, -0.05f, -0.01f}, 0.42f);
+    caption->SetAnchor(Anchor::MiddleLeft);
+    caption->SetColor(Color{1, 0.42f, 0.3f, 1});
+    caption->Commit();
+  }
   view->centerOfMassY = Ref(MakeAxis("CenterOfMassY", &grid->transform(), {firstX - 1.0f, 0, -0.1f}, 0, -90));
   view->dndObject = Ref(MakeDragImage("DndObject", &grid->transform()));
   view->dndFlightObject = Ref(MakeDragImage("DndFlightObject", &grid->transform()));

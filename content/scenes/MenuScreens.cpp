@@ -220,7 +220,16 @@ void BuildMainMenuCarousel(DH2::Page* main) {
   Ref<TextMesh> t(title), tc(contour);
   Ref<SpriteRenderer> ib(infoBack);
   Ref<::ShadowTextMesh> it(info), iu(unlockedOn);
-  fit->fit = [backRef, l, r, p, t, tc, ib, it, iu, row] {
+  // The row's buttons as laid out; a window too narrow for their pitch shows them smaller.
+  std::vector<Vector3> rowScales;
+  float rowButtonWidth = 0;
+  for (const auto& b : row) {
+    rowScales.push_back(b ? b->transform().localScale() : Vector3{1, 1, 1});
+    if (b)
+      if (auto* sprite = b->GetComponent<SpriteRenderer>())
+        rowButtonWidth = std::max(rowButtonWidth, sprite->WorldSize().x);
+  }
+  fit->fit = [backRef, l, r, p, t, tc, ib, it, iu, row, rowScales, rowButtonWidth] {
     const float W = CameraConfig::ScreenWidthPerUnits(), H = CameraConfig::ScreenHeightPerUnits();
     const float bottom = -H / 2;
     auto place = [](Transform* tr, float x, float y) {
@@ -236,10 +245,14 @@ void BuildMainMenuCarousel(DH2::Page* main) {
     if (UI::SimpleBtn* b = l.get()) b->transform().SetLocalPosition({-std::min(W / 2 - 1.2f, 10.0f), 0.9f, -0.3f});
     if (UI::SimpleBtn* b = r.get()) b->transform().SetLocalPosition({std::min(W / 2 - 1.2f, 10.0f), 0.9f, -0.3f});
     const float dx = std::min(3.55f, (W - 0.6f) / static_cast<float>(row.size()));
+    const float k = rowButtonWidth > 0 ? std::min(1.f, (dx - 0.2f) / rowButtonWidth) : 1.f;
     for (size_t i = 0; i < row.size(); ++i)
-      if (UI::SimpleBtn* b = row[i].get())
+      if (UI::SimpleBtn* b = row[i].get()) {
         b->transform().SetLocalPosition(
             {(static_cast<float>(i) - (static_cast<float>(row.size()) - 1) / 2) * dx, bottom + 0.85f, -0.3f});
+        const Vector3 s0 = rowScales[i];
+        b->transform().SetLocalScale(Vector3{s0.x * k, s0.y * k, s0.z});
+      }
   };
   Runtime::Get().EndBuild();
 }

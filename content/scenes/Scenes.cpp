@@ -49,6 +49,7 @@
 #include "services/MinorSDKs.h"
 #include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
+#include "ui/widgets/ScreenFit.h"
 #include "ui/presets/AnimationPresets.h"
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/text/TextPresets.h"
@@ -337,10 +338,20 @@ void BuildGame() {
 
   // The interface: the build screen and the race screen.
   GameObject* buildScreen = CreateGameObject("LevelManagerUIElement");
+  // The build screen was laid out for the 1280 x 720 view; a narrower window shows it smaller, a
+  // window whose zoom shows more units (800 x 600) larger, so it always spans the window.
+  buildScreen->AddComponent<UI::ScaleToScreen>()->grow = true;
   auto* play = MakeButton<UI::SimpleBtn>("BtnPlay", &buildScreen->transform(), "btn_green", {9.3f, -5.2f, -1},
                                          TextPresets::Get("BTN_PLAY"));
-  auto* menu = MakeButton<UI::SimpleBtn>("BtnMainMenu", &buildScreen->transform(), "btn_yellow", {-9.3f, 5.3f, -1},
+  auto* menu = MakeButton<UI::SimpleBtn>("BtnMainMenu", &buildScreen->transform(), "btn_yellow", {-8.9f, 5.3f, -1},
                                          TextPresets::Get("BTN_MENU"));
+  // The balances beside the upgrade prices: coins and crystals at the top right.
+  BuildMoneyBar(&buildScreen->transform(), "CoinBar", CurrencyType::COINS, false)
+      ->transform()
+      .SetLocalPosition({4.3f, 5.75f, -0.5f});
+  BuildMoneyBar(&buildScreen->transform(), "CrystalBar", CurrencyType::CRYSTALS, false)
+      ->transform()
+      .SetLocalPosition({9.0f, 5.75f, -0.5f});
   auto* constructorMessage = CreateGameObject("ContructorMessageBooble", &buildScreen->transform());
   auto* constructorBooble = constructorMessage->AddComponent<MessageBooble>();
   constructorBooble->textMesh = Engine::Ref(MakeText("Text", &constructorMessage->transform(), "", {0, 3.2f, -1}, 0.8f, 900));

@@ -49,6 +49,11 @@ BtnPartSlot* BuildAreaUIView::SlotButton(int i, int j) const {
   return constructionZoneView[static_cast<size_t>(i)][static_cast<size_t>(j)].get();
 }
 
+float BuildAreaUIView::screenScale() const {
+  const float k = transform().lossyScale().x;
+  return k > 0 ? k : 1;
+}
+
 Engine::Vector2 BuildAreaUIView::CellPitch() const { return {cellWidth_ + 0.07f, cellHeight_ + 0.07f}; }
 
 Engine::Vector3 BuildAreaUIView::GetMousePosition() {
@@ -109,6 +114,8 @@ void BuildAreaUIView::OnEnable() {
     subs_ += model->PartSlotWasUpdated.Subscribe([this](PartSlot* s) { slotWasUpdated(s); });
     subs_ += model->PartWasUsed.Subscribe([this](PT t) { updateUsingParts(t); });
   }
+  subs_ += CoreDataShop::NewEquipmentIsActive().Subscribe(
+      [this](CoreDataShop::EquipmentPackType, int) { userEquipmentChanged(); });
   subs_ += KesMediationSDK::OnAdVideoFinished().Subscribe([this](int adType) { AdInterstitialFinished(adType); });
   subs_ += CameraConfig::OnCameraZoomFactorChanged().Subscribe([this] { RelayoutStrip(); });
   subs_ += Engine::Screen::resized().Subscribe([this] { RelayoutStrip(); });
@@ -299,7 +306,11 @@ void BuildAreaUIView::RelayoutStrip() {
 
 void BuildAreaUIView::updatePartZone() {
   const float zoom = CameraConfig::CameraZoomFactor();
-  const float visible = CameraConfig::ScreenWidth() / (CameraConfig::PixelsPerMeter() * zoom);
+  // The visible width in world units, and in the screen's own units (a narrow window shows the
+  // whole screen smaller, so more of its units fit across).
+  const float visibleWorld = CameraConfig::ScreenWidth() / (CameraConfig::PixelsPerMeter() * zoom);
+  const float k = screenScale();
+  const float visible = visibleWorld / k;
   partZoneLength *= 1 + kEnlarge;
   auto markX = [](const Engine::Ref<Engine::Transform>& marker, float x) {
     if (Engine::Transform* m = marker.get()) {
@@ -343,7 +354,7 @@ void BuildAreaUIView::updatePartZone() {
   // The scroll area stands at the screen's left edge; the strip starts at the content's start.
   if (Engine::Transform* anchor = partZoneControllerAnchor.get()) {
     const Engine::Vector3 p = anchor->position();
-    anchor->SetPosition({camX - visible * 0.5f, p.y, p.z});
+    anchor->SetPosition({camX - visibleWorld * 0.5f, p.y, p.z});
   }
   if (Engine::Transform* offset = trScrollingContentOffset.get()) {
     const Engine::Vector3 p = offset->localPosition();
@@ -355,7 +366,7 @@ void BuildAreaUIView::updatePartZone() {
     strip->SetLocalPosition({stripLayoutX_, p.y, p.z});
   }
   if (Engine::UICollider* box = scrollAreaCollider.get()) {
-    box->SetSize({zoom * CameraConfig::ScreenWidth() / CameraConfig::PixelsPerMeter() * 2, btnHeight_, 0.05f});
+    box->SetSize({zoom * CameraConfig::ScreenWidth() / CameraConfig::PixelsPerMeter() * 2 / k, btnHeight_, 0.05f});
   }
 }
 
@@ -377,7 +388,7 @@ void BuildAreaUIView::tidyStrip() {
   Engine::Camera* cam = Engine::Camera::main();
   const float camX = cam ? cam->transform().position().x : 0;
   const Engine::Vector3 p = strip->position();
-  strip->SetPosition({camX - partZoneLength / 2 + btnWidth_ / 2, p.y, p.z});
+  strip->SetPosition({camX - (partZoneLength / 2 - btnWidth_ / 2) * screenScale(), p.y, p.z});
 }
 
 // ---- presentation -----------------------------------------------------------------------------
@@ -730,8 +741,9 @@ void BuildAreaUIView::clickOnElementBtn(BtnPart* btn) {
   const float camX = cam ? cam->transform().position().x : 0;
   const float W = cam ? static_cast<float>(cam->pixelWidth()) / cam->View().PixelsPerUnit()
                       : CameraConfig::ScreenWidthPerUnits();
-  const float left = camX - W / 2 + popup->Width() / 2 + popup->Border();
-  const float right = camX + W / 2 - popup->Width() / 2 - popup->Border();
+  const float k = screenScale();
+  const float left = camX - W / 2 + (popup->Width() / 2 + popup->Border()) * k;
+  const float right = camX + W / 2 - (popup->Width() / 2 + popup->Border()) * k;
   const float bx = btn->transform().position().x;
   float shift = 0;
   if (bx < left) shift = left - bx;
@@ -743,7 +755,7 @@ void BuildAreaUIView::clickOnElementBtn(BtnPart* btn) {
     }
   const Engine::Vector3 at = btn->transform().position();
   const float scale = btn->transform().lossyScale().y;
-  popup->InitMenu(type, at.x, at.y + btn->Height() * scale / 2 + 0.15f + popup->Height() / 2);
+  popup->InitMenu(type, at.x, at.y + btn->Height() * scale / 2 + (0.15f + popup->Height() / 2) * k);
 }
 
 void BuildAreaUIView::onAnyPressed() {

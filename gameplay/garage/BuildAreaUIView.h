@@ -106,6 +106,8 @@ class BuildAreaUIView : public Engine::Component {
   bool ScrollingOn() const { return scrolling_; }
   // The grid's cell pitch in its own units (cell size + 0.07).
   Engine::Vector2 CellPitch() const;
+  // How much smaller than laid out the screen is drawn (a narrow window shows it smaller).
+  float screenScale() const;
   // The cell whose touch box lies under a screen point, or none.
   BtnPartSlot* CellUnder(Engine::Vector2 screen) const;
   // Lays the strip out again for the current screen (a resize, a new zoom).

@@ -312,6 +312,7 @@ void BtnPartSlot::SetType(PT type, float rotate, bool needSetSprite) {
       i->transform().SetLocalScale(Engine::Vector3{s, s, 1});
     }
   }
+  if (Engine::GameObject* mark = turnMark.get()) mark->SetActive(type != PT::cabin);
 }
 
 void BtnPartSlot::ClearType() {

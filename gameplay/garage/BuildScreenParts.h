@@ -90,6 +90,9 @@ class BtnPartSlot : public Engine::Component, public UI::IUIElement {
   Engine::Ref<Engine::SpriteRenderer> icon;
   Engine::Ref<Engine::SpriteRenderer> bgIcon;
   Engine::Ref<Engine::UICollider> uiItemSlot;
+  // A mark on the part's top side that turns with the picture, so a turned part looks turned
+  // even when its picture is symmetric (a box); none on the cabin, which never turns.
+  Engine::Ref<Engine::GameObject> turnMark;
 
   Engine::Event<BtnPartSlot*> isDown;   // a drag starts from this cell
   Engine::Event<BtnPartSlot*> isClick;  // a tap

@@ -1,5 +1,6 @@
 #include "gameplay/level/BackgroundParallax.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/state/CoreData.h"
@@ -7,6 +8,7 @@
 #include "vehicle/car/CarBlackBox.h"
 #include "ui/util/DebugLog.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "ui/presets/Presets.h"
 #include "vehicle/parts/Part.h"
 
@@ -48,11 +50,7 @@ namespace DH {
 // --- race background -------------------------------------------------------------------------------
 void BackgroundParallax::InstanseBackgroundSprites() {
   ++instanced_;
-  if (!SlicedSprites.empty())
-    if (Engine::SpriteRenderer* sky = SlicedSprites.back().get()) {
-      const float h = sky->dimensions().y;
-      sky->SetDimensions({std::ceil(DH::CameraConfig::ScreenWidth() / DH::CameraConfig::CameraZoomFactor()), h});
-    }
+  FitSky();
   Debug("InstanseBackgroundSprites : the sky fills the screen's width");
   for (const auto& ref : TiledSprites) {
     std::vector<Engine::Ref<Engine::GameObject>> row;
@@ -84,6 +82,17 @@ void BackgroundParallax::InstanseBackgroundSprites() {
   Debug("InstanseBackgroundSprites : the layers' rest positions are kept");
 }
 
+void BackgroundParallax::FitSky() {
+  if (SlicedSprites.empty()) return;
+  Engine::SpriteRenderer* sky = SlicedSprites.back().get();
+  if (!sky) return;
+  if (skyHeight_ < 0) skyHeight_ = sky->dimensions().y;
+  const float zoom = DH::CameraConfig::CameraZoomFactor();
+  // The screen's height at the sky's density, with a margin for the background's rise and fall.
+  const float h = std::max(skyHeight_, std::ceil(DH::CameraConfig::ScreenHeight() / zoom) + 80);
+  sky->SetDimensions({std::ceil(DH::CameraConfig::ScreenWidth() / zoom), h});
+}
+
 void BackgroundParallax::setDimentionsForBg() {
   const float w = std::ceil(DH::CameraConfig::ScreenWidth() / DH::CameraConfig::CameraZoomFactor());
   for (const auto& ref : SlicedSprites)
@@ -91,6 +100,8 @@ void BackgroundParallax::setDimentionsForBg() {
 }
 
 void BackgroundParallax::Start() {
+  subscriptions_ += Engine::Screen::resized().Subscribe([this] { FitSky(); });
+  subscriptions_ += DH::CameraConfig::OnCameraZoomFactorChanged().Subscribe([this] { FitSky(); });
   subscriptions_ += DH::CarBlackBox::exactSpeedWasChanged().Subscribe([this] { MoveBySpeed(DH::CarBlackBox::exactSpeed()); });
   subscriptions_ += DH::CarBlackBox::altitudeWasChanged().Subscribe([this] { MoveByAltitude(DH::CarBlackBox::altitude()); });
 }

@@ -39,6 +39,9 @@ class BackgroundParallax : public Engine::Component {
   void InstanseBackgroundSprites();
   // Stretches every sliced sprite to the screen's width.
   void setDimentionsForBg();
+  // The sky to the screen as it is now: its width, and at least its height (a 4:3 window sees
+  // more sky above the ground than a wide one). Done at the set-up and on every resize.
+  void FitSky();
   int timesInstanced() const { return instanced_; }
 
   // One step of each motion (the telemetry's handlers).
@@ -52,6 +55,7 @@ class BackgroundParallax : public Engine::Component {
  private:
   Engine::SubscriptionSet subscriptions_;
   int instanced_ = 0;
+  float skyHeight_ = -1;  // the sky's own height, before any fit
 };
 
 class Parallax : public Engine::Component {

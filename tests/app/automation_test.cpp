@@ -53,6 +53,18 @@ TEST(ScriptReader, ReadsEveryCommandWithItsArguments) {
   EXPECT_EQ(c[9].name, "/tmp/a b.png");
 }
 
+TEST(ScriptReader, AResizeGivesLaterPointsItsFrame) {
+  std::vector<ScriptCommand> c;
+  std::string error;
+  ASSERT_TRUE(App::ParseScript("resize 1920 1080\ntap 1900 1000\nresize 800 600\ntap 790 590\n", c, error)) << error;
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Resize);
+  EXPECT_EQ(c[0].width, 1920);
+  EXPECT_EQ(c[0].height, 1080);
+  EXPECT_FLOAT_EQ(c[1].x, 1900);
+  EXPECT_EQ(c[2].width, 800);
+}
+
 TEST(ScriptReader, RefusesABadLineWithItsNumber) {
   struct Row {
     const char* text;
@@ -79,6 +91,13 @@ TEST(ScriptReader, RefusesABadLineWithItsNumber) {
       {"drag 10 10 20 20", "1: drag takes two points"},
       {"drag 10 10 2000 20 5", "1: drag takes two points"},
       {"drag 10 10 20 20 0", "1: drag takes two points"},
+      {"resize 1024", "1: resize takes a width"},
+      {"resize 100 768", "1: resize takes a width"},
+      {"resize 1024 100000", "1: resize takes a width"},
+      {"resize 1024.5 768", "1: resize takes a width"},
+      // Points are checked against the frame the resizes before them leave.
+      {"resize 800 600\ntap 900 100", "2: tap takes a point inside the 800 x 600 frame"},
+      {"resize 800 600\ndrag 10 10 20 650 5", "2: drag takes two points inside the 800 x 600 frame"},
   };
   for (const Row& r : rows) {
     std::vector<ScriptCommand> c;

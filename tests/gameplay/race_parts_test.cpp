@@ -339,15 +339,16 @@ TEST_F(Checkpoints, NoFinishWithEmptyEnergyWhileADialogIsOpen) {
 // --- screen metrics --------------------------------------------------------------------------
 TEST(ScreenMetrics, TheZoomFactorOfAScreen) {
   struct Row {
-    float w, h, current;
+    float w, h;
     bool boot;
     float zoom;
   };
-  const Row rows[] = {{1920, 1080, 1, false, 1.7f}, {1920, 1080, 1, true, 2},   {1280, 720, 1, false, 1.1f},
-                      {2048, 1536, 1, false, 2},    {1024, 768, 1, false, 1},   {1024, 768, 1.3f, false, 1.3f},
-                      {800, 600, 1, false, 0.5f},   {720, 1280, 1, false, 0.8f}};
+  // 1024 x 768 takes 1 whatever size came before it (a window resized from 1280 x 720 too).
+  const Row rows[] = {{1920, 1080, false, 1.7f}, {1920, 1080, true, 2}, {1280, 720, false, 1.1f},
+                      {2048, 1536, false, 2},    {1024, 768, false, 1}, {1024, 768, true, 1},
+                      {800, 600, false, 0.5f},   {720, 1280, false, 0.8f}};
   for (const Row& r : rows)
-    EXPECT_FLOAT_EQ(CameraController::ZoomFor(r.w, r.h, r.current, r.boot), r.zoom) << r.w << "x" << r.h;
+    EXPECT_FLOAT_EQ(CameraController::ZoomFor(r.w, r.h, r.boot), r.zoom) << r.w << "x" << r.h;
 }
 
 TEST(ScreenMetrics, AnchorPointsAndSpriteAnchors) {
@@ -380,7 +381,7 @@ TEST_F(ScreenScene, TheControllerGivesItsCamerasTheZoomAndTheBackgroundTwice) {
   controller->allCam = {Engine::Ref(ui), Engine::Ref(bg)};
   Engine::FrameLoop::EndBuild();
   const float zoom = CameraConfig::CameraZoomFactor();
-  EXPECT_FLOAT_EQ(zoom, CameraController::ZoomFor(CameraConfig::ScreenWidth(), CameraConfig::ScreenHeight(), 1, false));
+  EXPECT_FLOAT_EQ(zoom, CameraController::ZoomFor(CameraConfig::ScreenWidth(), CameraConfig::ScreenHeight(), false));
   EXPECT_FLOAT_EQ(ui->zoom(), zoom);
   EXPECT_FLOAT_EQ(bg->zoom(), zoom * 2);
   EXPECT_EQ(announced, 1);

@@ -3,7 +3,11 @@
 // buy path, the hint arrow and the strip's scrolling, and a drag that the window takes away.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
+#include "platform/image.h"
 #include "gameplay/pilot/Hero.h"
 #include "platform/frame_loop.h"
 #include "platform/log.h"
@@ -354,6 +358,41 @@ TEST_F(BuildScreen, TheRaceIsBuiltFromTheDesignOnTheGrid) {
   EXPECT_EQ(built(1 * 10 + kCabinJ), PT::battery_base);
   EXPECT_EQ(built(1 * 10 + 2), PT::wheel_base);
   EXPECT_EQ(built(1 * 10 + 3), PT::None);
+}
+
+}  // namespace
+}  // namespace DH::Testing
+
+namespace DH::Testing {
+namespace {
+
+// Another helmet put on while the build screen is up (the shop raises the change) dresses the
+// seated pilot at once, as the race pilot will wear it.
+TEST_F(BuildScreen, TheSeatedPilotPutsOnTheItemJustMadeActive) {
+  LoadProfile();
+  OpenBuildScreen();
+  Hero* hero = Screen()->heroIcon.get();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_TRUE(hero->gameObject().activeInHierarchy());
+  ASSERT_NE(hero->headSprite.get(), nullptr);
+  const int before = hero->headSprite->spriteId();
+  ASSERT_TRUE(CoreDataShop::PurchaseEquipment(121));
+  CoreDataShop::ActivateEquipmentPack(CoreDataShop::EquipmentPackType::helmet, 121);
+  Frames(2);
+  EXPECT_NE(before, 121);
+  EXPECT_EQ(hero->headSprite->spriteId(), 121) << "the hi-tech helmet";
+  // And it is drawn: the helmet's colour where the cabin stands.
+  const Engine::RgbaImage screen = renderer()->ReadPixels();
+  const Engine::Vector2 cabin = CellPixel(kCabinI, kCabinJ);
+  int helmet = 0;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) {
+      if (std::abs(x - static_cast<int>(cabin.x) - 36) > 90 || std::abs(screen.height() - y - static_cast<int>(cabin.y) - 36) > 90)
+        continue;
+      const Engine::Rgba8 p = screen.At(x, y);
+      if (std::abs(p.r - 0x4A) <= 6 && std::abs(p.g - 0xD2) <= 6 && std::abs(p.b - 0xF0) <= 6) ++helmet;
+    }
+  EXPECT_GT(helmet, 40);
 }
 
 }  // namespace

@@ -83,6 +83,22 @@ Page* Pages::Get(const std::string& name) {
   return it == p->nameToPage.end() ? nullptr : it->second.get();
 }
 
+Page* Pages::NearestTo(Engine::Vector3 world) {
+  // Only a page in view is meant: pages that have been left are switched off.
+  Page* best = nullptr;
+  float bestDistance = 0;
+  for (Page* page : Engine::FindObjectsOfType<Page>()) {
+    if (!page || !page->gameObject().activeInHierarchy()) continue;
+    const Engine::Vector3 at = page->transform().position();
+    const float d = (at.x - world.x) * (at.x - world.x) + (at.y - world.y) * (at.y - world.y);
+    if (!best || d < bestDistance) {
+      best = page;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
 void Pages::Register(Id id, const Engine::Ref<Page>& page) {
   Page* p = page.get();
   if (!p) return;
@@ -159,9 +175,14 @@ void PageController::OnDisable() {
 
 void PageController::Refit() {
   Live& s = S();
-  UpdatePosition().Raise();
   Engine::Transform* cam = s.camera.get();
+  // The page in view: the current one, or, for a page without an id of its own (the planets
+  // list), the one the camera stands on before the pages move.
   Page* current = Pages::Get(s.CurrentPage);
+  if (!current && cam) current = Pages::NearestTo(cam->position());
+  Engine::Ref<Page> shown(current);
+  UpdatePosition().Raise();
+  current = shown.get();
   if (!cam || !current) return;
   // The camera goes straight to where its page now is (a slide in progress ends there).
   if (s.cameraTween) s.cameraTween->Kill();

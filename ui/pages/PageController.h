@@ -52,6 +52,8 @@ class Pages : public Engine::Component {
   // The registered page, or none (also without a registry in the scene).
   static Page* Get(Id id);
   static Page* Get(const std::string& name);
+  // The active page whose place lies nearest to a world point (the page a camera stands on).
+  static Page* NearestTo(Engine::Vector3 world);
 
  protected:
   void OnEnable() override;

@@ -8,8 +8,10 @@
 
 namespace DH {
 
-float CameraController::ZoomFor(float w, float h, float current, bool bootScene) {
-  float zoom = current;
+float CameraController::ZoomFor(float w, float h, bool bootScene) {
+  // A screen between the wide and the tall rules takes the factor of 1 that every scene starts
+  // with, never the factor an earlier size left behind.
+  float zoom = 1;
   const float longSide = std::max(w, h), shortSide = std::min(w, h);
   if (shortSide > 0 && longSide / shortSide >= 1.5f) {
     zoom = std::min(h, w / 1.5f) / 640.f;
@@ -30,7 +32,7 @@ void CameraController::Apply() {
   const float w = CameraConfig::ScreenWidth(), h = CameraConfig::ScreenHeight();
   Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
   const bool boot = scene && scene->name() == "MainLoader";
-  CameraConfig::SetCameraZoomFactor(ZoomFor(w, h, CameraConfig::CameraZoomFactor(), boot));
+  CameraConfig::SetCameraZoomFactor(ZoomFor(w, h, boot));
   const float zoom = CameraConfig::CameraZoomFactor();
   for (const auto& ref : allCam) {
     Engine::Camera* cam = ref.get();

@@ -13,9 +13,10 @@ class CameraController : public Engine::Component {
  public:
   std::vector<Engine::Ref<Engine::Camera>> allCam;
 
-  // The zoom factor for a screen of w x h pixels, given the factor before and whether the scene
-  // is the boot scene; rounded to one decimal.
-  static float ZoomFor(float w, float h, float current, bool bootScene);
+  // The zoom factor for a screen of w x h pixels and whether the scene is the boot scene, rounded
+  // to one decimal. It follows the size alone: a window resized to 4:3 and back lays out as one
+  // opened at that size.
+  static float ZoomFor(float w, float h, bool bootScene);
 
  protected:
   void Awake() override;

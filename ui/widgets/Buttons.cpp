@@ -26,7 +26,9 @@ void PressScaleItem::Start() {
   Engine::UICollider* c = item ? item.get() : GetComponent<Engine::UICollider>();
   if (!c) return;
   ForLife(c->onDown.Subscribe([this](const Engine::TouchInfo&) {
-        if (!hasRest_) {
+        // The rest scale is read anew at each press that finds the button at rest, so a layout
+        // that rescaled the button (a resized window) is kept after the press.
+        if (!hasRest_ || !tween_ || !tween_->IsPlaying()) {
           rest_ = transform().localScale();
           hasRest_ = true;
         }

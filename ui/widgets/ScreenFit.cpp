@@ -1,5 +1,7 @@
 #include "ui/widgets/ScreenFit.h"
 
+#include <algorithm>
+
 #include "ui/util/CameraConfig.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -66,6 +68,24 @@ void ObjectToFullScreen::Fit() {
     DHCameraAnchor::SetVector(p, anchor, W, H);
     transform().SetLocalPosition(p);
   }
+}
+
+void ScaleToScreen::Awake() {
+  baseScale_ = transform().localScale();
+  refit_ += Engine::Screen::resized().Subscribe([this] { Fit(); });
+  refit_ += CameraConfig::OnCameraZoomFactorChanged().Subscribe([this] { Fit(); });
+  Fit();
+}
+
+float ScaleToScreen::ScaleFor(float w, float h) const {
+  if (referenceSize.x <= 0 || referenceSize.y <= 0 || w <= 0 || h <= 0) return 1;
+  const float k = std::min(w / referenceSize.x, h / referenceSize.y);
+  return grow ? k : std::min(1.f, k);
+}
+
+void ScaleToScreen::Fit() {
+  const float k = ScaleFor(CameraConfig::ScreenWidthPerUnits(), CameraConfig::ScreenHeightPerUnits());
+  transform().SetLocalScale(Engine::Vector3{baseScale_.x * k, baseScale_.y * k, baseScale_.z});
 }
 
 }  // namespace DH::UI

@@ -34,8 +34,33 @@ class ObjectToFullScreen : public Engine::Component {
   Engine::SubscriptionSet refit_;
 };
 
+// Scales a screen's content uniformly so the area it was laid out for (`referenceSize`, world
+// units at scale 1) fits the visible screen: a narrower window (4:3) shows the same layout a
+// little smaller instead of cutting its edges. With `grow` it also grows to fill a window that
+// shows more than that area. It fits when it starts, and again on every resize or new zoom, from
+// the current size alone.
+class ScaleToScreen : public Engine::Component {
+ public:
+  Engine::Vector2 referenceSize{23.2f, 13.0f};
+  bool grow = false;
+
+  // The scale for a visible area of w x h world units.
+  float ScaleFor(float w, float h) const;
+  void Fit();
+
+ protected:
+  void Awake() override;
+  void Start() override { Fit(); }
+  void OnDestroy() override { refit_.clear(); }
+
+ private:
+  Engine::Vector3 baseScale_{1, 1, 1};
+  Engine::SubscriptionSet refit_;
+};
+
 }  // namespace DH::UI
 
 namespace DH {
+using UI::ScaleToScreen;
 using UI::ObjectToFullScreen;
 }
