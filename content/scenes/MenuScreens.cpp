@@ -62,8 +62,9 @@ UI::SimpleBtn* KeyButton(const std::string& name, Transform* parent, const char*
   return b;
 }
 
+// A button's badge, named after the button ("ChallengesBtnBadge") so a script can wait for it.
 SpriteRenderer* Badge(Transform* button) {
-  SpriteRenderer* s = MenuSpriteNamed("Badge", button, "badge", {2.0f, 0.65f, -0.2f});
+  SpriteRenderer* s = MenuSpriteNamed(button->gameObject().name() + "Badge", button, "badge", {2.0f, 0.65f, -0.2f});
   s->gameObject().SetActive(false);
   return s;
 }

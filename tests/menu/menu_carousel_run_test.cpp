@@ -75,6 +75,10 @@ bool BoxHas(const Engine::RgbaImage& image, int x0, int y0, int x1, int y1, Engi
 
 class MenuCarouselRun : public GameRunTest {
  protected:
+  // DH_KEEP_RUN=1 keeps the run's folder (its screenshots) for a look.
+  void TearDown() override {
+    if (!std::getenv("DH_KEEP_RUN")) GameRunTest::TearDown();
+  }
   // The player's store, written by the game's own savers for the test's data folder.
   template <class Fill>
   void WriteProfile(Fill fill) {
@@ -171,6 +175,216 @@ TEST_F(MenuCarouselRun, EveryCardScrolledToByTheArrowsOrADragIsDrawnAndStartsIts
   }
   EXPECT_EQ(rep["scene"], "Game");
   EXPECT_EQ(rep["level"], 1) << "the tap on Earth's card started Earth";
+}
+
+// ---- a level gained in the menu -------------------------------------------------------------------
+TEST_F(MenuCarouselRun, ALevelGainedInTheMenuOpensItsPlanetOnTheCarouselAndOnThePlanetsPage) {
+  // A first start settles the profile (the game hands out its starting pack, with its XP); then
+  // the player stands at level 3 with 240 of the 250 XP to level 4 (which opens PSO-318), and a
+  // completed trophy task's notification (40 XP) waits unseen: it opens in the menu.
+  WriteProfile([] {
+    ReturningPlayer(0, {19, 1, 2});
+    DailyChallengeSpent(80000);
+  });
+  ASSERT_EQ(Play("wait-scene MenuNew timeout 900\nwait 30\n").status, 0);
+  WriteProfile([] {
+    ExperienceManager::setExperience(100 + 150 + 240);
+    ASSERT_EQ(ExperienceManager::Level(), 3);
+    ASSERT_EQ(ExperienceManager::Experience(), 240);
+    Engine::Prefs::SetInt(PrefsPresets::SplashLevelUpPrevLevel, 3);
+    CoreDataSaver::SetNotShowedTrophyTasks({TrophyTask::SET_SPEED_50_SOMEPLANET});
+  });
+  const GameRunResult r = Play("wait-scene MenuNew timeout 900\n"
+                               "wait-object TophyTskNotification timeout 600\n"
+                               "wait 40\n"
+                               "tap 640 660\n"
+                               "wait-object SplashLevelUp timeout 600\n"
+                               "wait 40\n"
+                               "tap 640 660\n"
+                               "# the unlock waits for the dialogs, scrolls to its card and plays\n"
+                               "wait 420\n"
+                               "screenshot " + Shot("carousel") + "\n"
+                               "tap PlanetsBtn\n"
+                               "wait 150\n"
+                               "screenshot " + Shot("planets") + "\n");
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {Shot("carousel"), Shot("planets")}, rep));
+  EXPECT_EQ(rep["player_level"], 4) << "the notification's experience";
+  ASSERT_TRUE(rep["levels"].contains("3")) << "PSO-318 opened while the menu stayed open: " << rep["levels"].dump();
+  EXPECT_EQ(rep["levels"]["3"]["UnlockedByUserLevel"], true);
+  EXPECT_FALSE(rep["levels"].contains("4")) << "Charon waits for level 6";
+  ExpectMiddleCardOpen("carousel", 3);
+
+  // The planets page: PSO-318's card (the fourth) shows its planet without the lock, Charon's
+  // (the fifth) the drawn padlock over its dimmed planet; every card is headed by its name.
+  static const std::map<std::string, Engine::Rgba8> colours = MenuSpriteColours();
+  const Engine::RgbaImage page = Read("planets");
+  const Engine::Rgba8 lock = colours.at("lock_icon");
+  EXPECT_TRUE(BoxHas(page, 873, 330, 893, 370, colours.at("planet_3"))) << "PSO-318's planet, open";
+  EXPECT_FALSE(BoxHas(page, 853, 310, 913, 390, lock, 8)) << "no lock on PSO-318";
+  EXPECT_TRUE(BoxHas(page, 1100, 335, 1160, 385, lock, 8)) << "the lock's body on Charon";
+  EXPECT_TRUE(BoxHas(page, 1110, 295, 1150, 320, lock, 8)) << "its shackle above the body";
+  for (int x : {140, 388, 635, 883, 1130}) {
+    int light = 0;
+    for (int y = 248; y <= 274; ++y)
+      for (int dx = -80; dx <= 80; ++dx) {
+        const Engine::Rgba8 p = page.At(x + dx, y);
+        if (p.r > 225 && p.g > 225 && p.b > 225) ++light;
+      }
+    EXPECT_GT(light, 40) << "a name heads the card at x " << x;
+  }
+}
+
+// ---- the daily badge ----------------------------------------------------------------------------
+TEST_F(MenuCarouselRun, TheDailyBadgeComesBackWhenTodaysChallengeOpensWhileTheMenuStaysOpen) {
+  WriteProfile([] {
+    ReturningPlayer(0, {19, 1});
+    DailyChallengeSpent(20);  // seconds of the run's clock (a headless run's follows its frames)
+  });
+  const GameRunResult r = Play("wait-scene MenuNew timeout 900\n"
+                               "wait 60\n"
+                               "screenshot " + Shot("spent") + "\n"
+                               "wait-object ChallengesBtnBadge timeout 3000\n"
+                               "wait 30\n"
+                               "screenshot " + Shot("open") + "\n");
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {Shot("spent"), Shot("open")}, rep));
+  EXPECT_EQ(rep["scene"], "MenuNew");
+  // The badge's red on the top right corner of the Daily button, not the button's own red.
+  static const std::map<std::string, Engine::Rgba8> colours = MenuSpriteColours();
+  const Engine::Rgba8 badge = colours.at("badge");
+  EXPECT_FALSE(BoxHas(Read("spent"), 150, 630, 200, 670, badge, 8)) << "no badge while today's is spent";
+  EXPECT_TRUE(BoxHas(Read("open"), 150, 630, 200, 670, badge, 8)) << "the badge is back";
+}
+
+// ---- where the menu opens -----------------------------------------------------------------------
+TEST_F(MenuCarouselRun, ANewStartStandsOnThePlanetLeftOnAndALanguageSwitchReopensWhereThePlayerWas) {
+  WriteProfile([] {
+    ReturningPlayer(100 + 150, {19, 1, 2});  // level 3
+    DailyChallengeSpent(80000);
+  });
+  GameRunResult r = Play("wait-scene MenuNew timeout 900\n"
+                         "wait 120\n"
+                         "tap ScrollRightBtn\n"
+                         "wait 40\n"
+                         "tap ScrollRightBtn\n"
+                         "wait 40\n"
+                         "screenshot " + Shot("mars") + "\n"
+                         "tap SettingsBtn\n"
+                         "wait 60\n"
+                         "tap LanguageBtn\n"
+                         "wait 60\n"
+                         "tap BtnLang_DE\n"
+                         "wait-scene MainLoader timeout 300\n"
+                         "wait-scene MenuNew timeout 900\n"
+                         "wait 120\n"
+                         "screenshot " + Shot("after_switch") + "\n"
+                         "press back\n"
+                         "wait 90\n"
+                         "screenshot " + Shot("back_on_main") + "\n");
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {Shot("mars"), Shot("after_switch"), Shot("back_on_main")}, rep));
+  ExpectMiddleCardOpen("mars", 2);
+  // The switch restarted the game and the menu came back on the settings page, where the player
+  // chose the language: its own background, no carousel card in the middle.
+  const Engine::RgbaImage settings = Read("after_switch");
+  EXPECT_TRUE(Near(settings.At(1200, 600), {0x23, 0x30, 0x3A, 255}, 6)) << Describe(settings.At(1200, 600));
+  EXPECT_FALSE(Near(settings.At(kCardX, kCardY), {0xD9, 0x60, 0x3B, 255}));
+  ExpectMiddleCardOpen("back_on_main", 2);
+
+  // A new start of the game stands on Mars again.
+  r = Play("wait-scene MenuNew timeout 900\nwait 120\nscreenshot " + Shot("new_start") + "\n");
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {Shot("new_start")}, rep));
+  ExpectMiddleCardOpen("new_start", 2);
+}
+
+// ---- GO! on a locked planet ---------------------------------------------------------------------
+TEST_F(MenuCarouselRun, GoOnALockedPlanetIsGreyAndStartsNothing) {
+  WriteProfile([] {
+    ReturningPlayer(0, {19, 1});  // level 1: Mars opens at level 2
+    DailyChallengeSpent(80000);
+  });
+  const GameRunResult r = Play("wait-scene MenuNew timeout 900\n"
+                               "wait 120\n"
+                               "tap ScrollRightBtn\n"
+                               "wait 40\n"
+                               "screenshot " + Shot("earth") + "\n"
+                               "tap ScrollRightBtn\n"
+                               "wait 40\n"
+                               "screenshot " + Shot("mars_locked") + "\n"
+                               "tap PlayBtn\n"
+                               "wait 120\n"
+                               "screenshot " + Shot("after_go") + "\n");
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {Shot("earth"), Shot("mars_locked"), Shot("after_go")}, rep));
+  EXPECT_EQ(rep["scene"], "MenuNew") << "GO! on a locked planet starts nothing";
+  EXPECT_FALSE(rep["levels"].contains("2"));
+  const Engine::Rgba8 lit{0x3D, 0xBE, 0x4A, 255}, off{0x5E, 0x64, 0x74, 255};
+  const Engine::RgbaImage earth = Read("earth"), mars = Read("mars_locked");
+  // The button's face beside its label.
+  EXPECT_TRUE(BoxHas(earth, 540, 540, 560, 600, lit)) << "GO! is lit on an open planet";
+  EXPECT_FALSE(BoxHas(mars, 540, 540, 560, 600, lit)) << "GO! is not lit on a locked one";
+  EXPECT_TRUE(BoxHas(mars, 540, 540, 560, 600, off)) << "it is grey";
+  // Its label says "Locked" and "Unlocked at level 2", wider than GO!: text left of where GO!'s
+  // three letters end.
+  auto lightLeftOfGo = [](const Engine::RgbaImage& image) {
+    int light = 0;
+    for (int y = 535; y <= 605; ++y)
+      for (int x = 560; x <= 605; ++x) {
+        const Engine::Rgba8 p = image.At(x, y);
+        light += p.r > 180 && p.g > 180 && p.b > 180;
+      }
+    return light;
+  };
+  EXPECT_LT(lightLeftOfGo(earth), 3) << "GO! alone";
+  EXPECT_GT(lightLeftOfGo(mars), 20) << "the lock's words on the grey GO!";
+}
+
+// ---- the statistics dialog from the settings page ----------------------------------------------
+TEST_F(MenuCarouselRun, TheStatisticsFromTheSettingsPageFillTheScreenAndScrollByADrag) {
+  WriteProfile([] {
+    ReturningPlayer(100, {19, 1});
+    DailyChallengeSpent(80000);
+    LevelData& earth = CoreData::AllLevel()[1];
+    earth.TotalRaceStarts = earth.CountOfTry = 4;
+    earth.TotalDistanceTravelled = 1234.9f;
+    CoreDataSaver::SaveLevelByID(1);
+  });
+  const GameRunResult r = Play("wait-scene MenuNew timeout 900\n"
+                               "wait 120\n"
+                               "tap SettingsBtn\n"
+                               "wait 60\n"
+                               "tap StatisticsBtn\n"
+                               "wait 60\n"
+                               "screenshot " + Shot("statistics") + "\n"
+                               "drag 640 560 640 200 40\n"
+                               "wait 90\n"
+                               "screenshot " + Shot("scrolled") + "\n");
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {Shot("statistics"), Shot("scrolled")}, rep));
+  const Engine::RgbaImage top = Read("statistics"), scrolled = Read("scrolled");
+  // The panel's blue runs from the top of the screen to its bottom, over the settings page.
+  for (int y : {8, 360, 712}) {
+    const Engine::Rgba8 p = top.At(340, y);
+    EXPECT_GT(p.b, p.r + 40) << "the panel at y " << y << ": " << Describe(p);
+  }
+  // The first title (the yellow "Game") stands on screen at the panel's top, under no button.
+  const Engine::Rgba8 title{0xFF, 0xE6, 0x33, 255};
+  EXPECT_TRUE(BoxHas(top, 560, 25, 720, 85, title, 40)) << "the list begins on screen";
+  // A drag up moved the list: the rows that hold a title are others now.
+  auto titleRows = [&](const Engine::RgbaImage& image) {
+    std::vector<bool> rows(720, false);
+    for (int y = 0; y < 720; ++y) rows[static_cast<size_t>(y)] = BoxHas(image, 560, y, 720, y, title, 40);
+    return rows;
+  };
+  const std::vector<bool> before = titleRows(top), after = titleRows(scrolled);
+  int moved = 0;
+  for (size_t y = 0; y < before.size(); ++y) moved += before[y] != after[y];
+  EXPECT_GT(moved, 30) << "the drag scrolled the list";
+  int changed = 0;
+  for (int y = 100; y < 700; y += 10)
+    if (!Near(top.At(300, y), scrolled.At(300, y), 2)) ++changed;
+  EXPECT_GT(changed, 5) << "rows moved under the drag";
 }
 
 }  // namespace
