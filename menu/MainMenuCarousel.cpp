@@ -10,12 +10,14 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "progression/experience/ExperienceManager.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "progression/trophies/TrophyData.h"
 #include "services/Sdk.h"
 #include "ui/dialogs/SplashController.h"
 #include "economy/bars/BarController.h"
 #include "ui/text/TextPresets.h"
+#include "ui/presets/Presets.h"
 #include "ui/util/DH2Utill.h"
 
 namespace DH2 {
@@ -80,6 +82,15 @@ void NewMainMenuPlaneGenerator::postGenerationInitialize() {
   Pool<NewMainMenuPlane>* pool = planes();
   ScrollManager<NewMainMenuPlane>* m = scrollManager();
   if (!pool || !m) return;
+  // A new run of the game opens on the planet the player left the carousel on last time.
+  if (!S().storedPlanetRestored) {
+    S().storedPlanetRestored = true;
+    const int stored = StoredPlanetIndex();
+    if (stored >= 0 && stored != m->CurrentPlane) {
+      m->FindeCurrentPlane(stored, false, 0.0f, true);
+      m->UpdateVisiblePlanes(false, sensitivity, false, 10);
+    }
+  }
   pool->ForEach([](NewMainMenuPlane* c, int) { c->gameObject().SetActive(false); });
   for (int i = m->LeftVisiblePlane; i <= m->RightVisiblePlane; ++i)
     if (NewMainMenuPlane* c = Card(i)) c->gameObject().SetActive(true);
@@ -144,6 +155,9 @@ void NewMainMenuPlaneGenerator::OnEnable() {
   });
   subscriptions_ += DH::CoreData::GameModes::Moon().ChallengeData().LivesWasChanged.Subscribe(
       [this] { TiersBadgeOnAttempts(); });
+  // A level gained while the menu is open (a trophy task's experience) opens its planets here.
+  subscriptions_ += DH::ExperienceManager::OnLevelChanged().Subscribe([this] { LevelChanged(); });
+  HookDailyTimer();
   UpdateBadges();
   if (m) CheckForUnlockAnimations();
   ZQ::Sdk::showBanner();
@@ -152,6 +166,7 @@ void NewMainMenuPlaneGenerator::OnEnable() {
 void NewMainMenuPlaneGenerator::OnDisable() {
   PlaneGenerator::OnDisable();
   subscriptions_.clear();
+  UnhookDailyTimer();
   // Timed routines end with their object; an unlock cut short must not leave the turn taken.
   routines_.clear();
   isAnyUnlocking = false;
@@ -220,6 +235,63 @@ void NewMainMenuPlaneGenerator::CurrentPlaneChangedAction(int index) {
   }
   if (DH::UI::SimpleBtn* b = ScrollLeftBtn.get()) b->gameObject().SetActive(index > 0);
   if (DH::UI::SimpleBtn* b = ScrollRightBtn.get()) b->gameObject().SetActive(index < numberOfPlanes() - 1);
+  ShowPlayButtonFor(*card);
+  // Kept for the next run of the game (written with the game's next save).
+  if (index >= 0 && index < static_cast<int>(levelsInfo.size())) {
+    const int id = static_cast<int>(levelsInfo[index].LevelName);
+    if (!Engine::Prefs::HasKey(kStoredPlanetKey) || Engine::Prefs::GetInt(kStoredPlanetKey) != id)
+      Engine::Prefs::SetInt(kStoredPlanetKey, id);
+  }
+}
+
+int NewMainMenuPlaneGenerator::StoredPlanetIndex() const {
+  if (!Engine::Prefs::HasKey(kStoredPlanetKey)) return -1;
+  const int id = Engine::Prefs::GetInt(kStoredPlanetKey);
+  for (size_t i = 0; i < levelsInfo.size(); ++i)
+    if (static_cast<int>(levelsInfo[i].LevelName) == id) return static_cast<int>(i);
+  return -1;  // a planet this version does not show: the carousel starts at its first card
+}
+
+void NewMainMenuPlaneGenerator::ShowPlayButtonFor(const NewMainMenuPlane& card) {
+  DH::UI::SimpleBtn* b = PlayBtn.get();
+  if (!b) return;
+  const bool open = card.isPanelAvalible();
+  if (playSprite_.empty()) playSprite_ = b->btnFirstSpriteName();
+  const std::string sprite = open ? playSprite_ : std::string("btn_off");
+  if (b->btnFirstSpriteName() != sprite) b->setBtnFirstSpriteName(sprite);
+  Engine::TextMesh* label = b->btnTextMesh();
+  if (!label) return;
+  if (!playLabelScale_) playLabelScale_ = label->scale();
+  if (open) {
+    label->SetTextKey("BTN_PLAY");
+    label->SetWordWrapWidth(0);
+    label->SetScale(*playLabelScale_);
+    label->SetColor({1, 1, 1, 1});
+    return;
+  }
+  const std::string text = ::TextPresets::Get("LOCKED") + "\n" + card.unlockedOnTextValue;
+  DH2Utill::SetTextWithScaling(label, 0.85f * b->Width(), text, playLabelScale_->x * 0.75f);
+  label->SetColor({0.85f, 0.87f, 0.9f, 1});
+}
+
+void NewMainMenuPlaneGenerator::HookDailyTimer() {
+  if (dailyHooked_) return;
+  DH::GlobalTimeCounter::Timer& timer = DH::GameModeDailyChallenges::Timer();
+  dailyBefore_ = timer.OnTimeHasComeAction;
+  Engine::Ref<NewMainMenuPlaneGenerator> self(this);
+  timer.OnTimeHasComeAction = [self, before = dailyBefore_](DH::GlobalTimeCounter::Timer& t) {
+    if (before) before(t);
+    // Today's daily challenge is open again: its badge comes back while the menu stays open.
+    if (NewMainMenuPlaneGenerator* g = self.get()) g->DailyBadge();
+  };
+  dailyHooked_ = true;
+}
+
+void NewMainMenuPlaneGenerator::UnhookDailyTimer() {
+  if (!dailyHooked_) return;
+  dailyHooked_ = false;
+  DH::GameModeDailyChallenges::Timer().OnTimeHasComeAction = std::move(dailyBefore_);
+  dailyBefore_ = nullptr;
 }
 
 void NewMainMenuPlaneGenerator::ScrollLeft() {

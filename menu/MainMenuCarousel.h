@@ -3,10 +3,14 @@
 // title and info texts of the selected planet, the Play button, two arrows and the feature
 // buttons with their badges. It also plays the unlock animation of planets that the player's
 // level has just opened, one after the other.
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/context.h"
 #include "core/state/LevelInfo.h"
+#include "core/time/GlobalTimeCounter.h"
 #include "menu/PlanetCards.h"
 #include "platform/events.h"
 #include "platform/object.h"
@@ -26,8 +30,13 @@ class NewMainMenuPlaneGenerator : public PlaneGenerator<NewMainMenuPlane> {
   struct Live {
     bool needShoowDailyChallengesNotifications = true;
     float oldScollPosition = 0;
+    // The first carousel of a run stands on the planet the player left it on in the last run
+    // (the stored planet); later ones in the same run restore the scroll position.
+    bool storedPlanetRestored = false;
     Engine::Ref<NewMainMenuPlaneGenerator> instance;
   };
+  // The stored planet the carousel was last left on (its level id).
+  static constexpr const char* kStoredPlanetKey = "MainMenuCarouselPlanet";
   static Live& S() { return DH::Ctx<Live>(); }
 
   Engine::Ref<Page> page;
@@ -80,7 +89,20 @@ class NewMainMenuPlaneGenerator : public PlaneGenerator<NewMainMenuPlane> {
   void TiersBadgeFull();
   void TrophiesBadge();
   void StopRoutines();
+  // GO! looks lit and says GO! only while the current planet is open; on a locked one it is grey
+  // and says what the card says: locked, and the level that unlocks it.
+  void ShowPlayButtonFor(const NewMainMenuPlane& card);
+  // The daily challenge timer's time-has-come callback: the daily badge, after any callback the
+  // timer had before (given back when the carousel is disabled).
+  void HookDailyTimer();
+  void UnhookDailyTimer();
+  // The index of the stored planet, or -1.
+  int StoredPlanetIndex() const;
   Engine::SubscriptionSet subscriptions_;
+  std::optional<Engine::Vector3> playLabelScale_;
+  std::string playSprite_;
+  bool dailyHooked_ = false;
+  std::function<void(DH::GlobalTimeCounter::Timer&)> dailyBefore_;
   Engine::TweenPtr minigamesTween_;
   std::vector<Engine::RoutineId> routines_;
 };

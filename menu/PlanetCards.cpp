@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/scenes.h"
+#include "progression/experience/ExperienceManager.h"
 #include "services/AudioManager.h"
 #include "services/GameCenterSDK.h"
 #include "sync/SyncManager.h"
@@ -32,6 +33,7 @@ using ::TextPresets;
 namespace {
 constexpr const char* kGreen = "^C33FF00FF";
 constexpr const char* kWhite = "^CFFFFFFFF";
+constexpr Engine::Color kLockedPlanetTint{0.5f, 0.52f, 0.58f, 1};
 
 std::string WithNumber(const std::string& key, const std::string& number) {
   std::string text = TextPresets::Get(key);
@@ -262,11 +264,17 @@ void NewMainMenuPlane::SetScrollingPercentage(float p) {
   if (Engine::SpriteRenderer* bg = Background()) bg->transform().SetLocalScale({s, s, s});
 }
 
+// The lock icon's sprite and those of its parts (shackle, keyhole): they fade as one.
+static std::vector<Engine::SpriteRenderer*> LockSprites(Engine::SpriteRenderer* lock) {
+  if (!lock) return {};
+  return lock->gameObject().GetComponentsInChildren<Engine::SpriteRenderer>(true);
+}
+
 void NewMainMenuPlane::PrepareAnimationState() {
   if (Engine::SpriteRenderer* s = lockedIconSprite.get()) {
     s->gameObject().SetActive(true);
     s->transform().SetLocalScale({1, 1, 1});
-    s->SetColor(ColorPresets::NORMAL);
+    for (Engine::SpriteRenderer* part : LockSprites(s)) part->SetColor(ColorPresets::NORMAL);
   }
   if (DH::UI::SimpleBtn* b = buttonLeaderboard.get()) b->gameObject().SetActive(false);
   bgColor = ColorPresets::TINTED_COLOR;
@@ -285,7 +293,15 @@ void NewMainMenuPlane::AnimateUnlocking() {
   unlock_->AppendInterval(0.5f);
   if (Engine::SpriteRenderer* lock = lockedIconSprite.get()) {
     unlock_->Append(Engine::DOScale(lock->transform(), 2.0f, 0.3f));
-    unlock_->Append(Engine::DOColor(*lock, Engine::Color{0, 0, 0, 0}, 0.5f));
+    bool first = true;
+    for (Engine::SpriteRenderer* part : LockSprites(lock)) {
+      Engine::TweenPtr fade = Engine::DOColor(*part, Engine::Color{0, 0, 0, 0}, 0.5f);
+      if (first)
+        unlock_->Append(fade);
+      else
+        unlock_->Join(fade);
+      first = false;
+    }
   }
   if (Engine::SpriteRenderer* bg = Background()) unlock_->Append(Engine::DOColor(*bg, ColorPresets::NORMAL, 0.3f));
   Engine::Ref<NewMainMenuPlane> self(this);
@@ -408,6 +424,11 @@ void PlanetsPlane::SetContent(const DH::LevelInfo& level) {
   excludeParts = level.ExcludeParts;
   unlockLevel_ = level.UserLevelUnlocked;
   const int id = static_cast<int>(levelName);
+  // The planet's name on the card, locked or not, in the planet's own title colour.
+  if (::ShadowTextMesh* t = titleText.get()) {
+    t->setText(PlanetCardText::MenuName(level));
+    if (Engine::TextMesh* m = t->MainMesh()) m->SetColor(level.TextColor);
+  }
   if (Engine::SpriteRenderer* bg = backgroundSprite.get()) {
     const bool known = bg->collection() && bg->collection()->GetSpriteIdByName("background_" + std::to_string(id)) >= 0;
     const int shown = known ? id : 1;
@@ -425,6 +446,7 @@ void PlanetsPlane::SetContent(const DH::LevelInfo& level) {
     if (DH::UI::SimpleBtn* b = buttonLeaderboard.get()) b->gameObject().SetActive(false);
     bgColor = ColorPresets::NORMAL;
     if (Engine::SpriteRenderer* bg = backgroundSprite.get()) bg->SetColor(bgColor);
+    if (Engine::SpriteRenderer* icon = iconSprite.get()) icon->SetColor(ColorPresets::NORMAL);
     setIsPanelAvalible(true);
     if (::ShadowTextMesh* t = infoText.get())
       t->setText(r.complete ? PlanetCardText::CompleteInfo(r.recordTime)
@@ -434,6 +456,8 @@ void PlanetsPlane::SetContent(const DH::LevelInfo& level) {
     if (DH::UI::SimpleBtn* b = buttonLeaderboard.get()) b->gameObject().SetActive(false);
     bgColor = ColorPresets::TRANSPARENT_0_7;
     if (Engine::SpriteRenderer* bg = backgroundSprite.get()) bg->SetColor(bgColor);
+    // The planet dims behind its lock, so the lock reads on light planets too.
+    if (Engine::SpriteRenderer* icon = iconSprite.get()) icon->SetColor(kLockedPlanetTint);
     // The unlock text carries its own place for the level in these sheets: the level goes in
     // there, and the separate level line is left out rather than saying it twice.
     const std::string number = ::TextFormatter::FormatNumber(unlockLevel_);
@@ -483,6 +507,7 @@ void PlanetsPlane::PlayerLevelChanged() {
   if (Engine::SpriteRenderer* s = lockedIconSprite.get()) s->gameObject().SetActive(false);
   if (DH::UI::SimpleBtn* b = buttonLeaderboard.get()) b->gameObject().SetActive(false);
   if (Engine::SpriteRenderer* bg = backgroundSprite.get()) bg->SetColor(ColorPresets::NORMAL);
+  if (Engine::SpriteRenderer* icon = iconSprite.get()) icon->SetColor(ColorPresets::NORMAL);
   bgColor = ColorPresets::NORMAL;
   const int id = static_cast<int>(levelName);
   const bool hadRecord = CoreData::AllLevel().count(id) != 0;
@@ -506,6 +531,9 @@ void PlanetsPlane::OnEnable() {
     isClickEnableCache_ = false;
     setIsClickEnable(true);
   }
+  subscriptions_ += DH::ExperienceManager::OnLevelChanged().Subscribe([this] { PlayerLevelChanged(); });
+  // A level gained while the card was away (the page not shown yet) opens it now.
+  PlayerLevelChanged();
 }
 
 void PlanetsPlane::OnDisable() {

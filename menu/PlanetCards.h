@@ -129,6 +129,8 @@ class PlanetsPlane : public DH2StandartPlane {
   Engine::Ref<Engine::SpriteRenderer> iconSprite, lockedIconSprite;
   Engine::Ref<DH::UI::SimpleBtn> buttonLeaderboard;
   Engine::Ref<::ShadowTextMesh> infoText, unlockedOnText, unlockedLevelText;
+  // The planet's name (optional in the card template).
+  Engine::Ref<::ShadowTextMesh> titleText;
   DH::Level::LevelName levelName = DH::Level::LevelName::None;
   std::vector<DH::CoreDataShop::PartType> excludeParts;
   Engine::Color bgColor{1, 1, 1, 1};

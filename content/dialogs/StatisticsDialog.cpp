@@ -1,9 +1,11 @@
 #include "content/dialogs/StatisticsDialog.h"
 
 #include "content/dialogs/Dialogs.h"
+#include "content/dialogs/MenuDialogs.h"
 #include "content/scenes/Scenes.h"
 #include "gameplay/levelend/SplashStatistics.h"
 #include "platform/input.h"
+#include "platform/render.h"
 #include "platform/scroll.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
@@ -13,11 +15,13 @@ namespace DH::Content {
 
 using namespace Engine;
 
-SplashStatistics* BuildStatisticsDialog(SplashController* registry) {
+SplashStatistics* BuildStatisticsDialog(SplashController* registry, Transform* menuCamera) {
   GameObject* root = MakeDialogRoot("SplashStatistics", false);
+  if (menuCamera) root->transform().SetParent(menuCamera, false);
   auto* dialog = root->AddComponent<SplashStatistics>();
   dialog->splashName = SplashNames::SplashStatistics;
-  dialog->positionOnScene = {0, 0, kDialogZ};
+  dialog->positionOnScene = DialogPlace(menuCamera);
+  dialog->moveSplashToDefPosition();
   Transform* rt = &root->transform();
   // The backdrop: a tap beside the list closes the dialog.
   SpriteRenderer* fade = MakeSprite("Fade", rt, "dialog_fade", {0, 0, 0.9f}, Color{}, {64, 64});
@@ -33,7 +37,13 @@ SplashStatistics* BuildStatisticsDialog(SplashController* registry) {
   auto* backCollider = list->AddComponent<UICollider>();
   backCollider->SetSize({15.2f, 14.4f, 0.05f});
   dialog->backgroundCollider = Engine::Ref(backCollider);
-  GameObject* rows = CreateGameObject("TextRoot", &list->transform());
+  // The rows scroll inside a window of the panel, so that none is drawn beyond its rounded ends.
+  GameObject* viewport = CreateGameObject("Rows", &list->transform());
+  auto* mask = viewport->AddComponent<ClipMask>();
+  mask->SetSize({15.2f, 13.8f});
+  mask->SetCenter({0, -7.2f});
+  dialog->rowsMask = Engine::Ref(mask);
+  GameObject* rows = CreateGameObject("TextRoot", &viewport->transform());
   dialog->textRoot = Engine::Ref(rows);
   auto* area = list->AddComponent<ScrollableArea>();
   area->contentContainer = Engine::Ref(&rows->transform());

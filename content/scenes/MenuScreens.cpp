@@ -64,15 +64,20 @@ UI::SimpleBtn* KeyButton(const std::string& name, Transform* parent, const char*
   return b;
 }
 
+// A button's badge, named after the button ("ChallengesBtnBadge") so a script can wait for it.
 SpriteRenderer* Badge(Transform* button) {
-  SpriteRenderer* s = MenuSpriteNamed("Badge", button, "badge", {2.0f, 0.65f, -0.2f});
+  SpriteRenderer* s = MenuSpriteNamed(button->gameObject().name() + "Badge", button, "badge", {2.0f, 0.65f, -0.2f});
   s->gameObject().SetActive(false);
   return s;
 }
 
-// The lock: a body with its shackle above it.
+// The lock: a light steel body with a keyhole, its shackle arching above it (the shackle's lower
+// half stands behind the body).
 SpriteRenderer* LockIcon(Transform* parent, Vector3 pos) {
-  return MenuSpriteNamed("LockIcon", parent, "lock_icon", pos);
+  SpriteRenderer* body = MenuSpriteNamed("LockIcon", parent, "lock_icon", pos);
+  MenuSpriteNamed("Shackle", &body->transform(), "lock_shackle", {0, 0.5f, 0.05f});
+  MenuSpriteNamed("Keyhole", &body->transform(), "lock_keyhole", {0, 0.02f, -0.02f});
+  return body;
 }
 
 // ---- the carousel card --------------------------------------------------------------------------
@@ -116,11 +121,14 @@ GameObject* BuildPlanetsPageCard(Transform* parent) {
   Transform* f = &face->transform();
   SpriteRenderer* back = MenuSpriteNamed("Background", f, "background_1", {0, 0, 0});
   card->backgroundSprite = Ref(back);
-  card->iconSprite = Ref(MenuSpriteNamed("Icon", f, "planet_1", {0, 0.9f, -0.05f}));
-  card->lockedIconSprite = Ref(LockIcon(f, {0, 0.9f, -0.1f}));
-  card->infoText = Ref(ShadowText("Info", f, {0, -1.5f, -0.1f}, 0.42f, 420));
-  card->unlockedOnText = Ref(ShadowText("UnlockedOn", f, {0, -1.5f, -0.1f}, 0.42f, 420));
-  card->unlockedLevelText = Ref(ShadowText("UnlockedLevel", f, {0, -2.0f, -0.1f}, 0.6f));
+  // The planet's name heads the card, its picture (with the lock while locked) under it, the
+  // progress or the unlock level at the foot.
+  card->titleText = Ref(ShadowText("Title", f, {0, 2.12f, -0.1f}, 0.62f, 380));
+  card->iconSprite = Ref(MenuSpriteNamed("Icon", f, "planet_1", {0, 0.5f, -0.05f}));
+  card->lockedIconSprite = Ref(LockIcon(f, {0, 0.45f, -0.1f}));
+  card->infoText = Ref(ShadowText("Info", f, {0, -1.55f, -0.1f}, 0.42f, 420));
+  card->unlockedOnText = Ref(ShadowText("UnlockedOn", f, {0, -1.55f, -0.1f}, 0.42f, 420));
+  card->unlockedLevelText = Ref(ShadowText("UnlockedLevel", f, {0, -2.1f, -0.1f}, 0.6f));
   card->openCloseAnimation = Ref(CardFaceAnimation(face));
   Runtime::Get().EndBuild();
   return root;

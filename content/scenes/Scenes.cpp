@@ -430,7 +430,7 @@ void BuildMenuScene() {
   auto* cameras = CreateGameObject("CameraController")->AddComponent<CameraController>();
   cameras->allCam.push_back(Engine::Ref(camera->GetComponent<Camera>()));
   SplashController* registry = MakeDialogRegistry();
-  BuildStatisticsDialog(registry);
+  BuildStatisticsDialog(registry, &camera->transform());
   BuildMenuOverlays(registry, &camera->transform());
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();

@@ -6,6 +6,7 @@
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
 #include "ui/util/CameraConfig.h"
+#include "platform/render.h"
 #include "core/state/Level.h"
 #include "gameplay/modes/GameMode.h"
 #include "gameplay/RaceHooks.h"
@@ -52,11 +53,30 @@ void SplashStatistics::Awake() {
 
 void SplashStatistics::Start() {
   SplashBase::Start();
+  Fit();
+  resized_ = Engine::Screen::resized().Subscribe([this] { Fit(); });
+}
+
+void SplashStatistics::Fit() {
   const float h = CameraConfig::ScreenHeightPerUnits();
-  if (Engine::ScrollableArea* area = scrollableArea.get()) area->SetVisibleAreaLength(h);
+  // The list runs from the top of the screen to its bottom at the present size: its top edge is
+  // the screen's, and the panel behind it is as tall as the screen.
+  if (Engine::ScrollableArea* area = scrollableArea.get()) {
+    area->SetVisibleAreaLength(h);
+    const Engine::Vector3 at = area->transform().localPosition();
+    area->transform().SetLocalPosition({at.x, h / 2, at.z});
+    // Rows scrolled past the panel's rounded ends are cut at its edge, not drawn beyond it.
+    if (Engine::ClipMask* mask = rowsMask.get()) {
+      const float inset = 0.3f;
+      mask->SetCenter({mask->center().x, -h / 2});
+      mask->SetSize({mask->size().x, std::max(0.0f, h - 2 * inset)});
+    }
+  }
   if (background) {
     const Engine::Vector2 d = background->dimensions();
     background->SetDimensions({d.x, CameraConfig::ScreenHeight() / CameraConfig::CameraZoomFactor()});
+    const Engine::Vector3 at = background->transform().localPosition();
+    background->transform().SetLocalPosition({at.x, -h / 2, at.z});
     if (Engine::UICollider* c = backgroundCollider.get()) {
       c->SetSize({d.x / CameraConfig::PixelsPerMeter(), h, c->size().z});
       c->SetCenter({c->center().x, -h / 2, c->center().z});

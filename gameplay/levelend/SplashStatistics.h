@@ -11,6 +11,7 @@
 #include "core/state/LevelData.h"
 #include "core/state/LevelInfo.h"
 #include "platform/datetime.h"
+#include "platform/render.h"
 #include "platform/scroll.h"
 #include "platform/text.h"
 #include "ui/dialogs/SplashBase.h"
@@ -38,6 +39,8 @@ class SplashStatistics : public SplashBase {
   Engine::Ref<Engine::UICollider> backgroundCollider;
   Engine::Ref<Engine::ScrollableArea> scrollableArea;
   Engine::Ref<Engine::GameObject> textRoot;
+  // The window the rows show through (optional): kept as tall as the screen, under the list's top.
+  Engine::Ref<Engine::ClipMask> rowsMask;
   Engine::Template titleTemplate, lineTemplate;
   Engine::Color titleColor{1, 0.9f, 0.2f, 1}, labelColor{1, 1, 1, 1}, valueColor{0.6f, 1, 0.6f, 1};
   std::string titleHex, labelHex, valueHex;
@@ -73,8 +76,11 @@ class SplashStatistics : public SplashBase {
   void createRoverStatisticsText();
   void createDailyStatisticsText();
   void createLineDictionary();
+  // Lays the list and its panel out on the present screen size.
+  void Fit();
   // The eight sums shared by the game section and each planet's.
   void createTotals(const std::vector<const LevelData*>& levels);
+  Engine::Subscription resized_;
 };
 
 }  // namespace DH

@@ -387,6 +387,9 @@ TEST_F(MenuScreensTest, TheLanguagePickerSwitchesTheLanguageAndTheGameRestartsIn
   DH::Testing::RestartGame();
   Start();
   LoadMenu();
+  // The training ground's record was never stored, so it opens again by the player's level: GO!
+  // is grey with the lock's words until its unlock has played.
+  Frames(60 * 6);
   EXPECT_EQ(Carousel().PlayBtn->btnTextMeshInspector->text(), "LOS!");
   Carousel().scrollManager()->FindeCurrentPlane(IndexOf(Level::LevelName::Earth), false, 0, true);
   Frames(20);

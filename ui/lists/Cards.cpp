@@ -16,6 +16,9 @@ Engine::UICollider* DH2StandartPlane::Item() const {
 }
 
 void DH2StandartPlane::OnEnter() {
+  // A card that enters the visible window is shown and hears taps again, whatever its face's
+  // animation lives on: a list keeps the cards outside its window switched off.
+  gameObject().SetActive(true);
   if (DOE::DOEOpeningClosing* a = openCloseAnimation.get()) a->Open();
 }
 
