@@ -410,30 +410,35 @@ namespace {
 // if that camera or its view changed within the frame).
 struct LootView {
   std::int64_t frame = -1;
-  const Engine::Camera* camera = nullptr;
+  Engine::Ref<Engine::Camera> camera;  // a frame number repeats after an engine reset
+  const Engine::Camera* rectOf = nullptr;  // only compared, never followed
   Engine::Vector3 cameraPosition{};
   float zoom = 0;
   float left = 0, right = 0, bottom = 0, top = 0;
 };
 
-Engine::Camera* LootCamera() {
-  Engine::Camera* cam = nullptr;
-  if (GlobalCam* race = GlobalCam::instance()) cam = race->planetCamera.get();
-  if (!cam) cam = Engine::Camera::main();
-  return cam;
-}
-
-const LootView& ViewOf(Engine::Camera* cam) {
+// The camera loot is tested against is chosen once a frame; its rectangle is worked out again
+// only when the camera moved or zoomed within the frame.
+const LootView& CurrentView() {
   LootView& v = Ctx<LootView>();
   const std::int64_t frame = Engine::Time::frameCount();
+  if (v.frame != frame) {
+    v.frame = frame;
+    Engine::Camera* cam = nullptr;
+    if (GlobalCam* race = GlobalCam::instance()) cam = race->planetCamera.get();
+    if (!cam) cam = Engine::Camera::main();
+    v.camera = Engine::Ref(cam);
+    v.zoom = -1;  // worked out below
+  }
+  Engine::Camera* cam = v.camera.get();
+  if (!cam) return v;
   const Engine::Vector3 at = cam->transform().position();
-  if (v.frame == frame && v.camera == cam && v.cameraPosition == at && v.zoom == cam->zoom()) return v;
+  if (v.rectOf == cam && v.cameraPosition == at && v.zoom == cam->zoom()) return v;
   const Engine::CameraView view = cam->View();
   const Engine::Vector2 lo = view.ScreenToWorld({0, 0});
   const Engine::Vector2 hi =
       view.ScreenToWorld({static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight())});
-  v.frame = frame;
-  v.camera = cam;
+  v.rectOf = cam;
   v.cameraPosition = at;
   v.zoom = cam->zoom();
   v.left = std::min(lo.x, hi.x);
@@ -458,12 +463,12 @@ bool LootOnScreen(Engine::SpriteRenderer* sprite, LootSight& sight) {
     sight = {};
     return false;
   }
-  Engine::Camera* cam = LootCamera();
+  const LootView& v = CurrentView();
+  Engine::Camera* cam = v.camera.get();
   if (!cam || !cam->isActiveAndEnabled() || !sprite->VisibleTo(cam->cullingMask())) {
     sight = {};
     return false;
   }
-  const LootView& v = ViewOf(cam);
   const float x = (v.left + v.right) / 2, y = (v.bottom + v.top) / 2;
   const float hw = (v.right - v.left) / 2, hh = (v.top - v.bottom) / 2;
   if (sight.frame >= 0 && sight.clearance > kNearClearance && v.frame - sight.frame < kLootRecheckFrames &&
