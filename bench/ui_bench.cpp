@@ -64,7 +64,8 @@ BENCHMARK(BM_EmptyFrame720p)->Unit(benchmark::kMillisecond);
 namespace {
 
 // One frame of a list of 1,000 cards being scrolled (the visible window, clipping and drawing
-// at 1280 x 720), and the same frame without the list: the difference is the list's cost.
+// at 1280 x 720), of 10,000 (a list whose cards off screen cost nothing stays as quick), and the
+// same frame without the list: the difference is the list's cost.
 struct ListScene {
   std::unique_ptr<Renderer> renderer;
   DH::Content::CardList* list = nullptr;
@@ -101,6 +102,6 @@ void BM_CardListScroll1000(benchmark::State& state) {
   if (scene.list) state.counters["visible"] = scene.list->scrollManager()->RightVisiblePlane - scene.list->scrollManager()->LeftVisiblePlane + 1;
   state.counters["draws"] = static_cast<double>(scene.renderer->stats().drawsLastFrame);
 }
-BENCHMARK(BM_CardListScroll1000)->Arg(1000)->Arg(0)->ArgName("cards")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardListScroll1000)->Arg(1000)->Arg(10000)->Arg(0)->ArgName("cards")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -226,6 +226,7 @@ Vector3 Transform::position() const {
 }
 void Transform::SetPosition(Vector3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Touch();
 }
 float Transform::rotation() const {
   float r = localRotation_;
@@ -234,6 +235,7 @@ float Transform::rotation() const {
 }
 void Transform::SetRotation(float degrees) {
   localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+  Touch();
 }
 Vector3 Transform::lossyScale() const {
   Vector3 s = localScale_;
@@ -317,6 +319,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
   }
   parent_ = parent;
+  Touch();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(wp);
@@ -627,6 +630,7 @@ void Runtime::DestroyNow(GameObject* root) {
     auto& v = p->children_;
     v.erase(std::remove(v.begin(), v.end(), &root->transform_), v.end());
     root->transform_.parent_ = nullptr;
+    root->transform_.Touch();
   }
 }
 

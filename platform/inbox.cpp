@@ -7,6 +7,9 @@
 #include <mutex>
 #include <string>
 
+#include "platform/threads.h"
+#include "platform/time.h"
+
 namespace Engine {
 
 struct Inbox::Slot {
@@ -14,6 +17,13 @@ struct Inbox::Slot {
   std::uint64_t generation = 0;
   std::function<void()> fn;
   std::vector<LogLine> lines;
+  // A worker waiting in Pause() under lockstep: the length of its pause, and once a drain has
+  // seen it, the frame-clock time at which it goes on.
+  bool paused = false;
+  double pauseSeconds = 0;
+  bool wakeKnown = false;
+  double wakeAt = 0;
+  bool resume = false;  // set by the drain that ends the pause
 };
 
 namespace {
@@ -78,6 +88,40 @@ void Inbox::Promise::Deliver(std::function<void()> fn, std::vector<LogLine> line
   s.changed.notify_all();
 }
 
+bool Inbox::Promise::Pause(std::chrono::milliseconds pause) {
+  if (pause.count() <= 0) return ThreadPool::Sleep(pause);
+  auto& s = InboxData();
+  std::unique_lock lock(s.mutex);
+  const bool live = slot_ && std::find(s.open.begin(), s.open.end(), slot_) != s.open.end();
+  if (!s.lockstep || !live) {
+    lock.unlock();
+    return ThreadPool::Sleep(pause);
+  }
+  Slot& slot = *slot_;
+  slot.paused = true;
+  slot.pauseSeconds = std::chrono::duration<double>(pause).count();
+  slot.wakeKnown = false;
+  slot.resume = false;
+  s.changed.notify_all();
+  // Checked in short slices: the pool's shutdown does not notify this condition.
+  for (;;) {
+    if (slot.resume) break;
+    if (slot.generation != s.generation || std::find(s.open.begin(), s.open.end(), slot_) == s.open.end()) {
+      slot.paused = false;
+      return false;
+    }
+    if (!s.lockstep) break;  // the frames stopped following the frame clock: go on now
+    if (ThreadPool::ShuttingDown()) {
+      slot.paused = false;
+      return false;
+    }
+    s.changed.wait_for(lock, std::chrono::milliseconds(50));
+  }
+  slot.paused = false;
+  slot.resume = false;
+  return true;
+}
+
 Inbox::Promise Inbox::Expect() {
   auto& s = InboxData();
   auto slot = std::make_shared<Slot>();
@@ -110,9 +154,25 @@ int Inbox::Drain() {
     std::unique_lock lock(s.mutex);
     if (s.lockstep) {
       const std::uint64_t boundary = s.nextSeq;
+      const double now = Time::realtimeSinceStartup();
+      // Every promise made before this frame is delivered or paused; a pause that has run out on
+      // the frame clock ends here, and its worker is waited for again.
       auto due = [&] {
-        return std::none_of(s.open.begin(), s.open.end(),
-                            [&](const std::shared_ptr<Slot>& x) { return x->seq < boundary; });
+        bool waiting = false;
+        for (const std::shared_ptr<Slot>& x : s.open) {
+          if (x->seq >= boundary) continue;
+          if (x->paused && !x->resume) {
+            if (!x->wakeKnown) {
+              x->wakeKnown = true;
+              x->wakeAt = now + x->pauseSeconds;
+            }
+            if (now + 1e-9 < x->wakeAt) continue;
+            x->resume = true;
+            s.changed.notify_all();
+          }
+          waiting = true;
+        }
+        return !waiting;
       };
       if (!s.changed.wait_for(lock, std::chrono::milliseconds(s.limitMs), due)) {
         lock.unlock();
@@ -156,6 +216,7 @@ void Inbox::SetLockstep(bool on, int limitMs) {
   std::lock_guard lock(s.mutex);
   s.lockstep = on;
   s.limitMs = std::max(1, limitMs);
+  s.changed.notify_all();  // paused workers leave the frame clock
 }
 
 bool Inbox::lockstep() {

@@ -20,8 +20,14 @@
 // at the frame after its work started, however fast the machine or the network: a run gives
 // the same frames, log and profile every time.
 //
+// A worker that must wait between tries of its work (a retry after a failure) pauses through its
+// promise: on the wall clock normally, on the frame clock in lockstep. While a promise is paused
+// the lockstep frames go on without waiting for it; the first drain at which the pause has passed
+// on the frame clock wakes the worker and waits again, so a run still gives the same frames.
+//
 // A runtime reset drops what is queued and every promise made before it: their results
 // belong to objects that are gone.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +54,10 @@ class Inbox {
 
     // Hands `fn` to the main thread; it runs at the next drain, after `lines` are written.
     void Deliver(std::function<void()> fn, std::vector<LogLine> lines = {});
+    // Worker: waits `pause` before going on with the work (see the top of this file). False
+    // when the wait was cut short because the application is closing or the promise's run was
+    // reset: the result is then no longer wanted.
+    bool Pause(std::chrono::milliseconds pause);
     // False for an empty promise and once delivered.
     explicit operator bool() const { return static_cast<bool>(slot_); }
 
@@ -66,8 +76,8 @@ class Inbox {
   // result that throws is logged and the rest still run. Returns how many ran.
   static int Drain();
 
-  // Lockstep: each drain first waits for every promise made before it (at most `limitMs` of
-  // real time per drain, after which it logs an error and goes on).
+  // Lockstep: each drain first waits for every promise made before it that is not paused (at
+  // most `limitMs` of real time per drain, after which it logs an error and goes on).
   static void SetLockstep(bool on, int limitMs = 60000);
   static bool lockstep();
   // Promises made and neither delivered nor dropped.

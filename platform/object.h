@@ -67,12 +67,32 @@ class Transform {
   const std::shared_ptr<detail::Life>& life() const;
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   float localRotation() const { return localRotation_; }
-  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  void SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    Touch();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
-  void SetLocalScale(float uniform) { localScale_ = {uniform, uniform, uniform}; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Touch();
+  }
+  void SetLocalScale(float uniform) { SetLocalScale(Vector3{uniform, uniform, uniform}); }
+
+  // Every write to a transform takes the next number of one counter that all transforms share.
+  // A reader that kept ChangeStampNow() when it last read a world pose knows the pose is still
+  // the same while LastChangeInChain() (this transform's number, or a parent's if later) is not
+  // above it.
+  static std::uint64_t ChangeStampNow() { return changeCounter_; }
+  std::uint64_t LastChangeInChain() const {
+    std::uint64_t last = changed_;
+    for (const Transform* p = parent_; p; p = p->parent_) last = last > p->changed_ ? last : p->changed_;
+    return last;
+  }
 
   Vector3 position() const;
   void SetPosition(Vector3 p);
@@ -84,7 +104,10 @@ class Transform {
   Vector3 InverseTransformPoint(Vector3 world) const;
   Vector2 TransformDirection(Vector2 local) const;
   void Translate(Vector3 delta) { SetPosition(position() + delta); }
-  void Rotate(float degrees) { localRotation_ += degrees; }
+  void Rotate(float degrees) {
+    localRotation_ += degrees;
+    Touch();
+  }
 
   Transform* parent() const { return parent_; }
   void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -102,12 +125,17 @@ class Transform {
  private:
   friend class GameObject;
   friend class Runtime;
+  void Touch() { changed_ = ++changeCounter_; }
+  // Main thread only, as every transform.
+  static inline std::uint64_t changeCounter_ = 0;
+
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_{};
   float localRotation_ = 0;
   Vector3 localScale_{1, 1, 1};
+  std::uint64_t changed_ = ++changeCounter_;
 };
 
 // What a component gets from the engine. Every callback is optional.

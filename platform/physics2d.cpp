@@ -143,10 +143,16 @@ struct PhysicsSystem2D {
       c->dirty_ = false;
     }
     SyncLayers();
+    // Only objects whose transform (or a parent's) was written since the last exchange can have
+    // moved: the others are not worked out again.
+    const std::uint64_t now = Transform::ChangeStampNow();
     for (Rigidbody2D* r : bodies) {
       if (!r->body_ || !r->gameObject().activeInHierarchy()) continue;
-      Vector3 p = r->transform().position();
-      float rot = r->transform().rotation();
+      const Transform& t = r->transform();
+      if (r->syncedStamp_ != 0 && t.LastChangeInChain() <= r->syncedStamp_) continue;
+      Vector3 p = t.position();
+      float rot = t.rotation();
+      r->syncedStamp_ = now;
       if (p == r->syncedPosition_ && rot == r->syncedRotation_) continue;
       r->body_->SetTransform({p.x, p.y}, rot);
       r->body_->WakeUp();
@@ -155,8 +161,11 @@ struct PhysicsSystem2D {
     }
     for (Collider2D* c : colliders) {
       if (!c->ownStaticBody_) continue;
-      Vector3 p = c->transform().position();
-      float rot = c->transform().rotation();
+      const Transform& t = c->transform();
+      if (c->syncedStamp_ != 0 && t.LastChangeInChain() <= c->syncedStamp_) continue;
+      Vector3 p = t.position();
+      float rot = t.rotation();
+      c->syncedStamp_ = now;
       if (p == c->syncedPosition_ && rot == c->syncedRotation_) continue;
       c->ownStaticBody_->SetTransform({p.x, p.y}, rot);
       c->syncedPosition_ = p;
@@ -179,6 +188,7 @@ struct PhysicsSystem2D {
       t.SetRotation(b->rotation());
       r->syncedPosition_ = t.position();
       r->syncedRotation_ = t.rotation();
+      r->syncedStamp_ = Transform::ChangeStampNow();
     }
   }
 
@@ -345,6 +355,7 @@ PhysicsBody2D* Rigidbody2D::EnsureBody() {
   if (!body_) return nullptr;
   syncedPosition_ = p;
   syncedRotation_ = rot;
+  syncedStamp_ = 0;
   if (autoMass_)
     body_->SetUseAutoMass(true);
   else
@@ -383,6 +394,7 @@ void Rigidbody2D::OnEnable() {
     body_->SetTransform({p.x, p.y}, rot);
     syncedPosition_ = p;
     syncedRotation_ = rot;
+    syncedStamp_ = 0;
   }
   body_->SetSimulated(simulated_);
 }
@@ -411,12 +423,14 @@ void Rigidbody2D::SetPosition(Vector2 p) {
   Transform& t = transform();
   t.SetPosition({p.x, p.y, t.position().z});
   syncedPosition_ = t.position();
+  syncedStamp_ = 0;
 }
 float Rigidbody2D::rotation() const { return body_ ? body_->rotation() : transform().rotation(); }
 void Rigidbody2D::SetRotation(float degrees) {
   if (body_) body_->SetRotation(degrees);
   transform().SetRotation(degrees);
   syncedRotation_ = transform().rotation();
+  syncedStamp_ = 0;
 }
 void Rigidbody2D::MovePosition(Vector2 p) {
   if (body_)
@@ -568,6 +582,7 @@ void Collider2D::Attach() {
     ownStaticBody_ = Ref(w.CreateBody(RigidbodyType2D::Static, {p.x, p.y}, t.rotation()));
     syncedPosition_ = p;
     syncedRotation_ = t.rotation();
+    syncedStamp_ = 0;
     body = ownStaticBody_.get();
   }
   layer_ = gameObject().layer();

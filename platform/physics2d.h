@@ -151,9 +151,11 @@ class Rigidbody2D : public Component {
   bool simulated_ = true;
   Vector2 velocity_{};
   float angularVelocity_ = 0;
-  // The pose last exchanged with the transform, to notice when code moved the object.
+  // The pose last exchanged with the transform, to notice when code moved the object, and the
+  // transforms' change stamp when it was read (0: read it again).
   Vector3 syncedPosition_{};
   float syncedRotation_ = 0;
+  std::uint64_t syncedStamp_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -213,6 +215,7 @@ class Collider2D : public Component {
   int layer_ = 0;
   Vector3 syncedPosition_{};
   float syncedRotation_ = 0;
+  std::uint64_t syncedStamp_ = 0;
 };
 
 class CircleCollider2D : public Collider2D {

@@ -593,7 +593,25 @@ const std::vector<uint32_t>& Texture::Premultiplied() {
 }
 
 // ---- renderer -------------------------------------------------------------------------------
+namespace {
+
+// What a window last showed. The upload and the present of a frame cost far more than drawing
+// it (the window system's copy), so a frame the same as the last one shown is not presented
+// again, except every kRepresentFrames frames, which mends a window the desktop has drawn over.
+struct ShownFrame {
+  std::vector<uint32_t> pixels;
+  int unchanged = 0;
+};
+constexpr int kRepresentFrames = 30;
+std::unordered_map<uint64_t, ShownFrame>& ShownFrames() {
+  static auto* m = new std::unordered_map<uint64_t, ShownFrame>();  // window renderers only
+  return *m;
+}
+
+}  // namespace
+
 Renderer::~Renderer() {
+  if (sdl_) ShownFrames().erase(id_);
   if (g_current == this) g_current = nullptr;
   if (present_) SDL_DestroyTexture(present_);
   if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -775,6 +793,12 @@ void Renderer::Present() {
     }
     SDL_SetTextureBlendMode(present_, SDL_BLENDMODE_NONE);
   }
+  ShownFrame& shown = ShownFrames()[id_];
+  const bool same = shown.pixels.size() == screen_.size() &&
+                    std::memcmp(shown.pixels.data(), screen_.data(), screen_.size() * sizeof(uint32_t)) == 0;
+  if (same && ++shown.unchanged < kRepresentFrames) return;
+  shown.unchanged = 0;
+  if (!same) shown.pixels = screen_;
   SDL_UpdateTexture(present_, nullptr, screen_.data(), screenWidth_ * 4);
   SDL_RenderCopy(sdl_, present_, nullptr, nullptr);
   SDL_RenderPresent(sdl_);

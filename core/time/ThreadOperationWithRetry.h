@@ -87,7 +87,9 @@ class ThreadOperationWithRetry {
       }
       if (result.IsSuccess || tries - 1 >= maxRetries) break;
       const auto pause = firstRetryTimeout * (1LL << (tries - 1));
-      if (!Engine::ThreadPool::Sleep(std::chrono::duration_cast<std::chrono::milliseconds>(pause))) break;
+      // The pause runs on the frame clock in a headless run, which meanwhile goes on without
+      // the result (see platform/inbox.h).
+      if (!promise.Pause(std::chrono::duration_cast<std::chrono::milliseconds>(pause))) break;
     }
     promise.Deliver([shared, result = std::move(result), tries]() mutable { Publish(*shared, std::move(result), tries); },
                     lines.Take());

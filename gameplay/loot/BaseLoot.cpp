@@ -1,6 +1,7 @@
 #include "gameplay/loot/BaseLoot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
@@ -12,6 +13,7 @@
 #include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/render.h"
+#include "platform/time.h"
 #include "services/AudioManager.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextFormatter.h"
@@ -157,6 +159,7 @@ void BaseLoot::OnEnable() {
 
 void BaseLoot::OnDisable() {
   regionSubscription_.reset();
+  sight_ = {};
   if (visible_) {
     visible_ = false;
     OnBecameInvisible();
@@ -164,7 +167,7 @@ void BaseLoot::OnDisable() {
 }
 
 void BaseLoot::LateUpdate() {
-  const bool onScreen = LootOnScreen(icon.get());
+  const bool onScreen = LootOnScreen(icon.get(), sight_);
   if (onScreen == visible_) return;
   visible_ = onScreen;
   if (onScreen)
@@ -380,7 +383,7 @@ void GlowLoot::startRotateAgain() {
 }
 
 void GlowLoot::LateUpdate() {
-  const bool onScreen = LootOnScreen(glow.get());
+  const bool onScreen = LootOnScreen(glow.get(), sight_);
   if (onScreen == visible_) return;
   visible_ = onScreen;
   if (onScreen) {
@@ -393,6 +396,7 @@ void GlowLoot::LateUpdate() {
 
 void GlowLoot::OnDisable() {
   visible_ = false;
+  sight_ = {};
   if (rotateAnimationCache) {
     rotateAnimationCache->Kill();
     rotateAnimationCache.reset();
@@ -400,20 +404,95 @@ void GlowLoot::OnDisable() {
 }
 
 // ---- visibility ----------------------------------------------------------------------------------------
+namespace {
+
+// The view rectangle of the camera loot is tested against, worked out once a frame (again only
+// if that camera or its view changed within the frame).
+struct LootView {
+  std::int64_t frame = -1;
+  Engine::Ref<Engine::Camera> camera;  // a frame number repeats after an engine reset
+  const Engine::Camera* rectOf = nullptr;  // only compared, never followed
+  Engine::Vector3 cameraPosition{};
+  float zoom = 0;
+  float left = 0, right = 0, bottom = 0, top = 0;
+};
+
+// The camera loot is tested against is chosen once a frame; its rectangle is worked out again
+// only when the camera moved or zoomed within the frame.
+const LootView& CurrentView() {
+  LootView& v = Ctx<LootView>();
+  const std::int64_t frame = Engine::Time::frameCount();
+  if (v.frame != frame) {
+    v.frame = frame;
+    Engine::Camera* cam = nullptr;
+    if (GlobalCam* race = GlobalCam::instance()) cam = race->planetCamera.get();
+    if (!cam) cam = Engine::Camera::main();
+    v.camera = Engine::Ref(cam);
+    v.zoom = -1;  // worked out below
+  }
+  Engine::Camera* cam = v.camera.get();
+  if (!cam) return v;
+  const Engine::Vector3 at = cam->transform().position();
+  if (v.rectOf == cam && v.cameraPosition == at && v.zoom == cam->zoom()) return v;
+  const Engine::CameraView view = cam->View();
+  const Engine::Vector2 lo = view.ScreenToWorld({0, 0});
+  const Engine::Vector2 hi =
+      view.ScreenToWorld({static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight())});
+  v.rectOf = cam;
+  v.cameraPosition = at;
+  v.zoom = cam->zoom();
+  v.left = std::min(lo.x, hi.x);
+  v.right = std::max(lo.x, hi.x);
+  v.bottom = std::min(lo.y, hi.y);
+  v.top = std::max(lo.y, hi.y);
+  return v;
+}
+
+// Below this clearance a sprite is tested every frame.
+constexpr float kNearClearance = 1.0f;
+
+}  // namespace
+
 bool LootOnScreen(Engine::SpriteRenderer* sprite) {
-  if (!sprite || !sprite->isActiveAndEnabled()) return false;
-  Engine::Camera* cam = nullptr;
-  if (GlobalCam* race = GlobalCam::instance()) cam = race->planetCamera.get();
-  if (!cam) cam = Engine::Camera::main();
-  if (!cam || !cam->isActiveAndEnabled() || !sprite->VisibleTo(cam->cullingMask())) return false;
+  LootSight once;
+  return LootOnScreen(sprite, once);
+}
+
+bool LootOnScreen(Engine::SpriteRenderer* sprite, LootSight& sight) {
+  if (!sprite || !sprite->isActiveAndEnabled()) {
+    sight = {};
+    return false;
+  }
+  const LootView& v = CurrentView();
+  Engine::Camera* cam = v.camera.get();
+  if (!cam || !cam->isActiveAndEnabled() || !sprite->VisibleTo(cam->cullingMask())) {
+    sight = {};
+    return false;
+  }
+  const float x = (v.left + v.right) / 2, y = (v.bottom + v.top) / 2;
+  const float hw = (v.right - v.left) / 2, hh = (v.top - v.bottom) / 2;
+  if (sight.frame >= 0 && sight.clearance > kNearClearance && v.frame - sight.frame < kLootRecheckFrames &&
+      v.frame >= sight.frame) {
+    // How far any edge of the view can have come towards the sprite since its last test.
+    const float reach = std::max(std::fabs(x - sight.viewX) + std::fabs(hw - sight.halfWidth),
+                                 std::fabs(y - sight.viewY) + std::fabs(hh - sight.halfHeight));
+    if (reach < sight.clearance) return false;
+  }
   Engine::RectF box;
-  if (!sprite->WorldBounds(box)) return false;
-  const Engine::Vector3 lo = cam->ScreenToWorldPoint({0, 0, 0});
-  const Engine::Vector3 hi =
-      cam->ScreenToWorldPoint({static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight()), 0});
-  const float left = std::min(lo.x, hi.x), right = std::max(lo.x, hi.x);
-  const float bottom = std::min(lo.y, hi.y), top = std::max(lo.y, hi.y);
-  return box.x < right && box.x + box.width > left && box.y < top && box.y + box.height > bottom;
+  if (!sprite->WorldBounds(box)) {
+    sight = {};
+    return false;
+  }
+  const bool inside = box.x < v.right && box.x + box.width > v.left && box.y < v.top && box.y + box.height > v.bottom;
+  sight.frame = v.frame;
+  sight.viewX = x;
+  sight.viewY = y;
+  sight.halfWidth = hw;
+  sight.halfHeight = hh;
+  sight.clearance = inside ? 0.f
+                           : std::max({box.x - v.right, v.left - (box.x + box.width), box.y - v.top,
+                                       v.bottom - (box.y + box.height)});
+  return inside;
 }
 
 }  // namespace DH

@@ -30,6 +30,17 @@ namespace DH {
 class BatteryIndicationRegion;
 class SpecialLoot;
 
+// What the last full test of one sprite against the view found. A level holds hundreds of loot
+// and the view shows a few: a sprite whose bounds lay well clear of the view is not worked out
+// again while the view has not moved by that clearance, for at most kLootRecheckFrames frames
+// (loot stands still off screen; it only moves through its own pick-up, on screen).
+struct LootSight {
+  std::int64_t frame = -1;  // the frame of the last full test; -1: none
+  float viewX = 0, viewY = 0, halfWidth = 0, halfHeight = 0;  // the view then
+  float clearance = 0;  // how far the sprite's bounds lay outside that view (0: inside or near)
+};
+inline constexpr std::int64_t kLootRecheckFrames = 30;
+
 class BaseLoot : public Engine::Component, public Engine::PhysicsListener2D {
  public:
   using LootType = BaseLootType;
@@ -126,6 +137,7 @@ class BaseLoot : public Engine::Component, public Engine::PhysicsListener2D {
   bool regionIsActiveCache_ = false;
   bool lootOnFocusCache_ = false;
   bool visible_ = false;
+  LootSight sight_;
   bool setUp_ = false;
   Engine::TweenPtr iconFade_, glowFade_, rise_;
   Engine::Subscription regionSubscription_;
@@ -180,10 +192,13 @@ class GlowLoot : public Engine::Component {
  private:
   Engine::TweenPtr rotateAnimationCache;
   bool visible_ = false;
+  LootSight sight_;
 };
 
+
 // Whether a sprite lies (partly) inside the race camera's view: the race's follow camera when the
-// race scene has one, else the main camera.
+// race scene has one, else the main camera. The view's rectangle is worked out once a frame.
 bool LootOnScreen(Engine::SpriteRenderer* sprite);
+bool LootOnScreen(Engine::SpriteRenderer* sprite, LootSight& sight);
 
 }  // namespace DH

@@ -33,6 +33,7 @@
 #include "progression/experience/ExperienceManager.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "support/GameFixture.h"
+#include "support/TransferWait.h"
 #include "sync/SyncManager.h"
 #include "ui/presets/Presets.h"
 #include "gameplay/garage/GarageController.h"
@@ -120,7 +121,7 @@ class ConfigTest : public Testing::GameTest {
       if (std::chrono::steady_clock::now() > deadline) return false;
       rt().Frame(1.f / 60.f);
       if (condition()) break;
-      Engine::Web::WaitForCompleted(5);
+      Testing::WaitForATransferInFlight(5);
     }
     return true;
   }

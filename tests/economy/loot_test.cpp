@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -398,6 +399,45 @@ TEST_F(LootTest, VisibilityFollowsTheRaceCameraAndTheGlowTurnsOnlyOnScreen) {
   cam->transform().SetPosition({0, 0, -10});
   rt().RunFrames(2, kFrame);
   EXPECT_EQ(heard, (std::vector<std::string>{"gone in region", "seen in region"}));
+}
+
+// Loot far from the view is not worked out again every frame: however the camera drives, zooms
+// or jumps, a pickup is seen at exactly the frames a full test of every frame sees it.
+TEST_F(LootTest, LootFarFromTheViewIsSeenAtTheSameFramesAsByAFullTestEachFrame) {
+  auto* cam = Engine::CreateGameObject("Main Camera")->AddComponent<Engine::Camera>();
+  cam->gameObject().SetTag("MainCamera");
+  cam->transform().SetPosition({0, 0, -10});
+  BaseLoot* battery = Make(LT::Battary, {60, 0});
+  Engine::SpriteRenderer* icon = battery->icon.get();
+  ASSERT_NE(icon, nullptr);
+  struct Move {
+    const char* what;
+    std::function<void(int)> step;
+    int frames;
+  } moves[] = {
+      {"the camera drives towards it", [&](int) { cam->transform().Translate({0.7f, 0, 0}); }, 90},
+      {"and away", [&](int) { cam->transform().Translate({-0.9f, 0, 0}); }, 90},
+      {"the view zooms out", [&](int) { cam->SetZoom(cam->zoom() * 0.96f); }, 60},
+      {"and in", [&](int) { cam->SetZoom(cam->zoom() / 0.9f); }, 30},
+      {"the camera jumps to and fro",
+       [&](int f) { cam->transform().SetPosition({f % 3 == 0 ? 60.f : -40.f, 0, -10}); }, 12},
+  };
+  LootSight sight;
+  int seen = 0, frames = 0;
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.what);
+    for (int f = 0; f < m.frames; ++f) {
+      m.step(f);
+      rt().Frame(kFrame);
+      const bool everyFrame = LootOnScreen(icon);
+      ASSERT_EQ(LootOnScreen(icon, sight), everyFrame) << "frame " << f;
+      EXPECT_EQ(battery->lootOnFocus(), everyFrame) << "frame " << f;
+      seen += everyFrame ? 1 : 0;
+      ++frames;
+    }
+  }
+  EXPECT_GT(seen, 20);
+  EXPECT_LT(seen, frames - 20);
 }
 
 // The shipped levels place their loot on the way, over ground.

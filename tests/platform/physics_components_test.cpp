@@ -122,6 +122,57 @@ TEST_F(Physics2DComponents, CodeMovingATransformMovesItsBody) {
   EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);
 }
 
+// The physics reads a transform again only when it or a parent was written since the last step:
+// a write anywhere up the chain (a grandparent moved, turned or scaled, a new parent) still moves
+// the body and the static collider below it, while the bodies nothing touched keep their pose.
+TEST_F(Physics2DComponents, WritesAnywhereAboveAnObjectMoveItsBodyAtTheNextStep) {
+  GameObject* rig = CreateGameObject("rig");
+  GameObject* arm = CreateGameObject("arm", &rig->transform());
+  GameObject* body = CreateGameObject("body", &arm->transform());
+  body->transform().SetLocalPosition({1, 0, 0});
+  auto* rb = body->AddComponent<Rigidbody2D>();
+  rb->SetBodyType(RigidbodyType2D::Kinematic);
+  body->AddComponent<BoxCollider2D>();
+  GameObject* post = CreateGameObject("post", &arm->transform());
+  post->transform().SetLocalPosition({0, 5, 0});
+  post->AddComponent<BoxCollider2D>();  // static: the collider's own body
+  GameObject* other = CreateGameObject("other");
+  other->transform().SetPosition({-20, 0, 0});
+  auto* still = other->AddComponent<Rigidbody2D>();
+  still->SetBodyType(RigidbodyType2D::Kinematic);
+  other->AddComponent<BoxCollider2D>();
+  Run(2);
+  auto postAt = [](Vector2 p) {
+    for (Collider2D* c : Physics2D::OverlapCircleAll(p, 0.1f))
+      if (c->gameObject().name() == "post") return true;
+    return false;
+  };
+  EXPECT_TRUE(postAt({0, 5}));
+
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    Vector2 body;
+  } cases[] = {
+      {"the grandparent moves", [&] { rig->transform().SetPosition({10, 0, 0}); }, {11, 0}},
+      {"the parent turns", [&] { arm->transform().SetLocalRotation(90); }, {10, 1}},
+      {"the grandparent grows", [&] { rig->transform().SetLocalScale(2); }, {10, 2}},
+      {"a parent no more", [&] { body->transform().SetParent(nullptr); }, {10, 2}},
+      {"the object itself", [&] { body->transform().SetLocalPosition({3, 4, 0}); }, {3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.write();
+    Run(1);
+    EXPECT_NEAR(rb->position().x, c.body.x, 1e-3f);
+    EXPECT_NEAR(rb->position().y, c.body.y, 1e-3f);
+    // The post (a child of the arm) stands where its transform says, wherever that went.
+    const Vector3 postWorld = post->transform().position();
+    EXPECT_TRUE(postAt({postWorld.x, postWorld.y})) << postWorld.x << ", " << postWorld.y;
+    EXPECT_NEAR(still->position().x, -20, 1e-6f) << "nothing wrote it";
+  }
+}
+
 TEST_F(Physics2DComponents, ColliderOnAChildRidesOnTheParentsBody) {
   Ground();
   GameObject* parent = CreateGameObject("parent");

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -247,14 +248,27 @@ void ServerProcess::Kill9() {
 
 int ServerProcess::Stop() {
   if (pid_ <= 0) return -1;
+  // Waited for by the process's own descriptor, which turns readable when it ends, for up to
+  // 10 s; where the kernel gives none, by polling.
+  const int exitFd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   kill(pid_, SIGTERM);
   int status = 0;
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+  if (exitFd >= 0) {
+    pollfd p{exitFd, POLLIN, 0};
+    const int ready = poll(&p, 1, 10000);
+    close(exitFd);
+    if (ready > 0 && waitpid(pid_, &status, 0) == pid_) {
       pid_ = -1;
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    usleep(50 * 1000);
+  } else {
+    for (int i = 0; i < 200; ++i) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(50 * 1000);
+    }
   }
   kill(pid_, SIGKILL);
   waitpid(pid_, &status, 0);

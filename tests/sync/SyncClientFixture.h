@@ -41,6 +41,7 @@
 #include "server/ServerHarness.h"
 #include "services/GameCenterSDK.h"
 #include "support/GameFixture.h"
+#include "support/TransferWait.h"
 #include "sync/CoreDataSync.h"
 #include "sync/SyncManager.h"
 #include "vehicle/parts/GamePartData.h"
@@ -137,7 +138,7 @@ class SyncClientTest : public ::testing::Test {
       if (std::chrono::steady_clock::now() > deadline) return false;
       Engine::FrameLoop::Frame(kFrame);
       if (condition()) break;
-      Engine::Web::WaitForCompleted(5);
+      Testing::WaitForATransferInFlight(5);
     }
     return true;
   }

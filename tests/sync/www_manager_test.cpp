@@ -17,6 +17,7 @@
 #include "platform/web_test_server.h"
 #include "sync/www_manager.h"
 #include "sync/www_post.h"
+#include "support/TransferWait.h"
 
 using DH::WWWManager;
 using DH::WWWPost;
@@ -75,7 +76,7 @@ class WWWManagerTest : public ::testing::Test {
       if (std::chrono::steady_clock::now() > deadline) return false;
       Engine::FrameLoop::Frame(1.f / 60.f);
       if (condition()) break;
-      Engine::Web::WaitForCompleted(5);
+      DH::Testing::WaitForATransferInFlight(5);
     }
     return true;
   }

@@ -109,6 +109,7 @@ class NtpTest : public Testing::GameTest {
     changed = NTP::DateChanged().Subscribe([this](DateTime t) { received.push_back(t); });
   }
   void TearDown() override {
+    Engine::Inbox::SetLockstep(false);
     // Let a request still in flight finish against this test's server before it closes.
     FramesUntil([] { return !NTP::Instance() || !NTP::Instance()->Requesting(); });
     GameTest::TearDown();
@@ -203,6 +204,45 @@ TEST_F(NtpTest, BadRepliesFailAfterThreeTriesAndLeaveTheServiceFreeForANewReques
   EXPECT_TRUE(NTP::IsOk());
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].Ticks(), device.AddDays(364).Ticks());
+}
+
+// A headless run follows the frame clock: the pauses between tries (1 s and 2 s) pass as frames
+// while the game goes on with the device clock, and the failure comes at the same frame every
+// time, with all three tries and their warnings.
+TEST_F(NtpTest, InAHeadlessRunThePausesBetweenTriesPassAsFramesWhileTheGameGoesOn) {
+  NTP::settings().firstRetryTimeout = std::chrono::milliseconds(1000);
+  server.SetReplyMaker([](auto&) { return TimeServer::Reply(3913056000u, 0, 47); });
+  Engine::Inbox::SetLockstep(true);
+  std::vector<std::int64_t> answeredAt;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Engine::Log::Capture cap;
+    const int before = server.requests();
+    const std::int64_t start = Engine::Time::frameCount();
+    NTP::RequestDate();
+    int framesWhileRequesting = 0;
+    while (NTP::Instance()->Requesting() && framesWhileRequesting < 400) {
+      rt().Frame(kFrame);
+      ++framesWhileRequesting;
+      if (framesWhileRequesting == 90) {
+        // Between the pauses: the frames went on, the first two tries are made, nothing is known.
+        EXPECT_EQ(server.requests() - before, 2);
+        EXPECT_FALSE(NTP::IsOk());
+        EXPECT_EQ(cap.Count(Engine::LogLevel::Warning, "NTP.ThreadFunc"), 0) << "the lines come with the result";
+      }
+    }
+    EXPECT_FALSE(NTP::Instance()->Requesting());
+    EXPECT_FALSE(NTP::IsOk());
+    EXPECT_EQ(server.requests() - before, 3);
+    EXPECT_EQ(cap.Count(Engine::LogLevel::Warning, "NTP.ThreadFunc : udpClient.Receive received 47 bytes"), 3);
+    answeredAt.push_back(Engine::Time::frameCount() - start);
+  }
+  Engine::Inbox::SetLockstep(false);
+  // Three seconds of frames at 60 a second, and the same frame in both runs.
+  ASSERT_EQ(answeredAt.size(), 2u);
+  EXPECT_GE(answeredAt[0], 180);
+  EXPECT_LE(answeredAt[0], 183);
+  EXPECT_EQ(answeredAt[0], answeredAt[1]);
 }
 
 TEST_F(NtpTest, AHostThatDoesNotResolveEndsTheRequest) {
