@@ -1,7 +1,8 @@
 // A German player's whole road with nothing English to fall back on: the game reads a copy of
 // its content folder without the English sheet (`--content-dir`), starts in German from the
 // system's language, and plays the shipped scripts: the new player's road and then every page
-// and dialog the menu leads to, the build screen's upgrade pop-up and the garage. Its report
+// and dialog the menu leads to, the build screen's upgrade pop-ups (the wheel and the sport
+// wheel a trophy gives) and the garage with its purchase and save question. Its report
 // names every key drawn without its German text and every text drawn wider than its box.
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST_F(GermanRoad, EveryScreenOfTheRoadAndOfEveryPageShowsGermanThatFitsItsBox) 
   std::vector<std::string> shots;
   for (const char* shot : {"road_05_menu_earth.png", "road_06_build.png", "pages_01_trophies.png",
                            "pages_06_settings.png", "pages_09_stop_ads.png", "pages_13_upgrade_wheel.png",
-                           "pages_15_garage.png", "pages_16_garage_buy.png"})
+                           "pages_15_garage.png", "pages_16_garage_buy.png", "pages_18_garage_save.png"})
     shots.push_back((dir / shot).string());
   nlohmann::json rep;
   ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, shots, rep));
