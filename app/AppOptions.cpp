@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/Automation.h"
+#include "app/TextAudit.h"
 #include "app/Wiring.h"
 #include "content/scenes/Scenes.h"
 #include "platform/context.h"
@@ -207,6 +208,8 @@ int Session::Start() {
   if (!s.renderer) s.renderer = Engine::Renderer::CreateSoftware(1280, 720);
   Engine::Renderer::SetCurrent(s.renderer.get());
   Engine::SceneRenderer::Install();
+  // A run that reports says which texts it drew without their words or past their boxes.
+  if (!opt.report.empty()) InstallTextAudit();
   // Scripted touches and keys go through the same input step as the window's.
   if (s.windowed || s.script) Engine::Input::InstallFrameHook();
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/TextAudit.h"
 #include "core/state/CoreData.h"
 #include "ui/util/CurrencyItem.h"
 #include "economy/currency/CurrencyManager.h"
@@ -451,6 +452,7 @@ std::string BuildReport(long long frames) {
     trophies[std::to_string(id)] = e;
   }
   r["trophies"] = trophies;
+  r["texts"] = TextAuditReport();
   return r.dump(2) + "\n";
 }
 

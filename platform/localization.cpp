@@ -38,6 +38,8 @@ struct LocaleState {
   std::map<int, Localization::Handler> handlers;
   int lastHandlerId = 0;
   std::set<std::string, std::less<>> warned;
+  // By language: the keys asked for that its own sheet lacks.
+  std::map<LanguageCode, std::set<std::string, std::less<>>> missing;
   std::uint64_t revision = 0;
 };
 
@@ -193,14 +195,30 @@ void Localization::EnsureLoaded() {
 
 std::string Localization::Get(std::string_view key) {
   EnsureLoaded();
-  if (const std::string* text = Lookup(key)) return *text;
   LocaleState& s = LocaleData();
+  if (const Sheet* own = FindSheet(s.current); !own || !own->count(std::string(key))) {
+    auto& missing = s.missing[s.current];
+    if (missing.find(key) == missing.end()) missing.emplace(key);
+  }
+  if (const std::string* text = Lookup(key)) return *text;
   if (s.warned.find(key) == s.warned.end()) {
     s.warned.emplace(key);
     Log::Warning("Localization.Get : no text for the key \"" + std::string(key) + "\" in " +
                  ToString(s.current));
   }
   return "#" + std::string(key) + "#";
+}
+
+std::vector<std::string> Localization::MissingKeys() {
+  auto it = LocaleData().missing.find(LocaleData().current);
+  if (it == LocaleData().missing.end()) return {};
+  return {it->second.begin(), it->second.end()};
+}
+
+bool Localization::HasOwnText(std::string_view key) {
+  EnsureLoaded();
+  const Sheet* own = FindSheet(LocaleData().current);
+  return own && own->count(std::string(key));
 }
 
 bool Localization::HasKey(std::string_view key) {

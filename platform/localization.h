@@ -71,6 +71,11 @@ class Localization {
 
   // The text of `key` in the current language (loading a language first when none is).
   static std::string Get(std::string_view key);
+  // The keys asked for (Get) in the current language that its own sheet lacks: each showed the
+  // English text or, without it, the placeholder. Sorted.
+  static std::vector<std::string> MissingKeys();
+  // Whether the current language's own sheet has the key.
+  static bool HasOwnText(std::string_view key);
   // Whether the current sheet or the English one has the key.
   static bool HasKey(std::string_view key);
 

@@ -455,6 +455,15 @@ void TextMesh::SetKeyResolver(std::function<std::string(std::string_view)> resol
   KeyResolver() = std::move(resolver);
 }
 
+namespace {
+TextMesh::DrawObserver& Observer() {
+  static TextMesh::DrawObserver observer;
+  return observer;
+}
+}  // namespace
+
+void TextMesh::SetDrawObserver(DrawObserver observer) { Observer() = std::move(observer); }
+
 void TextMesh::RefreshKey() const {
   if (key_.empty()) return;
   const std::uint64_t revision = Localization::Revision();
@@ -536,10 +545,26 @@ Font* TextMesh::UsedFont() const {
   return font_.get();
 }
 
+void TextMesh::SetFitWidth(float units) {
+  fitWidth_ = std::max(0.0f, units);
+  dirty_ = true;
+}
+
+TextSettings TextMesh::Drawn() const {
+  TextSettings s = settings_;
+  s.scale = {s.scale.x * fitFactor_, s.scale.y * fitFactor_};
+  return s;
+}
+
 void TextMesh::Commit() {
   RefreshKey();
   Font* f = UsedFont();
+  fitFactor_ = 1;
   layout_ = f ? LayoutText(*f, text_, settings_) : TextLayout{};
+  if (f && fitWidth_ > 0 && layout_.bounds.size.x > fitWidth_) {
+    fitFactor_ = fitWidth_ / layout_.bounds.size.x;
+    layout_ = LayoutText(*f, text_, Drawn());
+  }
   dirty_ = false;
 }
 
@@ -599,7 +624,16 @@ void TextMesh::Submit(Renderer& renderer) {
   const TextLayout& l = layout();
   std::optional<RectF> mask = mask_;
   if (auto m = SceneClip()) mask = mask ? Intersect(*mask, *m) : *m;
-  DrawText(renderer, *f, l, settings_, WorldMatrix(transform()), transform().position().z + zOffset_, mask);
+  DrawText(renderer, *f, l, Drawn(), WorldMatrix(transform()), transform().position().z + zOffset_, mask);
+  if (Observer() && !l.lines.empty() && settings_.color.a > 0) {
+    const RectF drawn = WorldRectOf(transform(), l.bounds);
+    // A text its mask hides whole is not seen.
+    if (mask) {
+      const RectF seen = Intersect(drawn, *mask);
+      if (seen.width <= 0 || seen.height <= 0) return;
+    }
+    Observer()(*this, drawn);
+  }
 }
 
 }  // namespace Engine

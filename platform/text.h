@@ -141,6 +141,10 @@ class TextMesh : public Renderable, public IColorTarget {
   // How keys become texts (the game adds its font markers); the localization's own text when
   // none is set.
   static void SetKeyResolver(std::function<std::string(std::string_view)> resolver);
+  // Told of every text drawn in a camera pass, with the world rectangle its laid-out lines
+  // cover (the run report checks texts against their boxes with it); none by default.
+  using DrawObserver = std::function<void(TextMesh&, const RectF&)>;
+  static void SetDrawObserver(DrawObserver observer);
   const FontPtr& font() const { return font_; }  // the default font when none was set
   void SetFont(FontPtr font);
   Anchor anchor() const { return settings_.anchor; }
@@ -166,6 +170,11 @@ class TextMesh : public Renderable, public IColorTarget {
   void SetZOffset(float dz) { zOffset_ = dz; }
   std::optional<RectF> mask() const { return mask_; }
   void SetMask(std::optional<RectF> worldRect) { mask_ = worldRect; }
+  // The widest the text may be drawn, in the object's local units (0: no limit, the default): a
+  // longer text is drawn smaller as a whole, keeping its anchor, so a label stays on its button
+  // in every language.
+  float fitWidth() const { return fitWidth_; }
+  void SetFitWidth(float units);
 
   // Rebuilds the layout now from the current settings.
   void Commit();
@@ -187,6 +196,8 @@ class TextMesh : public Renderable, public IColorTarget {
  private:
   Font* UsedFont() const;
   void RefreshKey() const;
+  // The settings the text is drawn with: the scale shrunk to the fit width.
+  TextSettings Drawn() const;
   mutable std::string text_;
   std::string key_;
   mutable std::uint64_t keyRevision_ = 0;
@@ -195,6 +206,8 @@ class TextMesh : public Renderable, public IColorTarget {
   float scaleZ_ = 1;
   float zOffset_ = 0;
   std::optional<RectF> mask_;
+  float fitWidth_ = 0;
+  float fitFactor_ = 1;
   TextLayout layout_;
   mutable bool dirty_ = true;
 };

@@ -162,7 +162,10 @@ T* MakeButton(const std::string& name, Transform* parent, const char* spriteName
   auto* btn = go->AddComponent<T>();
   btn->btnFirstSpriteInspector = Engine::Ref(sprite);
   btn->btnUITweenItemInspector = Engine::Ref(press);
-  btn->btnTextMeshInspector = Engine::Ref(Text("Label", &go->transform(), label, {0, 0, -0.05f}, 0.8f));
+  TextMesh* text = Text("Label", &go->transform(), label, {0, 0, -0.05f}, 0.8f);
+  // A label keeps to 0.9 of its button's width, whatever the language makes of it.
+  text->SetFitWidth(0.9f * sprite->GetBounds().size.x);
+  btn->btnTextMeshInspector = Engine::Ref(text);
   return btn;
 }
 

@@ -147,8 +147,11 @@ void GarageSlot::ask(const char* messageKey, const char* headerKey, bool save) {
   using B = YesNoMessageBox::ButtonType;
   box->onYesButtonClick.Clear();
   yesSub_ = box->onYesButtonClick.Subscribe([this, save] { save ? saveAction() : loadAction(); });
+  // The answers are in the player's language, as the question is.
   box->ShowMessageBox(TextPresets::Get(messageKey), static_cast<int>(B::YesNo),
-                      std::map<B, std::string>{{B::Yes, "Yesss"}, {B::No, "No"}}, TextPresets::Get(headerKey),
+                      std::map<B, std::string>{{B::Yes, TextPresets::Get(TextPresets::YES)},
+                                               {B::No, TextPresets::Get(TextPresets::NO)}},
+                      TextPresets::Get(headerKey),
                       TextMeshConfigurator::TextSize::Per65, 570);
 }
 

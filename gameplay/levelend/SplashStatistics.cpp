@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/state/CoreData.h"
+#include "platform/localization.h"
 #include "economy/CoreDataShop.h"
 #include "ui/util/CameraConfig.h"
 #include "platform/render.h"
@@ -270,6 +271,16 @@ void SplashStatistics::createGameStatisticsText() {
 void SplashStatistics::createLevelsStatisticsText() {
   for (const LevelData& d : levelDatas) {
     createTitle(LevelNameText(d.LevelId), false);
+    // The section keeps the planet's member name as its key; a German player reads the name
+    // in German, as the cards show it.
+    if (!titles.empty())
+      if (Engine::TextMesh* m = titles.back().textMesh.get()) {
+        const std::string key = "Planet_" + LevelNameText(d.LevelId);
+        if (Engine::Localization::HasKey(key)) {
+          m->SetText(titleHex + TextPresets::Get(key));
+          m->Commit();
+        }
+      }
     createTotals({&d});
     createLine("Statistics_Total_distance", d.TotalDistanceTravelled, " M");
   }

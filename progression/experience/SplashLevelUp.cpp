@@ -7,6 +7,7 @@
 #include "core/state/Level.h"
 #include "core/state/LevelInfo.h"
 #include "gameplay/modes/GameMode.h"
+#include "platform/localization.h"
 #include "platform/prefs.h"
 #include "progression/experience/ExperienceManager.h"
 #include "progression/modes/GameModeChallenges.h"
@@ -98,7 +99,13 @@ void SplashLevelUp::fill() {
       t->gameObject().SetActive(false);
     } else {
       t->gameObject().SetActive(true);
-      t->setText(Replace(TextPresets::Get(TextPresets::ContentUnlocked), TextPresets::TEXT, Join(unlockedContent, ", ")));
+      // A planet is named as its card names it, in the player's language.
+      std::vector<std::string> shown;
+      for (const std::string& item : unlockedContent) {
+        const std::string key = "Planet_" + item;
+        shown.push_back(Engine::Localization::HasKey(key) ? TextPresets::Get(key) : item);
+      }
+      t->setText(Replace(TextPresets::Get(TextPresets::ContentUnlocked), TextPresets::TEXT, Join(shown, ", ")));
     }
   }
 }

@@ -140,7 +140,8 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"coupons", "currencies", "dialog", "experience", "frames", "level", "levels",
-                                             "message", "mode", "player_level", "scene", "spins", "state", "trophies"}));
+                                             "message", "mode", "player_level", "scene", "spins", "state", "texts",
+                                             "trophies"}));
   EXPECT_EQ(rep["scene"], "MainLoader");
   EXPECT_GE(rep["frames"], 5);
   EXPECT_EQ(rep["state"], "none");
@@ -148,6 +149,7 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   for (const char* c : {"COINS", "TOKENS", "CRYSTALS", "CANDY", "TICKET"}) EXPECT_TRUE(rep["currencies"].contains(c)) << c;
   EXPECT_EQ(rep["player_level"], 1);
   EXPECT_TRUE(rep["levels"].is_object());
+  for (const char* k : {"language", "missing", "shown_missing", "overflow"}) EXPECT_TRUE(rep["texts"].contains(k)) << k;
 }
 
 TEST_F(ScriptedRun, ARunCappedByFramesBeforeTheScriptEndsSaysWhere) {

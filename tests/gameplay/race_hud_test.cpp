@@ -804,6 +804,12 @@ TEST_F(GermanStatistics, EveryRowOfTheListHasItsGermanForm) {
   EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
   EXPECT_TRUE(Contains(list->lineDictionary.at("Statistics_Game").at("Statistics_Races_started").labelTextMesh->text(),
                        "Gestartete Rennen"));
+  // The planet's section keeps its member name as the key and reads as the card names it.
+  ASSERT_TRUE(list->lineDictionary.count("Earth"));
+  bool earth = false;
+  for (const auto& title : list->titles)
+    if (title.key == "Earth" && title.textMesh) earth = Contains(title.textMesh->text(), "Erde");
+  EXPECT_TRUE(earth) << "the Earth section is titled in German";
   NoMissingKeys(log, "Statistics_");
   rt().RunFrames(30, 0.02f);
   const std::string path = (std::filesystem::path(::testing::TempDir()) / "statistics_de.png").string();

@@ -12,6 +12,7 @@
 
 #include "economy/currency/CurrencyManager.h"
 #include "platform/image.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/prefs_array.h"
@@ -381,6 +382,27 @@ INSTANTIATE_TEST_SUITE_P(
         StoredDesignCase{"NegativeRotationBeyondTheIntRange", FirstRoverWithout({{{2, 6}, "25:-1e20"}}), 2, 6,
                          "25:-2147483648", true}),
     [](const ::testing::TestParamInfo<StoredDesignCase>& i) { return std::string(i.param.name); });
+
+// A German player is asked in German and answers in German: the question, its header and both
+// answers come from the sheet of the player's language.
+TEST_F(Garage, TheSaveQuestionAsksAndAnswersInThePlayersLanguage) {
+  struct EnglishAfter {
+    ~EnglishAfter() { Engine::Localization::ResetForTests(); }
+  } english;
+  ASSERT_TRUE(Engine::Localization::SetLanguage(Engine::LanguageCode::DE));
+  Engine::Prefs::SetInt("GarageSlotState1", 1);
+  Open();
+  OpenGarage();
+  Press(Slot(1)->SaveButton.get());
+  YesNoMessageBox* box = Controller()->yesNoMessageBox.get();
+  ASSERT_TRUE(box && box->gameObject().activeInHierarchy());
+  using B = YesNoMessageBox::ButtonType;
+  EXPECT_EQ(box->GetButtonText(B::Yes).value_or(""), "Ja");
+  EXPECT_EQ(box->GetButtonText(B::No).value_or(""), "Nein");
+  ASSERT_TRUE(box->headerText);
+  EXPECT_EQ(box->headerText->text(), "Rover sichern");
+  EXPECT_NE(box->MessageText().find("auf diesem Platz sichern?"), std::string::npos) << box->MessageText();
+}
 
 }  // namespace
 }  // namespace DH::Testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/frame_loop.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -160,6 +162,44 @@ TEST_F(RenderSceneTest, TextMeshCommitsBoundsAndDraws) {
   t->SetAlpha(0);
   img = Frame();
   EXPECT_TRUE(NearColour(img.At(160, 90), {0, 0, 0, 255}));
+}
+
+// A text with a fit width is drawn smaller as a whole when it is longer, around its anchor, and
+// as it is when it fits; the draw observer sees the rectangle drawn.
+TEST_F(RenderSceneTest, TextMeshShrinksToItsFitWidthAroundItsAnchor) {
+  TextMesh* t = CreateGameObject("label")->AddComponent<TextMesh>();
+  t->SetAnchor(Anchor::MiddleCenter);
+  t->SetText("Werbung stoppen");
+  t->SetScale({0.8f, 0.8f, 1});
+  const float natural = t->GetMeshBounds().size.x;
+  ASSERT_GT(natural, 2.0f);
+  t->SetFitWidth(natural + 1);
+  EXPECT_NEAR(t->GetMeshBounds().size.x, natural, 1e-4) << "a text that fits keeps its size";
+  t->SetFitWidth(2.0f);
+  const Bounds2D fitted = t->GetMeshBounds();
+  EXPECT_NEAR(fitted.size.x, 2.0f, 1e-3);
+  EXPECT_NEAR(fitted.center.x, 0, 1e-4);
+  EXPECT_FLOAT_EQ(t->scale().x, 0.8f) << "the scale asked for stays; only the drawing shrinks";
+  std::vector<RectF> drawn;
+  TextMesh::SetDrawObserver([&](TextMesh& m, const RectF& r) {
+    if (&m == t) drawn.push_back(r);
+  });
+  RgbaImage img = Frame();
+  TextMesh::SetDrawObserver(nullptr);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_NEAR(drawn.back().width, 2.0f, 1e-3);
+  // 2 units at 50 px a unit around the centre: nothing lit past x 160 +- 52.
+  int outside = 0, inside = 0;
+  for (int y = 70; y < 110; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const bool lit = img.At(x, y).r > 100;
+      if (lit && (x < 104 || x > 216)) ++outside;
+      if (lit && x >= 104 && x <= 216) ++inside;
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(inside, 100);
+  t->SetFitWidth(0);
+  EXPECT_NEAR(t->GetMeshBounds().size.x, natural, 1e-4) << "without a fit width the text is drawn whole";
 }
 
 TEST_F(RenderSceneTest, CameraWithTargetTextureRendersOffScreen) {

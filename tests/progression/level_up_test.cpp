@@ -67,7 +67,7 @@ TEST_F(LevelUpTest, UnlockedPlanetsAndTiersAreThoseAboveThePreviousLevel) {
   EXPECT_EQ(Dialog()->unlockedContent, (std::vector<std::string>{"Mars", "PSO318", "Charon", "Tier 2"}));
   ASSERT_TRUE(Dialog()->unlockedContentText);
   EXPECT_TRUE(Dialog()->unlockedContentText->gameObject().activeSelf());
-  EXPECT_EQ(Text(Dialog()->unlockedContentText), "Unlocked: Mars, PSO318, Charon, Tier 2");
+  EXPECT_EQ(Text(Dialog()->unlockedContentText), "Unlocked: Mars, PSO-318, Charon, Tier 2") << "named as the cards name them";
   CloseTop();
   Run(60);
   // Level 6 to 7 opens nothing: the line is hidden.

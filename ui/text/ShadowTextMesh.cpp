@@ -63,6 +63,7 @@ void ShadowTextMesh::MakeShadow() {
   found->SetAnchor(mainMesh->anchor());
   found->SetScale(mainMesh->scale());
   found->SetWordWrapWidth(mainMesh->wordWrapWidth());
+  found->SetFitWidth(mainMesh->fitWidth());
   found->SetFormatting(mainMesh->formatting());
   found->SetLineSpacing(mainMesh->lineSpacing());
   // The shadow is one colour: it gets the text without the colour codes (see ShadowTextOf), so
