@@ -12,6 +12,7 @@
 #include "server/ServerHarness.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GameRun.h"
+#include "tests/support/StoredProfile.h"
 
 namespace DH::Testing {
 namespace {
@@ -28,18 +29,6 @@ class CouponRun : public GameRunTest {
     ASSERT_GT(server_->port(), 0) << server_->Log();
   }
   std::string Server() const { return "--sync-server http://127.0.0.1:" + std::to_string(server_->port()); }
-  // The player's store, past the tutorial, written by the game's own store for this data folder.
-  void PastTheTutorial() {
-    ResetGame();
-    Engine::Device::SetIdentifierFolder(dir.string());
-    ASSERT_TRUE(Engine::Prefs::Open((dir / "settings.db").string()));
-    Engine::Prefs::SetInt("splashTutorial_1", 1);
-    Engine::Prefs::SetInt("splashTutorial_2", 1);
-    Engine::Prefs::SetInt("totalCountOfRace", 1);
-    ASSERT_TRUE(Engine::Prefs::Close());
-    Engine::Device::SetIdentifierFolder("");
-    Engine::Prefs::OpenInMemory();
-  }
   // The menu's first offer (the daily challenge's) put away with the back key, then the settings
   // page and its field.
   static std::string ToTheCouponField() {
@@ -51,7 +40,7 @@ class CouponRun : public GameRunTest {
 
 TEST_F(CouponRun, ACodeTypedOnTheSettingsPageIsRedeemedOnceAndItsRewardShown) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
-  ASSERT_NO_FATAL_FAILURE(PastTheTutorial());
+  ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir));
   const std::string typed = (dir / "coupon_typed.png").string(), reward = (dir / "coupon_reward.png").string();
   GameRunResult r = Play(ToTheCouponField() + "type WELCOME\nwait 10\nscreenshot " + typed +
                              "\ntap CouponRedeemBtn\nwait 120\nscreenshot " + reward + "\n",
@@ -71,14 +60,7 @@ TEST_F(CouponRun, ACodeTypedOnTheSettingsPageIsRedeemedOnceAndItsRewardShown) {
   // The typed code is drawn in its field; the reward dialog's panel covers the middle.
   std::optional<Engine::RgbaImage> before = Engine::Png::Read(typed), after = Engine::Png::Read(reward);
   ASSERT_TRUE(before && after);
-  int changed = 0, total = 0;
-  for (int y = 220; y < 500; y += 5)
-    for (int x = 360; x < 920; x += 5) {
-      ++total;
-      const auto a = before->At(x, y), b = after->At(x, y);
-      if (std::abs(int(a.r) - int(b.r)) + std::abs(int(a.g) - int(b.g)) + std::abs(int(a.b) - int(b.b)) > 40) ++changed;
-    }
-  EXPECT_GT(changed, total / 2);
+  EXPECT_GT(ChangedShare(*before, *after, 360, 220, 920, 500), 0.5f);
 
   // A new start of the game: the same code again (a slip of the finger taken back), and an expired
   // one, by Enter this time; characters no code has are not taken.

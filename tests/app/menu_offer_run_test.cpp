@@ -6,6 +6,7 @@
 #include "platform/prefs.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GameRun.h"
+#include "tests/support/StoredProfile.h"
 
 namespace DH::Testing {
 namespace {
@@ -13,15 +14,7 @@ namespace {
 class MenuOfferRun : public GameRunTest {};
 
 TEST_F(MenuOfferRun, TheSecondStartShowsTheBigfootOfferAndClosingItChargesNothing) {
-  ResetGame();
-  Engine::Device::SetIdentifierFolder(dir.string());
-  ASSERT_TRUE(Engine::Prefs::Open((dir / "settings.db").string()));
-  Engine::Prefs::SetInt("splashTutorial_1", 1);
-  Engine::Prefs::SetInt("splashTutorial_2", 1);
-  Engine::Prefs::SetInt("totalCountOfRace", 1);
-  ASSERT_TRUE(Engine::Prefs::Close());
-  Engine::Device::SetIdentifierFolder("");
-  Engine::Prefs::OpenInMemory();
+  ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir));
 
   GameRunResult r = Play("wait-scene MenuNew\nwait 180\n");
   nlohmann::json first;

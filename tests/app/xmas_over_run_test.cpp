@@ -9,6 +9,7 @@
 #include "platform/prefs.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GameRun.h"
+#include "tests/support/StoredProfile.h"
 
 namespace DH::Testing {
 namespace {
@@ -17,17 +18,10 @@ class XmasIsOverRun : public GameRunTest {
  protected:
   // Past the tutorial, with tokens and coins stored by the game's own store for this data folder.
   void Profile(int tokens, int coins) {
-    ResetGame();
-    Engine::Device::SetIdentifierFolder(dir.string());
-    ASSERT_TRUE(Engine::Prefs::Open((dir / "settings.db").string()));
-    Engine::Prefs::SetInt("splashTutorial_1", 1);
-    Engine::Prefs::SetInt("splashTutorial_2", 1);
-    Engine::Prefs::SetInt("totalCountOfRace", 1);
-    CurrencyManager::SetMoney(tokens, CurrencyType::TOKENS);
-    CurrencyManager::SetMoney(coins, CurrencyType::COINS);
-    ASSERT_TRUE(Engine::Prefs::Close());
-    Engine::Device::SetIdentifierFolder("");
-    Engine::Prefs::OpenInMemory();
+    WriteStoredProfile(dir, 1, [&] {
+      CurrencyManager::SetMoney(tokens, CurrencyType::TOKENS);
+      CurrencyManager::SetMoney(coins, CurrencyType::COINS);
+    });
   }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/prefs.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GameRun.h"
+#include "tests/support/StoredProfile.h"
 
 namespace DH::Testing {
 namespace {
@@ -19,26 +20,19 @@ class PlanetRecordRun : public GameRunTest {};
 TEST_F(PlanetRecordRun, ARecordWithNeitherFlagOpensOnTheCarouselWithItsProgress) {
   // The player's store, written by the game's own saver for this data folder: past the tutorial,
   // and an Earth record of 4 tries reaching 150 m of 400 that is neither bought nor opened.
-  ResetGame();
-  Engine::Device::SetIdentifierFolder(dir.string());
-  ASSERT_TRUE(Engine::Prefs::Open((dir / "settings.db").string()));
-  Engine::Prefs::SetInt("splashTutorial_1", 1);
-  Engine::Prefs::SetInt("splashTutorial_2", 1);
-  Engine::Prefs::SetInt("totalCountOfRace", 4);
-  LevelData earth(static_cast<int>(Level::LevelName::Earth), false, false);
-  earth.RecordMileage = 150;
-  earth.MaxLenght = 400;
-  earth.CountOfTry = 4;
-  earth.TotalRaceStarts = 4;
-  earth.TotalCoinsCollected = 120;
-  earth.TotalDeathsByPilotDown = 3;
-  earth.TotalFlyTime = 6.5f;
-  earth.TotalDistanceTravelled = 420;
-  CoreData::AllLevel()[earth.LevelId] = earth;
-  CoreDataSaver::SaveLevelByID(earth.LevelId);
-  ASSERT_TRUE(Engine::Prefs::Close());
-  Engine::Device::SetIdentifierFolder("");
-  Engine::Prefs::OpenInMemory();
+  ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir, 4, [] {
+    LevelData earth(static_cast<int>(Level::LevelName::Earth), false, false);
+    earth.RecordMileage = 150;
+    earth.MaxLenght = 400;
+    earth.CountOfTry = 4;
+    earth.TotalRaceStarts = 4;
+    earth.TotalCoinsCollected = 120;
+    earth.TotalDeathsByPilotDown = 3;
+    earth.TotalFlyTime = 6.5f;
+    earth.TotalDistanceTravelled = 420;
+    CoreData::AllLevel()[earth.LevelId] = earth;
+    CoreDataSaver::SaveLevelByID(earth.LevelId);
+  }));
 
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));

@@ -8,6 +8,7 @@
 #include "platform/localization.h"
 #include "platform/image.h"
 #include "support/HeadlessScreen.h"
+#include "support/StoredProfile.h"
 #include "sync/coupons/CouponsManager.h"
 #include "sync/coupons/SplashCouponReward.h"
 #include "ui/dialogs/MessageBox.h"
@@ -142,14 +143,8 @@ TEST_F(CouponsTest, TheRewardIsDrawnOverTheMenuWithThePartItGaveAndItsOkButtonCl
   std::optional<Engine::RgbaImage> after = Testing::WriteAndReadScreenshot(*screen.renderer, dir + "/coupon_reward.png");
   ASSERT_TRUE(before && after);
   // The dialog's panel covers the middle of the screen: most of it is drawn anew.
-  int changed = 0, total = 0;
-  for (int y = 220; y < 500; y += 4)
-    for (int x = 360; x < 920; x += 4) {
-      ++total;
-      const auto a = before->At(x, y), b = after->At(x, y);
-      if (std::abs(int(a.r) - int(b.r)) + std::abs(int(a.g) - int(b.g)) + std::abs(int(a.b) - int(b.b)) > 40) ++changed;
-    }
-  EXPECT_GT(changed, total / 2) << "the reward dialog is drawn in the middle of the screen";
+  EXPECT_GT(Testing::ChangedShare(*before, *after, 360, 220, 920, 500), 0.5f)
+      << "the reward dialog is drawn in the middle of the screen";
   // The part's picture is drawn where its icon stands (not the missing-sprite placeholder).
   EXPECT_GE(reward->partIcon->spriteId(), 0);
 
