@@ -165,7 +165,13 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     click.Raise(on);
   };
   float best = 0, bestAt = 0, elapsed = 0;
-  while (elapsed < options.maxSeconds) {
+  // A player who looks around first: the race runs, nothing is pressed.
+  while (elapsed < options.waitSeconds && CoreData::gameState() == GS::gameRuning) {
+    rt.Frame(kStep);
+    elapsed += kStep;
+  }
+  bestAt = elapsed;
+  while (elapsed < options.maxSeconds + options.waitSeconds) {
     const GS state = CoreData::gameState();
     if (state == GS::finish) break;
     if (state == GS::pilotDown || state == GS::fuelEmpty || state == GS::criticalAltitude || state == GS::timeIsOwer) break;
@@ -211,7 +217,7 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   }
   if (state == GS::pilotDown || state == GS::fuelEmpty || state == GS::criticalAltitude || state == GS::timeIsOwer)
     result.reason = Describe(state) + Format(" at %.0f m after %.1f s", result.metres, elapsed);
-  else if (elapsed >= options.maxSeconds)
+  else if (elapsed >= options.maxSeconds + options.waitSeconds)
     result.reason = Format("still driving at %.0f m after %.0f s", result.metres, elapsed);
   else
     result.reason = Format("stuck at %.0f m after %.0f s", result.metres, elapsed);

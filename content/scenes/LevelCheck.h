@@ -15,6 +15,7 @@ struct LevelCheckOptions {
   float stuckSeconds = 30;     // without getting farther
   float tiltLimit = 35;        // degrees either way before the policy counters
   bool holdForward = false;    // as a new player drives: forward the whole way, never back
+  float waitSeconds = 0;       // of game time the rover stands at the start before forward is pressed
   bool trace = false;          // print the cabin's way each second (to standard error)
   std::string shotsFolder;     // when set, pictures of the drive go there (NAME_SECONDS.png)
   std::vector<float> shotSeconds{3, 20, 60};
