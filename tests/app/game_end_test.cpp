@@ -100,5 +100,69 @@ TEST_F(GameEnd, TheSoundSwitchesAreStoredWhenTheyAreFlipped) {
   EXPECT_EQ(Stored("SoundMusic"), 1);
 }
 
+// A window taken away from outside, as a person's desktop can do it: the game notices, ends as
+// closing its window does (the quit step stores the play time, the final save, the report) and
+// says why, with status 0 and no error of the display library.
+class WindowTakenAway : public GameEnd {
+ protected:
+  void SetUp() override {
+    GameEnd::SetUp();
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "needs Xvfb and xdotool";
+  }
+  // Runs `body` in bash with an X server of its own on DISPLAY and the game started on it as $pid
+  // (its output in game.log); the body ends it and prints "status N".
+  GameRunResult WithGameOnDisplay(const std::string& body) {
+    const std::string game = std::string(DH_GAME_BINARY) + " --data-dir " + dir.string() + " --report " + ReportPath() +
+                             " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/";
+    const std::string script = WriteScript(
+        "display.sh",
+        "exec 3>" + (dir / "display").string() + "\n"
+        "Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &\n"
+        "xpid=$!\n"
+        "for i in $(seq 1 100); do [ -s " + (dir / "display").string() + " ] && break; sleep 0.05; done\n"
+        "export DISPLAY=:$(head -1 " + (dir / "display").string() + ")\n"
+        "unset WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
+        "" + game + " > " + (dir / "game.log").string() + " 2>&1 &\n"
+        "pid=$!\n"
+        "win=\"\"\n"
+        "for i in $(seq 1 200); do win=$(xdotool search --name Dunehopper 2>/dev/null | head -1); [ -n \"$win\" ] && break; sleep 0.05; done\n"
+        "# the game runs a few seconds first: the boot, the first scene\n"
+        "sleep 4\n" +
+        body +
+        "kill $xpid 2>/dev/null; wait $xpid 2>/dev/null\n"
+        "cat " + (dir / "game.log").string() + "\n");
+    return RunCommand("timeout 120 bash " + script);
+  }
+  void ExpectEndedAsClosed(const GameRunResult& r, const std::string& why) {
+    EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(why), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("X Error"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("fatal IO error"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("scene: "), std::string::npos) << "the run ends through its own last step\n" << r.out;
+    EXPECT_TRUE(Report().is_object()) << r.out;
+    // The quit step ran and its writes were saved.
+    EXPECT_NE(Stored("countOfStartingGame"), -1) << r.out;
+    Engine::Prefs::Open((dir / "settings.db").string());
+    EXPECT_TRUE(Engine::Prefs::HasKey("GameStopwatch")) << r.out;
+    Engine::Prefs::OpenInMemory();
+  }
+};
+
+TEST_F(WindowTakenAway, ClosedByAnotherProgram) {
+  const GameRunResult r = WithGameOnDisplay(
+      "[ -n \"$win\" ] || echo 'no window found'\n"
+      "xdotool windowclose $win\n"
+      "wait $pid; echo \"status $?\"\n");
+  ExpectEndedAsClosed(r, "Renderer : the window was destroyed from outside; the game ends as when it is closed");
+}
+
+TEST_F(WindowTakenAway, ItsDisplayGoesAway) {
+  const GameRunResult r = WithGameOnDisplay(
+      "kill $xpid\n"
+      "wait $pid; echo \"status $?\"\n");
+  ExpectEndedAsClosed(r, "Renderer : the connection to the display was lost; the game ends as when its window is closed");
+}
+
 }  // namespace
 }  // namespace DH::Testing
