@@ -26,12 +26,23 @@ struct LevelCheckResult {
   float seconds = 0;     // the race time at the finish (or at the end)
   float metres = 0;      // the farthest distance reached
   std::string reason;    // why not, when not finished
+  // What a new player pays in coins for the reference rover: the copies beyond the first rover's
+  // parts and the upgrades to its levels; -1 with --starter and for a challenge day's premade rover.
+  long long cost = -1;
+  long long costCrystals = 0;  // beside the coins, for parts the shop sells for crystals
   std::string line;      // "Lvl_19: finished in 41.2 s, 812 m" or "Lvl_19: not finished: ..."
 };
 
 // The static checks of a level file that need no driving: the start is clear of the ground and
 // the ground stays inside the altitude bounds. Empty when the level passes, else the reason.
 std::string CheckLevelLayout(const LevelFile& file);
+
+// The coins a new player pays for `file`'s reference rover at the shop's prices (the catalogue must
+// be filled): the parts beyond those of the first rover, copy by copy, and each level's upgrades.
+struct RoverCost {
+  long long coins = 0, crystals = 0;
+};
+RoverCost ReferenceRoverCost(const LevelFile& file);
 
 // Drives one level in the current game state, which must be fresh (a new process or a test's
 // reset); the engine is reset and the race scene loaded by the check itself.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -37,11 +38,25 @@ TEST(LevelChecker, EveryShippedLevelIsFinishedByItsReferenceRover) {
   const auto lines = Lines(r.out);
   const auto names = Content::LevelSceneNames();
   ASSERT_EQ(lines.size(), names.size() + 1) << r.out;
-  const std::regex finished(R"(^(Lvl|Day)_\d+: finished in \d+\.\d s, \d+ m$)");
+  // A planet's line names the price of its reference rover beside its time; a challenge day's
+  // premade rover is no purchase.
+  const std::regex planet(R"(^Lvl_\d+: finished in (\d+\.\d) s, \d+ m, rover (\d+) coins$)");
+  const std::regex day(R"(^Day_\d+: finished in \d+\.\d s, \d+ m$)");
+  std::map<int, std::pair<float, long>> planets;  // id: time, cost
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(lines[i].rfind(names[i] + ": ", 0), 0u) << lines[i];
-    EXPECT_TRUE(std::regex_match(lines[i], finished)) << lines[i];
+    std::smatch m;
+    if (names[i].rfind("Lvl_", 0) == 0) {
+      ASSERT_TRUE(std::regex_match(lines[i], m, planet)) << lines[i];
+      planets[std::stoi(names[i].substr(4))] = {std::stof(m[1]), std::stol(m[2])};
+    } else {
+      EXPECT_TRUE(std::regex_match(lines[i], day)) << lines[i];
+    }
   }
+  // The tutorial's rover is the first rover, free; Earth's asks for one more battery.
+  EXPECT_EQ(planets[19].second, 0);
+  EXPECT_GT(planets[1].second, 0);
+  EXPECT_LT(planets[1].second, 1000);
   EXPECT_EQ(lines.back(), std::to_string(names.size()) + " levels, " + std::to_string(names.size()) + " finished");
   // Every planet from Earth to the Comet and the tutorial.
   for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 19})
