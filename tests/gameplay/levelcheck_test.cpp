@@ -57,6 +57,10 @@ TEST(LevelChecker, EveryShippedLevelIsFinishedByItsReferenceRover) {
   EXPECT_EQ(planets[19].second, 0);
   EXPECT_GT(planets[1].second, 0);
   EXPECT_LT(planets[1].second, 1000);
+  // A later planet never asks for a cheaper rover than the one before it in the menu.
+  const int order[] = {19, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16};
+  for (size_t i = 1; i < std::size(order); ++i)
+    EXPECT_LE(planets[order[i - 1]].second, planets[order[i]].second) << "Lvl_" << order[i];
   EXPECT_EQ(lines.back(), std::to_string(names.size()) + " levels, " + std::to_string(names.size()) + " finished");
   // Every planet from Earth to the Comet and the tutorial.
   for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 19})
