@@ -113,7 +113,11 @@ class WindowTakenAway : public GameEnd {
   // Runs `body` in bash with an X server of its own on DISPLAY and the game started on it as $pid
   // (its output in game.log); the body ends it and prints "status N".
   GameRunResult WithGameOnDisplay(const std::string& body) {
-    const std::string game = std::string(DH_GAME_BINARY) + " --data-dir " + dir.string() + " --report " + ReportPath() +
+    // In a window the media library talks to the desktop's message bus, whose library keeps a
+    // buffer to the end of the process: the leak checker of a sanitizer build is told so.
+    const std::string suppressions = WriteScript("leaks.supp", "leak:libdbus-1.so\n");
+    const std::string game = "LSAN_OPTIONS=suppressions=" + suppressions + " " + std::string(DH_GAME_BINARY) +
+                             " --data-dir " + dir.string() + " --report " + ReportPath() +
                              " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/";
     const std::string script = WriteScript(
         "display.sh",
