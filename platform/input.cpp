@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/window_watch.h"
 
 namespace Engine {
 namespace {
@@ -86,7 +87,13 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 extern "C" void OnTerminationSignal(int) { g_quitSignal.store(true, std::memory_order_relaxed); }
 }  // namespace
 
-bool Input::quitRequested() { return InputData().quit || g_quitSignal.load(std::memory_order_relaxed); }
+bool Input::quitRequested() {
+  if (WindowWatch::Lost()) {
+    WindowWatch::ReportLoss();
+    return true;
+  }
+  return InputData().quit || g_quitSignal.load(std::memory_order_relaxed);
+}
 
 void Input::QuitOnTerminationSignals() {
   struct sigaction action {};
@@ -193,6 +200,12 @@ void Input::Update() {
 void Input::PollSdlEvents() {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   InputState& s = InputData();
+  // A window taken away from outside asks to quit as its close does; its display is not asked
+  // for more events.
+  if (WindowWatch::Lost()) {
+    WindowWatch::ReportLoss();
+    return;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

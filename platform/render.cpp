@@ -1,4 +1,5 @@
 #include "platform/render.h"
+#include "platform/window_watch.h"
 
 #include <SDL.h>
 
@@ -613,9 +614,15 @@ std::unordered_map<uint64_t, ShownFrame>& ShownFrames() {
 Renderer::~Renderer() {
   if (sdl_) ShownFrames().erase(id_);
   if (g_current == this) g_current = nullptr;
+  // A window taken away from outside is not taken down again: the display library would wait
+  // for the answers of a window or a display that is gone, for ever. The process ends next.
+  if (window_ && WindowWatch::Lost()) return;
   if (present_) SDL_DestroyTexture(present_);
   if (sdl_) SDL_DestroyRenderer(sdl_);
-  if (window_) SDL_DestroyWindow(window_);
+  if (window_) {
+    WindowWatch::Forget(window_);
+    SDL_DestroyWindow(window_);
+  }
 }
 
 void Renderer::ResizeScreen(int width, int height) {
@@ -672,6 +679,7 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const RendererOptions& options)
   std::unique_ptr<Renderer> r(new Renderer());
   r->backend_ = RenderBackend::Window;
   r->window_ = window;
+  WindowWatch::Watch(window);
   r->sdl_ = sdl;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl, &w, &h);

@@ -7,7 +7,7 @@
 # clang and its runtime (libFuzzer) build the fuzz targets (scripts/fuzz.sh).
 set -euo pipefail
 PKGS=(g++ cmake make pkg-config git libgtest-dev libgmock-dev libbenchmark-dev
-  libbox2d-dev libsdl2-dev libsdl2-ttf-dev nlohmann-json3-dev libsqlite3-dev
+  libbox2d-dev libsdl2-dev libx11-dev libsdl2-ttf-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libpugixml-dev libstb-dev libcpp-httplib-dev
   fonts-dejavu-core xvfb xauth
   libboost-dev libpqxx-dev zlib1g-dev postgresql postgresql-common lld

@@ -6,6 +6,7 @@
 //     LEVEL      a scene name ("Lvl_19") or a level id ("19"); all level files when none is given
 //     --starter  drive the first rover of a new player instead of each level's reference rover
 //     --hold-forward  forward the whole way, as a new player drives (no back when the nose rises)
+//     --wait SECONDS  stand still that long after the start before the first press of forward
 //     --jobs N   levels checked at once (default 1)
 //     --shots DIR  pictures of each drive at 3, 20 and 60 s into DIR (LEVEL_SECONDS.png)
 //     --trace    the cabin's way each second, on standard error
@@ -34,7 +35,7 @@ struct Job {
 };
 
 int Usage() {
-  std::fputs("usage: dunehopper_levelcheck [--content-dir DIR] [--starter] [--hold-forward] [--jobs N] [--shots DIR] [--trace] [LEVEL...]\n", stderr);
+  std::fputs("usage: dunehopper_levelcheck [--content-dir DIR] [--starter] [--hold-forward] [--wait SECONDS] [--jobs N] [--shots DIR] [--trace] [LEVEL...]\n", stderr);
   return 2;
 }
 
@@ -57,6 +58,11 @@ int main(int argc, char** argv) {
       options.starterRover = true;
     } else if (a == "--hold-forward") {
       options.holdForward = true;
+    } else if (a == "--wait" && i + 1 < argc) {
+      char* end = nullptr;
+      const double w = std::strtod(argv[++i], &end);
+      if (end == argv[i] || *end != '\0' || !(w >= 0 && w <= 600)) return Usage();
+      options.waitSeconds = static_cast<float>(w);
     } else if (a == "--jobs" && i + 1 < argc) {
       jobs = std::atoi(argv[++i]);
       if (jobs < 1 || jobs > 64) return Usage();

@@ -17,6 +17,8 @@
 #include "vehicle/car/CarController.h"
 #include "core/state/LevelInfo.h"
 #include "core/state/LevelParam.h"
+#include "economy/CoreDataShop.h"
+#include "ui/util/CurrencyItem.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -71,10 +73,44 @@ std::string CheckLevelLayout(const LevelFile& file) {
   return "";
 }
 
+RoverCost ReferenceRoverCost(const LevelFile& file) {
+  using PT = CoreDataShop::PartType;
+  // What every new player owns: the parts of the first rover, at level 0.
+  std::map<PT, int> owned{{PT::box_base, 1}, {PT::battery_base, 1}, {PT::wheel_base, 2}};
+  std::map<PT, int> used;
+  for (const auto& row : file.rover)
+    for (const auto& cell : row)
+      if (cell && cell->ObjectType != PT::Locked && cell->ObjectType != PT::None && cell->ObjectType != PT::cabin)
+        ++used[cell->ObjectType];
+  RoverCost cost;
+  auto pay = [&cost](const CurrencyItem& price) {
+    if (price.Money <= 0) return;  // free, or granted (-1)
+    (price.CurrencyType == CurrencyType::CRYSTALS ? cost.crystals : cost.coins) += price.Money;
+  };
+  for (auto [type, count] : used) {
+    const CoreDataShop::PartData* data = CoreDataShop::FindPart(type);
+    if (!data || !data->CurrencyPrices) continue;
+    const auto& prices = *data->CurrencyPrices;
+    for (int copy = owned[type]; copy < count && copy < static_cast<int>(prices.size()); ++copy) pay(prices[static_cast<size_t>(copy)]);
+  }
+  for (const LevelFile::PartLevel& l : file.roverLevels) {
+    const CoreDataShop::PartData* data = CoreDataShop::FindPart(l.type);
+    if (!data || !data->UpgradeCurrencyPrices) continue;
+    const auto& prices = *data->UpgradeCurrencyPrices;
+    for (int level = 0; level < l.level && level < static_cast<int>(prices.size()); ++level) pay(prices[static_cast<size_t>(level)]);
+  }
+  return cost;
+}
+
 LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOptions& options) {
   LevelCheckResult result;
   auto finishLine = [&](const std::string& text) {
     result.line = sceneName + ": " + text;
+    // The price of the rover that made the time, beside it.
+    if (result.cost >= 0) {
+      result.line += ", rover " + std::to_string(result.cost) + " coins";
+      if (result.costCrystals > 0) result.line += " and " + std::to_string(result.costCrystals) + " crystals";
+    }
     return result;
   };
   std::string error;
@@ -103,6 +139,11 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   // He wears what a new player wears: the plain cockpit leaves the pilot's head open above.
   CoreDataAssetLoader::loadEquipmentAsset();
   CoreDataLoader::LoadDefaultEquipment();
+  if (!challengeDay && !options.starterRover) {
+    const RoverCost cost = ReferenceRoverCost(*file);
+    result.cost = cost.coins;
+    result.costCrystals = cost.crystals;
+  }
   if (options.starterRover) {
     // What a new player owns: the parts of the first rover.
     GamePartData::UserParts() = {{CoreDataShop::PartType::box_base, 1},
@@ -165,7 +206,13 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     click.Raise(on);
   };
   float best = 0, bestAt = 0, elapsed = 0;
-  while (elapsed < options.maxSeconds) {
+  // A player who looks around first: the race runs, nothing is pressed.
+  while (elapsed < options.waitSeconds && CoreData::gameState() == GS::gameRuning) {
+    rt.Frame(kStep);
+    elapsed += kStep;
+  }
+  bestAt = elapsed;
+  while (elapsed < options.maxSeconds + options.waitSeconds) {
     const GS state = CoreData::gameState();
     if (state == GS::finish) break;
     if (state == GS::pilotDown || state == GS::fuelEmpty || state == GS::criticalAltitude || state == GS::timeIsOwer) break;
@@ -211,7 +258,7 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
   }
   if (state == GS::pilotDown || state == GS::fuelEmpty || state == GS::criticalAltitude || state == GS::timeIsOwer)
     result.reason = Describe(state) + Format(" at %.0f m after %.1f s", result.metres, elapsed);
-  else if (elapsed >= options.maxSeconds)
+  else if (elapsed >= options.maxSeconds + options.waitSeconds)
     result.reason = Format("still driving at %.0f m after %.0f s", result.metres, elapsed);
   else
     result.reason = Format("stuck at %.0f m after %.0f s", result.metres, elapsed);

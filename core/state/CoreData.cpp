@@ -380,14 +380,26 @@ void CoreData::CarConstructor::setDailyRoverZoneIsClear(bool v) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A switch is stored when it changes: the write goes to the settings file at the end of the
+// frame, in the one transaction of everything else that frame wrote, so a run that is killed or
+// loses its power afterwards still starts with the player's choice.
+namespace {
+void StoreSwitch(const char* key, bool on) {
+  const std::int32_t value = on ? 1 : 0;
+  const bool changed = Engine::Prefs::TypeOf(key) != Engine::PrefsType::Int || Engine::Prefs::GetInt(key, -1) != value;
+  Engine::Prefs::SetInt(key, value);
+  if (changed) Engine::Prefs::RequestSave();
+}
+}  // namespace
+
 void CoreDataOptions::setSoundEffectActive(bool on) {
   soundEffectActiveCache() = on;
-  Engine::Prefs::SetInt("SoundEffect", on ? 1 : 0);
+  StoreSwitch("SoundEffect", on);
   soundEffectActiveCacheWasChanged().Raise();
 }
 void CoreDataOptions::setSoundMusicActive(bool on) {
   soundMusicActiveCache() = on;
-  Engine::Prefs::SetInt("SoundMusic", on ? 1 : 0);
+  StoreSwitch("SoundMusic", on);
   soundMusicActiveWasChanged().Raise();
 }
 // The switch is the lottery's own; without a lottery it reads off.

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
+#include <algorithm>
 
 #include "TestPrograms.h"
 #include "content/scenes/LevelCheck.h"
@@ -16,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/sprites.h"
 #include "tests/support/RaceFixture.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashController.h"
@@ -177,6 +180,41 @@ TEST(LevelFiles, EveryShippedLevelReadsAndIsLaidOutWell) {
       EXPECT_TRUE(f->hasRover) << name << " keeps its reference rover";
     }
     EXPECT_FALSE(f->checkpoints.empty()) << name;
+  }
+}
+
+// The ground must read against what stands behind it: its fill against the sky and the three
+// middle layers (the nearest hills once took the ground's own colour, and the Comet's navy stood
+// on a navy sky), its top edge against those and the fill. Contrast as screens measure it: the
+// ratio of the relative luminances, each plus 0.05.
+double Luminance(Engine::Color c) {
+  auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double Contrast(Engine::Color a, Engine::Color b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(LevelFiles, EveryPlanetsGroundReadsAgainstItsSky) {
+  const auto sprites = Content::BackgroundSprites();
+  ASSERT_TRUE(sprites);
+  for (const std::string& name : Content::LevelSceneNames()) {
+    if (name.rfind("Lvl_", 0) != 0) continue;
+    std::string error;
+    auto f = Content::ReadLevelFile(Content::LevelFilePath(name), error);
+    ASSERT_TRUE(f) << error;
+    std::vector<std::pair<std::string, Engine::Color>> behind;
+    for (const std::string& sprite : {f->sky, f->layers[0][0], f->layers[1][0], f->layers[2][0]}) {
+      const Engine::SpriteDefinition* def = sprites->GetByName(sprite);
+      ASSERT_NE(def, nullptr) << name << ": " << sprite;
+      behind.emplace_back(sprite, def->color);
+    }
+    for (const auto& [sprite, colour] : behind) {
+      EXPECT_GE(Contrast(f->groundColour, colour), 1.35) << name << ": the ground on " << sprite;
+      EXPECT_GE(Contrast(f->edgeColour, colour), 1.8) << name << ": the ground's edge on " << sprite;
+    }
+    EXPECT_GE(Contrast(f->edgeColour, f->groundColour), 1.8) << name << ": the edge on the ground";
   }
 }
 
