@@ -730,7 +730,7 @@ void Renderer::RequestOutputSize(int width, int height) {
 }
 
 void Renderer::FollowWindowSize() {
-  if (!sdl_) return;
+  if (!sdl_ || (window_ && WindowWatch::Lost())) return;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   if (w == screenWidth_ && h == screenHeight_) return;
@@ -792,6 +792,9 @@ void Renderer::Present() {
   if (inPass_) EndCamera();
   ResolveClear();
   if (!sdl_) return;
+  // A window taken away from outside gets nothing more: the display library's drawing thread
+  // would draw into what is gone.
+  if (window_ && WindowWatch::Lost()) return;
   if (!present_) {
     present_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth_,
                                  screenHeight_);
