@@ -245,13 +245,15 @@ TEST_F(BuildLook, TheMenusButtonRowFitsA43Window) {
   EXPECT_EQ(CountNear(page, {0, 0, 800, 600}, Hex(0x1B2038), 2), 0) << "no bare window below the page";
   EXPECT_EQ(rep["scene"], "MenuNew");
   const Engine::RgbaImage image = Shot(shot);
-  // Runs of button colour along the row's middle line, near the window's bottom.
+  // Runs of button colour along the row's middle line, near the window's bottom. The buttons
+  // (red, yellow, green, with white labels) stand over the page's blue dunes: a pixel of a button
+  // has a strong red or green, which neither the dunes nor the page's blue has.
   int runs = 0;
   bool inRun = false;
   const int y = image.height() - 42;
   for (int x = 0; x < image.width(); ++x) {
     const Engine::Rgba8 p = image.At(x, y);
-    const bool lit = p.r + p.g + p.b > 180;
+    const bool lit = p.r > 150 || p.g > 150;
     if (lit && !inRun) ++runs;
     inRun = lit;
   }

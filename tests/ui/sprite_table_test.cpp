@@ -3,8 +3,14 @@
 // missing-sprite placeholder instead of stopping the game.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "content/dialogs/ProgressionDialogs.h"
 #include "content/lists/CardLists.h"
@@ -16,6 +22,7 @@
 #include "platform/sprites.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/GameFixture.h"
+#include "TestPrograms.h"
 
 namespace DH::Testing {
 namespace {
@@ -84,6 +91,36 @@ TEST_F(SpriteTableTest, EveryShippedTableIsFoundUnderItsName) {
     EXPECT_EQ(t.table(), table);
     EXPECT_FALSE(cap.Contains(LogLevel::Error, "the sprite table")) << "read from the shipped content";
   }
+}
+
+// A sheet's sprites are found by id or by name, and a second entry with the same id silently
+// replaces the first: two sprites added to one sheet on separate branches under one id would draw
+// one of them as the other. Every shipped sheet gives each id and each name once.
+TEST_F(SpriteTableTest, EveryShippedSheetGivesEachIdAndNameOnce) {
+  int sheets = 0;
+  for (const auto& file : std::filesystem::directory_iterator(std::string(DH_SOURCE_DIR) + "/content/resources/Art")) {
+    if (file.path().extension() != ".json") continue;
+    SCOPED_TRACE(file.path().filename().string());
+    std::ifstream in(file.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json sheet = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!sheet.is_object() || !sheet.contains("sprites")) continue;
+    ++sheets;
+    std::map<int, std::string> ids;
+    std::map<std::string, int> names;
+    for (const auto& sprite : sheet["sprites"]) {
+      if (!sprite.contains("id") || !sprite["id"].is_number_integer()) continue;
+      const int id = sprite["id"].get<int>();
+      const std::string name = sprite.value("name", std::string());
+      const auto [at, fresh] = ids.emplace(id, name);
+      EXPECT_TRUE(fresh) << "id " << id << " is both \"" << at->second << "\" and \"" << name << "\"";
+      if (name.empty()) continue;
+      const auto [byName, freshName] = names.emplace(name, id);
+      EXPECT_TRUE(freshName) << "\"" << name << "\" is both " << byName->second << " and " << id;
+    }
+  }
+  EXPECT_GE(sheets, 6) << "the shipped sheets were read";
 }
 
 }  // namespace
