@@ -668,9 +668,13 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const RendererOptions& options)
     return nullptr;
   }
   // The window only shows frames: drawing is the same rasterizer as headless runs, so a
-  // screenshot looks the same with or without a display.
-  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  // screenshot looks the same with or without a display. The frames reach the window by the
+  // display library's own image copy, not through OpenGL: the software OpenGL of a display without
+  // a graphics card draws on worker threads that crash when another program destroys the window
+  // in the middle of a frame, and a finished picture gains nothing from OpenGL. The frame loop
+  // paces itself.
+  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl) sdl = SDL_CreateRenderer(window, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   if (!sdl) {
     Log::Warning(std::string("Renderer.CreateWindow : no renderer: ") + SDL_GetError());
     SDL_DestroyWindow(window);
