@@ -22,12 +22,8 @@ struct RunResult {
   std::string out;  // standard output and standard error together
 };
 
-RunResult RunGame(const std::string& args) {
-  // The game's servers are pointed at closed local ports, so a run never leaves this machine.
-  std::string local = (args.find("--headless") != std::string::npos)
-                          ? " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/"
-                          : "";
-  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " " + args + local + " 2>&1";
+// A shell command line, its standard output and standard error together.
+RunResult RunCommand(const std::string& cmd) {
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -37,6 +33,14 @@ RunResult RunGame(const std::string& args) {
   int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+
+RunResult RunGame(const std::string& args) {
+  // The game's servers are pointed at closed local ports, so a run never leaves this machine.
+  std::string local = (args.find("--headless") != std::string::npos)
+                          ? " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/"
+                          : "";
+  return RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " " + args + local + " 2>&1");
 }
 
 std::string LastLine(const std::string& text) {
@@ -156,16 +160,10 @@ TEST_F(AppTest, TerminationSignalsQuitLikeClosingTheWindow) {
 TEST_F(AppTest, AFinalSaveThatFailsEndsWithItsOwnStatus) {
   const std::string cmd = std::string("bash -c \"trap '' XFSZ; ulimit -f 4; exec env -u DISPLAY -u WAYLAND_DISPLAY ") +
                           DH_GAME_BINARY + " --headless --frames 120 --data-dir " + dir.string() +
-                          " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/\" 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string text;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) text.append(buf.data(), n);
-  const int st = pclose(p);
-  ASSERT_TRUE(WIFEXITED(st)) << text;
-  EXPECT_EQ(WEXITSTATUS(st), 4) << text;
+                          " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/\"";
+  const RunResult r = RunCommand(cmd + " 2>&1");
+  const std::string& text = r.out;
+  EXPECT_EQ(r.status, 4) << text;
   EXPECT_NE(text.find("dunehopper: the settings could not be saved to"), std::string::npos) << text;
 }
 
@@ -176,16 +174,10 @@ TEST_F(AppTest, AFailedFinalSaveOutweighsAFailedScriptAndReport) {
   const std::string cmd = std::string("bash -c \"trap '' XFSZ; ulimit -f 4; exec env -u DISPLAY -u WAYLAND_DISPLAY ") +
                           DH_GAME_BINARY + " --headless --data-dir " + (dir / "data").string() + " --input " +
                           (dir / "script.txt").string() + " --report " + (dir / "no" / "such" / "report.json").string() +
-                          " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/\" 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string text;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) text.append(buf.data(), n);
-  const int st = pclose(p);
-  ASSERT_TRUE(WIFEXITED(st)) << text;
-  EXPECT_EQ(WEXITSTATUS(st), 4) << text;
+                          " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/\"";
+  const RunResult r = RunCommand(cmd + " 2>&1");
+  const std::string& text = r.out;
+  EXPECT_EQ(r.status, 4) << text;
   EXPECT_NE(text.find("script line 1 (wait-state finish timeout 10)"), std::string::npos) << text;
   EXPECT_NE(text.find("the report could not be written"), std::string::npos) << text;
   EXPECT_NE(text.find("dunehopper: the settings could not be saved to"), std::string::npos) << text;
