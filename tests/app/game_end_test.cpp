@@ -124,19 +124,20 @@ class WindowTakenAway : public GameEnd {
         "exec 3>" + (dir / "display").string() + "\n"
         "Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &\n"
         "xpid=$!\n"
-        "for i in $(seq 1 100); do [ -s " + (dir / "display").string() + " ] && break; sleep 0.05; done\n"
+        "for i in $(seq 1 600); do [ -s " + (dir / "display").string() + " ] && break; sleep 0.05; done\n"
         "export DISPLAY=:$(head -1 " + (dir / "display").string() + ")\n"
         "unset WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
         "" + game + " > " + (dir / "game.log").string() + " 2>&1 &\n"
         "pid=$!\n"
         "win=\"\"\n"
-        "for i in $(seq 1 200); do win=$(xdotool search --name Dunehopper 2>/dev/null | head -1); [ -n \"$win\" ] && break; sleep 0.05; done\n"
+        "# a loaded machine can take a while to map the window: up to a minute\n"
+        "for i in $(seq 1 1200); do win=$(xdotool search --name Dunehopper 2>/dev/null | head -1); [ -n \"$win\" ] && break; sleep 0.05; done\n"
         "# the game runs a few seconds first: the boot, the first scene\n"
         "sleep 4\n" +
         body +
         "kill $xpid 2>/dev/null; wait $xpid 2>/dev/null\n"
         "cat " + (dir / "game.log").string() + "\n");
-    return RunCommand("timeout 120 bash " + script);
+    return RunCommand("timeout 240 bash " + script);
   }
   void ExpectEndedAsClosed(const GameRunResult& r, const std::string& why) {
     EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out;
