@@ -222,8 +222,13 @@ XmasIsOverOffer* BuildXmasIsOverOffer(Transform* camera) {
 StopADSOffer* BuildStopAdsOffer(Transform* camera) {
   return BuildMenuDialog<StopADSOffer>(
       "StopADSOffer", SplashNames::StopADSOffer, camera, {720, 460}, [](StopADSOffer* offer, const MenuDialogFrame& f) {
-        offer->titleText = Ref(HeaderTitle(f));
-        offer->titleIcon = Ref(DialogIcon("TitleIcon", f.content, MenuSprites(), "no_ads_icon", {1.6f, f.HeaderY(), 0.2f}));
+        // The title and its icon are placed side by side at the height of their holder.
+        Transform* holder = &CreateGameObject("TitleHolder", f.content)->transform();
+        holder->SetLocalPosition({0, f.HeaderY(), 0.2f});
+        TextMesh* title = MakeText("Title", holder, "", {0, 0, 0}, 0.9f);
+        title->SetInlineStyling(true);
+        offer->titleText = Ref(AddShadow(title));
+        offer->titleIcon = Ref(DialogIcon("TitleIcon", holder, MenuSprites(), "no_ads_icon", {1.6f, 0, 0}));
         DialogIcon("CrystalIcon", f.content, MenuSprites(), "crystal_icon", {0, 1.3f, 0.2f})
             ->transform().SetLocalScale({2.2f, 2.2f, 1});
         offer->annotationText = Ref(MakeText("Annotation", f.content, "", {0, -0.3f, 0.2f}, 0.7f, 1100));
