@@ -72,6 +72,14 @@ CoreDataShop::PurchaseTable CoreDataShop::BuiltInPurchases() {
                                              TextPresets::CRYSTAL_MOUNTAIN_DESCRIPTION, CurrencyItem(4000, C::CRYSTALS),
                                              noCrystals),
       "crystal_mountain");
+  // The Christmas tokens sold by the tokens offer, for real money.
+  const CurrencyItem noTokens(0, C::TOKENS);
+  put(std::make_shared<CurrencyPurchaseInfo>(P::STARTS1, "", "", CurrencyItem(XMAS2016_TOKENS_IAP_STARTS1, C::TOKENS),
+                                             noTokens),
+      "starts1");
+  put(std::make_shared<CurrencyPurchaseInfo>(P::STARTS2, "", "", CurrencyItem(XMAS2016_TOKENS_IAP_STARTS2, C::TOKENS),
+                                             noTokens),
+      "starts2");
   put(std::make_shared<CurrenctyConvertInfo>(P::COINS_BAG, "icon_shop_sack", TextPresets::COINS_PACK_4_DESCRIPTION,
                                              CurrencyItem(5000, C::COINS), CurrencyItem(40, C::CRYSTALS)),
       "");

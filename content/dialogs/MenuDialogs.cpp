@@ -219,6 +219,43 @@ XmasIsOverOffer* BuildXmasIsOverOffer(Transform* camera) {
       });
 }
 
+StopADSOffer* BuildStopAdsOffer(Transform* camera) {
+  return BuildMenuDialog<StopADSOffer>(
+      "StopADSOffer", SplashNames::StopADSOffer, camera, {720, 460}, [](StopADSOffer* offer, const MenuDialogFrame& f) {
+        // The title and its icon are placed side by side at the height of their holder.
+        Transform* holder = &CreateGameObject("TitleHolder", f.content)->transform();
+        holder->SetLocalPosition({0, f.HeaderY(), 0.2f});
+        TextMesh* title = MakeText("Title", holder, "", {0, 0, 0}, 0.9f);
+        title->SetInlineStyling(true);
+        offer->titleText = Ref(AddShadow(title));
+        offer->titleIcon = Ref(DialogIcon("TitleIcon", holder, MenuSprites(), "no_ads_icon", {1.6f, 0, 0}));
+        DialogIcon("CrystalIcon", f.content, MenuSprites(), "crystal_icon", {0, 1.3f, 0.2f})
+            ->transform().SetLocalScale({2.2f, 2.2f, 1});
+        offer->annotationText = Ref(MakeText("Annotation", f.content, "", {0, -0.3f, 0.2f}, 0.7f, 1100));
+        UI::SimpleBtn* buy = DialogButton("BtnBuy", f.content, "btn_green", {0, -2.2f, 0.1f});
+        offer->btnBuy = Ref(buy);
+        offer->btnText = Ref(buy->btnTextMesh());
+      });
+}
+
+GetTokensOffer* BuildGetTokensOffer(Transform* camera) {
+  return BuildMenuDialog<GetTokensOffer>(
+      "GetTokensOffer", SplashNames::GetTokensOffer, camera, {820, 500},
+      [](GetTokensOffer* offer, const MenuDialogFrame& f) {
+        KeyTitle(f, "XMAS2016_GET_TOKENS");
+        MakeKeyText("Info", f.content, "XMAS2016_COLLECT_TOKENS_AND_GET_NEW_ITEMS", {0, 2.1f, 0.2f}, 0.6f, 1300);
+        // Each pack: its tokens above its buy button.
+        auto pack = [&](const char* name, float x, const char* key, float iconScale) {
+          DialogIcon(std::string(name) + "Icon", f.content, LootSprites(), "token", {x, 0.7f, 0.2f})
+              ->transform().SetLocalScale({iconScale, iconScale, 1});
+          AddShadow(MakeKeyText(std::string(name) + "Count", f.content, key, {x, -0.8f, 0.2f}, 0.75f, 600));
+          return DialogButton(std::string("Btn") + name, f.content, "btn_green", {x, -2.4f, 0.1f});
+        };
+        offer->add50Tokens = Ref(pack("Add50Tokens", -3.2f, "XMAS2016_TOKENS_50", 1.2f));
+        offer->add300Tokens = Ref(pack("Add300Tokens", 3.2f, "XMAS2016_TOKENS_300", 1.8f));
+      });
+}
+
 // An item is shown by the picture it puts on the figure's most telling slot.
 int EquipmentIcon(int equipmentId) {
   auto& all = CoreDataShop::AllEquipComplect();
@@ -385,6 +422,11 @@ SplashGiveGift* BuildEventGift(Transform* camera) {
 
 }  // namespace
 
+void BuildStopAdsOfferDialog(SplashController* registry, Transform* camera) {
+  StopADSOffer* offer = BuildStopAdsOffer(camera);
+  if (registry) registry->stopADSOffer = Ref<SplashBase>(offer);
+}
+
 void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   UI::SplashSwitchLanguage* picker = BuildLanguagePicker(menuCamera);
   UI::SplashHelp* help = BuildHelp(menuCamera);
@@ -399,6 +441,8 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   SplashStarterPack* starterPack = BuildStarterPack(menuCamera);
   SplashCarbonPack* carbonPack = BuildCarbonPack(menuCamera);
   SplashGiveGift* eventGift = BuildEventGift(menuCamera);
+  StopADSOffer* stopAdsOffer = BuildStopAdsOffer(menuCamera);
+  GetTokensOffer* getTokens = BuildGetTokensOffer(menuCamera);
   if (!registry) return;
   registry->splashSwitchLanguage = Ref<SplashBase>(picker);
   registry->splashHelp = Ref<SplashBase>(help);
@@ -413,6 +457,8 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   registry->splashStarterPack = Ref<SplashBase>(starterPack);
   registry->splashCarbonPack = Ref<SplashBase>(carbonPack);
   registry->splashGiveGift = Ref<SplashBase>(eventGift);
+  registry->stopADSOffer = Ref<SplashBase>(stopAdsOffer);
+  registry->getTokensOffer = Ref<SplashBase>(getTokens);
 }
 
 }  // namespace DH::Content

@@ -31,4 +31,7 @@ T* MakeMenuDialog(const std::string& name, SplashController::SplashNames id, Eng
 // withdrawal and the offer windows, bound into the registry.
 void BuildMenuDialogs(SplashController* registry, Engine::Transform* menuCamera);
 
+// The stop-ads offer alone, for the race scene, whose build screen opens it after interstitials.
+void BuildStopAdsOfferDialog(SplashController* registry, Engine::Transform* camera);
+
 }  // namespace DH::Content

@@ -2,6 +2,7 @@
 
 #include "content/audio/AudioContent.h"
 #include "content/dialogs/Dialogs.h"
+#include "content/dialogs/MenuDialogs.h"
 #include "content/dialogs/ProgressionDialogs.h"
 #include "content/dialogs/RaceDialogs.h"
 #include "content/dialogs/StatisticsDialog.h"
@@ -300,6 +301,7 @@ void BuildGame() {
   BuildSceneDialogs(registry);
   BuildLevelEndedDialog(registry);
   BuildPauseDialog(registry);
+  BuildStopAdsOfferDialog(registry, nullptr);
   BuildProgressionDialogs(registry);
   BuildGarageDialog(registry);
   BuildLockScreen(registry);

@@ -128,6 +128,8 @@ inline constexpr const char* SignatureSignatureBase64 = "SignatureSignatureBase6
 inline constexpr const char* SignatureSaltBase64 = "SignatureSaltBase64";
 inline constexpr const char* SignatureTimestamp = "SignatureTimestamp";
 inline constexpr const char* BlockAd = "BlockAd";
+// Set for good once the player has taken the stop-ads offer: no interstitial is shown after it.
+inline constexpr const char* AdsRemoved = "AdsRemoved";
 inline constexpr const char* BigfootOfferInCurrentSession = "BigfootOfferInCurrentSession";
 inline constexpr const char* DailyChallengeOfferInCurrentSession = "DailyChallengeOfferInCurrentSession";
 inline constexpr const char* DevNextSpinKey = "DevNextSpinKey";

@@ -4,6 +4,7 @@
 #include "core/state/CoreData.h"
 #include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
+#include "economy/shop/PurchaseInfo.h"
 #include "platform/log.h"
 #include "ui/util/DH2Utill.h"
 #include "ui/dialogs/SplashController.h"
@@ -114,6 +115,82 @@ void XmasIsOverOffer::OnEnable() {
   if (::ShadowTextMesh* content = textContent.get())
     content->setText("+" + std::to_string(std::min<std::int64_t>(coins, std::numeric_limits<int>::max())) +
                      TextPresets::COINS);
+}
+
+}  // namespace DH
+
+namespace DH {
+
+namespace {
+std::shared_ptr<PurchaseInfo> Entry(CoreDataShop::PurchaseType type) {
+  auto& table = CoreDataShop::Purchases();
+  auto it = table.find(type);
+  return it == table.end() ? nullptr : it->second;
+}
+
+// Takes an entry of the table; a missing one is logged and nothing is asked of the store.
+void TakeEntry(const char* window, CoreDataShop::PurchaseType type) {
+  if (auto entry = Entry(type)) {
+    entry->PurchaseAction();
+    return;
+  }
+  Engine::Log::Error(std::string(window) + " : no entry " + std::to_string(static_cast<int>(type)));
+}
+}  // namespace
+
+// ---- stop-ads offer -----------------------------------------------------------------------------
+void StopADSOffer::OnEnable() {
+  BaseWindow::OnEnable();
+  using P = CoreDataShop::PurchaseType;
+  std::shared_ptr<PurchaseInfo> sack = Entry(P::CRYSTAL_SACK);
+  if (sack && sack->GameCurrency().CurrencyType == CurrencyType::CRYSTALS) {
+    const std::int64_t amount = std::int64_t{sack->GameCurrency().Money} + sack->GameCurrencySale().Money;
+    if (::ShadowTextMesh* title = titleText.get()) {
+      title->setText(std::to_string(amount) + TextPresets::CRYSTALS + " +");
+      DH2Utill::PositionIconAndText(titleIcon.get(), title->mainMesh.get(), DH2Utill::Anchor::Middle, 0.1f, true, true);
+    }
+  }
+  SetMeshText(annotationText, TextPresets::Get("Ads_will_be_removed"));
+  if (UI::SimpleBtn* b = btnBuy.get()) {
+    b->SetText(TextPresets::Get(TextPresets::BUY), kOfferLabelScale);
+    WhileEnabled(b->OnButtonClick.Subscribe([this](Engine::Object*) {
+      DH2Utill::WaitAndInvokeAction(this, 0.1f, [this] { buy(); });
+    }));
+  }
+  WhileEnabled(CoreDataShop::PurchasesWasUpdated().Subscribe([] {}));
+  // Paid for: the crystals came with the entry; the advertising goes for good.
+  WhileEnabled(InApplicationPurchaseInfo::OfferTaken().Subscribe([](PurchaseInfo& entry) {
+    if (entry.PurchaseType != CoreDataShop::PurchaseType::CRYSTAL_SACK) return;
+    Engine::Prefs::SetInt(PrefsPresets::AdsRemoved, 1);
+    Engine::Prefs::Save();
+  }));
+  // Whatever the store answered, the offer has had its turn.
+  WhileEnabled(InApplicationPurchaseInfo::TakingEnded().Subscribe([this](PurchaseInfo& entry, bool) {
+    if (entry.PurchaseType == CoreDataShop::PurchaseType::CRYSTAL_SACK) CloseSplash();
+  }));
+}
+
+void StopADSOffer::buy() { TakeEntry("StopADSOffer.buy", CoreDataShop::PurchaseType::CRYSTAL_SACK); }
+
+// ---- tokens offer -------------------------------------------------------------------------------
+void GetTokensOffer::OpenSplash() {
+  CoreData::FindSpecialEvent();
+  if (!CoreData::EventActive(CoreDataShop::Xmas2016)) return;
+  OfferWindow::OpenSplash();
+}
+
+void GetTokensOffer::OnEnable() {
+  BaseWindow::OnEnable();
+  using P = CoreDataShop::PurchaseType;
+  auto hook = [this](const Engine::Ref<UI::SimpleBtn>& button, P type) {
+    UI::SimpleBtn* b = button.get();
+    if (!b) return;
+    b->SetText(PackPurchaseInfo::GetPrice(type), kOfferLabelScale);
+    WhileEnabled(b->OnButtonClick.Subscribe([type](Engine::Object*) { TakeEntry("GetTokensOffer", type); }));
+  };
+  hook(add50Tokens, P::STARTS1);
+  hook(add300Tokens, P::STARTS2);
+  WhileEnabled(CoreDataShop::PurchasesWasUpdated().Subscribe([] {}));
 }
 
 }  // namespace DH

@@ -77,4 +77,37 @@ class XmasIsOverOffer : public OfferWindow {
   };
 };
 
+// The crystal offer that also removes advertising, opened by the build screen after a number of
+// interstitials: the crystal sack for real money; taking it sets the ad-removal flag.
+class StopADSOffer : public OfferWindow {
+ public:
+  Engine::Ref<UI::SimpleBtn> btnBuy;
+  Engine::Ref<Engine::TextMesh> btnText;
+  Engine::Ref<Engine::TextMesh> annotationText;
+  Engine::Ref<::ShadowTextMesh> titleText;
+  Engine::Ref<Engine::SpriteRenderer> titleIcon;
+
+  // A tap on the backdrop leaves the offer open.
+  void menuUIItemClick() override {}
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void buy();
+};
+
+// Christmas tokens for real money: 50 or 300. It opens only while the Christmas event runs.
+class GetTokensOffer : public OfferWindow {
+ public:
+  Engine::Ref<UI::SimpleBtn> add50Tokens;
+  Engine::Ref<UI::SimpleBtn> add300Tokens;
+
+  // Opens only while "Xmas2016" is active (the events are recomputed first).
+  void OpenSplash() override;
+
+ protected:
+  void OnEnable() override;
+};
+
 }  // namespace DH

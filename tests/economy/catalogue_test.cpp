@@ -73,7 +73,7 @@ class CatalogueTest : public Testing::GameTest {
 
 TEST_F(CatalogueTest, TheBuiltInEntriesPacksAndEvents) {
   auto& table = CoreDataShop::Purchases();
-  EXPECT_EQ(table.size(), 19u);
+  EXPECT_EQ(table.size(), 21u);
   struct Entry {
     P type;
     CurrencyItem amount;
@@ -87,6 +87,8 @@ TEST_F(CatalogueTest, TheBuiltInEntriesPacksAndEvents) {
       {P::CRYSTAL_SACK, Crystals(240), "crystals"},     {P::CRYSTAL_BAG, Crystals(560), "crystals"},
       {P::CRYSTAL_TRUCK, Crystals(1600), "crystals"},   {P::CRYSTAL_MOUNTAIN, Crystals(4000), "crystals"},
       {P::COINS_BAG, Coins(5000), "coins"},             {P::COINS_BOX, Coins(25000), "coins"},
+      {P::STARTS1, CurrencyItem(50, CurrencyType::TOKENS), "tokens"},
+      {P::STARTS2, CurrencyItem(300, CurrencyType::TOKENS), "tokens"},
   };
   for (const Entry& e : entries) {
     SCOPED_TRACE(static_cast<int>(e.type));
@@ -98,7 +100,7 @@ TEST_F(CatalogueTest, TheBuiltInEntriesPacksAndEvents) {
     const std::string kind = e.kind;
     EXPECT_EQ(dynamic_cast<VideoAdInfo*>(entry) != nullptr, kind == "video");
     EXPECT_EQ(dynamic_cast<PackPurchaseInfo*>(entry) != nullptr, kind == "pack");
-    EXPECT_EQ(dynamic_cast<CurrencyPurchaseInfo*>(entry) != nullptr, kind == "crystals");
+    EXPECT_EQ(dynamic_cast<CurrencyPurchaseInfo*>(entry) != nullptr, kind == "crystals" || kind == "tokens");
     EXPECT_EQ(dynamic_cast<CurrenctyConvertInfo*>(entry) != nullptr, kind == "coins");
   }
   auto* bag = dynamic_cast<CurrenctyConvertInfo*>(table.at(P::COINS_BAG).get());
@@ -117,7 +119,8 @@ TEST_F(CatalogueTest, TheBuiltInEntriesPacksAndEvents) {
   EXPECT_EQ(order, (std::vector<P>{P::WATCH_VIDEO_CRYSTAL, P::STARTER_PACK, P::STARTER_PACK_UP, P::STARTER_PACK_2,
                                    P::STARTER_PACK_2_UP, P::CARBONPACK1, P::CARBONPACK2, P::CARBONPACK3, P::CARBONPACK4,
                                    P::BIGFOOT_PACK, P::SPINSPACK1, P::LOTTERY_TICKET, P::CRYSTAL_PACK, P::CRYSTAL_SACK,
-                                   P::CRYSTAL_BAG, P::CRYSTAL_TRUCK, P::CRYSTAL_MOUNTAIN, P::COINS_BAG, P::COINS_BOX}));
+                                   P::CRYSTAL_BAG, P::CRYSTAL_TRUCK, P::CRYSTAL_MOUNTAIN, P::STARTS1, P::STARTS2,
+                                   P::COINS_BAG, P::COINS_BOX}));
 
   EXPECT_EQ(CoreDataShop::LootCoins(), (std::map<BaseLootType, int>{
                                            {BaseLootType::Money01, 1}, {BaseLootType::Money03, 3}, {BaseLootType::Money05, 5}}));
