@@ -17,11 +17,29 @@ if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCH
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build "$here/build" -j"$jobs"
 (cd "$here/build" && ctest --output-on-failure -j"$jobs" "$@")
-echo "--- the whole test binary in one process, three times over"
-# The PostgreSQL cases need the throw-away cluster of their own ctest entry. Repeating the whole
-# suite in one process fails a test that leans on state an earlier run of it (or another test)
-# left behind for the whole process.
-"$here/build/tests/dunehopper_tests" --gtest_brief=1 --gtest_filter='-*/Postgres' --gtest_repeat=3
+echo "--- the whole test binary in one process"
+# The PostgreSQL cases need the throw-away cluster of their own ctest entry. One process for the
+# whole suite fails a test that leans on state another test left behind for the whole process.
+"$here/build/tests/dunehopper_tests" --gtest_brief=1 --gtest_filter='-*/Postgres'
+echo "--- the test binary three times over in each process, the tests shared among $jobs processes"
+# Repeating the tests in one process fails a test that leans on state an earlier run of itself
+# left behind; the processes share the tests out (gtest's shards) so that this takes minutes.
+pids=()
+for ((shard = 0; shard < jobs; shard++)); do
+  GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$shard" \
+    "$here/build/tests/dunehopper_tests" --gtest_brief=1 --gtest_filter='-*/Postgres' --gtest_repeat=3 \
+    >"$here/build/repeat_shard_$shard.log" 2>&1 &
+  pids+=("$!")
+done
+failed=0
+for ((shard = 0; shard < jobs; shard++)); do
+  if ! wait "${pids[$shard]}"; then
+    failed=1
+    echo "--- shard $shard of $jobs failed:"
+    grep -E "FAILED|Failure|rror" "$here/build/repeat_shard_$shard.log" | head -n 40 || true
+  fi
+done
+if [[ "$failed" != 0 ]]; then exit 1; fi
 echo "--- the fuzz targets, a short while each"
 bash "$here/scripts/fuzz.sh"
 

@@ -217,7 +217,9 @@ TEST_F(WholeRun, IsTheSameTwiceInARowAndInAFreshProcess) {
   // The same run in a fresh process of this test program, in the same folder.
   fs::remove_all(dir);
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string cmd = std::string(kDirVariable) + "=" + dir.string() + " " + self +
+  // The fresh process runs its one test whole, also when this one runs as a shard of the suite.
+  const std::string cmd = std::string("env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX ") + kDirVariable + "=" +
+                          dir.string() + " " + self +
                           " --gtest_also_run_disabled_tests"
                           " --gtest_filter=WholeRun.DISABLED_OneRunPrintsItsHash 2>/dev/null";
   std::string out;
