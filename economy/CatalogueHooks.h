@@ -21,7 +21,7 @@ class CatalogueHooks {
     std::function<bool(PartType)> HasEntry;  // the kind has an inventory entry
     std::function<int(PartType)> CountOf;    // owned copies
     std::function<int(PartType)> LevelOf;    // the kind's level, as the race reads it
-    std::function<void(PartType)> Add;       // one more copy, as a gift gives it
+    std::function<void(PartType)> Add{};     // one more copy, as a gift gives it
   };
   struct Trophies {
     std::function<void(int trophyID)> Provide;                       // completes every task

@@ -23,7 +23,7 @@ struct QueuedEvent {
   int finger = 0;
   Vector2 position;
   KeyCode key = KeyCode::Back;
-  std::string text;
+  std::string text{};
 };
 
 constexpr int kKeyCount = 9;

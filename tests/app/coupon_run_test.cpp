@@ -24,7 +24,8 @@ class CouponRun : public GameRunTest {
     std::ofstream(settings) << R"({"coupons": {"WELCOME": {"coupon": {"coins": 500, "spin": 2}},
                                               "OLD": {"coupon": {"coins": 9}, "expires": "2017-01-01T00:00:00Z"}}})";
     server_ = std::make_unique<ServerTest::ServerProcess>(
-        ServerTest::ServerProcess::Options{.db = "sqlite:" + (dir / "server.db").string(), .settingsFile = settings.string()},
+        ServerTest::ServerProcess::Options{
+            .db = "sqlite:" + (dir / "server.db").string(), .settingsFile = settings.string(), .staticDir = ""},
         dir / "server.log");
     ASSERT_GT(server_->port(), 0) << server_->Log();
   }

@@ -134,8 +134,12 @@ TEST_F(BatteryPointer, ItFollowsTheBatteryHeightWithinItsBand) {
     const float y = pointer->transform().localPosition().y;
     EXPECT_GE(y, lo - 1e-3) << lift;
     EXPECT_LE(y, hi + 1e-3) << lift;
-    if (lift > 0) EXPECT_NEAR(y, hi, 0.05f);
-    if (lift < 0) EXPECT_NEAR(y, lo, 0.05f);
+    if (lift > 0) {
+      EXPECT_NEAR(y, hi, 0.05f);
+    }
+    if (lift < 0) {
+      EXPECT_NEAR(y, lo, 0.05f);
+    }
   }
   // The right edge: its sign ends inside the screen, clear of the middle.
   Engine::Camera* ui = Engine::Camera::main();

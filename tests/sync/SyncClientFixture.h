@@ -299,7 +299,7 @@ class FakeSyncServer {
   std::thread thread_;
 };
 
-CoreDataShop::PartType SomePart(int index) {
+inline CoreDataShop::PartType SomePart(int index) {
   const auto& all = CoreDataShop::AllPartTypes();
   return all.at(static_cast<std::size_t>(index) % all.size());
 }

@@ -189,7 +189,9 @@ TEST_F(CouponsTest, BadRepliesGrantNothingForTheirBadEntriesAndLeaveTheBalancesI
     EXPECT_EQ(CurrencyManager::GetMoney(CurrencyType::COINS), coins + row.coinsGained) << row.code;
     EXPECT_GE(CurrencyManager::GetMoney(CurrencyType::COINS), 0) << row.code;
     EXPECT_EQ(Coupon::WasRedeemed(row.code), row.used) << row.code;
-    if (row.warning) EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, row.warning)) << row.code;
+    if (row.warning) {
+      EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, row.warning)) << row.code;
+    }
     EXPECT_EQ(fake.Hits(std::string("/v2/coupon?id=") + row.code), 1) << row.code;
   }
 }
