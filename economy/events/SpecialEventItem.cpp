@@ -1,12 +1,11 @@
 #include "economy/events/SpecialEventItem.h"
 
-#include "economy/events/Gift.h"
-
 #include <cmath>
 
 #include "core/profile/CoreDataSaver.h"
 #include "core/profile/PrefsPresets.h"
 #include "economy/CoreDataShop.h"
+#include "economy/events/Gift.h"
 #include "platform/prefs.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/text/TextFormatter.h"
@@ -43,7 +42,7 @@ void SpecialEventItem::setEventCompleted() {
 }
 
 void SpecialEventItem::giveEventGift() {
-  // None of the shipped events carries a gift; the event is completed all the same.
+  // An event with a gift grants it once; every event is completed, with a gift or without.
   if (std::shared_ptr<Gift> gift = EventGift()) gift->GiveGift();
   setEventCompleted();
 }
