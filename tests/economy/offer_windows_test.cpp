@@ -2,7 +2,7 @@
 // show in English and German, the store asked for their entries, a purchase that ends "not
 // available" granting nothing, a paid one granting the crystals or tokens, and the ad-removal
 // flag set only by a paid stop-ads offer.
-#include "tests/sync/SyncClientFixture.h"
+#include "tests/economy/MenuOfferFixture.h"
 
 #include "core/profile/PrefsPresets.h"
 #include "economy/CoreDataShop.h"
@@ -19,33 +19,8 @@ namespace {
 
 using Outcome = Engine::Store::Outcome;
 
-class OfferWindows : public SyncClientTest {
+class OfferWindows : public MenuOfferTest {
  protected:
-  void SetUp() override {
-    SyncClientTest::SetUp();
-    StartDevice("device", "");
-    ASSERT_TRUE(RunUntil([] { return InMenu() && !SceneSwitcher::CrossFadeActive(); }));
-    screen_ = std::make_unique<Screen>();
-    Frames(30);
-    while (SplashController::Instance()->GetTopSplash()) {
-      SplashController::Instance()->CloseSplash();
-      Frames(30);
-    }
-    Engine::Store::ClearScript();
-  }
-  void TearDown() override {
-    Engine::Localization::SetLanguage(Engine::LanguageCode::EN);
-    screen_.reset();
-    SyncClientTest::TearDown();
-  }
-  static void Frames(int n) { Engine::FrameLoop::RunFrames(n, kFrame); }
-  static SplashBase* Top() { return SplashController::Instance()->GetTopSplash(); }
-  template <class T>
-  static T& Dialog(SplashNames name) {
-    auto* d = dynamic_cast<T*>(SplashController::Instance()->GetSplash(name));
-    EXPECT_NE(d, nullptr);
-    return *d;
-  }
   static StopADSOffer& StopAds() { return Dialog<StopADSOffer>(SplashNames::StopADSOffer); }
   static GetTokensOffer& Tokens() { return Dialog<GetTokensOffer>(SplashNames::GetTokensOffer); }
   void Shot(const std::string& name) {
@@ -54,20 +29,9 @@ class OfferWindows : public SyncClientTest {
       Engine::Renderer::WaitForScreenshots();
     }
   }
-  // Taps a button and runs frames until the store is asked (at most half a second).
-  static void Tap(UI::SimpleBtn* b) {
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->gameObject().activeInHierarchy());
-    const size_t asked = Engine::Store::Requests().size();
-    Screen::Tap(b);
-    for (int i = 0; i < 30 && Engine::Store::Requests().size() == asked; ++i) Engine::FrameLoop::Frame(kFrame);
-  }
-  static std::string LastRequest() {
-    const auto& r = Engine::Store::Requests();
-    return r.empty() ? "" : r.back();
-  }
+  // The store is asked 0.1 s after the tap: half a second is room enough.
+  static void Tap(UI::SimpleBtn* b) { MenuOfferTest::Tap(b, 30); }
   static int Balance(CurrencyType t) { return CurrencyManager::GetCurrency(t).GetBalance(); }
-  std::unique_ptr<Screen> screen_;
 };
 
 TEST_F(OfferWindows, TheStopAdsOfferSellsTheCrystalSackAndOnlyAPaidOneRemovesTheAds) {

@@ -2,7 +2,7 @@
 // the first 48 hours (and its end while the dialog is open), a pack given once with its parts, the
 // buy buttons hidden while the store answers, the carbon pack's entry by the configured option,
 // and the close animation.
-#include "tests/sync/SyncClientFixture.h"
+#include "tests/economy/MenuOfferFixture.h"
 
 #include "core/profile/CoreDataLoader.h"
 #include "core/time/GlobalTimeCounter.h"
@@ -23,51 +23,12 @@ namespace {
 using PT = CoreDataShop::PartType;
 using Outcome = Engine::Store::Outcome;
 
-// The game started on a device of its own (no sync server), in its menu with a screen and touches.
-class PackOffers : public SyncClientTest {
+class PackOffers : public MenuOfferTest {
  protected:
-  void SetUp() override {
-    SyncClientTest::SetUp();
-    StartDevice("device", "");
-    ASSERT_TRUE(RunUntil([] { return InMenu() && !SceneSwitcher::CrossFadeActive(); }));
-    screen_ = std::make_unique<Screen>();
-    Frames(30);
-    while (SplashController::Instance()->GetTopSplash()) {
-      SplashController::Instance()->CloseSplash();
-      Frames(30);
-    }
-    Engine::Store::ClearScript();
-  }
-  void TearDown() override {
-    screen_.reset();
-    SyncClientTest::TearDown();
-  }
-  static void Frames(int n) { Engine::FrameLoop::RunFrames(n, kFrame); }
-  template <class T>
-  static T& Dialog(SplashNames name) {
-    auto* d = dynamic_cast<T*>(SplashController::Instance()->GetSplash(name));
-    EXPECT_NE(d, nullptr);
-    return *d;
-  }
   static SplashStarterPack& Starter() { return Dialog<SplashStarterPack>(SplashNames::SplashStarterPack); }
   static SplashCarbonPack& Carbon() { return Dialog<SplashCarbonPack>(SplashNames::SplashCarbonPack); }
-  void Open(SplashNames name) {
-    SplashController::Instance()->RegisterOpenedSplash(name);
-    Frames(20);
-  }
-  // Taps a button and runs frames until the store is asked (at most a few).
-  void Tap(UI::SimpleBtn* b) {
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->gameObject().activeInHierarchy());
-    const size_t asked = Engine::Store::Requests().size();
-    Screen::Tap(b);
-    for (int i = 0; i < 6 && Engine::Store::Requests().size() == asked; ++i) Engine::FrameLoop::Frame(kFrame);
-  }
-  std::unique_ptr<Screen> screen_;
-  static std::string LastRequest() {
-    const auto& r = Engine::Store::Requests();
-    return r.empty() ? "" : r.back();
-  }
+  // The packs ask the store in the frame of the tap: a few frames are room enough.
+  static void Tap(UI::SimpleBtn* b) { MenuOfferTest::Tap(b, 6); }
   static int Owned(PT t) { return GamePartData::GetCountOfPart(t); }
 };
 
