@@ -1,6 +1,8 @@
 // Interface figures: a particle burst of 2,000 live particles, and (below) a scrolling card list.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -94,13 +96,19 @@ struct ListScene {
 void BM_CardListScroll1000(benchmark::State& state) {
   ListScene scene(static_cast<int>(state.range(0)));
   Engine::ScrollableArea* area = scene.list ? scene.list->scroll.get() : nullptr;
-  DH::Bench::ScrollSweep sweep{0, 0.0007f};  // about a third of a card a frame
+  // The same finger speed in cards whatever the list's length: about two thirds of a card a frame.
+  const int cards = static_cast<int>(std::max<std::int64_t>(1, state.range(0)));
+  DH::Bench::ScrollSweep sweep{0, 0.7f / static_cast<float>(cards)};
   for (auto _ : state) {
     if (area) area->SetValue(sweep.Next());
     FrameLoop::Frame(1.0f / 60);
   }
   if (scene.list) state.counters["visible"] = scene.list->scrollManager()->RightVisiblePlane - scene.list->scrollManager()->LeftVisiblePlane + 1;
   state.counters["draws"] = static_cast<double>(scene.renderer->stats().drawsLastFrame);
+  if (scene.list) {
+    state.counters["made"] = scene.list->postGenerationComplate() && scene.list->planes() ? scene.list->planes()->Count() : 0;
+    state.counters["live"] = static_cast<double>(Engine::Renderable::Enabled().size());
+  }
 }
 BENCHMARK(BM_CardListScroll1000)->Arg(1000)->Arg(10000)->Arg(0)->ArgName("cards")->Unit(benchmark::kMillisecond);
 

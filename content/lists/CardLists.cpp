@@ -121,7 +121,24 @@ void CardList::Refit() {
   if (DH::UI::SlicedScrollBar* bar = scrollBar.get()) bar->transform().SetLocalPosition({-w / 2, -height / 2 - 0.25f, -0.2f});
   // The visible length runs from the first to the last card centre that fit.
   setVisibleAreaLength(std::max(0.0f, w - pitch));
+  if (postGenerationComplate()) SyncWindow();
 }
+
+void CardList::SyncWindow() {
+  DH2::Pool<DH2::DH2StandartPlane>* pool = planes();
+  auto* manager = scrollManager();
+  if (!pool || !manager || !enterAndExitAnimation) return;
+  const int left = manager->LeftVisiblePlane, right = manager->RightVisiblePlane;
+  for (int i = 0; i < pool->Count(); ++i) {
+    DH2::DH2StandartPlane* card = pool->Item(i);
+    if (!card) continue;
+    const bool inside = i >= left && i <= right;
+    if (inside && !card->gameObject().activeSelf()) card->OnEnter();
+    else if (!inside && card->gameObject().activeSelf()) card->gameObject().SetActive(false);
+  }
+}
+
+void CardList::postGenerationInitialize() { SyncWindow(); }
 
 void CardList::OnEnable() {
   PlaneGenerator::OnEnable();

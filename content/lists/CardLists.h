@@ -62,9 +62,13 @@ class CardList : public DH2::PlaneGenerator<DH2::DH2StandartPlane> {
   void OnEnable() override;
   void OnDisable() override;
   void preGenerationInitialize() override;
+  void postGenerationInitialize() override;
   void setContentOfPlane(DH2::DH2StandartPlane* plane, int index) override;
 
  private:
+  // Switches on the cards of the visible window that are off and off the others, after the window
+  // was laid without enter and exit calls (at the start and after a new width).
+  void SyncWindow();
   Engine::Subscription resized_;
 };
 

@@ -81,6 +81,18 @@ class CardListTest : public DH::Testing::MenuTest {
       listening.push_back(card->Item()->onClick.Subscribe([this, i](const Engine::TouchInfo&) { ++clicks[i]; }));
     }
   }
+  // The cards switched on, by index: a long list keeps only those of its window on.
+  std::vector<int> SwitchedOn() const {
+    std::vector<int> on;
+    for (int i = 0; i < list->numberOfPlanes(); ++i)
+      if (list->Card(i)->gameObject().activeSelf()) on.push_back(i);
+    return on;
+  }
+  std::vector<int> Window() const {
+    std::vector<int> w;
+    for (int i = list->scrollManager()->LeftVisiblePlane; i <= list->scrollManager()->RightVisiblePlane; ++i) w.push_back(i);
+    return w;
+  }
   bool Settled() const { return !area->IsMoving() && !area->IsDragging() && !list->scrollManager()->animated; }
   float CardPosition() const { return area->Value() / list->scrollManager()->sharePlaneFromeContent; }
 
@@ -107,6 +119,8 @@ TEST_F(CardListTest, AThousandCardsAreMadeButOnlyThoseInViewAreDrawn) {
   EXPECT_TRUE(far->needsCommit());
   auto* near = list->Card(1)->GetComponent<Content::StandardCardParts>()->title.get();
   EXPECT_FALSE(near->needsCommit());
+  // Only the window's cards are switched on: the others cost no drawing, touch test or animation.
+  EXPECT_EQ(SwitchedOn(), Window());
 }
 
 TEST_F(CardListTest, ADragScrollsAFlickCarriesOnAndTheListSnapsToACard) {
@@ -148,6 +162,14 @@ TEST_F(CardListTest, ADragScrollsAFlickCarriesOnAndTheListSnapsToACard) {
   EXPECT_GE(manager->RightVisiblePlane, card + 4);
   EXPECT_TRUE(list->Card(card)->transform().Find("Face")->gameObject().activeSelf());
   EXPECT_FALSE(list->Card(0)->transform().Find("Face")->gameObject().activeSelf());
+  // The cards left behind switched off once closed; the new window's came on.
+  Frames(60);
+  EXPECT_EQ(SwitchedOn(), Window());
+  // A jump back to the start (the scroll bar, a restored position) brings the first cards back.
+  area->SetValue(0);
+  Frames(60);
+  EXPECT_EQ(SwitchedOn(), Window());
+  EXPECT_TRUE(list->Card(0)->transform().Find("Face")->gameObject().activeSelf());
 }
 
 TEST_F(CardListTest, ATapLandsOnTheCardUnderTheFingerAndADragTapsNone) {

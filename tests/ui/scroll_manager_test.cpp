@@ -141,6 +141,31 @@ TEST_F(ScrollManagerTest, FiveCardsOfPitchFourShareAQuarterOfTheScrollEach) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"enter 0", "enter 1", "exit 4", "exit 3", "exit 2"}));
 }
 
+// A jump past a whole window (a restored position, a tap on the scroll bar) tells only the cards
+// of the old window that they leave and only those of the new one that they come in.
+TEST_F(ScrollManagerTest, AJumpPastAWholeWindowTouchesNoCardInBetween) {
+  FiveCards* list = Make(0, 12);
+  auto* m = list->scrollManager();
+  list->snapping = false;
+  ASSERT_EQ(m->LeftVisiblePlane, 0);
+  const int oldRight = m->RightVisiblePlane;
+  g_calls.clear();
+  area->SetValue(1);
+  const int left = m->LeftVisiblePlane, right = m->RightVisiblePlane;
+  ASSERT_GT(left, oldRight + 1) << "the jump must pass a whole window";
+  std::vector<std::string> want;
+  for (int i = 0; i <= oldRight; ++i) want.push_back("exit " + std::to_string(i));
+  for (int i = right; i >= left; --i) want.push_back("enter " + std::to_string(i));
+  EXPECT_EQ(g_calls, want);
+  // And back: the far window leaves from its far end, the first comes in from its start.
+  g_calls.clear();
+  area->SetValue(0);
+  want.clear();
+  for (int i = 0; i <= m->RightVisiblePlane; ++i) want.push_back("enter " + std::to_string(i));
+  for (int i = right; i >= left; --i) want.push_back("exit " + std::to_string(i));
+  EXPECT_EQ(g_calls, want);
+}
+
 TEST_F(ScrollManagerTest, AReleasePastTheSensitivitySnapsOnElseItSpringsBack) {
   FiveCards* list = Make();
   auto* m = list->scrollManager();

@@ -18,12 +18,29 @@ Engine::UICollider* DH2StandartPlane::Item() const {
 void DH2StandartPlane::OnEnter() {
   // A card that enters the visible window is shown and hears taps again, whatever its face's
   // animation lives on: a list keeps the cards outside its window switched off.
+  outside_ = false;
+  closed_.reset();
   gameObject().SetActive(true);
   if (DOE::DOEOpeningClosing* a = openCloseAnimation.get()) a->Open();
 }
 
 void DH2StandartPlane::OnExit() {
-  if (DOE::DOEOpeningClosing* a = openCloseAnimation.get()) a->Close();
+  // Once its face has closed the card is switched off whole, so that a long list costs nothing
+  // for the cards outside its window: no drawing, no touch tests, no animations.
+  outside_ = true;
+  DOE::DOEOpeningClosing* a = openCloseAnimation.get();
+  if (!a || !a->gameObject().activeInHierarchy() || !a->HasOnClose) {
+    if (a) a->Close();
+    if (outside_) gameObject().SetActive(false);
+    return;
+  }
+  closed_ = a->OnComplete.Subscribe([this] {
+    if (!outside_) return;
+    // The face goes off as its close would have it, then the card.
+    if (DOE::DOEOpeningClosing* face = openCloseAnimation.get()) face->gameObject().SetActive(false);
+    gameObject().SetActive(false);
+  });
+  a->Close();
 }
 
 void DH2StandartPlane::OnEnable() {

@@ -35,6 +35,8 @@ class DH2StandartPlane : public DH::UI::BasePlane {
 
  private:
   Engine::SubscriptionSet subscriptions_;
+  Engine::Subscription closed_;  // the face's close, after which the card switches off
+  bool outside_ = false;         // out of its list's visible window since its last exit
 };
 
 class PlaneAnimation : public DOE::DOEExecutorComponent {

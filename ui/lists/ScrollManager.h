@@ -163,16 +163,18 @@ class ScrollManager : public GenerationData {
     }
     if (setterScrollPosition) setterScrollPosition(s);
     if (enterExitEnable && n > 0) {
+      // Only cards of the old window leave and only cards of the new one come in: after a jump
+      // past a whole window the cards in between were in neither.
       const int oldLeft = LeftVisiblePlane, oldRight = RightVisiblePlane;
       if (oldLeft < left) {
-        for (int i = oldLeft; i <= left - 1; ++i) Exit(i);
+        for (int i = oldLeft; i <= std::min(left - 1, oldRight); ++i) Exit(i);
       } else if (left < oldLeft) {
-        for (int i = left; i <= oldLeft - 1; ++i) Enter(i);
+        for (int i = left; i <= std::min(oldLeft - 1, right); ++i) Enter(i);
       }
       if (oldRight < right) {
-        for (int i = right; i >= oldRight + 1; --i) Enter(i);
+        for (int i = right; i >= std::max(oldRight + 1, left); --i) Enter(i);
       } else if (right < oldRight) {
-        for (int i = oldRight; i >= right + 1; --i) Exit(i);
+        for (int i = oldRight; i >= std::max(right + 1, oldLeft); --i) Exit(i);
       }
     }
     LeftVisiblePlane = left;
