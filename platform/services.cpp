@@ -386,4 +386,29 @@ void SupportChat::ShowFAQ() { KeepSupportCall({SupportChatCall::Kind::FAQ, {}});
 void SupportChat::ApplicationQuit() { KeepSupportCall({SupportChatCall::Kind::ApplicationQuit, {}}); }
 const std::vector<SupportChatCall>& SupportChat::Calls() { return Support().calls; }
 
+namespace {
+struct AnalyticsState {
+  std::vector<AnalyticsEvent> sent;
+  Subscription onReset;
+};
+AnalyticsState& AnalyticsKept() {
+  static AnalyticsState* s = [] {
+    auto* made = new AnalyticsState();
+    made->onReset = Runtime::Get().onReset().Subscribe([] { AnalyticsKept().sent.clear(); });
+    return made;
+  }();
+  return *s;
+}
+}  // namespace
+
+void Analytics::CustomEvent(const std::string& name, std::vector<std::pair<std::string, std::string>> parameters) {
+  std::string line = "Analytics.CustomEvent : " + name;
+  for (const auto& [key, value] : parameters) line += " " + key + "=" + value;
+  Log::Debug(line);
+  auto& sent = AnalyticsKept().sent;
+  if (sent.size() >= 256) sent.erase(sent.begin());
+  sent.push_back({name, std::move(parameters)});
+}
+const std::vector<AnalyticsEvent>& Analytics::Sent() { return AnalyticsKept().sent; }
+
 }  // namespace Engine

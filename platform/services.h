@@ -11,6 +11,8 @@
 //  - SupportChat: the customer-support chat SDK; no chat service exists here, so its screens never
 //    show. What the game asks of it is kept for tests.
 //  - CrashReporter: the crash-report SDK's object; it reports nothing.
+//  - Analytics: the engine's analytics; nothing leaves the game, the events sent are kept for tests
+//    and written at debug level.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -154,5 +156,19 @@ class SupportChat {
 // ---------------------------------------------------------------------------------------------
 // The crash-report SDK's own object: on this platform it reports nothing.
 class CrashReporter : public Component {};
+
+// ---------------------------------------------------------------------------------------------
+// The engine's analytics: a named event with text parameters, in the order given. Nothing is sent
+// anywhere; the last events are kept (tests read them) and each is written at debug level.
+struct AnalyticsEvent {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> parameters;
+};
+
+class Analytics {
+ public:
+  static void CustomEvent(const std::string& name, std::vector<std::pair<std::string, std::string>> parameters);
+  static const std::vector<AnalyticsEvent>& Sent();
+};
 
 }  // namespace Engine

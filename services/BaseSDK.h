@@ -65,9 +65,10 @@ struct ManagerSlot {
 };
 
 // The class-wide half of a manager: its one live copy (in the game context) and whether it is
-// started. A manager class `M` derives from `SDKManagerOf<M>`.
-template <class T>
-class SDKManagerOf : public BaseSDKManager {
+// started. A manager class `M` derives from `SDKManagerOf<M>` (or `SDKManagerOf<M, B>` for a manager
+// that is also a `B`, itself a BaseSDKManager).
+template <class T, class Base = BaseSDKManager>
+class SDKManagerOf : public Base {
  public:
   static Engine::Ref<T>& Instance() { return Ctx<ManagerSlot<T>>().instance; }
   // The manager lives and reports a successful start. A missing or destroyed manager answers
@@ -87,8 +88,8 @@ class SDKManagerOf : public BaseSDKManager {
 // Writes the error for a template that makes no manager of its kind.
 void ReportTemplateWithoutManager(const std::string& templateName);
 
-template <class T>
-T* SDKManagerOf<T>::MakeInstance(const Engine::Template& t) {
+template <class T, class Base>
+T* SDKManagerOf<T, Base>::MakeInstance(const Engine::Template& t) {
   if (Instance() || !t) return nullptr;
   Engine::GameObject* go = Engine::Instantiate(t);
   if (!go) return nullptr;

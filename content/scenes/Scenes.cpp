@@ -47,6 +47,7 @@
 #include "services/AudioManager.h"
 #include "services/BaseSDK.h"
 #include "services/GameCenterSDK.h"
+#include "services/KesMediationSDK.h"
 #include "services/MinorSDKs.h"
 #include "sync/SyncManager.h"
 #include "ui/dialogs/SplashController.h"
@@ -205,6 +206,13 @@ void BuildMainLoader() {
   CreateGameObject("GPGameServSDK")->AddComponent<GPGameServSDK>()->gpGameServManager =
       ServiceTemplate<GPGameServManager>("GPGameServManager");
   CreateGameObject("PlexaSDK")->AddComponent<PlexaSDK>()->manager = ServiceTemplate<PlexaManager>("PlexaManager");
+  auto* mediation = CreateGameObject("KesMediationSDK")->AddComponent<KesMediationSDK>();
+  mediation->kesMediationManager = Template{"KesMediationManager", [] {
+                                              GameObject* go = CreateGameObject("KesMediationManager");
+                                              go->AddComponent<KesMediationManager>()->supersonicManager =
+                                                  ServiceTemplate<SupersonicManager>("SupersonicManager");
+                                              return go;
+                                            }};
 
   GameObject* initObject = CreateGameObject("GameSystemInitializer");
   initObject->SetActive(false);  // the boot controller decides when the services are made

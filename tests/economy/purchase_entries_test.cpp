@@ -13,6 +13,8 @@
 #include "economy/events/SpecialEventItem.h"
 #include "platform/services.h"
 #include "services/KesMediationSDK.h"
+#include "platform/services.h"
+#include "tests/support/AdNetworkStandIn.h"
 #include "services/URLPresets.h"
 #include "support/GameFixture.h"
 
@@ -96,16 +98,17 @@ TEST_F(PurchaseEntriesTest, TheVideoCrystalPaysOnlyOnTheRewardEvent) {
   EXPECT_EQ(Balance(CurrencyType::CRYSTALS), 0);
   EXPECT_TRUE(heard.events.empty());
 
-  auto& mediation = Ctx<KesMediationSDK::Live>();
-  mediation.initialised = true;
-  mediation.rewardedVideoReady = true;
+  Testing::ReadyAdNetwork* network = Testing::StartMediationWithReadyNetwork();
   EXPECT_TRUE(video.Available());
   video.PurchaseAction();
-  ASSERT_EQ(mediation.shownRewardedVideos.size(), 1u);
-  EXPECT_EQ(mediation.shownRewardedVideos[0].first, KesMediationManager::ADZones::storeCrystals);
-  EXPECT_EQ(mediation.shownRewardedVideos[0].second, "SplashCoinShop");
+  ASSERT_EQ(network->shownRewarded.size(), 1u);
+  EXPECT_EQ(network->shownRewarded[0], KesMediationManager::ADZones::storeCrystals);
+  ASSERT_FALSE(Engine::Analytics::Sent().empty());
+  EXPECT_EQ(Engine::Analytics::Sent().back().name, "AdRewardClick");
+  EXPECT_EQ(Engine::Analytics::Sent().back().parameters[2],
+            (std::pair<std::string, std::string>{"adWindow", "SplashCoinShop"}));
   EXPECT_EQ(Balance(CurrencyType::CRYSTALS), 0) << "showing is not watching";
-  KesMediationSDK::OnAdRewardedSuccess().Raise();
+  network->OnAdRewardedSuccess.Raise();
   EXPECT_EQ(Balance(CurrencyType::CRYSTALS), 1);
   EXPECT_EQ(heard.events, (std::vector<std::string>{"complete", "update"}));
   KesMediationSDK::OnAdRewardedSuccess().Raise();  // another placement's reward: not this one's

@@ -10,6 +10,7 @@
 #include "gameplay/pilot/Head.h"
 #include "platform/physics2d.h"
 #include "services/KesMediationSDK.h"
+#include "tests/support/AdNetworkStandIn.h"
 #include "tests/support/RaceFixture.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/Presets.h"
@@ -25,10 +26,9 @@ class LevelEndOffers : public RaceTest {
   void SetUp() override {
     RaceTest::SetUp();
     // A mediation with a video ready, as a phone with a network has.
-    auto& ads = Ctx<KesMediationSDK::Live>();
-    ads.initialised = true;
-    ads.rewardedVideoReady = true;
+    network = Testing::StartMediationWithReadyNetwork();
   }
+  Testing::ReadyAdNetwork* network = nullptr;
   void StartTutorial() {
     GiveStarterParts();
     OpenRace(19, true);
@@ -84,7 +84,7 @@ TEST_F(LevelEndOffers, TheRefuelOfferComesOnItsShareOfEnergyFailuresOnly) {
   EXPECT_EQ(Draw(GS::fuelEmpty, 300).refuel, 300);
   EXPECT_EQ(Draw(GS::pilotDown, 300).coins, 300) << "a fall is offered coins whatever the draw";
   // Without a video there is nothing to offer.
-  Ctx<KesMediationSDK::Live>().rewardedVideoReady = false;
+  network->ready = false;
   EXPECT_EQ(Draw(GS::fuelEmpty, 100).none, 100);
 }
 
@@ -111,7 +111,7 @@ TEST_F(LevelEndOffers, AWatchedRefuelVideoFillsTheTankAndTheRaceGoesOn) {
   ASSERT_EQ(deaths, 1);
   const float there = run.mileage();
 
-  KesMediationSDK::OnAdRewardedSuccess().Raise();  // the video was watched to its end
+  network->OnAdRewardedSuccess.Raise();  // the video was watched to its end
   ASSERT_TRUE(RunUntilState(GS::gameRuning, 120)) << "the race goes on";
   EXPECT_GT(run.energy(), full * 0.9f) << "with a full tank";
   EXPECT_EQ(run.countOfRefuel, 1);

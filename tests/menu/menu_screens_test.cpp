@@ -34,6 +34,8 @@
 #include "platform/render.h"
 #include "progression/experience/ExperienceManager.h"
 #include "services/AudioManager.h"
+#include "platform/services.h"
+#include "tests/support/AdNetworkStandIn.h"
 #include "tests/support/MenuFixture.h"
 #include "ui/dialogs/SplashController.h"
 #include "gameplay/ui/TutorialMenuSplash.h"
@@ -428,22 +430,23 @@ TEST_F(MenuScreensTest, TheSettingsButtonsOpenTheStopAdsHelpConsentAndCommunityS
   Tap(stopAds->btnWatchVideo.get());
   EXPECT_TRUE(stopAds->gameObject().activeSelf()) << "no video here: the dialog stays as it is";
   EXPECT_FALSE(GlobalTimeCounter::AlarmIsActive(PrefsPresets::BlockAd));
-  auto& ads = Ctx<KesMediationSDK::Live>();
-  ads.initialised = ads.rewardedVideoReady = true;  // a mediation with a video ready
+  Testing::ReadyAdNetwork* network = Testing::StartMediationWithReadyNetwork();  // a video ready
   int redraws = 0;
   auto redraw = DH2::Settings::UpdateSettingMenu().Subscribe([&] { ++redraws; });
   Tap(stopAds->btnWatchVideo.get());
-  ASSERT_EQ(ads.shownRewardedVideos.size(), 1u);
-  EXPECT_EQ(ads.shownRewardedVideos[0].first, KesMediationManager::ADZones::stopADS);
-  EXPECT_EQ(ads.shownRewardedVideos[0].second, "SplashADSMessage");
+  ASSERT_EQ(network->shownRewarded.size(), 1u);
+  EXPECT_EQ(network->shownRewarded[0], KesMediationManager::ADZones::stopADS);
+  ASSERT_FALSE(Engine::Analytics::Sent().empty());
+  EXPECT_EQ(Engine::Analytics::Sent().back().parameters[2],
+            (std::pair<std::string, std::string>{"adWindow", "SplashADSMessage"}));
   EXPECT_FALSE(GlobalTimeCounter::AlarmIsActive(PrefsPresets::BlockAd)) << "nothing before the reward";
-  KesMediationSDK::OnAdRewardedSuccess().Raise();
+  network->OnAdRewardedSuccess.Raise();
   Frames(30);
   EXPECT_TRUE(GlobalTimeCounter::AlarmIsActive(PrefsPresets::BlockAd));
   EXPECT_NEAR(GlobalTimeCounter::GetLeftTime(PrefsPresets::BlockAd), 3 * 3600, 2);
   EXPECT_FALSE(stopAds->gameObject().activeSelf());
   EXPECT_EQ(redraws, 1);
-  KesMediationSDK::OnAdRewardedSuccess().Raise();
+  network->OnAdRewardedSuccess.Raise();
   EXPECT_EQ(redraws, 1) << "one reward, heard once";
 
   // Help: both answers close it; the support chat is not started here, so nothing more happens.
