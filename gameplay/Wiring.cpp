@@ -19,6 +19,7 @@
 #include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
 #include "gameplay/profile/GameplayProfileAreas.h"
+#include "services/EveryplaySDK.h"
 #include "ui/util/DH2Utill.h"
 #include "vehicle/RaceLink.h"
 #include "vehicle/model/RoverDataModel.h"
@@ -94,6 +95,11 @@ void RegisterRoverEntries() {
 
 void WireGameplay() {
   RegisterRoverEntries();
+  // A shared race video is named by the current mode's share name of its level.
+  SDK::EveryplayManager::SetShareLocationSource([](int levelId) {
+    GameMode* mode = CoreData::gameMode();
+    return mode ? mode->GetLevelNameForShareVideo(levelId) : std::to_string(levelId);
+  });
   // A given pack closes its offer and lets its tiles go; the carbon part dialog closes the carbon
   // pack offer too.
   GamePartData::StarterPackDialogProvide() = [] {

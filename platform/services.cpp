@@ -412,3 +412,68 @@ void Analytics::CustomEvent(const std::string& name, std::vector<std::pair<std::
 const std::vector<AnalyticsEvent>& Analytics::Sent() { return AnalyticsKept().sent; }
 
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+struct RecorderState {
+  bool recording = false, paused = false;
+  std::vector<std::string> calls;
+  Event<bool> ready, faceCam;
+  Event<> started, stopped;
+  Subscription onReset;
+};
+RecorderState& Recorder() {
+  static RecorderState* s = [] {
+    auto* made = new RecorderState();
+    made->onReset = Runtime::Get().onReset().Subscribe([] {
+      Recorder().calls.clear();
+      Recorder().recording = Recorder().paused = false;
+    });
+    return made;
+  }();
+  return *s;
+}
+void KeepRecorderCall(std::string call) {
+  auto& calls = Recorder().calls;
+  if (calls.size() >= 256) calls.erase(calls.begin());
+  Log::Debug("VideoRecorder : " + call);
+  calls.push_back(std::move(call));
+}
+}  // namespace
+
+// Without a service nothing is recorded: the calls are kept and the recorder's state follows them,
+// as a service's would.
+bool VideoRecorder::IsRecording() { return Recorder().recording; }
+bool VideoRecorder::IsPaused() { return Recorder().paused; }
+void VideoRecorder::StartRecording() {
+  KeepRecorderCall("start");
+  Recorder().recording = true;
+  Recorder().paused = false;
+}
+void VideoRecorder::StopRecording() {
+  KeepRecorderCall("stop");
+  Recorder().recording = Recorder().paused = false;
+}
+void VideoRecorder::PauseRecording() {
+  KeepRecorderCall("pause");
+  Recorder().paused = Recorder().recording;
+}
+void VideoRecorder::ResumeRecording() {
+  KeepRecorderCall("resume");
+  Recorder().paused = false;
+}
+void VideoRecorder::ShowScreen(const std::string& path) { KeepRecorderCall(path.empty() ? "screen" : "screen " + path); }
+void VideoRecorder::PlayLastRecording() { KeepRecorderCall("play"); }
+void VideoRecorder::SetMetadata(const std::vector<std::pair<std::string, std::string>>& metadata) {
+  std::string call = "metadata";
+  for (const auto& [k, v] : metadata) call += " " + k + "=" + v;
+  KeepRecorderCall(call);
+}
+void VideoRecorder::ShowSharing() { KeepRecorderCall("share"); }
+Event<bool>& VideoRecorder::ReadyForRecording() { return Recorder().ready; }
+Event<>& VideoRecorder::RecordingStarted() { return Recorder().started; }
+Event<>& VideoRecorder::RecordingStopped() { return Recorder().stopped; }
+Event<bool>& VideoRecorder::FaceCamPermission() { return Recorder().faceCam; }
+const std::vector<std::string>& VideoRecorder::Calls() { return Recorder().calls; }
+
+}  // namespace Engine

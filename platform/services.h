@@ -11,6 +11,8 @@
 //  - SupportChat: the customer-support chat SDK; no chat service exists here, so its screens never
 //    show. What the game asks of it is kept for tests.
 //  - CrashReporter: the crash-report SDK's object; it reports nothing.
+//  - VideoRecorder: the screen-recording and sharing service; this platform has none, so the
+//    device reports no support and it never becomes ready. What is asked of it is kept for tests.
 //  - Analytics: the engine's analytics; nothing leaves the game, the events sent are kept for tests
 //    and written at debug level.
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/object.h"
 
 namespace Engine {
@@ -156,6 +159,34 @@ class SupportChat {
 // ---------------------------------------------------------------------------------------------
 // The crash-report SDK's own object: on this platform it reports nothing.
 class CrashReporter : public Component {};
+
+// ---------------------------------------------------------------------------------------------
+// The screen-recording and sharing service. This platform has none: the device and recording are
+// not supported, nothing is recorded and its notices are never raised by the platform itself.
+class VideoRecorder {
+ public:
+  static bool DeviceSupported() { return false; }
+  static bool RecordingSupported() { return false; }
+  static bool IsRecording();
+  static bool IsPaused();
+  static void StartRecording();
+  static void StopRecording();
+  static void PauseRecording();
+  static void ResumeRecording();
+  static void ShowScreen(const std::string& path = "");
+  static void PlayLastRecording();
+  static void SetMetadata(const std::vector<std::pair<std::string, std::string>>& metadata);
+  static void ShowSharing();
+  // Notices: ready for recording (bool), recording started, recording stopped, face-camera
+  // permission (bool).
+  static Event<bool>& ReadyForRecording();
+  static Event<>& RecordingStarted();
+  static Event<>& RecordingStopped();
+  static Event<bool>& FaceCamPermission();
+  // What was asked, in order ("start", "stop", "pause", "resume", "screen PATH", "play",
+  // "metadata K=V ...", "share").
+  static const std::vector<std::string>& Calls();
+};
 
 // ---------------------------------------------------------------------------------------------
 // The engine's analytics: a named event with text parameters, in the order given. Nothing is sent

@@ -46,6 +46,7 @@
 #include "progression/trophies/ActivityManagers.h"
 #include "services/AudioManager.h"
 #include "services/BaseSDK.h"
+#include "services/EveryplaySDK.h"
 #include "services/GameCenterSDK.h"
 #include "services/KesMediationSDK.h"
 #include "services/MinorSDKs.h"
@@ -206,6 +207,8 @@ void BuildMainLoader() {
   CreateGameObject("GPGameServSDK")->AddComponent<GPGameServSDK>()->gpGameServManager =
       ServiceTemplate<GPGameServManager>("GPGameServManager");
   CreateGameObject("PlexaSDK")->AddComponent<PlexaSDK>()->manager = ServiceTemplate<PlexaManager>("PlexaManager");
+  CreateGameObject("EveryplaySDK")->AddComponent<EveryplaySDK>()->everyplayManager =
+      ServiceTemplate<SDK::EveryplayManager>("EveryplayManager");
   auto* mediation = CreateGameObject("KesMediationSDK")->AddComponent<KesMediationSDK>();
   mediation->kesMediationManager = Template{"KesMediationManager", [] {
                                               GameObject* go = CreateGameObject("KesMediationManager");
