@@ -4,6 +4,8 @@
 
 #include "core/profile/ProfileAreas.h"
 #include "economy/EconomyConfiguration.h"
+#include "economy/currency/CurrencyManager.h"
+#include "services/KTPlaySDK.h"
 #include "economy/RaceEntries.h"
 #include "economy/currency/MoneyBox.h"
 #include "economy/profile/EconomyProfileAreas.h"
@@ -14,6 +16,10 @@ namespace DH {
 
 void WireEconomy() {
   RegisterEconomyConfiguration();
+  // A community reward's balances go through the currency manager like every other change.
+  SDK::KTPlayManager::GrantCurrency().Register("economy", [](CurrencyType type, int amount) {
+    CurrencyManager::AddMoney(amount, type, REASON_OF_CHANGE::ktplay_gift);
+  });
   // The coins shop is the economy's dialog: the scene's registry enters it through this.
   SplashController::RegisterDialog(SplashNames::SplashCoinShop, "economy",
                                    [](const SplashController& r) -> SplashBase* { return r.splashCoinsShop.get(); });

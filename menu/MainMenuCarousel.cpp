@@ -16,6 +16,7 @@
 #include "services/Sdk.h"
 #include "ui/dialogs/SplashController.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "ui/text/TextPresets.h"
 #include "ui/presets/Presets.h"
 #include "ui/util/DH2Utill.h"
@@ -181,6 +182,7 @@ void NewMainMenuPlaneGenerator::Start() {
 // ---- the page ------------------------------------------------------------------------------------
 void NewMainMenuPlaneGenerator::ComeIn() {
   if (Page* p = page.get()) BarController::Show(p);
+  if (Page* p = page.get()) KTplayButtonController::Show(p);
   Open();
 }
 

@@ -7,6 +7,7 @@
 #include "gameplay/modes/GameMode.h"
 #include "platform/render.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "ui/util/DH2Utill.h"
 
 namespace DH2 {
@@ -113,6 +114,7 @@ void PlanetsPlaneGenerator::OnDisable() {
 
 void PlanetsPlaneGenerator::ComeIn() {
   if (Page* p = page.get()) BarController::Show(p);
+  if (Page* p = page.get()) KTplayButtonController::Show(p);
   gameObject().SetActive(true);
   Open();
 }

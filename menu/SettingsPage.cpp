@@ -13,6 +13,7 @@
 #include "sync/coupons/CouponsManager.h"
 #include "ui/dialogs/SplashController.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "ui/text/TextPresets.h"
 
 namespace DH2 {
@@ -44,9 +45,11 @@ void Settings::RedeemCoupon() {
 void Settings::Awake() {
   if (Page* p = page.get()) {
     Engine::Ref<Settings> self(this);
-    p->OnComeInStart = [self] {
-      // The settings page puts the currency bar away.
+    Engine::Ref<Page> here(p);
+    p->OnComeInStart = [self, here] {
+      // The settings page puts the currency bar away and shows the community button.
       if (BarController* bar = BarController::Instance()) bar->gameObject().SetActive(false);
+      KTplayButtonController::Show(here.get());
       if (Settings* s = self.get()) s->gameObject().SetActive(true);
     };
   }

@@ -477,3 +477,37 @@ Event<bool>& VideoRecorder::FaceCamPermission() { return Recorder().faceCam; }
 const std::vector<std::string>& VideoRecorder::Calls() { return Recorder().calls; }
 
 }  // namespace Engine
+
+namespace Engine {
+namespace {
+struct CommunityState {
+  CommunityCallbacks callbacks;
+  std::vector<std::string> calls;
+  Subscription onReset;
+};
+CommunityState& CommunityKept() {
+  static CommunityState* s = [] {
+    auto* made = new CommunityState();
+    made->onReset = Runtime::Get().onReset().Subscribe([] {
+      CommunityKept().calls.clear();
+      CommunityKept().callbacks = {};
+    });
+    return made;
+  }();
+  return *s;
+}
+void KeepCommunityCall(std::string call) {
+  auto& calls = CommunityKept().calls;
+  if (calls.size() >= 256) calls.erase(calls.begin());
+  Log::Debug("Community : " + call);
+  calls.push_back(std::move(call));
+}
+}  // namespace
+
+void Community::SetCallbacks(CommunityCallbacks callbacks) { CommunityKept().callbacks = std::move(callbacks); }
+const CommunityCallbacks& Community::Callbacks() { return CommunityKept().callbacks; }
+void Community::ShowOverlay() { KeepCommunityCall("overlay"); }
+void Community::SetNotificationsEnabled(bool on) { KeepCommunityCall(on ? "notifications on" : "notifications off"); }
+const std::vector<std::string>& Community::Calls() { return CommunityKept().calls; }
+
+}  // namespace Engine

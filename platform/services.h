@@ -11,6 +11,8 @@
 //  - SupportChat: the customer-support chat SDK; no chat service exists here, so its screens never
 //    show. What the game asks of it is kept for tests.
 //  - CrashReporter: the crash-report SDK's object; it reports nothing.
+//  - Community: the community SDK with its overlay, activity feed and rewards; none here, so it
+//    never calls back. What is asked of it is kept for tests.
 //  - VideoRecorder: the screen-recording and sharing service; this platform has none, so the
 //    device reports no support and it never becomes ready. What is asked of it is kept for tests.
 //  - Analytics: the engine's analytics; nothing leaves the game, the events sent are kept for tests
@@ -159,6 +161,38 @@ class SupportChat {
 // ---------------------------------------------------------------------------------------------
 // The crash-report SDK's own object: on this platform it reports nothing.
 class CrashReporter : public Component {};
+
+// ---------------------------------------------------------------------------------------------
+// The community SDK. Its callbacks are registered by the game; this platform's SDK never calls
+// them (a test may, through Callbacks()).
+struct CommunityReward {
+  struct Item {
+    std::string name;
+    std::string typeId;
+    double value = 0;
+  };
+  std::vector<Item> items;
+  std::string messageId, gameUserId, ktUserId;
+};
+
+struct CommunityCallbacks {
+  std::function<void(bool)> availabilityChanged;
+  std::function<void(bool)> activityStatusChanged;
+  std::function<void()> overlayAppeared, overlayDisappeared;
+  std::function<void()> soundShouldStop, soundMayResume;
+  std::function<void(const CommunityReward&)> rewardsDelivered;
+  std::function<void(bool, const std::string&)> loginStatusChanged;  // logged in, the user
+};
+
+class Community {
+ public:
+  static void SetCallbacks(CommunityCallbacks callbacks);
+  static const CommunityCallbacks& Callbacks();
+  static void ShowOverlay();
+  static void SetNotificationsEnabled(bool on);
+  // What was asked, in order ("overlay", "notifications on", "notifications off").
+  static const std::vector<std::string>& Calls();
+};
 
 // ---------------------------------------------------------------------------------------------
 // The screen-recording and sharing service. This platform has none: the device and recording are

@@ -8,6 +8,7 @@
 #include "content/scenes/MenuBackground.h"
 #include "content/scenes/MenuScreens.h"
 #include "content/scenes/Scenes.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "economy/bars/MoneyBar.h"
 #include "ui/util/CameraConfig.h"
 #include "platform/render.h"
@@ -155,6 +156,30 @@ DH2::BarController* MakeCurrencyBar(Transform* parent) {
   return bar;
 }
 
+// The floating community button, pinned to the right edge of the page it is shown on, and
+// its ghost, which stays behind for a moment when it moves to the next page.
+void MakeCommunityButton(Transform* parent) {
+  GameObject* go = CreateGameObject("KTplayButton", parent);
+  go->transform().SetLocalPosition({0, 0, -2.5f});
+  UI::SimpleBtn* btn = MakeKeyButton<UI::SimpleBtn>("KTplayBtn", &go->transform(), "btn_green", {0, 0, 0}, "COMMUNITY_BUTTON");
+  btn->transform().SetLocalScale({0.7f, 0.7f, 1});
+  SpriteRenderer* ghost = MakeSprite("KTplayGhost", parent, "btn_green", {0, 0, -0.6f}, Color{1, 1, 1, 0.5f});
+  ghost->transform().SetLocalScale({0.7f, 0.7f, 1});
+  SpriteRenderer* news = MakeSprite("ActivityFlag", &btn->transform(), "level_badge", {1.1f, 0.35f, -0.05f}, Color{}, {30, 30});
+  auto* controller = go->AddComponent<DH2::KTplayButtonController>();
+  controller->ktButton = Ref(btn);
+  controller->doubler = Ref(&ghost->transform());
+  controller->activityAvailableFlag = Ref(&news->transform());
+  auto* fit = go->AddComponent<FitToScreen>();
+  Ref<UI::SimpleBtn> b(btn);
+  fit->fit = [b] {
+    const float W = CameraConfig::ScreenWidthPerUnits(), H = CameraConfig::ScreenHeightPerUnits();
+    // At the right edge above the feature row: clear of the back button, the cards, the carousel's
+    // arrows and the settings' columns.
+    if (UI::SimpleBtn* x = b.get()) x->transform().SetLocalPosition({W / 2 - 1.85f, -H / 2 + 2.2f, 0});
+  };
+}
+
 struct PagePlace {
   const char* name;
   Vector2 grid;
@@ -189,6 +214,7 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   for (const PagePlace& p : places) pages->*(p.field) = Ref(MakePage(&root->transform(), p.name, p.grid, std::string(p.name) != "MainMenu"));
 
   built.bar = Engine::Ref(MakeCurrencyBar(&root->transform()));
+  MakeCommunityButton(&root->transform());
   // The main menu shows the balances; the settings and tournament pages put the bar away.
   Ref<DH2::BarController> bar(built.bar);
   if (Page* main = pages->MainMenu.get()) {

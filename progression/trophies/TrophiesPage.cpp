@@ -10,6 +10,7 @@
 #include "services/Sdk.h"
 #include "ui/dialogs/SplashController.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "ui/presets/Presets.h"
 #include "ui/text/TextPresets.h"
 #include "ui/util/DH2Utill.h"
@@ -255,6 +256,7 @@ void TrophiesPlaneGenerator::forVisible(F&& fn) {
 void TrophiesPlaneGenerator::comeInThisPage() {
   gameObject().SetActive(true);
   if (Page* p = page.get()) BarController::Show(p);
+  if (Page* p = page.get()) KTplayButtonController::Show(p);
   Open();
 }
 

@@ -288,7 +288,7 @@ TEST_F(MenuCarouselRun, ANewStartStandsOnThePlanetLeftOnAndALanguageSwitchReopen
   // The switch restarted the game and the menu came back on the settings page, where the player
   // chose the language: its own background, no carousel card in the middle.
   const Engine::RgbaImage settings = Read("after_switch");
-  EXPECT_TRUE(Near(settings.At(1200, 600), {0x23, 0x30, 0x3A, 255}, 6)) << Describe(settings.At(1200, 600));
+  EXPECT_TRUE(Near(settings.At(1200, 400), {0x23, 0x30, 0x3A, 255}, 6)) << Describe(settings.At(1200, 400));
   EXPECT_FALSE(Near(settings.At(kCardX, kCardY), {0xD9, 0x60, 0x3B, 255}));
   ExpectMiddleCardOpen("back_on_main", 2);
 

@@ -17,7 +17,9 @@
 #include "menu/HelpAndConsent.h"
 #include "menu/MainMenuCarousel.h"
 #include "menu/MenuLinks.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "platform/services.h"
+#include "services/URLPresets.h"
 #include "services/HelpshiftSDK.h"
 #include "services/KesMediationSDK.h"
 #include "services/URLPresets.h"
@@ -219,6 +221,27 @@ INSTANTIATE_TEST_SUITE_P(
                       FeatureButton{"DailyChallenges", &NewMainMenuPlaneGenerator::DailyChallengesBtn,
                                     Pages::Id::TiersOfChallengesMenu}),
     [](const ::testing::TestParamInfo<FeatureButton>& i) { return std::string(i.param.name); });
+
+// The community button stands on the main page; a tap while the unlock holds the carousel does
+// nothing, one after it opens the game's social page.
+TEST_F(MenuScreensTest, TheCommunityButtonWaitsForTheUnlockAndThenOpensTheSocialPage) {
+  PlayerWhoRaced(0);  // player level 1: Earth opens on this visit
+  LoadMenu();
+  auto* community = DH2::KTplayButtonController::Instance();
+  ASSERT_NE(community, nullptr);
+  ASSERT_TRUE(community->gameObject().activeInHierarchy());
+  ASSERT_FALSE(Carousel().scrollAllowed());
+  const size_t opened = Engine::ExternalLinks::Opened().size();
+  Tap(community->ktButton.get());
+  Frames(10);
+  EXPECT_EQ(Engine::ExternalLinks::Opened().size(), opened) << "the unlock holds the button";
+  Frames(60 * 6);
+  ASSERT_TRUE(Carousel().scrollAllowed());
+  Tap(community->ktButton.get());
+  Frames(10);
+  ASSERT_EQ(Engine::ExternalLinks::Opened().size(), opened + 1);
+  EXPECT_EQ(Engine::ExternalLinks::Opened().back(), URLPresets::Facebook_Page_Dunehopper());
+}
 
 TEST_F(MenuScreensTest, ALockedPlanetSaysWhyAndDoesNotStartARace) {
   PlayerWhoRaced(0);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,15 @@ class GameRunTest : public ::testing::Test {
                          extra);
   }
   std::string ReportPath() const { return (dir / "report.json").string(); }
+  // Copies the screenshots to DH_SCREENSHOT_DIR, when it is set, to be looked at.
+  static void KeepScreenshots(const std::vector<std::string>& shots) {
+    const char* keep = std::getenv("DH_SCREENSHOT_DIR");
+    if (!keep) return;
+    for (const std::string& shot : shots)
+      if (std::filesystem::exists(shot))
+        std::filesystem::copy_file(shot, std::filesystem::path(keep) / std::filesystem::path(shot).filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+  }
   nlohmann::json Report() const {
     std::ifstream in(ReportPath());
     if (!in) return nlohmann::json();
