@@ -3,6 +3,10 @@
 // challenge (jets where the pull is low, a track through soft snow, no two late planets alike).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -130,6 +134,40 @@ TEST_F(PlanetProgression, EachReferenceRoverIsBuiltForItsPlanet) {
       EXPECT_TRUE(added) << "the same rover as " << at->second;
     }
   }
+}
+
+// The checker works the jet button as a player does: the first press lights the jets, which burn
+// on by themselves, and the second drops them. On the Moon's pull a trench 40 m wide is crossed
+// only with the jets lit, and jets dropped after the trench leave the rest to the wheels.
+TEST(LevelCheckerJets, TheJetsAreLitWhereTheLevelSaysAndDroppedLater) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("dh_jets_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "levels");
+  fs::create_directory_symlink(fs::path(DH_CONTENT_DIR) / "resources", dir / "resources");
+  auto check = [&](const std::string& jet) {
+    std::ofstream(dir / "levels" / "Lvl_9.level")
+        << "level 9\nfrom -40 0\nflat 90\njump 10 2\ngap 40\nflat 700\ncheckpoint 20\nfinish 700\n"
+           "rover-part 2 4 cabin\nrover-part 2 6 box_base\nrover-part 2 3 battery_base\nrover-part 2 2 battery_base\n"
+           "rover-part 3 3 box_base\nrover-part 3 2 jet\nrover-part 1 6 wheel_base\nrover-part 1 3 wheel_base\n"
+        << jet;
+    return RunCommand(std::string(DH_LEVELCHECK_BINARY) + " --content-dir " + dir.string() + " 9");
+  };
+  auto seconds = [](const GameRunResult& r) {
+    std::smatch m;
+    return std::regex_search(r.out, m, std::regex(R"(finished in (\d+\.\d) s)")) ? std::stof(m[1]) : -1.f;
+  };
+  const GameRunResult unlit = check("");
+  EXPECT_NE(unlit.out.find("Lvl_9: not finished: left the level's altitude bounds at "), std::string::npos) << unlit.out;
+  const GameRunResult dropped = check("rover-jet 20 100\n");
+  const GameRunResult burning = check("rover-jet 20 800\n");
+  fs::remove_all(dir);
+  EXPECT_EQ(dropped.status, 0) << dropped.out;
+  EXPECT_EQ(burning.status, 0) << burning.out;
+  // The jet sold for crystals is priced beside the coins.
+  EXPECT_NE(dropped.out.find(" coins and 20 crystals"), std::string::npos) << dropped.out;
+  ASSERT_GT(seconds(dropped), 0);
+  EXPECT_GT(seconds(dropped), seconds(burning) + 5) << dropped.out << burning.out;
 }
 
 }  // namespace
