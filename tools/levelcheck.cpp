@@ -1,6 +1,7 @@
 // The level checker: drives every level's reference rover from the start line to the finish
 // flag and prints one line a level, then "N levels, M finished". Exit 0 only when every level is
 // finished. Each level runs in a process of its own, so no level leaves anything to the next.
+// A reference rover with jets has them lit and dropped where its level's `rover-jet` line says.
 //
 //   dunehopper_levelcheck [--content-dir DIR] [--starter] [--hold-forward] [--jobs N] [LEVEL...]
 //     LEVEL      a scene name ("Lvl_19") or a level id ("19"); all level files when none is given

@@ -206,6 +206,7 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     click.Raise(on);
   };
   float best = 0, bestAt = 0, elapsed = 0;
+  int jetStep = 0;  // 0 unlit, 1 pressed, 2 burning, 3 drop pressed, 4 dropped
   // A player who looks around first: the race runs, nothing is pressed.
   while (elapsed < options.waitSeconds && CoreData::gameState() == GS::gameRuning) {
     rt.Frame(kStep);
@@ -222,6 +223,22 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     const bool noseUp = !options.holdForward && tilt > options.tiltLimit;
     press(CarController::ClickBtnForwardEvent(), forward, !noseUp);
     press(CarController::ClickBtnBackEvent(), back, noseUp);
+    // The jets, as the jet button works them: the first press lights them and its release arms the
+    // drop, so they burn on by themselves; the next press drops them.
+    if (!options.starterRover && file->jetFrom >= 0) {
+      using JS = CarController::BtnJetState;
+      if (jetStep == 1 || jetStep == 3) {
+        CarController::btnJetState() = JS::Drop;
+        CarController::ClickBtnJetEvent().Raise(false, JS::Drop);
+        ++jetStep;
+      } else if (jetStep == 0 && run.mileage() >= file->jetFrom) {
+        CarController::ClickBtnJetEvent().Raise(true, CarController::btnJetState());
+        ++jetStep;
+      } else if (jetStep == 2 && run.mileage() >= file->jetTo) {
+        CarController::ClickBtnJetEvent().Raise(true, CarController::btnJetState());
+        ++jetStep;
+      }
+    }
     rt.Frame(kStep);
     elapsed += kStep;
     if (options.trace && std::fmod(elapsed + 1e-3f, 1.f) < kStep) {

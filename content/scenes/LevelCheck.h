@@ -1,7 +1,8 @@
 #pragma once
 // The level checker: it loads a level through the game's own race scene, builds the level's
 // reference rover (or the first rover of a new player), drives it with a simple policy (forward,
-// and back when the rover tips too far) and tells whether and how the finish was reached.
+// and back when the rover tips too far; the jets lit and dropped where the level file says) and
+// tells whether and how the finish was reached.
 #include <string>
 #include <vector>
 

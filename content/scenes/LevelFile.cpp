@@ -300,6 +300,15 @@ std::optional<LevelFile> ParseLevelText(const std::string& text, const std::stri
       if (ok && !PartByName(w[1], type)) ok = r.Fail("no part is called " + w[1]);
       if (ok && (level < 0 || level > 10)) ok = r.Fail("an upgrade level lies between 0 and 10");
       if (ok) f.roverLevels.push_back({type, level});
+    } else if (k == "rover-jet") {
+      ok = args(2, 2) && Number(r, w[1], a, "where the jets are lit") && Number(r, w[2], b, "where they are dropped") &&
+           Positive(r, a, "where the jets are lit");
+      if (ok && b <= a) ok = r.Fail("the jets are dropped after they are lit");
+      if (ok && f.jetFrom >= 0) ok = r.Fail("the jets are lit once a run");
+      if (ok) {
+        f.jetFrom = a;
+        f.jetTo = b;
+      }
     } else {
       ok = r.Fail("unknown statement '" + k + "'");
     }

@@ -21,6 +21,8 @@
 //   rover-part ROW COL TYPE [ROT] the level's reference rover, cell by cell (the cabin once, at
 //                                 its lower-left cell)
 //   rover-level TYPE LEVEL        the upgrade level the reference rover's parts of TYPE have
+//   rover-jet FROM TO             where the level checker lights the reference rover's jets and
+//                                 where it drops them (metres of the run)
 //   snowfall MIN MAX              snow falling from the top of the view, MIN flakes a second at
 //                                 rest and MAX at 120 km/h
 //   snow X L                      soft snow over the ground from X for L metres: the rover sinks
@@ -69,6 +71,9 @@ struct LevelFile {
   CoreData::CarConstructor::Zone rover{};
   bool hasRover = false;
   std::vector<PartLevel> roverLevels;
+  // Where the checker's driver lights the jets (a one-shot booster: once lit it burns until the
+  // next press drops it) and drops them; negative when the reference drive lights none.
+  float jetFrom = -1, jetTo = -1;
   // Decoration: snow (flakes a second at rest and at 120 km/h; none when the maximum is 0),
   // lightning (the pause's range in seconds; none when 0) and the airship.
   float snowMin = 0, snowMax = 0;

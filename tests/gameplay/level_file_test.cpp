@@ -53,6 +53,7 @@ const char* kSmall =
     "rover-part 2 4 cabin\n"
     "rover-part 1 3 wheel_base\n"
     "rover-level wheel_base 3\n"
+    "rover-jet 40 55.5\n"
     "snowfall 4 30\n"
     "lightning 2 5.5\n"
     "airship\n";
@@ -85,6 +86,8 @@ TEST(LevelFiles, AFileReadsIntoItsGroundPlacesAndRover) {
   EXPECT_EQ(f->rover[1][3]->ObjectType, CoreDataShop::PartType::wheel_base);
   ASSERT_EQ(f->roverLevels.size(), 1u);
   EXPECT_EQ(f->roverLevels[0].level, 3);
+  EXPECT_FLOAT_EQ(f->jetFrom, 40);
+  EXPECT_FLOAT_EQ(f->jetTo, 55.5f);
   EXPECT_FLOAT_EQ(f->snowMin, 4);
   EXPECT_FLOAT_EQ(f->snowMax, 30);
   EXPECT_FLOAT_EQ(f->lightningMin, 2);
@@ -138,6 +141,10 @@ TEST(LevelFiles, ABadFileIsRefusedWithItsLine) {
       {"level 2\nhazard spikes\n", "x.level:2: 'hazard' takes 2 values"},
       {"level 2\nrover-part 1\n", "x.level:2: 'rover-part' takes 3 to 4 values"},
       {"level 2\nrover-level\n", "x.level:2: 'rover-level' takes 2 values"},
+      {"level 2\nrover-jet 40\n", "x.level:2: 'rover-jet' takes 2 values"},
+      {"level 2\nrover-jet 40 30\n", "x.level:2: the jets are dropped after they are lit"},
+      {"level 2\nrover-jet 0 30\n", "x.level:2: where the jets are lit must be above 0"},
+      {"level 2\nrover-jet 10 30\nrover-jet 50 60\n", "x.level:3: the jets are lit once a run"},
       {"level 2\ncoin\n", "x.level:2: 'coin' takes 1 to 3 values"},
       {"level\n", "x.level:1: 'level' takes 1 value"},
   };

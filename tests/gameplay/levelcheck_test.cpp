@@ -38,9 +38,9 @@ TEST(LevelChecker, EveryShippedLevelIsFinishedByItsReferenceRover) {
   const auto lines = Lines(r.out);
   const auto names = Content::LevelSceneNames();
   ASSERT_EQ(lines.size(), names.size() + 1) << r.out;
-  // A planet's line names the price of its reference rover beside its time; a challenge day's
-  // premade rover is no purchase.
-  const std::regex planet(R"(^Lvl_\d+: finished in (\d+\.\d) s, \d+ m, rover (\d+) coins$)");
+  // A planet's line names the price of its reference rover beside its time (the crystals beside
+  // the coins when a part is sold for crystals); a challenge day's premade rover is no purchase.
+  const std::regex planet(R"(^Lvl_\d+: finished in (\d+\.\d) s, \d+ m, rover (\d+) coins( and [1-9]\d* crystals)?$)");
   const std::regex day(R"(^Day_\d+: finished in \d+\.\d s, \d+ m$)");
   std::map<int, std::pair<float, long>> planets;  // id: time, cost
   for (size_t i = 0; i < names.size(); ++i) {

@@ -19,7 +19,7 @@ TEST_F(PolarisSnow, TheDriftsAreSoftOverFirmGroundAndSlowWhatSlidesIn) {
   ASSERT_TRUE(RunUntilState(GS::roverBuilderMenu, 600));
   Run(5);
   std::vector<Snow*> drifts = Engine::FindObjectsOfType<Snow>(false);
-  ASSERT_EQ(drifts.size(), 3u) << "the three drifts of the level file";
+  ASSERT_EQ(drifts.size(), 4u) << "the four drifts of the level file";
   for (Snow* s : drifts) {
     auto* soft = s->GetComponent<Engine::PolygonCollider2D>();
     ASSERT_NE(soft, nullptr);
