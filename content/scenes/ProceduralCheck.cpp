@@ -172,7 +172,7 @@ LevelCheckResult CheckProceduralLevel(std::int32_t seed, int regions, const Leve
     if (options.trace && std::fmod(elapsed + 1e-3f, 1.f) < kStep)
       std::fprintf(stderr, "%6.1f s  x %7.1f  %s  tilt %6.1f  energy %6.1f  speed %5.1f\n", elapsed, x,
                    describe(regionAt(x)).c_str(), tilt, run.energy(), CarBlackBox::speed());
-    if (renderer && x >= laid->regions[std::min(shotOf, laid->regions.size() - 1)].left + 12 && shotOf < laid->regions.size()) {
+    if (renderer && elapsed >= 1 && shotOf < laid->regions.size() && x >= laid->regions[shotOf].left + 12) {
       // A picture once the cabin is well inside the region (its first 12 m).
       char file[96];
       std::snprintf(file, sizeof file, "/%s_%d_r%02zu.png", kProceduralScene, static_cast<int>(seed), shotOf + 1);
