@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "TestPrograms.h"
+#include "content/scenes/LevelScenes.h"
 #include "content/scenes/ProceduralLevel.h"
+#include "gameplay/loot/BaseLoot.h"
 #include "gameplay/level/LevelConstructor.h"
 #include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelManager.h"
@@ -237,6 +239,36 @@ TEST_F(GeneratedLevel, TheSameSeedLaysTheSameTrackTwiceAndInAFreshProcess) {
     EXPECT_NEAR(region->transform().position().x, (r.left + r.length / 2) * 2, 1e-2);
   }
   EXPECT_EQ(laid->regions.front().left, Content::kStartRegionLeft);
+  // What stands on a region stands inside it, wherever the region was placed, and the ground
+  // goes on without a step from region to region.
+  int pickups = 0, spots = 0;
+  float lastRight = 0;
+  for (const auto& [i, region] : c->usedRegions) {
+    SCOPED_TRACE(i);
+    const float centre = region->transform().position().x, half = region->Length / 2;
+    for (BaseLoot* loot : region->gameObject().GetComponentsInChildren<BaseLoot>(true)) {
+      EXPECT_GE(loot->transform().position().x, centre - half - 1e-3f);
+      EXPECT_LE(loot->transform().position().x, centre + half + 1e-3f);
+      ++pickups;
+    }
+    for (Content::LevelSpot* spot : region->gameObject().GetComponentsInChildren<Content::LevelSpot>(true)) {
+      EXPECT_GE(spot->transform().position().x, centre - half);
+      EXPECT_LE(spot->transform().position().x, centre + half);
+      ++spots;
+    }
+    std::vector<Engine::EdgeCollider2D*> edges = region->gameObject().GetComponentsInChildren<Engine::EdgeCollider2D>(true);
+    ASSERT_FALSE(edges.empty());
+    const Engine::Vector3 first = edges.front()->transform().TransformPoint({edges.front()->points().front().x, edges.front()->points().front().y, 0});
+    const Engine::Vector3 last = edges.back()->transform().TransformPoint({edges.back()->points().back().x, edges.back()->points().back().y, 0});
+    EXPECT_NEAR(first.x, centre - half, 1e-2);
+    EXPECT_NEAR(last.x, centre + half, 1e-2);
+    EXPECT_NEAR(first.y, 0, 1e-4);
+    EXPECT_NEAR(last.y, 0, 1e-4);
+    if (i > 0) EXPECT_NEAR(first.x, lastRight, 1e-2);
+    lastRight = last.x;
+  }
+  EXPECT_GT(pickups, 21);
+  EXPECT_GT(spots, 0) << "the crater's boulder";
 
   // Again in this process, after the game has started over.
   ResetGame();
