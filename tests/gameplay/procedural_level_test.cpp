@@ -28,6 +28,7 @@
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "progression/modes/GameModeChallenges.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/RaceFixture.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashController.h"
@@ -97,6 +98,36 @@ TEST(SeededGenerator, ADrawWithoutValuesIsAnErrorAndNoTrackIsDrawn) {
   // is redrawn one lower, onto the last medium one). The generated level's pools are refused
   // before any draw for that (BrokenRegions below).
   EXPECT_EQ(LevelConstructor::Sequence::Draw(1235, 4, 3, 0, 3, 3, 3).noiseValuesHard, (std::vector<int>{7, 6, 7}));
+}
+
+// The register of templates numbers them as the constructor does: easy, then medium, then hard,
+// in array order; a number it does not hold gives none.
+using TemplateRegister = GameTest;
+
+TEST_F(TemplateRegister, NumbersEasyThenMediumThenHard) {
+  std::vector<PartOfLevel*> made;
+  LevelConstructorManager* manager = nullptr;
+  Engine::Instantiate(Engine::Template{"Register", [&] {
+    Engine::GameObject* root = Engine::CreateGameObject("Register");
+    manager = root->AddComponent<LevelConstructorManager>();
+    for (int kind = 0; kind < 3; ++kind)
+      for (int i = 0; i < (kind == 0 ? 2 : 1 + kind); ++i) {
+        auto* part = Engine::CreateGameObject("T", &root->transform())->AddComponent<PartOfLevel>();
+        part->Id = 99;
+        made.push_back(part);
+        (kind == 0 ? manager->easyRegions : kind == 1 ? manager->mediumRegions : manager->hardRegions).push_back(Engine::Ref(part));
+      }
+    return root;
+  }});
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(made.size(), 7u);  // 2 easy, 2 medium, 3 hard
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(made[i]->Id, static_cast<int>(i));
+    EXPECT_EQ(manager->GetRegion(static_cast<int>(i)), made[i]);
+  }
+  EXPECT_EQ(manager->autoIncrementId, 7);
+  EXPECT_EQ(manager->GetRegion(7), nullptr);
+  EXPECT_EQ(manager->GetRegion(-1), nullptr);
 }
 
 // --- region files ------------------------------------------------------------------------------------
@@ -264,7 +295,9 @@ TEST_F(GeneratedLevel, TheSameSeedLaysTheSameTrackTwiceAndInAFreshProcess) {
     EXPECT_NEAR(last.x, centre + half, 1e-2);
     EXPECT_NEAR(first.y, 0, 1e-4);
     EXPECT_NEAR(last.y, 0, 1e-4);
-    if (i > 0) EXPECT_NEAR(first.x, lastRight, 1e-2);
+    if (i > 0) {
+      EXPECT_NEAR(first.x, lastRight, 1e-2);
+    }
     lastRight = last.x;
   }
   EXPECT_GT(pickups, 21);
