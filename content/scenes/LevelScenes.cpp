@@ -8,6 +8,7 @@
 #include "content/loot/LootContent.h"
 #include "content/scenes/LevelDecoration.h"
 #include "content/scenes/LevelHazards.h"
+#include "content/scenes/ProceduralLevel.h"
 #include "content/scenes/Scenes.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/level/LevelConfig.h"
@@ -300,7 +301,14 @@ void RegisterLevelScenes() {
       BuildLevelScene(*file);
     });
   }
+  RegisterProceduralScenes();
   LevelManager::SetSceneCheck([](const std::string& sceneName, std::string& error) {
+    // The generated level: its scene file and enough regions of each kind.
+    if (sceneName == kProceduralScene) {
+      if (CheckProceduralScene(error)) return true;
+      Log::Error("LevelScenes.Check : " + error);
+      return false;
+    }
     // Level scenes of files are checked whole before they load; other scenes pass.
     if (sceneName.rfind("Lvl_", 0) != 0 && sceneName.rfind("Day_", 0) != 0) return true;
     if (!ReadLevelFile(LevelFilePath(sceneName), error)) {
