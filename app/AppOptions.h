@@ -14,6 +14,7 @@ struct Options {
   std::string screenshot;
   std::string contentDir;
   std::string ntpServer;     // host name of the network-time server
+  int ntpPort = 0;           // its UDP port; 0: the default
   std::string configServer;  // address of the static server with the configuration
   std::string syncServer;    // base address of the sync server; empty: the sync is off
   std::string input;   // a script of commands played between frames

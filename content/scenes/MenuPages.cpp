@@ -1,4 +1,5 @@
 #include "content/scenes/MenuPages.h"
+#include "content/scenes/XmasEventPage.h"
 
 #include <map>
 #include <vector>
@@ -209,6 +210,7 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   BuildMenuParallax(pages->MainMenu.get());
   BuildPlanetsPage(pages->PlayMenu.get());
   BuildSettingsPage(pages->Settings.get());
+  BuildXmasEventPage(pages->XmasEvent.get());
 
   GameObject* nav = CreateGameObject("PageController");
   built.controller = Engine::Ref(nav->AddComponent<DH2::PageController>());
