@@ -106,7 +106,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       // HOST or HOST:PORT (a port from 1 to 65535; the default is 123).
       if (const auto colon = o.ntpServer.rfind(':'); colon != std::string::npos) {
         const std::string port = o.ntpServer.substr(colon + 1);
-        const auto number = Engine::ParseInt(port);
+        const auto number = Engine::Invariant::ParseInt(port);
         if (colon == 0 || !number || *number < 1 || *number > 65535 || port.find_first_not_of("0123456789") != std::string::npos) {
           error = "--ntp-server takes HOST or HOST:PORT (a port from 1 to 65535)";
           return std::nullopt;

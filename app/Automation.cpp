@@ -19,6 +19,7 @@
 #include "gameplay/modes/GameMode.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/prefs_array.h"
 #include "platform/render.h"
 #include "platform/scenes.h"
 #include "progression/trophies/TrophyData.h"

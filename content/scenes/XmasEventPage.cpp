@@ -55,7 +55,7 @@ void BuildXmasEventPage(DH2::Page* page) {
     done->gameObject().SetActive(false);
     menu->lvlBtn.push_back(Ref(level));
   }
-  // The page's own come-in shows it; until then it waits switched off.
+  // The page's own come-in shows it; until then it waits switched off (it hides itself when made).
   Ref<XmasEvenetMenu> ref(menu);
   std::function<void()> before = page->OnComeInStart;
   Ref<DH2::Page> self(page);
@@ -64,7 +64,6 @@ void BuildXmasEventPage(DH2::Page* page) {
     DH2::BarController::Show(self.get());
     if (XmasEvenetMenu* m = ref.get()) m->gameObject().SetActive(true);
   };
-  root->SetActive(false);
   Runtime::Get().EndBuild();
 }
 

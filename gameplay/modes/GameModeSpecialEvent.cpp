@@ -5,6 +5,7 @@
 #include "core/profile/PrefsPresets.h"
 #include "core/time/NTP.h"
 #include "economy/CoreDataShop.h"
+#include "economy/events/SpecialEventItem.h"
 #include "economy/currency/CurrencyManager.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/levelend/LevelEndedConfiguration.h"

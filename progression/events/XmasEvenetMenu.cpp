@@ -1,6 +1,7 @@
 #include "progression/events/XmasEvenetMenu.h"
 
 #include <memory>
+#include <iterator>
 #include <string>
 
 #include "core/boot/SceneSwitcher.h"
@@ -73,8 +74,13 @@ void XmasLevel::click() {
 }
 
 // --- the page --------------------------------------------------------------------------------------
+void XmasEvenetMenu::Awake() {
+  DH::CoreData::GameModes::SpecialEvent().Timer();
+  gameObject().SetActive(false);
+}
+
 void XmasEvenetMenu::OnEnable() {
-  SetMeshText(completeToGetText, DH::TextPresets::Get(DH::TextPresets::COMPLETE_TO_GET));
+  SetMeshText(completeToGetText, ::TextPresets::Get(::TextPresets::COMPLETE_TO_GET));
   DH2::DH2Utill::PositionIconAndText(completeToGetIcon.get(), completeToGetText.get(), DH2::DH2Utill::Anchor::Middle,
                                      0.1f, true, false);
   GameModeSpecialEvent& mode = DH::CoreData::GameModes::SpecialEvent();
@@ -92,9 +98,9 @@ void XmasEvenetMenu::updateTimerText() {
   GameModeSpecialEvent& mode = DH::CoreData::GameModes::SpecialEvent();
   const DH::GlobalTimeCounter::Timer& timer = mode.Timer();
   if (timer.IsActive())
-    SetMeshText(timerText, DH::TextPresets::Get("WillChangeIn") + ": " + DH::TextFormatter::FormatTimeHhmmss(timer.Remaining()));
+    SetMeshText(timerText, ::TextPresets::Get("WillChangeIn") + ": " + ::TextFormatter::FormatTimeHhmmss(timer.Remaining()));
   else
-    SetMeshText(timerText, DH::TextPresets::Get(DH::TextPresets::SPLASH_TOURNAMENT_NETWORK_UNAVAILABLE));
+    SetMeshText(timerText, ::TextPresets::Get(::TextPresets::SPLASH_TOURNAMENT_NETWORK_UNAVAILABLE));
 }
 
 void XmasEvenetMenu::Redraw() {

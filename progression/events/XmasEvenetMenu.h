@@ -60,6 +60,9 @@ class XmasEvenetMenu : public Engine::Component {
   void Redraw();
 
  protected:
+  // Takes the mode's day timer (which wires it and brings the day up to date) and hides itself
+  // until its page comes in.
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

@@ -20,6 +20,7 @@
 #include "platform/datetime.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/prefs_array.h"
 #include "platform/time.h"
 #include "support/GameFixture.h"
 #include "time/TimeServer.h"
