@@ -31,6 +31,8 @@ EVENT_LEVELS = [
 CHALLENGE_DAYS = cd.TIERS * cd.DAYS_IN_TIER
 TOKENS = 6
 ROVERS = ["wagon", "buggy", "steel"]
+# Levels whose drawn rover is replaced after a check (the course stays as drawn).
+ROVER_OVERRIDES = {133: "wagon", 136: "wagon"}
 
 
 def course(level, rng):
@@ -80,7 +82,7 @@ def level_file(level):
         lines.append(f"event-loot token {x} {1 + rng.randrange(0, 2)}")
     lines.append(f"coin {int(finish / 3)} 1 3")
     lines.append(f"battery {int(finish / 2) + 12} 1")
-    return "\n".join(lines) + "\n", ROVERS[level % len(ROVERS)]
+    return "\n".join(lines) + "\n", ROVER_OVERRIDES.get(level, ROVERS[level % len(ROVERS)])
 
 
 def main():
