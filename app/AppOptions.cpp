@@ -34,13 +34,14 @@
 namespace DH::App {
 
 std::string Usage() {
-  return "usage: dunehopper [--headless] [--frames N] [--data-dir DIR] [--screenshot PATH]\n"
+  return "usage: dunehopper [--headless] [--frames N] [--clock UTC] [--data-dir DIR] [--screenshot PATH]\n"
          "                  [--content-dir DIR] [--ntp-server HOST[:PORT]] [--config-server URL]\n"
          "                  [--sync-server URL] [--input FILE] [--report FILE] [--log-debug]\n"
          "                  [--local-player] [dunehopper://LINK]\n"
          "                  [--help] [--version]\n"
          "  --headless         run without a window (the default when no display is available)\n"
          "  --frames N         run N frames, then stop (headless default 900)\n"
+         "  --clock UTC        headless: the device clock starts at UTC (YYYY-MM-DDTHH:MM:SSZ)\n"
          "  --data-dir DIR     where the stored settings and the device identifier live\n"
          "  --screenshot PATH  write a PNG of the last frame\n"
          "  --content-dir DIR  where the game's content folder is\n"
@@ -80,6 +81,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (a == "--clock") {
+      // A headless run's device clock from a given moment, as a device whose clock stands there.
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      const auto t = Engine::DateTime::Parse(v);
+      if (!t || t->Kind() != Engine::DateTimeKind::Utc) {
+        error = "--clock takes a UTC time, YYYY-MM-DDTHH:MM:SSZ";
+        return std::nullopt;
+      }
+      o.clockStartUtcTicks = t->Ticks();
     } else if (a == "--frames") {
       std::string v;
       if (!value(v)) return std::nullopt;

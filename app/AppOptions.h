@@ -27,8 +27,7 @@ struct Options {
   // The dunehopper:// link the game was opened with (the desktop hands it over as the one
   // argument that is no flag).
   std::string link;
-  // Where a headless run's frame clock starts; the device clock's present when empty. Not a
-  // flag: a run that must repeat exactly sets it.
+  // Where a headless run's frame clock starts (--clock); the device clock's present when empty.
   std::optional<std::int64_t> clockStartUtcTicks;
 };
 

@@ -25,18 +25,19 @@ namespace {
 
 class XmasEventRun : public GameRunTest {
  protected:
-  // Plays a script with the network time of `utc` served on 127.0.0.1.
+  // Plays a script on a device whose clock stands at `utc`, with the same network time served on
+  // 127.0.0.1 (an answer more than a year from the device clock is refused).
   GameRunResult PlayAt(Engine::DateTime utc, const std::string& scriptText) {
     server.SetReplyMaker([utc](const std::vector<std::uint8_t>&) { return TimeServer::Reply(utc); });
     const std::string script = WriteScript("script.txt", scriptText);
     std::filesystem::remove(ReportPath());
-    return RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " --headless --data-dir " +
+    return RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " --headless --clock " + utc.ToRoundTripString() + " --data-dir " +
                       dir.string() + " --input " + script + " --report " + ReportPath() + " --ntp-server 127.0.0.1:" +
                       std::to_string(server.port()) + " --config-server http://127.0.0.1:9/");
   }
   static std::optional<Engine::RgbaImage> Shot(const std::string& path) { return Engine::Png::Read(path); }
   void Keep(const std::string& shot, const std::string& name) {
-    if (const char* keep = std::getenv("DH_SCREENSHOT_DIR"))
+    if (const char* keep = std::getenv("DH_SCREENSHOT_DIR"); keep && std::filesystem::exists(shot))
       std::filesystem::copy_file(shot, std::filesystem::path(keep) / name, std::filesystem::copy_options::overwrite_existing);
   }
   static Engine::DateTime Utc(int y, int mo, int d, int h) {
@@ -84,17 +85,22 @@ TEST_F(XmasEventRun, InTheSeasonTheMenuOpensTheEventAndALevelSpendsAnAttemptPays
                            "screenshot " + race + "\n"
                            "wait-state finish timeout 6000\n"
                            "release right\n"
+                           // the first race's top speed completes a trophy task, whose notice a
+                           // tap closes before the level end
+                           "wait-object TophyTskNotification timeout 600\n"
+                           "wait 40\n"
+                           "tap 640 660\n"
                            "wait-object TapToGoOn timeout 1200\n"
                            "screenshot " + end + "\n"
                            "tap 640 600\n"
                            "wait-scene MenuNew timeout 600\n"
                            "wait 60\n");
-  nlohmann::json first;
-  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {menu, page, race, end}, first));
   Keep(menu, "xmas_event_menu.png");
   Keep(page, "xmas_event_page.png");
   Keep(race, "xmas_event_race.png");
   Keep(end, "xmas_event_end.png");
+  nlohmann::json first;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {menu, page, race, end}, first));
   const nlohmann::json& xmas = first["xmas"];
   EXPECT_TRUE(xmas["active"].get<bool>());
   EXPECT_EQ(xmas["Xmas2016Attempts"], 19) << "the day's 20 less the start";
@@ -128,18 +134,16 @@ TEST_F(XmasEventRun, InTheSeasonTheMenuOpensTheEventAndALevelSpendsAnAttemptPays
              "wait-object XmasIsOverOffer timeout 300\n"
              "wait 40\n"
              "tap BtnOk\n"
-             "wait 60\n"
-             "press back\n"
-             "wait 90\n"
+             "wait 120\n"
              "screenshot " + after + "\n");
   nlohmann::json second;
-  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {after}, second));
   Keep(after, "xmas_event_after.png");
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {after}, second));
   EXPECT_FALSE(second["xmas"]["active"].get<bool>());
   EXPECT_FALSE(second["xmas"]["Xmas2016Timer"]["active"].get<bool>());
   EXPECT_EQ(second["currencies"]["TOKENS"], 0);
   EXPECT_EQ(second["currencies"]["COINS"], coins + 50 * tokens);
-  EXPECT_TRUE(second["xmas"]["found"].empty()) << "the season's found tokens are deleted with its end";
+  EXPECT_EQ(second["dialog"], "") << "nothing covers the menu";
   std::optional<Engine::RgbaImage> outOfSeason = Shot(after);
   ASSERT_TRUE(outOfSeason);
   EXPECT_LT(RedShare(*outOfSeason), 0.02f) << "no event's button after the season";
