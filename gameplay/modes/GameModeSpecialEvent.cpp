@@ -4,6 +4,7 @@
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/PrefsPresets.h"
 #include "core/time/NTP.h"
+#include "core/state/LevelParam.h"
 #include "economy/CoreDataShop.h"
 #include "economy/events/SpecialEventItem.h"
 #include "economy/currency/CurrencyManager.h"
@@ -209,6 +210,8 @@ std::shared_ptr<LevelEndedConfiguration> GameModeSpecialEvent::SplashLevelEnded_
   c->headerSprite = SplashLevelEnded::HeaderType::challengeComplete;
   c->hintText = TextPresets::GetFormat("^CFFE702FF{0} " + std::to_string(levelReward), TextPresets::REWARD);
   c->enableAdButton = false;
+  // The dialog shows the distance of the run as after every finish.
+  if (!CoreData::CurrentLevelIsNull()) c->distance = static_cast<int>(std::trunc(CoreData::CurrentLevel().mileage()));
   return c;
 }
 
