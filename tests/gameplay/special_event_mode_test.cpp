@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/profile/CoreDataLoader.h"
 #include "core/profile/PrefsPresets.h"
 #include "core/state/CoreData.h"
+#include "core/time/GlobalTimeCounter.h"
 #include "core/time/NTP.h"
 #include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
@@ -114,6 +116,31 @@ TEST_F(SpecialEventMode, ANewDayOfTheMonthRenewsTheTwentyAttemptsOnce) {
   ASSERT_NO_FATAL_FAILURE(NetworkTime(Utc(2016, 12, 20, 10)));
   Mode().UpdateTimer();
   EXPECT_EQ(Mode().Attempts(), 4) << "the 20th of one month and the 20th of the next are one day to the grant";
+}
+
+// Midnight while the game runs: the day timer falls due, and the next day's levels and attempts
+// come once.
+TEST_F(SpecialEventMode, CrossingMidnightWhileTheGameRunsMovesToTheNextDayOnce) {
+  Engine::CreateGameObject("GlobalTimeCounter")->AddComponent<GlobalTimeCounter>();
+  ASSERT_NO_FATAL_FAILURE(NetworkTime(Utc(2016, 12, 15, 23) + Engine::TimeSpan::FromMinutes(59)));
+  Mode().UpdateTimer();
+  ASSERT_EQ(Mode().LastLevels(), 0);
+  Mode().setAttempts(5);
+  std::set<int> days;
+  int grants = 0;
+  auto levels = Mode().OnLastLevelsChanged.Subscribe([&] { days.insert(Mode().LastLevels()); });
+  auto lives = Mode().LivesWasChanged().Subscribe([&] { grants += Mode().Attempts() == 20; });
+  // Three minutes in quarter seconds: the device clock and the network clock go on together.
+  for (int i = 0; i < 720; ++i) {
+    clock->AdvanceSeconds(0.25);
+    rt().Frame(0.25f);
+  }
+  EXPECT_EQ(Mode().LastLevels(), 6) << "day 4 of the season";
+  EXPECT_EQ(Mode().Attempts(), 20);
+  EXPECT_EQ(days, (std::set<int>{6})) << "the day moved on at midnight and not before";
+  EXPECT_EQ(grants, 1);
+  EXPECT_TRUE(Mode().Timer().IsActive());
+  EXPECT_GT(Mode().Timer().Remaining(), 23 * 3600) << "on to the next midnight";
 }
 
 // Without network time the mode stops its timer, keeps what it stored and computes the day as soon
