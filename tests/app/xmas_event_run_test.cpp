@@ -149,5 +149,38 @@ TEST_F(XmasEventRun, InTheSeasonTheMenuOpensTheEventAndALevelSpendsAnAttemptPays
   EXPECT_LT(RedShare(*outOfSeason), 0.02f) << "no event's button after the season";
 }
 
+// The event's button and page in German: every text drawn has its German form and keeps to its
+// box.
+TEST_F(XmasEventRun, TheEventsButtonAndPageSpeakGerman) {
+  ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir, 1, [] { Engine::Prefs::SetInt(PrefsPresets::Xmas2016EventOffer, 1); }));
+  const std::string page = (dir / "xmas_page_de.png").string();
+  const Engine::DateTime utc = Utc(2016, 12, 20, 8);
+  server.SetReplyMaker([utc](const std::vector<std::uint8_t>&) { return TimeServer::Reply(utc); });
+  const std::string script = WriteScript("script.txt", "wait-scene MenuNew timeout 900\n"
+                                                       "wait-object DailyChallengeOffer timeout 300\n"
+                                                       "wait 40\n"
+                                                       "press back\n"
+                                                       "wait-object XmasEventBtn timeout 300\n"
+                                                       "wait 30\n"
+                                                       "tap XmasEventBtn\n"
+                                                       "wait 90\n"
+                                                       "screenshot " + page + "\n");
+  GameRunResult r = RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE LC_ALL=de_DE.UTF-8 ") +
+                               DH_GAME_BINARY + " --headless --clock " + utc.ToRoundTripString() + " --data-dir " +
+                               dir.string() + " --input " + script + " --report " + ReportPath() +
+                               " --ntp-server 127.0.0.1:" + std::to_string(server.port()) +
+                               " --config-server http://127.0.0.1:9/");
+  Keep(page, "xmas_event_page_de.png");
+  nlohmann::json report;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {page}, report));
+  EXPECT_EQ(report["texts"]["language"], "DE");
+  EXPECT_TRUE(report["texts"]["shown_missing"].empty()) << report["texts"]["shown_missing"].dump();
+  for (const auto& o : report["texts"]["overflow"]) {
+    const std::string object = o["object"];
+    EXPECT_EQ(object.find("Xmas"), std::string::npos) << o.dump();
+  }
+  EXPECT_EQ(report["xmas"]["Xmas2016LastLevels"], 30) << "the season's day 8";
+}
+
 }  // namespace
 }  // namespace DH::Testing
