@@ -12,6 +12,7 @@
 #include "core/state/CoreData.h"
 #include "core/profile/PrefsPresets.h"
 #include "economy/CoreDataShop.h"
+#include "economy/events/SpecialEventItem.h"
 #include "ui/util/CurrencyItem.h"
 #include "economy/currency/CurrencyManager.h"
 #include "core/state/LevelData.h"
@@ -459,7 +460,9 @@ std::string BuildReport(long long frames) {
   // states, the tokens found today and its day timer.
   {
     ordered_json xmas;
-    xmas["active"] = CoreData::EventActive(CoreDataShop::Xmas2016);
+    // As the last season scan found it (asking the scan again here would run the event's day step).
+    const auto& item = CoreDataShop::Xmas2016EventItem();
+    xmas["active"] = item && item->IsActive();
     xmas["Xmas2016Attempts"] = Engine::Prefs::HasKey(PrefsPresets::Xmas2016Attempts)
                                    ? ordered_json(Engine::Prefs::GetInt(PrefsPresets::Xmas2016Attempts, 0))
                                    : ordered_json();
