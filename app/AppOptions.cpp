@@ -34,17 +34,18 @@
 namespace DH::App {
 
 std::string Usage() {
-  return "usage: dunehopper [--headless] [--frames N] [--data-dir DIR] [--screenshot PATH]\n"
-         "                  [--content-dir DIR] [--ntp-server HOST] [--config-server URL]\n"
+  return "usage: dunehopper [--headless] [--frames N] [--clock UTC] [--data-dir DIR] [--screenshot PATH]\n"
+         "                  [--content-dir DIR] [--ntp-server HOST[:PORT]] [--config-server URL]\n"
          "                  [--sync-server URL] [--input FILE] [--report FILE] [--log-debug]\n"
          "                  [--local-player] [dunehopper://LINK]\n"
          "                  [--help] [--version]\n"
          "  --headless         run without a window (the default when no display is available)\n"
          "  --frames N         run N frames, then stop (headless default 900)\n"
+         "  --clock UTC        headless: the device clock starts at UTC (YYYY-MM-DDTHH:MM:SSZ)\n"
          "  --data-dir DIR     where the stored settings and the device identifier live\n"
          "  --screenshot PATH  write a PNG of the last frame\n"
          "  --content-dir DIR  where the game's content folder is\n"
-         "  --ntp-server HOST  the network-time server\n"
+         "  --ntp-server HOST[:PORT]  the network-time server (port 123 unless given)\n"
          "  --config-server URL  the static server that holds the configuration file\n"
          "  --sync-server URL  the sync server's base address (http://HOST:PORT); without it the sync is off\n"
          "  --input FILE       play the script FILE, one command a line, and stop when it ends\n"
@@ -80,6 +81,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (a == "--clock") {
+      // A headless run's device clock from a given moment, as a device whose clock stands there.
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      const auto t = Engine::DateTime::Parse(v);
+      if (!t || t->Kind() != Engine::DateTimeKind::Utc) {
+        error = "--clock takes a UTC time, YYYY-MM-DDTHH:MM:SSZ";
+        return std::nullopt;
+      }
+      o.clockStartUtcTicks = t->Ticks();
     } else if (a == "--frames") {
       std::string v;
       if (!value(v)) return std::nullopt;
@@ -103,6 +114,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.report)) return std::nullopt;
     } else if (a == "--ntp-server") {
       if (!value(o.ntpServer)) return std::nullopt;
+      // HOST or HOST:PORT (a port from 1 to 65535; the default is 123).
+      if (const auto colon = o.ntpServer.rfind(':'); colon != std::string::npos) {
+        const std::string port = o.ntpServer.substr(colon + 1);
+        const auto number = Engine::Invariant::ParseInt(port);
+        if (colon == 0 || !number || *number < 1 || *number > 65535 || port.find_first_not_of("0123456789") != std::string::npos) {
+          error = "--ntp-server takes HOST or HOST:PORT (a port from 1 to 65535)";
+          return std::nullopt;
+        }
+        o.ntpPort = *number;
+        o.ntpServer.resize(colon);
+      }
     } else if (a == "--config-server") {
       if (!value(o.configServer)) return std::nullopt;
       if (o.configServer.rfind("http://", 0) != 0 && o.configServer.rfind("https://", 0) != 0) {
@@ -181,6 +203,7 @@ int Session::Start() {
   if (!opt.link.empty()) Engine::Log::Info("dunehopper : opened by the link " + opt.link);
   SplashDevMenu::isLogDebugInfo() = opt.logDebug;
   if (!opt.ntpServer.empty()) NTP::SetServer(opt.ntpServer);
+  if (opt.ntpPort > 0) NTP::settings().ntpPort = static_cast<std::uint16_t>(opt.ntpPort);
   if (!opt.configServer.empty()) {
     auto settings = CoreDataConfigLoader::GetSettings();
     settings.staticServer = opt.configServer;

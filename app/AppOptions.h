@@ -14,6 +14,7 @@ struct Options {
   std::string screenshot;
   std::string contentDir;
   std::string ntpServer;     // host name of the network-time server
+  int ntpPort = 0;           // its UDP port; 0: the default
   std::string configServer;  // address of the static server with the configuration
   std::string syncServer;    // base address of the sync server; empty: the sync is off
   std::string input;   // a script of commands played between frames
@@ -26,8 +27,7 @@ struct Options {
   // The dunehopper:// link the game was opened with (the desktop hands it over as the one
   // argument that is no flag).
   std::string link;
-  // Where a headless run's frame clock starts; the device clock's present when empty. Not a
-  // flag: a run that must repeat exactly sets it.
+  // Where a headless run's frame clock starts (--clock); the device clock's present when empty.
   std::optional<std::int64_t> clockStartUtcTicks;
 };
 

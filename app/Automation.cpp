@@ -10,6 +10,9 @@
 
 #include "app/TextAudit.h"
 #include "core/state/CoreData.h"
+#include "core/profile/PrefsPresets.h"
+#include "economy/CoreDataShop.h"
+#include "economy/events/SpecialEventItem.h"
 #include "ui/util/CurrencyItem.h"
 #include "economy/currency/CurrencyManager.h"
 #include "core/state/LevelData.h"
@@ -17,6 +20,7 @@
 #include "gameplay/modes/GameMode.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/prefs_array.h"
 #include "platform/render.h"
 #include "platform/scenes.h"
 #include "progression/trophies/TrophyData.h"
@@ -452,6 +456,29 @@ std::string BuildReport(long long frames) {
     trophies[std::to_string(id)] = e;
   }
   r["trophies"] = trophies;
+  // The winter event as stored: its attempts, today's first level, the last grant day, the level
+  // states, the tokens found today and its day timer.
+  {
+    ordered_json xmas;
+    // As the last season scan found it (asking the scan again here would run the event's day step).
+    const auto& item = CoreDataShop::Xmas2016EventItem();
+    xmas["active"] = item && item->IsActive();
+    xmas["Xmas2016Attempts"] = Engine::Prefs::HasKey(PrefsPresets::Xmas2016Attempts)
+                                   ? ordered_json(Engine::Prefs::GetInt(PrefsPresets::Xmas2016Attempts, 0))
+                                   : ordered_json();
+    xmas["Xmas2016LastLevels"] = Engine::Prefs::HasKey(PrefsPresets::Xmas2016LastLevels)
+                                     ? ordered_json(Engine::Prefs::GetInt(PrefsPresets::Xmas2016LastLevels, 0))
+                                     : ordered_json();
+    xmas["Xmas2016_LastFreeTokens"] = Engine::Prefs::GetString(PrefsPresets::Xmas2016LastFreeTokens, "");
+    xmas["Xmas2016_LevelsStatus"] = Engine::PrefsArray::GetIntArray(PrefsPresets::Xmas2016LevelsStatus);
+    xmas["found"] = Engine::PrefsArray::GetStringArray("SpecialEvent_Xmas2016Loot");
+    ordered_json timer = {{"active", false}};
+    for (const GlobalTimeCounter::Timer* t : GlobalTimeCounter::ActiveTimers())
+      if (t && t->Id == GameModeSpecialEvent::TimerId)
+        timer = {{"active", true}, {"seconds", t->seconds}, {"target", t->target}};
+    xmas["Xmas2016Timer"] = timer;
+    r["xmas"] = xmas;
+  }
   r["texts"] = TextAuditReport();
   return r.dump(2) + "\n";
 }

@@ -17,6 +17,7 @@
 #include "economy/events/GameEventsData.h"
 #include "economy/events/SpecialEventItem.h"
 #include "economy/loot/SpecialLoot.h"
+#include "economy/events/XmasEventDay.h"
 #include "economy/offers/OfferWindows.h"
 #include "economy/shop/PurchaseInfo.h"
 #include "platform/datetime.h"
@@ -120,6 +121,8 @@ void CoreDataShop::BuildSpecialEvents(Live& live) {
     // From the race the offer only informs: the event's page is in the menu.
     if (auto* offer = dynamic_cast<XmasEventOffer*>(registry->xmasEventOffer.get())) offer->setShowOpenButton(false);
   };
+  // While it runs, the event's mode keeps its day, its levels and its day timer.
+  xmas->OnEventIsActive = [](SpecialEventItem&, bool) { XmasEventDayHook()(); };
   // Once it is over, the tokens left turn into coins.
   xmas->OnEventJustEnded = &XmasIsOverOffer::Xmas2016OnEventJustEnded;
   live.Xmas2016EventItem = xmas;

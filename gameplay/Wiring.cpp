@@ -18,6 +18,7 @@
 #include "gameplay/level/CurrentLevel.h"
 #include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
+#include "economy/events/XmasEventDay.h"
 #include "gameplay/profile/GameplayProfileAreas.h"
 #include "services/EveryplaySDK.h"
 #include "ui/util/DH2Utill.h"
@@ -132,6 +133,8 @@ void WireGameplay() {
   CoreDataLinks::RegisterGameMode(Id::SpecialEvent, "gameplay", [] { return std::make_shared<GameModeSpecialEvent>(); });
   CoreDataLinks::ActivateGameMode().Set("gameplay", [](GameMode& mode) { mode.OnEnable(); });
   CoreDataLinks::CurrentRunCoins().Set("gameplay", [] { return CoreData::CurrentLevel().Coin; });
+  // The winter event's record asks its mode for the day while the season runs.
+  XmasEventDayHook().Set("gameplay", [] { GameModeSpecialEvent::Self()->UpdateTimer(); });
 }
 
 }  // namespace DH

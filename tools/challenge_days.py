@@ -190,6 +190,8 @@ def main():
     path = os.path.join(content, "resources", "Data", "DailyMissionConfig.xml")
     with open(path) as f:
         xml = f.read()
+    # The winter event's levels (tools/event_days.py) keep their entries after the days'.
+    missions += re.findall(r'    <mission id="\d+" rover="[^"]*" />  <!-- [^>]*winter event -->', xml)
     body = "\n".join(missions)
     xml = re.sub(r"<dailyMission>.*</dailyMission>", "<dailyMission>\n" + body.replace("\\", "\\\\") + "\n  </dailyMission>",
                  xml, flags=re.S)

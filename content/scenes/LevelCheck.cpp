@@ -162,10 +162,23 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
     Engine::Prefs::SetInt("FirstRover", 1);
   }
-  if (challengeDay) {
+  const int dayNumber = challengeDay ? std::stoi(sceneName.substr(4)) : 0;
+  const std::vector<int>& eventLevels = GameModeSpecialEvent::LEVELS_ID();
+  const auto eventAt = std::find(eventLevels.begin(), eventLevels.end(), dayNumber);
+  if (challengeDay) RegisterScenes();
+  if (challengeDay && dayNumber > GameModeChallenges::CountOfLevels() && eventAt != eventLevels.end()) {
+    // A winter event's own level, as its page starts it: the event's mode on that level.
+    GameModeSpecialEvent& mode = CoreData::GameModes::SpecialEvent();
+    mode.levelId = dayNumber;
+    mode.levelIndex = static_cast<int>(eventAt - eventLevels.begin());
+    mode.levelReward = 5;
+    CoreData::setGameMode(&mode);
+    auto run = std::make_shared<LevelParam>();
+    run->setLevelID(static_cast<int>(Level::LevelName::Earth));
+    CoreData::setCurrentLevel(run);
+  } else if (challengeDay) {
     // As the tier page starts a challenge: the mode, the level number, a run on Earth's rules.
-    RegisterScenes();
-    GameModeChallenges::SetUpRun(CoreData::GameModes::Moon(), std::stoi(sceneName.substr(4)));
+    GameModeChallenges::SetUpRun(CoreData::GameModes::Moon(), dayNumber);
   } else {
     CoreData::setGameMode(&CoreData::GameModes::Normal());
     std::vector<CoreDataShop::PartType> excluded;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "economy/CoreDataShop.h"
@@ -267,6 +268,13 @@ std::optional<LevelFile> ParseLevelText(const std::string& text, const std::stri
     } else if (k == "battery" || k == "dropbox") {
       ok = args(1, 2) && Number(r, w[1], a, "x") && (w.size() < 3 || Number(r, w[2], b, "the height"));
       f.loot.push_back({k, a, w.size() < 3 ? 1.f : b, r.line});
+    } else if (k == "event-loot") {
+      // The seasonal events' pickups: Christmas tokens, pumpkins, candy and the two Halloween boxes.
+      static const char* const kinds[] = {"token", "pumpkin", "candy", "halloween-box-1", "halloween-box-2"};
+      ok = args(2, 3) && Number(r, w[2], a, "x") && (w.size() < 4 || Number(r, w[3], b, "the height"));
+      if (ok && std::find(std::begin(kinds), std::end(kinds), w[1]) == std::end(kinds))
+        ok = r.Fail("no event loot is called " + w[1] + " (token, pumpkin, candy, halloween-box-1, halloween-box-2)");
+      if (ok) f.loot.push_back({w[1], a, w.size() < 4 ? 1.f : b, r.line});
     } else if (k == "hazard") {
       ok = args(2, 2) && Number(r, w[2], a, "x");
       if (ok) f.hazards.push_back({w[1], a, 0, r.line});

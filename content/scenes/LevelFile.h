@@ -17,6 +17,8 @@
 //   finish X                      the finish flag (exactly one)
 //   coin X [H] [VALUE]            a coin H metres above the ground (default 1), worth 1, 3 or 5
 //   dropbox X [H] | battery X [H] a drop box of coins, an energy battery
+//   event-loot KIND X [H]         a seasonal event's pickup H metres above the ground (default
+//                                 1): token, pumpkin, candy, halloween-box-1 or halloween-box-2
 //   hazard KIND X                 a hazard's place
 //   rover-part ROW COL TYPE [ROT] the level's reference rover, cell by cell (the cabin once, at
 //                                 its lower-left cell)

@@ -12,6 +12,7 @@
 #include "content/scenes/Scenes.h"
 #include "gameplay/checkpoint/CheckPoint.h"
 #include "gameplay/level/LevelConfig.h"
+#include "gameplay/loot/ChristmasLootVisibilityManager.h"
 #include "gameplay/level/LevelInitial.h"
 #include "gameplay/level/LevelManager.h"
 #include "platform/log.h"
@@ -242,16 +243,38 @@ void BuildLevelScene(const LevelFile& file) {
   };
   {
     GameObject* loots = Container("Loots", root);
+    // The Christmas tokens stand in a group of their own, which shows the day's choice of them.
+    GameObject* tokens = nullptr;
+    std::vector<BaseLoot*> tokenLoots;
     for (size_t i = 0; i < file.loot.size(); ++i) {
       const LevelFile::Spot& s = file.loot[i];
-      const BaseLootType kind = s.kind == "battery"   ? BaseLootType::Battary
-                                : s.kind == "dropbox" ? BaseLootType::DropBox
-                                : s.value == 5        ? BaseLootType::Money05
-                                : s.value == 3        ? BaseLootType::Money03
-                                                      : BaseLootType::Money01;
+      const BaseLootType kind = s.kind == "battery"           ? BaseLootType::Battary
+                                : s.kind == "dropbox"         ? BaseLootType::DropBox
+                                : s.kind == "token"           ? BaseLootType::Token
+                                : s.kind == "pumpkin"         ? BaseLootType::Pumpkin
+                                : s.kind == "candy"           ? BaseLootType::Candy
+                                : s.kind == "halloween-box-1" ? BaseLootType::HalloweenBox1
+                                : s.kind == "halloween-box-2" ? BaseLootType::HalloweenBox2
+                                : s.value == 5                ? BaseLootType::Money05
+                                : s.value == 3                ? BaseLootType::Money03
+                                                              : BaseLootType::Money01;
+      Transform* parent = &loots->transform();
+      if (kind == BaseLootType::Token) {
+        if (!tokens) tokens = Container("Tokens", loots);
+        parent = &tokens->transform();
+      }
       const float gy = file.GroundAt(s.x).value_or(0);
-      BuildLoot(&loots->transform(), kind, {s.x * kUnits, (gy + s.height) * kUnits},
-                LevelFile::SceneName(file.levelId) + "/" + std::to_string(i));
+      // An event's pickups are remembered by id across all its levels, so theirs name the file's
+      // scene ("Day_92/4"); the event days share one level id.
+      const bool eventLoot = kind == BaseLootType::Token || kind == BaseLootType::Pumpkin;
+      const std::string scene = eventLoot && !file.path.empty() ? std::filesystem::path(file.path).stem().string()
+                                                                : LevelFile::SceneName(file.levelId);
+      BaseLoot* loot = BuildLoot(parent, kind, {s.x * kUnits, (gy + s.height) * kUnits}, scene + "/" + std::to_string(i));
+      if (kind == BaseLootType::Token) tokenLoots.push_back(loot);
+    }
+    if (tokens) {
+      auto* manager = tokens->AddComponent<ChristmasLootVisibilityManager>();
+      for (BaseLoot* t : tokenLoots) manager->Objects.push_back(Engine::Ref(&t->gameObject()));
     }
     config->LootsGoCont = Engine::Ref(loots);
   }

@@ -1,4 +1,5 @@
 #include "content/scenes/MenuPages.h"
+#include "content/scenes/XmasEventPage.h"
 
 #include <map>
 #include <vector>
@@ -235,6 +236,7 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   BuildMenuParallax(pages->MainMenu.get());
   BuildPlanetsPage(pages->PlayMenu.get());
   BuildSettingsPage(pages->Settings.get());
+  BuildXmasEventPage(pages->XmasEvent.get());
 
   GameObject* nav = CreateGameObject("PageController");
   built.controller = Engine::Ref(nav->AddComponent<DH2::PageController>());

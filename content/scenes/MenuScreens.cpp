@@ -189,6 +189,23 @@ void BuildMainMenuCarousel(DH2::Page* main) {
     };
   }
 
+  // The Christmas logo: while the event runs it leads to the event's page.
+  UI::SimpleBtn* xmas = KeyButton("XmasEventBtn", page, "btn_red", {0, 0, -0.3f}, "Page_XmasEvent", 0.62f);
+  {
+    auto* bind = xmas->gameObject().AddComponent<ClickBinding>();
+    bind->button = Ref<UI::BaseButton>(xmas);
+    bind->action = [] {
+      if (!CoreData::EventActive("Xmas2016")) return;
+      if (DH2::Pages* pages = DH2::Pages::Instance()) DH2::PageController::MoveToPageFunc(pages->XmasEvent.get());
+    };
+    auto* place = xmas->gameObject().AddComponent<FitToScreen>();
+    Ref<UI::SimpleBtn> x(xmas);
+    place->fit = [x] {
+      const float W = CameraConfig::ScreenWidthPerUnits(), H = CameraConfig::ScreenHeightPerUnits();
+      if (UI::SimpleBtn* b = x.get()) b->transform().SetLocalPosition({-W / 2 + 2.4f, H / 2 - 2.1f, -0.3f});
+    };
+    xmas->gameObject().SetActive(false);
+  }
   auto* carousel = root->AddComponent<DH2::NewMainMenuPlaneGenerator>();
   carousel->snapping = true;
   carousel->sensitivity = 0.25f;
@@ -198,6 +215,7 @@ void BuildMainMenuCarousel(DH2::Page* main) {
                  Template{"PlanetCard", [] { return BuildMenuPlanetCard(nullptr); }});
   carousel->page = Ref(main);
   carousel->PlayBtn = Ref(play);
+  carousel->xmasLogo = Ref(&xmas->gameObject());
   carousel->ScrollLeftBtn = Ref(left);
   carousel->ScrollRightBtn = Ref(right);
   carousel->ChallengesBtn = Ref(byName["ChallengesBtn"]);

@@ -15,6 +15,8 @@
 #include "ui/util/CurrencyItem.h"
 #include "core/state/Level.h"
 #include "platform/events.h"
+#include "platform/datetime.h"
+#include "core/time/GlobalTimeCounter.h"
 
 namespace Engine {
 class AsyncOperation;
@@ -217,16 +219,78 @@ class GameModeNormal : public GameMode {
   void KeepRecordsOnLeaving();
 };
 
-class GameModeSpecialEvent : public GameMode {
+// The winter event's mode: six event levels a day out of a fixed list, 20 attempts a day, tokens
+// for a finish. A day timer driven by network time picks the day's levels and renews the attempts
+// at midnight. The mode object is its own attempts data.
+class GameModeSpecialEvent : public GameMode, public GameMode::IDataOfGameMode {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
   struct Live;    // what changes while the game runs
+  static constexpr int CHALLENGES_PER_DAYS = 6;
+  static constexpr int LEVELS_ID_OFFSET = 11;
+  static constexpr int LEVELS_ID_LENGTH1 = 14;
+  static constexpr int MAX_ATTEMPTS = 20;
+  static constexpr const char* TimerId = "Xmas2016Timer";
+
   // The event days' runs are not stored as level records.
   GameModeSpecialEvent() { savable = false; }
+  ~GameModeSpecialEvent() override;
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::SpecialEvent; }
+  static GameModeSpecialEvent* Self();
+
+  // The chosen level (set by the event page's level button).
+  int levelId = -1;     // its scene id ("Day_" plus it)
+  int levelIndex = -1;  // its place in LEVELS_ID
+  int levelReward = -1; // tokens a finish pays
+  // Raised when LastLevels is set.
+  Engine::Event<> OnLastLevelsChanged;
+
+  // The index in LEVELS_ID of today's first level; -1 before a day was computed
+  // ("Xmas2016LastLevels").
+  int LastLevels();
+  void setLastLevels(int value);
+  // The day on which the daily attempts were last granted ("Xmas2016_LastFreeTokens"; a text that
+  // does not read is the smallest date).
+  static Engine::DateTime LastFreeTokens();
+  static void setLastFreeTokens(Engine::DateTime value);
+  // The day timer "Xmas2016Timer"; the first read wires it and computes the day.
+  GlobalTimeCounter::Timer& Timer();
+  // Recomputes the event day from network time (or waits for it).
+  void UpdateTimer();
+  void setUpdateTimerAfterNtpContect(bool value);
+  // Sets one level's state and stores them all.
+  static void setStatusOfLevel(int index, ChallengeStatus status);
+
+  // --- the race flow ---
+  GameMode::IDataOfGameMode& Data() override { return *this; }
+  std::shared_ptr<Engine::AsyncOperation> LoadLevel() override;
   int GetPartLevel(CoreDataShop::PartType) override { return 5; }
-  // The mission's design, without counting parts.
+  void levelCompleteFirstTime(Level::LevelName) override {}
+  // The event level's premade design.
   void InitConstructionZone(RoverDataModel& model) override;
+  void ChallengeMissionOnEnable() override;
+  void TryRunGame() override;
+  void Finish() override;
+  void OnMileageChanged(float&) override {}
+  std::shared_ptr<LevelEndedConfiguration> SplashLevelEnded_Finish() override;
+  std::shared_ptr<LevelEndedConfiguration> SplashLevelEnded_Failure() override;
+  void SplashLevelEnded_Click() override;
+  std::string GetLevelNameForShareVideo(int levelId) override;
+
+  // --- the attempts ---
+  int AttemptsBigIcon() const override { return 87; }
+  int AttemptsSmallIcon() const override { return 92; }
+  CurrencyItem AttemptsPrice() const override { return CurrencyItem(1000, CurrencyType::COINS); }
+  // Attempts left today ("Xmas2016Attempts", 20 when none is stored).
+  int Attempts() const override;
+  void setAttempts(int value) override;
+  Engine::Event<>& LivesWasChanged() override { return livesWasChanged_; }
+  int MaxAttempts() override { return MAX_ATTEMPTS; }
+  void setMaxAttempts(int) override {}
+  float NextAttemptsIn() const override { return 0; }
+  bool DoesAttemptsExists() const override { return true; }
+  void OnBuyAttempts() override {}
+
   // The level ids of the Christmas event; its length is the number of event levels.
   static std::vector<int>& LEVELS_ID();
   // The event's level states; read first through the profile loader when none are held.
@@ -238,6 +302,13 @@ class GameModeSpecialEvent : public GameMode {
   static std::vector<int> BuiltInLevelIds();
   static std::vector<ChallengeStatus>& levelsStatus_();
   static bool& levelsStatusHeld_();
+  bool updateTimerAfterNtpContectCache_ = false;
+  GlobalTimeCounter::Timer* timerCache_ = nullptr;
+  int lastLevelsCache_ = -1;
+  mutable int attempts_ = -1;
+  bool updatingTimer_ = false;
+  Engine::Event<> livesWasChanged_;
+  Engine::Subscription ntpSubscription_;
 };
 
 struct GameModeSpecialEvent::Tuning {
@@ -247,6 +318,7 @@ struct GameModeSpecialEvent::Tuning {
 struct GameModeSpecialEvent::Live {
   std::vector<ChallengeStatus> levelsStatus_{};
   bool levelsStatusHeld_ = false;
+  std::optional<Engine::DateTime> lastFreeTokens{};
 };
 
 inline auto GameModeSpecialEvent::LEVELS_ID() -> std::vector<int>& { return DH::Ctx<Tuning>().LEVELS_ID; }

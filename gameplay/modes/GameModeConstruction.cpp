@@ -47,6 +47,4 @@ void GameModeNormal::SaveConstructionZone(RoverDataModel&, PartSlot* slot) {
   CoreData::CarConstructor::setPreloadedRoverZoneIsClear(false);
 }
 
-void GameModeSpecialEvent::InitConstructionZone(RoverDataModel& model) { model.FillPreloadedDesign(); }
-
 }  // namespace DH

@@ -337,6 +337,8 @@ void GameModeNormal::SplashLevelEnded_Click() {
 void GameModeNormal::OnFinishFlag() { CoreDataSaver::SaveCurrentLevel(); }
 
 void GameModeNormal::NormalLevelEnd(bool finish) {
+  // The event's runs borrow the planets' failure screen, but they are no planet's board entry.
+  if (GameMode* mode = CoreData::gameMode(); mode && mode->Id() == CoreData::GameModeId::SpecialEvent) return;
   LevelParam& run = Run();
   const int metres = WholeMetres(run.mileage());
   if (metres <= 0) return;

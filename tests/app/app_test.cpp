@@ -196,6 +196,12 @@ TEST(AppFlags, UsageErrorsHelpAndVersion) {
       {"--frames -5", 2, "--frames"},
       {"--data-dir", 2, "--data-dir needs a value"},
       {"--config-server ftp://x", 2, "--config-server takes an http"},
+      {"--ntp-server 127.0.0.1:", 2, "--ntp-server takes HOST or HOST:PORT"},
+      {"--ntp-server 127.0.0.1:70000", 2, "--ntp-server takes HOST or HOST:PORT"},
+      {"--ntp-server :123", 2, "--ntp-server takes HOST or HOST:PORT"},
+      {"--ntp-server host:12a", 2, "--ntp-server takes HOST or HOST:PORT"},
+      {"--clock 2016-12-17", 2, "--clock takes a UTC time"},
+      {"--clock yesterday", 2, "--clock takes a UTC time"},
       // The one argument that is no flag is the dunehopper:// link the desktop opens it with.
       {"https://dunehopper.example/", 2, "unknown option 'https://dunehopper.example/'"},
       {"dunehopper://coupon/A dunehopper://coupon/B", 2, "unknown option 'dunehopper://coupon/B'"},

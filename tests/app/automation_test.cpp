@@ -141,7 +141,7 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"coupons", "currencies", "dialog", "experience", "frames", "level", "levels",
                                              "message", "mode", "player_level", "scene", "spins", "state", "texts",
-                                             "trophies"}));
+                                             "trophies", "xmas"}));
   EXPECT_EQ(rep["scene"], "MainLoader");
   EXPECT_GE(rep["frames"], 5);
   EXPECT_EQ(rep["state"], "none");
@@ -150,6 +150,10 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   EXPECT_EQ(rep["player_level"], 1);
   EXPECT_TRUE(rep["levels"].is_object());
   for (const char* k : {"language", "missing", "shown_missing", "overflow"}) EXPECT_TRUE(rep["texts"].contains(k)) << k;
+  for (const char* k : {"active", "Xmas2016Attempts", "Xmas2016LastLevels", "Xmas2016_LastFreeTokens",
+                        "Xmas2016_LevelsStatus", "found", "Xmas2016Timer"})
+    EXPECT_TRUE(rep["xmas"].contains(k)) << k;
+  EXPECT_TRUE(rep["xmas"]["Xmas2016Attempts"].is_null()) << "nothing stored before the event was looked at";
 }
 
 TEST_F(ScriptedRun, ARunCappedByFramesBeforeTheScriptEndsSaysWhere) {

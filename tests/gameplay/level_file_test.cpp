@@ -147,6 +147,10 @@ TEST(LevelFiles, ABadFileIsRefusedWithItsLine) {
       {"level 2\nrover-jet 10 30\nrover-jet 50 60\n", "x.level:3: the jets are lit once a run"},
       {"level 2\ncoin\n", "x.level:2: 'coin' takes 1 to 3 values"},
       {"level\n", "x.level:1: 'level' takes 1 value"},
+      {"level 2\nevent-loot token\n", "x.level:2: 'event-loot' takes 2 to 3 values"},
+      {"level 2\nevent-loot present 10\n", "x.level:2: no event loot is called present"},
+      {"level 2\nevent-loot token ten\n", "x.level:2: x must be a number"},
+      {"level 2\nevent-loot pumpkin 10 high\n", "x.level:2: the height must be a number"},
   };
   for (const Row& r : rows) {
     std::string error;
