@@ -196,6 +196,9 @@ TEST(AppFlags, UsageErrorsHelpAndVersion) {
       {"--frames -5", 2, "--frames"},
       {"--data-dir", 2, "--data-dir needs a value"},
       {"--config-server ftp://x", 2, "--config-server takes an http"},
+      {"--developer", 2, "--developer needs a value"},
+      {"--developer 0", 2, "--developer takes the number of a challenge level"},
+      {"--developer moon", 2, "--developer takes the number of a challenge level"},
       // The one argument that is no flag is the dunehopper:// link the desktop opens it with.
       {"https://dunehopper.example/", 2, "unknown option 'https://dunehopper.example/'"},
       {"dunehopper://coupon/A dunehopper://coupon/B", 2, "unknown option 'dunehopper://coupon/B'"},
