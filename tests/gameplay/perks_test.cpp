@@ -12,8 +12,10 @@
 #include "economy/CoreDataShop.h"
 #include "gameplay/car/PerkController.h"
 #include "gameplay/checkpoint/CheckPoint.h"
+#include "gameplay/controller/GameController.h"
 #include "gameplay/levelend/CheckpointLevelEnd.h"
 #include "gameplay/loot/BaseLoot.h"
+#include "progression/modes/GameModeChallenges.h"
 #include "services/AudioManager.h"
 #include "tests/support/RaceFixture.h"
 #include "vehicle/builder/RoverImpact.h"
@@ -67,8 +69,10 @@ class Perks : public RaceTest {
     auto* model = rt().FindObjectOfType<RoverDataModel>();
     ASSERT_NE(model, nullptr);
     model->GetPartSlot(2, 2)->SetType(PT::exhaust, model->GetPartSideConnectors(PT::exhaust), 0, false);
-    CoreData::setGameState(GS::carBuild);
+    ASSERT_NE(GameController::Instance(), nullptr);
+    GameController::Instance()->playBtnClick();
     ASSERT_TRUE(RunUntilState(GS::gameRuning, 300)) << ToString(CoreData::gameState());
+    Run(2);  // the pilot takes his seat and dresses the cabin
   }
 
   // Takes the level's first checkpoint and continues from it, as the continue panel does.
@@ -121,7 +125,13 @@ TEST_F(Perks, EachPerkIsAppliedAtEveryBuildAndUndoneAfterTheRace) {
   const Seen plain = Look();
   ASSERT_GT(plain.batteryCapacity, 0);
   ASSERT_GT(plain.exhaustBuff, 0) << "the rover has its exhaust";
-  EXPECT_FALSE(plain.gyro || plain.roof || plain.headFire || plain.darkGas || plain.flightSound);
+  // (The cabin's own gyroscope is switched on in the part table, so the starter cockpits' perk
+  // keeps it on rather than turning it on.)
+  EXPECT_FALSE(plain.roof);
+  EXPECT_FALSE(plain.headFire);
+  EXPECT_FALSE(plain.darkGas);
+  EXPECT_FALSE(plain.flightSound);
+
   EXPECT_FLOAT_EQ(plain.coinFactor, 1);
   EndRace();
 
@@ -170,6 +180,29 @@ TEST_F(Perks, EachPerkIsAppliedAtEveryBuildAndUndoneAfterTheRace) {
     EXPECT_FALSE(AudioManager::playAnywayFlightFx());
     EXPECT_FALSE(::RoofJoint::EnableRoofJoint());
   }
+}
+
+}  // namespace
+}  // namespace DH::Testing
+
+namespace DH::Testing {
+namespace {
+
+// In a challenge the cockpits' perks stay off, the helmet's fire burns all the same, and the end
+// of the race still takes the double coins back.
+TEST_F(Perks, InAChallengeOnlyTheHelmetsPerkRunsAndTheEndPerksStillRun) {
+  CoreDataShop::ActiveEquipmentPack()[EP::cockpit] = 242;
+  CoreDataShop::ActiveEquipmentPack()[EP::helmet] = CoreDataShop::HALLOWEEN2016_EQUIP_HERO_HEAD;
+  GameModeChallenges::SetUpRun(CoreData::GameModes::Moon(), 1);
+  Engine::SceneManager::LoadScene("Game");
+  ASSERT_TRUE(RunUntilState(GS::gameRuning, 600)) << ToString(CoreData::gameState());
+  Run(2);
+  const Seen s = Look();
+  EXPECT_TRUE(s.headFire) << "the helmet's perk runs in every mode";
+  EXPECT_FLOAT_EQ(s.coinFactor, 1) << "the carbon cockpit's start perk is the planets' and the tournament's only";
+  BaseLoot::CoeffCoins() = 2;  // as a planet race before would have left it
+  EndRace();
+  EXPECT_FLOAT_EQ(BaseLoot::CoeffCoins(), 1) << "its end perk runs in every mode";
 }
 
 }  // namespace
