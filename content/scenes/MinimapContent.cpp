@@ -1,5 +1,7 @@
 #include "content/scenes/MinimapContent.h"
 
+#include <algorithm>
+
 #include "content/scenes/LevelScenes.h"
 #include "content/scenes/RaceScreen.h"
 #include "gameplay/hud/Minimap.h"
@@ -58,6 +60,9 @@ DH::Minimap* BuildMinimap(Transform* upperRight) {
   // A brighter green than the default, readable over the bright skies of the planets.
   minimap->color = Color{0.2f, 0.9f, 0.3f, 1};
   minimap->numberOfLines = 60;
+  // The window follows the rover up and down, centred on it, until it reaches the picture's top
+  // or bottom quarter (a factor of 1 puts the window at the picture's edge).
+  minimap->yOffsetOfMinimap = [](float t) { return std::min(2 * t, 1.0f); };
   return minimap;
 }
 
