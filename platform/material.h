@@ -5,7 +5,8 @@
 //   "Custom/CircleBar" only the arc that starts at "_AngleBegin" degrees (0 = straight up,
 //                      clockwise) and spans "_AngleLength" degrees
 //   "Custom/Minimap"   (mesh renderers) the window "_regionOfVisibleMap" (left, bottom, width,
-//                      height in 0 to 1) of "_MainTex": what the picture covers in "_color",
+//                      height in 0 to 1) of "_MainTex": what the picture covers in "_color"
+//                      over a dark backing,
 //                      its outline brighter ("_TexelWidth", "_TexelHeight": one texel), with
 //                      "_numberOfLines" faint scan lines over its height
 // Renderers share one default material until they are given their own.

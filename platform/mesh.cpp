@@ -15,7 +15,7 @@ TexturePtr MeshRenderer::MinimapLook(const Texture& picture, Color tint, float l
   RgbaImage out(std::max(w, 1), std::max(h, 1));
   if (src.empty()) return Texture::FromImage(std::move(out));
   auto covered = [&](int x, int y) { return src.At(x, y).a >= 128; };
-  // The rim: halfway from the tint to white, fully opaque; the fill: the tint, a little see-through,
+  // The rim: halfway from the tint to white; the fill: the tint,
   // darker on every other scan line.
   const Color rim{tint.r + (1 - tint.r) * 0.5f, tint.g + (1 - tint.g) * 0.5f, tint.b + (1 - tint.b) * 0.5f, 1};
   const int bands = lines >= 1 ? static_cast<int>(lines) : 0;
@@ -23,7 +23,11 @@ TexturePtr MeshRenderer::MinimapLook(const Texture& picture, Color tint, float l
     const bool dark = bands > 0 && (static_cast<int>(static_cast<long long>(y) * bands / h) % 2) == 1;
     const float shade = dark ? 0.8f : 1.0f;
     for (int x = 0; x < w; ++x) {
-      if (!covered(x, y)) continue;
+      if (!covered(x, y)) {
+        // The open sky: a dark, nearly opaque backing, so the ground reads over any sky.
+        out.Set(x, y, {12, 26, 18, 250});
+        continue;
+      }
       // The outline: a covered texel with an open neighbour above, below or to a side (the
       // picture's edges do not count as open).
       const bool edge = (y > 0 && !covered(x, y - 1)) || (y + 1 < h && !covered(x, y + 1)) ||
@@ -31,7 +35,7 @@ TexturePtr MeshRenderer::MinimapLook(const Texture& picture, Color tint, float l
       if (edge)
         out.Set(x, y, {Byte(rim.r), Byte(rim.g), Byte(rim.b), 255});
       else
-        out.Set(x, y, {Byte(tint.r * shade), Byte(tint.g * shade), Byte(tint.b * shade), Byte(0.85f * tint.a)});
+        out.Set(x, y, {Byte(tint.r * shade), Byte(tint.g * shade), Byte(tint.b * shade), Byte(tint.a)});
     }
   }
   return Texture::FromImage(std::move(out));

@@ -16,7 +16,7 @@ class MeshRenderer : public Renderable {
   void Submit(Renderer& renderer) override;
   bool WorldBounds(RectF& out) override;
 
-  // The minimap's look of a picture: transparent where the picture is, `tint` where it covers,
+  // The minimap's look of a picture: a dark backing where the picture is open, `tint` where it covers,
   // a brighter rim along its outline and `lines` faint scan lines over its height (made for
   // each distinct picture once; exposed for tests).
   static TexturePtr MinimapLook(const Texture& picture, Color tint, float lines);

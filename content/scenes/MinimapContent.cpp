@@ -32,7 +32,6 @@ DH::Minimap* BuildMinimap(Transform* upperRight) {
   GameObject* root = CreateGameObject("Minimap", upperRight);
   root->transform().SetLocalPosition({-3.45f, -3.6f, 0});
   root->transform().SetLocalScale({1.5f, 1.5f, 1});
-  Icon("Back", &root->transform(), "minimap_back", 0.06f);
   GameObject* container = CreateGameObject("Container", &root->transform());
   GameObject* quad = CreateGameObject("renderMinimap", &container->transform());
   auto* mesh = quad->AddComponent<MeshRenderer>();

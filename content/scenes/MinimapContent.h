@@ -1,6 +1,6 @@
 #pragma once
 // The race screen's minimap as an editor would have placed it: under the pause button at the top
-// right, its dark backing, the quad that shows the level's picture, the rover, checkpoint and
+// right, the quad that shows the level's picture (its own dark backing), the rover, checkpoint and
 // finish icons, and the camera that renders the level's ground once per race.
 #include "platform/object.h"
 
