@@ -28,7 +28,9 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "platform/scenes.h"
 #include "platform/services.h"
+#include "progression/modes/GameModeDev.h"
 #include "sync/SyncManager.h"
 
 namespace DH::App {
@@ -37,7 +39,7 @@ std::string Usage() {
   return "usage: dunehopper [--headless] [--frames N] [--clock UTC] [--data-dir DIR] [--screenshot PATH]\n"
          "                  [--content-dir DIR] [--ntp-server HOST[:PORT]] [--config-server URL]\n"
          "                  [--sync-server URL] [--input FILE] [--report FILE] [--log-debug]\n"
-         "                  [--local-player] [dunehopper://LINK]\n"
+         "                  [--local-player] [--developer N] [dunehopper://LINK]\n"
          "                  [--help] [--version]\n"
          "  --headless         run without a window (the default when no display is available)\n"
          "  --frames N         run N frames, then stop (headless default 900)\n"
@@ -52,6 +54,7 @@ std::string Usage() {
          "  --report FILE      write the end-of-run report (JSON) to FILE\n"
          "  --log-debug        write the developer's debug lines too\n"
          "  --local-player     the games service signs in a local player (key pair in the data folder)\n"
+         "  --developer N      after the boot, try challenge level N in the developer mode (every part 100 times)\n"
          "  dunehopper://LINK  the link the game is opened with (the desktop passes it)\n";
 }
 
@@ -102,6 +105,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       o.frames = static_cast<int>(n);
+    } else if (a == "--developer") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      errno = 0;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (errno != 0 || !end || *end != '\0' || n < 1 || n > 100000) {
+        error = "--developer takes the number of a challenge level, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.developerChallenge = static_cast<int>(n);
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--screenshot") {
@@ -157,6 +171,7 @@ struct Session::State {
   long long frames = 0;
   std::chrono::steady_clock::time_point last;
   bool started = false;
+  bool developerPending = false;
 };
 
 Session::Session(Options options) : s_(std::make_unique<State>()) { s_->opt = std::move(options); }
@@ -255,6 +270,7 @@ int Session::Start() {
   s.cap = opt.frames >= 0 ? opt.frames : (s.script ? -1 : (s.windowed ? -1 : 900));
   s.last = std::chrono::steady_clock::now();
   s.started = true;
+  s.developerPending = s.opt.developerChallenge > 0;
   return 0;
 }
 
@@ -275,6 +291,15 @@ bool Session::Step() {
     rt.Frame(s.frames == 0 ? frameTime : dt);
   }
   ++s.frames;
+  if (s.developerPending) {
+    // The developer's start waits for the boot to hand over to the menu (or to a new player's
+    // first race), then takes its place.
+    const Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
+    if (scene && (scene->name() == "MenuNew" || scene->name() == "Game")) {
+      s.developerPending = false;
+      GameModeDev::Start(s.opt.developerChallenge);
+    }
+  }
   if (s.script) s.script->AfterFrame();
   if (Engine::Input::quitRequested()) return false;
   if (s.windowed) {

@@ -20,6 +20,9 @@ struct Options {
   std::string input;   // a script of commands played between frames
   std::string report;  // where the end-of-run report goes
   bool logDebug = false;
+  // The developer's start: once the boot is over, the developer mode on this challenge level
+  // ("Day_" plus it); 0: the game as players get it.
+  int developerChallenge = 0;
   // The games service signs in a local player (its key pair in the data folder).
   bool localPlayer = false;
   bool help = false;

@@ -22,6 +22,7 @@
 #include "vehicle/car/CarBlackBox.h"
 #include "vehicle/car/CarController.h"
 #include "core/state/LevelParam.h"
+#include "gameplay/hud/Minimap.h"
 #include "gameplay/modes/GameMode.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -206,9 +207,15 @@ BENCHMARK(BM_RaceStep48)->Unit(benchmark::kMillisecond);
 void BM_RaceFrame720p(benchmark::State& state) {
   std::unique_ptr<Engine::Renderer> target = Engine::Renderer::CreateSoftware(1280, 720);
   auto start = [&] {
+    // The renderer is in place while the race scene loads, so the minimap renders its picture of
+    // the level as in the game and every frame draws its window.
+    Engine::Renderer::SetCurrent(target.get());
     const bool ok = StartRace48();
     Engine::Renderer::SetCurrent(target.get());
     Engine::SceneRenderer::Install();
+    // The width of the minimap's picture: 0 would mean the frames were timed without it.
+    const DH::Minimap* minimap = Engine::Runtime::Get().FindObjectOfType<DH::Minimap>();
+    state.counters["minimap_px"] = minimap && minimap->picture() ? minimap->picture()->width() : 0;
     return ok;
   };
   Engine::Renderer* r = target.get();

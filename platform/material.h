@@ -4,6 +4,11 @@
 //   "Sprites/Default"  the picture as it is (tint and texture offset apply)
 //   "Custom/CircleBar" only the arc that starts at "_AngleBegin" degrees (0 = straight up,
 //                      clockwise) and spans "_AngleLength" degrees
+//   "Custom/Minimap"   (mesh renderers) the window "_regionOfVisibleMap" (left, bottom, width,
+//                      height in 0 to 1) of "_MainTex": what the picture covers in "_color"
+//                      over a dark backing,
+//                      its outline brighter ("_TexelWidth", "_TexelHeight": one texel), with
+//                      "_numberOfLines" faint scan lines over its height
 // Renderers share one default material until they are given their own.
 #include <map>
 #include <memory>
@@ -13,6 +18,8 @@
 #include "platform/targets.h"
 
 namespace Engine {
+
+class Texture;
 
 class Shader {
  public:
@@ -36,6 +43,13 @@ class Material : public ITextureOffsetTarget {
   float GetFloat(const std::string& name) const;
   bool HasFloat(const std::string& name) const { return floats_.count(name) != 0; }
 
+  // Texture and vector parameters ("_MainTex", "_regionOfVisibleMap"); none / zero when unset.
+  void SetTexture(const std::string& name, std::shared_ptr<Texture> texture) { textures_[name] = std::move(texture); }
+  std::shared_ptr<Texture> GetTexture(const std::string& name) const;
+  void SetVector(const std::string& name, Vector4 value) { vectors_[name] = value; }
+  Vector4 GetVector(const std::string& name) const;
+  bool HasVector(const std::string& name) const { return vectors_.count(name) != 0; }
+
   Color color;
   Vector2 mainTextureOffset{0, 0};
   Vector2 GetTextureOffset() const override { return mainTextureOffset; }
@@ -47,6 +61,8 @@ class Material : public ITextureOffsetTarget {
  private:
   const Shader* shader_;
   std::map<std::string, float> floats_;
+  std::map<std::string, std::shared_ptr<Texture>> textures_;
+  std::map<std::string, Vector4> vectors_;
 };
 using MaterialPtr = std::shared_ptr<Material>;
 

@@ -31,6 +31,12 @@ struct Vector2 {
 };
 constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
 
+// Four floats: a material's vector parameter (a rectangle as left, bottom, width, height).
+struct Vector4 {
+  float x = 0, y = 0, z = 0, w = 0;
+  constexpr bool operator==(const Vector4&) const = default;
+};
+
 struct Vector3 {
   float x = 0, y = 0, z = 0;
   constexpr Vector3() = default;

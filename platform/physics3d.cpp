@@ -102,8 +102,59 @@ void Collider3D::OnDisable() {
   inside_.clear();
 }
 
+namespace {
+Collision3D CollisionWith(Collider3D* self, Collider3D* other) {
+  Collision3D c;
+  c.collider = other;
+  c.rigidbody = other ? other->attachedRigidbody() : nullptr;
+  c.gameObject = other ? &other->gameObject() : nullptr;
+  const Vector3 mine = self->attachedRigidbody() ? self->attachedRigidbody()->velocity : Vector3{};
+  const Vector3 theirs = c.rigidbody ? c.rigidbody->velocity : Vector3{};
+  c.relativeVelocity = theirs - mine;
+  return c;
+}
+}  // namespace
+
+void Collider3D::SolidContacts() {
+  std::vector<PhysicsListener3D*> listeners;
+  for (Component* c : gameObject().GetComponents<Component>())
+    if (auto* l = dynamic_cast<PhysicsListener3D*>(c)) listeners.push_back(l);
+  if (listeners.empty()) {
+    inside_.clear();
+    return;
+  }
+  auto touches = [this](Collider3D* c) {
+    return c && c != this && !c->isTrigger && c->isActiveAndEnabled() && (attachedRigidbody() || c->attachedRigidbody()) &&
+           Overlaps(*c);
+  };
+  for (auto it = inside_.begin(); it != inside_.end();) {
+    Collider3D* c = it->get();
+    if (touches(c)) {
+      const Collision3D hit = CollisionWith(this, c);
+      for (PhysicsListener3D* l : listeners) l->OnCollisionStay3D(hit);
+      ++it;
+      continue;
+    }
+    const Collision3D gone = CollisionWith(this, c);
+    it = inside_.erase(it);
+    if (c)
+      for (PhysicsListener3D* l : listeners) l->OnCollisionExit3D(gone);
+  }
+  const std::vector<Collider3D*> all = Live();  // a listener may switch colliders on or off
+  for (Collider3D* c : all) {
+    if (!touches(c)) continue;
+    if (std::any_of(inside_.begin(), inside_.end(), [c](const Ref<Collider3D>& r) { return r.get() == c; })) continue;
+    inside_.push_back(Ref<Collider3D>(c));
+    const Collision3D hit = CollisionWith(this, c);
+    for (PhysicsListener3D* l : listeners) l->OnCollisionEnter3D(hit);
+  }
+}
+
 void Collider3D::FixedUpdate() {
-  if (!isTrigger) return;
+  if (!isTrigger) {
+    SolidContacts();
+    return;
+  }
   std::vector<PhysicsListener3D*> listeners;
   for (Component* c : gameObject().GetComponents<Component>())
     if (auto* l = dynamic_cast<PhysicsListener3D*>(c)) listeners.push_back(l);

@@ -14,12 +14,28 @@ namespace Engine {
 
 class Collider3D;
 
-// A component of a trigger's object that hears what enters and leaves it.
+class Rigidbody3D;
+
+// What a collision notice tells of the other side: its collider, its body (none for a collider
+// without one), its object and the speed at which the two meet.
+struct Collision3D {
+  Collider3D* collider = nullptr;
+  Rigidbody3D* rigidbody = nullptr;
+  GameObject* gameObject = nullptr;
+  Vector3 relativeVelocity{};
+};
+
+// A component of a collider's object that hears what touches it: a trigger hears what enters and
+// leaves it; a solid collider hears the solid colliders that start, go on and stop touching it
+// (two colliders of which at least one has a body).
 class PhysicsListener3D {
  public:
   virtual ~PhysicsListener3D() = default;
   virtual void OnTriggerEnter3D(Collider3D* other) {}
   virtual void OnTriggerExit3D(Collider3D* other) {}
+  virtual void OnCollisionEnter3D(const Collision3D& collision) {}
+  virtual void OnCollisionStay3D(const Collision3D& collision) {}
+  virtual void OnCollisionExit3D(const Collision3D& collision) {}
 };
 
 enum class ForceMode3D { Force, Impulse };
@@ -62,7 +78,8 @@ class Collider3D : public Component {
   void FixedUpdate() override;
 
  private:
-  std::vector<Ref<Collider3D>> inside_;  // what a trigger holds now
+  std::vector<Ref<Collider3D>> inside_;  // what a trigger holds now, what a solid one touches
+  void SolidContacts();
 };
 
 class SphereCollider3D : public Collider3D {

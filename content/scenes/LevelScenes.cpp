@@ -203,6 +203,7 @@ void BuildLevelScene(const LevelFile& file) {
 
   // The ground: a chain collider and the drawn strip for each piece.
   GameObject* planes = Container("Planes", root);
+  planes->SetLayer(kGroundLayer);
   auto* drawn = planes->AddComponent<GroundRenderer>();
   drawn->fill = file.groundColour;
   drawn->edge = file.edgeColour;

@@ -16,6 +16,7 @@ namespace DH::Content {
 // Physics and drawing layers of the race scene.
 constexpr int kUiLayer = 5;          // drawn by the interface camera only
 constexpr int kBackgroundLayer = 8;  // drawn by the background camera only
+constexpr int kGroundLayer = 14;     // the drawn ground: the race camera and the minimap's
 
 // The drawn ground of a level: each piece filled down to the level's floor, with its top edge.
 class GroundRenderer : public Engine::Renderable {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/scenes/LevelScenes.h"
+#include "content/scenes/MinimapContent.h"
 #include "content/scenes/Scenes.h"
 #include "ui/util/CameraConfig.h"
 #include "ui/widgets/CameraAnchor.h"
@@ -307,6 +308,7 @@ CarController* BuildRaceScreen(GameObject* raceScreen, GameObject* controllerHos
         t->SetScale({0.8f, 0.8f, 1});
       }
   }
+  BuildMinimap(upperRight);
   if (pauseButton) {
     pauseButton->transform().SetParent(upperRight, false);
     pauseButton->transform().SetLocalPosition({-1.0f, -1.0f, 0});

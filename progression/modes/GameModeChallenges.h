@@ -134,6 +134,8 @@ class GameModeTournament : public GameModeNormal {
   struct Tuning;  // values the configuration may replace, with their built-in defaults
   struct Live;  // what changes while the game runs
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Tournament; }
+  // The tournament's race shows no minimap.
+  bool NeedMinimap() const override { return false; }
   // The tournament's level scene "Tourney_1".
   std::shared_ptr<Engine::AsyncOperation> LoadLevel() override;
   static bool& IsEnable();

@@ -202,6 +202,9 @@ TEST(AppFlags, UsageErrorsHelpAndVersion) {
       {"--ntp-server host:12a", 2, "--ntp-server takes HOST or HOST:PORT"},
       {"--clock 2016-12-17", 2, "--clock takes a UTC time"},
       {"--clock yesterday", 2, "--clock takes a UTC time"},
+      {"--developer", 2, "--developer needs a value"},
+      {"--developer 0", 2, "--developer takes the number of a challenge level"},
+      {"--developer moon", 2, "--developer takes the number of a challenge level"},
       // The one argument that is no flag is the dunehopper:// link the desktop opens it with.
       {"https://dunehopper.example/", 2, "unknown option 'https://dunehopper.example/'"},
       {"dunehopper://coupon/A dunehopper://coupon/B", 2, "unknown option 'dunehopper://coupon/B'"},

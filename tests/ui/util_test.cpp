@@ -6,6 +6,7 @@
 
 #include "core/state/CoreData.h"
 #include "core/state/LevelData.h"
+#include "economy/CoreDataShop.h"
 #include "ui/util/CameraConfig.h"
 #include "core/state/LevelParam.h"
 #include "platform/render.h"
