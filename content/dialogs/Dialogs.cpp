@@ -101,7 +101,7 @@ YesNoMessageBox* BuildYesNoMessageBox() {
 }
 
 SplashCoinsShop* BuildCoinsShop() {
-  const Vector2 panel{1240, 600};
+  const Vector2 panel{1160, 560};
   GameObject* root = MakeDialogRoot("SplashCoinShop", false);
   auto* shop = root->AddComponent<SplashCoinsShop>();
   shop->positionOnScene = {0, 0, kDialogZ};

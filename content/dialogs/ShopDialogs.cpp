@@ -5,6 +5,7 @@
 #include "content/dialogs/Dialogs.h"
 #include "content/parts/PartContent.h"
 #include "content/parts/PilotContent.h"
+#include "content/scenes/MenuPages.h"
 #include "content/scenes/Scenes.h"
 #include "economy/data/PartData.h"
 #include "economy/shop/ShopPages.h"
@@ -70,10 +71,13 @@ T* ShopFrame(const std::string& name, SplashNames id, const std::string& titleKe
   page->fadeSlicedSprite = Ref(fade);
   page->menuCollider = Ref(collider);
   page->menuUIItem = Ref(collider);
-  MakeSprite("HeaderBack", &root->transform(), "dialog_header", {0, 6.0f, 0.4f}, Color{}, {720, 64});
-  AddShadow(MakeKeyText("Title", &root->transform(), titleKey, {0, 6.0f, 0.2f}, 0.9f));
+  MakeSprite("HeaderBack", &root->transform(), "dialog_header", {-2.6f, 5.6f, 0.4f}, Color{}, {420, 64});
+  AddShadow(MakeKeyText("Title", &root->transform(), titleKey, {-2.6f, 5.6f, 0.2f}, 0.9f));
+  // The balances stay in view over the page's backdrop, where the build screen shows them.
+  BuildMoneyBar(&root->transform(), "ShopCoinBar", CurrencyType::COINS, false)->transform().SetLocalPosition({4.3f, 5.75f, 0.3f});
+  BuildMoneyBar(&root->transform(), "ShopCrystalBar", CurrencyType::CRYSTALS, false)->transform().SetLocalPosition({9.0f, 5.75f, 0.3f});
   page->btnReturn = Ref<UI::BaseButton>(Ref(
-      MakeKeyButton<UI::SimpleBtn>("BtnReturn", &root->transform(), "btn_yellow", {-10.2f, 6.0f, 0.1f}, "BTN_BACK")));
+      MakeKeyButton<UI::SimpleBtn>("BtnReturn", &root->transform(), "btn_yellow", {-10.4f, 5.6f, 0.1f}, "BTN_BACK")));
   page->btnReturn->transform().SetLocalScale(0.7f);
   return page;
 }
@@ -97,6 +101,7 @@ GameObject* MakeCategoryTile(Transform* parent) {
   auto* collider = go->AddComponent<UICollider>();
   collider->SetSize({5.2f, 3.8f, 0.1f});
   button->btnUIItemInspector = Ref(collider);
+  button->btnFirstSpriteInspector = tile->backgroundSprite;  // the collider takes the card's size
   tile->button = Ref<UI::BaseButton>(Ref(button));
   return go;
 }
@@ -104,9 +109,9 @@ GameObject* MakeCategoryTile(Transform* parent) {
 SplashCategoryShop* BuildCategoryShop() {
   GameObject* root = nullptr;
   auto* page = ShopFrame<SplashCategoryShop>("SplashCategoryShop", SplashNames::SplashCategoryShop, "SHOP_TITLE", root);
-  MakeSprite("Panel", &root->transform(), "dialog_panel", {0, -0.6f, 0.5f}, Color{}, {920, 560});
+  MakeSprite("Panel", &root->transform(), "dialog_panel", {0, -0.8f, 0.5f}, Color{}, {920, 520});
   GameObject* grid = CreateGameObject("Tiles", &root->transform());
-  grid->transform().SetLocalPosition({0, -0.6f, 0});
+  grid->transform().SetLocalPosition({0, -0.8f, 0});
   GameObject* first = MakeCategoryTile(&grid->transform());
   page->tileTemplate = Ref(first->GetComponent<PlaneShopCategory>());
   page->tileFactory = Template{"PlaneShopCategory", [] { return MakeCategoryTile(nullptr); }};
@@ -121,6 +126,8 @@ GameObject* MakeEquipmentTile() {
   Transform* t = &go->transform();
   auto* tile = go->AddComponent<PlaneGetEquipment>();
   tile->backgroundSprite = Ref(ShopSprite("Background", t, "shop_tile", {0, 0, 0.3f}));
+  tile->positionIconForEquip = {0, 0.75f, 0.2f};
+  tile->positionIconForCockpitEquip = {0, 0.75f, 0.2f};
   auto& f = tile->frontSide;
   GameObject* front = CreateGameObject("Front", t);
   Transform* ft = &front->transform();
@@ -267,12 +274,12 @@ void FillCoinsShopRow(SplashCoinsShop* shop, Transform* content) {
   if (!shop || !content) return;
   const float tileHeight = 5.2f;
   GameObject* scrollGo = CreateGameObject("CoinsScroll", content);
-  scrollGo->transform().SetLocalPosition({-12.2f, -0.5f, 0});
+  scrollGo->transform().SetLocalPosition({-11.4f, -0.5f, 0});
   auto* scroll = scrollGo->AddComponent<ScrollableArea>();
   GameObject* box = CreateGameObject("ScrollAreaCollider", &scrollGo->transform());
-  box->transform().SetLocalPosition({12.2f, 0, 0.35f});
+  box->transform().SetLocalPosition({11.4f, 0, 0.35f});
   auto* collider = box->AddComponent<UICollider>();
-  collider->SetSize({24.4f, tileHeight, 0.05f});
+  collider->SetSize({22.8f, tileHeight, 0.05f});
   scroll->backgroundUIItem = Ref(collider);
   GameObject* c = CreateGameObject("Content", &scrollGo->transform());
   scroll->contentContainer = Ref(&c->transform());

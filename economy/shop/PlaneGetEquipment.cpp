@@ -227,9 +227,11 @@ void PlaneGetEquipment::setSubWin(SplashNames dialog) {
   if (partTypeCache == PartType::None && CoreDataShop::IsLockedEquip(equipmentIDCache)) return;
   if (dialog == SplashNames::Null) return;
   SplashController* registry = SplashController::Instance();
-  auto* pack = registry ? dynamic_cast<SplashForPack*>(registry->GetSplash(dialog)) : nullptr;
-  if (!pack) return;
-  pack->AddPlane(this);
+  SplashBase* offer = registry ? registry->GetSplash(dialog) : nullptr;
+  if (!offer) return;
+  // A pack dialog keeps its tiles to show them owned once the pack is given; an offer of another
+  // kind is only opened from the tile.
+  if (auto* pack = dynamic_cast<SplashForPack*>(offer)) pack->AddPlane(this);
   subWinCache = dialog;
 }
 
@@ -308,7 +310,10 @@ void PlaneGetEquipment::equipmentIsActive(EquipmentPackType, int id) {
 }
 
 void PlaneGetEquipment::equipmentWasPurchased(int id) {
-  if (id == equipmentIDCache && isEquipmentTile()) SetPurchasedState();
+  if (id != equipmentIDCache || !isEquipmentTile()) return;
+  // An owned item leads to no offer any more.
+  subWinCache = SplashNames::Null;
+  SetPurchasedState();
 }
 
 void PlaneGetEquipment::OnEnable() {

@@ -42,7 +42,14 @@ void PlaneGetCoins::SetContent(const std::shared_ptr<PurchaseInfo>& entry) {
   PurchaseInfo* e = entry.get();
   if (!e) return;
   showAmounts();
-  UpdateRealMoney(IsCoinPack(e) ? e->ButtonTextCode : TextPresets::Get(e->ButtonTextCode));
+  // A coin pack's label is its cost; a store product says "Buy" in the language shown now; the
+  // video entry's label is a text key.
+  if (IsCoinPack(e))
+    UpdateRealMoney(e->ButtonTextCode);
+  else if (dynamic_cast<InApplicationPurchaseInfo*>(e))
+    UpdateRealMoney(TextPresets::Get(TextPresets::BUY));
+  else
+    UpdateRealMoney(TextPresets::Get(e->ButtonTextCode));
   // The crystal packs are real-money products: no video mark on them, only on the video crystal.
   if (Engine::Transform* v = videoTag.get()) v->gameObject().SetActive(dynamic_cast<VideoAdInfo*>(e) != nullptr);
   if (Engine::SpriteRenderer* s = mostPopularLabelSprite.get())

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "economy/currency/CurrencyManager.h"
 #include "platform/image.h"
@@ -27,6 +29,16 @@ class ShopRun : public GameRunTest {
       CurrencyManager::GetCurrency(CurrencyType::CRYSTALS).SetBalance(crystals);
     }));
   }
+  // A shipped script with its screenshots sent to the test's folder.
+  std::string ShippedScript(const std::string& name) const {
+    std::ifstream in(std::string(DH_SOURCE_DIR) + "/scripts/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    for (size_t at = text.find("\nscreenshot "); at != std::string::npos; at = text.find("\nscreenshot ", at + 1))
+      text.insert(at + 12, dir.string() + "/");
+    return text;
+  }
   std::string Shot(const std::string& name) const { return (dir / name).string(); }
   // Keeps the pictures for a look when DH_SHOP_SHOTS names a folder.
   void KeepShots(const std::vector<std::string>& shots) const {
@@ -40,36 +52,53 @@ class ShopRun : public GameRunTest {
   }
 };
 
-TEST_F(ShopRun, Explore) {
+// Of every 2nd pixel in [x0, x1) x [y0, y1), how many are a dark grey (the biker helmet's shell;
+// the default helmet is white, its visor blue).
+int DarkGreyPixels(const Engine::RgbaImage& im, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; y += 2)
+    for (int x = x0; x < x1; x += 2) {
+      const Engine::Rgba8 p = im.At(x, y);
+      if (p.r < 70 && std::abs(int(p.r) - int(p.g)) < 12 && std::abs(int(p.g) - int(p.b)) < 12) ++n;
+    }
+  return n;
+}
+
+TEST_F(ShopRun, AWheelAndAHelmetBoughtShowOnTheStripAndOnThePilotAndCostExactlyTheirPrices) {
   ASSERT_NO_FATAL_FAILURE(WriteProfile(5000));
-  std::string script = R"(wait-scene MenuNew timeout 900
-wait-object DailyChallengeOffer timeout 300
-wait 40
-press back
-wait 400
-tap Earth
-wait 90
-wait-scene Game timeout 600
-wait-state roverBuilderMenu timeout 600
-wait 30
-screenshot @b_build.png
-tap BtnShop
-wait 40
-screenshot @c_category.png
-tap ShopCategory_wheels
-wait 40
-screenshot @d_parts.png
-tap BuyPart_wheel_base
-wait 20
-screenshot @e_bought.png
-)";
-  for (size_t at = script.find('@'); at != std::string::npos; at = script.find('@', at)) script.replace(at, 1, dir.string() + "/");
-  GameRunResult r = Play(script);
+  std::string script = ShippedScript("shop_road.input");
+  ASSERT_NE(script.find("BuyEquip_helmet_biker"), std::string::npos) << "the script is missing";
+  const GameRunResult r = Play(script);
   std::vector<std::string> shots;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    if (e.path().extension() == ".png") shots.push_back(e.path().string());
+  for (const char* s : {"shop_01_build.png", "shop_02_categories.png", "shop_03_wheels.png", "shop_04_wheel_bought.png",
+                        "shop_05_strip.png", "shop_06_clothes.png", "shop_07_helmet_worn.png", "shop_08_coins_shop.png",
+                        "shop_09_race_helmet.png"})
+    shots.push_back(Shot(s));
   KeepShots(shots);
-  std::cout << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0) << std::endl;
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, shots, rep));
+  EXPECT_EQ(rep["state"], "gameRuning");
+  // The third basic wheel costs 400 coins, the biker helmet 1,000.
+  EXPECT_EQ(rep["currencies"]["COINS"], 5000 - 400 - 1000) << rep["currencies"].dump();
+  EXPECT_EQ(rep["parts"]["wheel_base"], 3) << rep["parts"].dump();
+  EXPECT_EQ(rep["equipment"]["worn"]["helmet"], 124) << rep["equipment"].dump();
+  const auto owned = rep["equipment"]["owned"].get<std::vector<int>>();
+  EXPECT_NE(std::find(owned.begin(), owned.end(), 124), owned.end());
+  EXPECT_EQ(rep["texts"]["shown_missing"].size(), 0u) << rep["texts"]["shown_missing"].dump();
+
+  auto build = Engine::Png::Read(Shot("shop_01_build.png"));
+  auto strip = Engine::Png::Read(Shot("shop_05_strip.png"));
+  auto race = Engine::Png::Read(Shot("shop_09_race_helmet.png"));
+  auto categories = Engine::Png::Read(Shot("shop_02_categories.png"));
+  ASSERT_TRUE(build && strip && race && categories);
+  // The wheel's button on the strip (the third, at the bottom) now shows a spare wheel; the
+  // other two buttons are as they were.
+  EXPECT_GT(ChangedShare(*build, *strip, 700, 600, 800, 705), 0.01f);
+  EXPECT_LT(ChangedShare(*build, *strip, 460, 600, 680, 705), 0.01f);
+  // The category page covers the build screen with its six tiles.
+  EXPECT_GT(ChangedShare(*build, *categories, 200, 180, 1080, 600), 0.5f);
+  // The pilot above the cabin wears the dark helmet.
+  EXPECT_GT(DarkGreyPixels(*race, 420, 320, 540, 400), 100);
 }
 
 }  // namespace
