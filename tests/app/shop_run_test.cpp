@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +102,61 @@ TEST_F(ShopRun, AWheelAndAHelmetBoughtShowOnTheStripAndOnThePilotAndCostExactlyT
   EXPECT_GT(ChangedShare(*build, *categories, 200, 180, 1080, 600), 0.5f);
   // The pilot above the cabin wears the dark helmet.
   EXPECT_GT(DarkGreyPixels(*race, 420, 320, 540, 400), 100);
+}
+
+// The stored coin balance as the settings file holds it now, or -1 while it cannot be read.
+int StoredCoins(const std::string& db) {
+  sqlite3* h = nullptr;
+  int coins = -1;
+  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(h, 50);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT value FROM kv WHERE key='Currency_COINS'", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      coins = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(h);
+  return coins;
+}
+
+TEST_F(ShopRun, AKillRightAfterAPurchaseKeepsTheCoinsAndThePartTogether) {
+  ASSERT_NO_FATAL_FAILURE(WriteProfile(5000));
+  std::string script = ShippedScript("shop_road.input");
+  // The road up to the wheel's purchase, then a long wait the kill cuts short.
+  script = script.substr(0, script.find("\nscreenshot", script.find("tap BuyPart_wheel_base"))) + "\nwait 100000\n";
+  const std::string path = WriteScript("kill.txt", script);
+  const std::string db = (dir / "settings.db").string();
+  const std::string cmd = std::string("exec env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY +
+                          " --headless --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/ --data-dir " +
+                          dir.string() + " --input " + path + " > " + (dir / "kill.log").string() + " 2>&1";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The moment the charged balance reaches the disk, the game is killed.
+  int seen = -1;
+  for (int i = 0; i < 60000 && seen != 4600; ++i) {
+    seen = StoredCoins(db);
+    if (seen == 4600) break;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    usleep(500);
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_EQ(seen, 4600) << "the purchase never reached the disk";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before the kill";
+
+  // The second process reads what the first one left.
+  const GameRunResult again = Play("wait-scene MenuNew timeout 900\nwait 10\n");
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(again, {}, rep));
+  EXPECT_EQ(rep["currencies"]["COINS"], 4600);
+  EXPECT_EQ(rep["parts"]["wheel_base"], 3) << "the charge and the part were stored together";
 }
 
 }  // namespace
