@@ -123,7 +123,10 @@ void SplashCoinsShop::OnEnable() {
 void SplashCoinsShop::OnDisable() {
   ZQ::Sdk::hideInter();
   ZQ::Sdk::hideBanner();
-  if (noteRoutine_) StopCoroutine(noteRoutine_);
+  if (noteRoutine_) {
+    StopCoroutine(noteRoutine_);
+    needCrystals = -1;  // shown already
+  }
   noteRoutine_ = {};
   if (noteFade_) noteFade_->Kill();
   noteFade_.reset();
@@ -195,12 +198,13 @@ void SplashCoinsShop::updateMessageText() {
   messageText->SetText(ReplaceNum(TextPresets::Get(TextPresets::Need_N_more_crytals),
                                   TextFormatter::FormatCurrency(needCrystals, CurrencyType::CRYSTALS)));
   messageText->Commit();
-  needCrystals = -1;
   if (noteRoutine_) StopCoroutine(noteRoutine_);
   if (noteFade_) noteFade_->Kill();
   Engine::Ref<Engine::TextMesh> text = messageText;
   noteRoutine_ = StartCoroutine([](SplashCoinsShop* shop, Engine::Ref<Engine::TextMesh> t) -> Engine::Routine {
     co_await Engine::WaitForSeconds{SplashCoinsShop::NOTE_SECONDS};
+    // Asked for once: a later opening shows no note.
+    shop->needCrystals = -1;
     if (Engine::TextMesh* m = t.get()) shop->noteFade_ = Engine::DOFade(*m, 0.f, SplashCoinsShop::NOTE_FADE_SECONDS);
   }(this, text));
 }

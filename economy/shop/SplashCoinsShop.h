@@ -75,7 +75,8 @@ class SplashCoinsShop : public BaseWindow {
       CoreDataShop::PurchaseType::COINS_BOX};
   std::vector<PlaneGetCoins*> allPlane;
 
-  // Shows the note of the missing crystals while needCrystals > 0, for NOTE_SECONDS, then fades it.
+  // Shows the note of the missing crystals while needCrystals > 0, for NOTE_SECONDS (needCrystals
+  // then goes back to -1), then fades it out.
   void updateMessageText();
   void UpdateMessageText() { updateMessageText(); }
   void instantiateShopContent();
