@@ -77,7 +77,7 @@ T* ShopFrame(const std::string& name, SplashNames id, const std::string& titleKe
   BuildMoneyBar(&root->transform(), "ShopCoinBar", CurrencyType::COINS, false)->transform().SetLocalPosition({4.3f, 5.75f, 0.3f});
   BuildMoneyBar(&root->transform(), "ShopCrystalBar", CurrencyType::CRYSTALS, false)->transform().SetLocalPosition({9.0f, 5.75f, 0.3f});
   page->btnReturn = Ref<UI::BaseButton>(Ref(
-      MakeKeyButton<UI::SimpleBtn>("BtnReturn", &root->transform(), "btn_yellow", {-10.4f, 5.6f, 0.1f}, "BTN_BACK")));
+      MakeKeyButton<UI::SimpleBtn>("BtnReturn", &root->transform(), "btn_yellow", {-9.9f, 5.6f, 0.1f}, "BTN_BACK")));
   page->btnReturn->transform().SetLocalScale(0.7f);
   return page;
 }

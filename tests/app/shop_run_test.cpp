@@ -31,6 +31,13 @@ class ShopRun : public GameRunTest {
       CurrencyManager::GetCurrency(CurrencyType::COINS).SetBalance(coins);
       CurrencyManager::GetCurrency(CurrencyType::CRYSTALS).SetBalance(crystals);
     }));
+    // Keeps a copy of the profile to play the road by hand (in a window) when DH_SHOP_SHOTS names a
+    // folder.
+    if (const char* keep = std::getenv("DH_SHOP_SHOTS")) {
+      std::filesystem::create_directories(std::filesystem::path(keep) / "profile");
+      std::filesystem::copy(dir, std::filesystem::path(keep) / "profile",
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
   }
   // A shipped script with its screenshots sent to the test's folder.
   std::string ShippedScript(const std::string& name) const {
