@@ -344,6 +344,9 @@ void PlaneGetEquipment::Start() {
 void PlaneGetEquipment::OnDestroy() {
   buttons_.clear();
   catalogue_.clear();
+  SplashController* registry = SplashController::Instance();
+  if (subWinCache == SplashNames::Null || !registry) return;
+  if (auto* pack = dynamic_cast<SplashForPack*>(registry->GetSplash(subWinCache))) pack->RemovePlane(this);
 }
 
 }  // namespace DH

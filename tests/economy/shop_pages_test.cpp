@@ -184,6 +184,12 @@ TEST_F(ShopPages, TileStatesFollowTheHoldingsAndTheRecords) {
   xy->frontSide.button->sendOnButtonClickEvent(xy->frontSide.button.get());
   Run(30);
   EXPECT_EQ(Registry().GetTopSplash()->splashName, SplashNames::SplashStarterPack);
+  // Once the pack is given, its tile is let go and shows the item as owned.
+  GamePartData::ProvideStarterPack(CoreDataShop::PurchaseType::STARTER_PACK, false);
+  Run(30);
+  EXPECT_EQ(xy->subWin(), SplashNames::Null);
+  EXPECT_EQ(xy->planeState(), State::Purchased);
+  EXPECT_EQ(Text(xy->frontSide.gameCoinsMesh), TextPresets::Get("EQUIP"));
 }
 
 // Buying with too few coins: the money box opens and nothing changes; with crystals for the rest,
