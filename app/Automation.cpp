@@ -14,7 +14,9 @@
 #include "economy/CoreDataShop.h"
 #include "economy/events/SpecialEventItem.h"
 #include "ui/util/CurrencyItem.h"
+#include "economy/CoreDataShop.h"
 #include "economy/currency/CurrencyManager.h"
+#include "vehicle/parts/GamePartData.h"
 #include "core/state/LevelData.h"
 #include "core/state/LevelParam.h"
 #include "gameplay/modes/GameMode.h"
@@ -387,6 +389,17 @@ std::string BuildReport(long long frames) {
   r["player_level"] = Engine::Prefs::GetInt("Level", 1);
   r["spins"] = CoreData::SpinsAvailable();
   r["coupons"] = DataItem::Coupon::RedeemedCodes();
+  // The part inventory (owned copies by kind) and the pilot's equipment: owned items and the worn
+  // item of each slot.
+  ordered_json parts = ordered_json::object();
+  for (const auto& [type, count] : GamePartData::UserParts()) parts[CoreDataShop::PartTypeName(type)] = count;
+  r["parts"] = parts;
+  ordered_json equipment = ordered_json::object();
+  equipment["owned"] = CoreDataShop::ListPurchasedEquipmentId();
+  ordered_json worn = ordered_json::object();
+  for (const auto& [slot, id] : CoreDataShop::ActiveEquipmentPack()) worn[CoreDataShop::EquipmentPackTypeName(slot)] = id;
+  equipment["worn"] = worn;
+  r["equipment"] = equipment;
   // What is on screen over the pages: the top dialog's name and the message box's text (shown, or
   // waiting for the menu).
   SplashController* registry = SplashController::Instance();

@@ -68,6 +68,16 @@ void CatalogueHooks::AddPart(PartType type) {
   if (inventory && inventory->Add) inventory->Add(type);
 }
 
+int CatalogueHooks::NewPartFlag(PartType type) {
+  const PartInventory* inventory = HookOf<PartInventory>(kInventory);
+  return inventory && inventory->NewFlag ? inventory->NewFlag(type) : -1;
+}
+
+void CatalogueHooks::SeePart(PartType type) {
+  const PartInventory* inventory = HookOf<PartInventory>(kInventory);
+  if (inventory && inventory->SeeNew) inventory->SeeNew(type);
+}
+
 void CatalogueHooks::AddExperience(int experience, const std::string& reason) {
   if (const Experience* add = HookOf<Experience>(kExperience); add && *add) (*add)(experience, reason);
 }

@@ -22,6 +22,10 @@ class CatalogueHooks {
     std::function<int(PartType)> CountOf;    // owned copies
     std::function<int(PartType)> LevelOf;    // the kind's level, as the race reads it
     std::function<void(PartType)> Add{};     // one more copy, as a gift gives it
+    // The kind's new-part flag: 1 new, 0 seen, -1 when the player's flags do not hold the kind;
+    // and marking it seen (the shop's tiles).
+    std::function<int(PartType)> NewFlag{};
+    std::function<void(PartType)> SeeNew{};
   };
   struct Trophies {
     std::function<void(int trophyID)> Provide;                       // completes every task
@@ -44,6 +48,9 @@ class CatalogueHooks {
   static int PartLevel(PartType type);
   // One copy more of a kind (nothing while nobody registered the inventory).
   static void AddPart(PartType type);
+  // The kind's new-part flag (-1: the flags do not hold it) and marking it seen.
+  static int NewPartFlag(PartType type);
+  static void SeePart(PartType type);
   static void AddExperience(int experience, const std::string& reason);
   static void ProvideTrophy(int trophyID);
   static std::shared_ptr<TrophyData> TrophyByTask(int taskID);

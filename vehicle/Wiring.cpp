@@ -18,7 +18,14 @@ void WireVehicle() {
       "vehicle", {[](PartType type) { return GamePartData::UserParts().count(type) != 0; },
                   [](PartType type) { return GamePartData::GetCountOfPart(type); },
                   [](PartType type) { return GamePartData::GetPartLevel(type); },
-                  [](PartType type) { GamePartData::AddNewPart(type); }});
+                  [](PartType type) { GamePartData::AddNewPart(type); },
+                  [](PartType type) {
+                    auto it = GamePartData::NewParts().find(type);
+                    return it == GamePartData::NewParts().end() ? -1 : (it->second ? 1 : 0);
+                  },
+                  [](PartType type) {
+                    if (auto it = GamePartData::NewParts().find(type); it != GamePartData::NewParts().end()) it->second = false;
+                  }});
   // A taken pack: the starter pack once, the carbon pack with its dialog's tiles; the "_UP" and
   // the larger carbon entries bring every part of the pack to its top level.
   CatalogueHooks::RegisterPackGrant("vehicle", [](int purchaseType) {

@@ -1,6 +1,8 @@
 #include "content/dialogs/Dialogs.h"
 
+#include "content/dialogs/ShopDialogs.h"
 #include "content/scenes/Scenes.h"
+#include "economy/shop/ShopPages.h"
 #include "economy/shop/SplashCoinsShop.h"
 #include "menu/SettingsPage.h"
 #include "platform/log.h"
@@ -99,7 +101,7 @@ YesNoMessageBox* BuildYesNoMessageBox() {
 }
 
 SplashCoinsShop* BuildCoinsShop() {
-  const Vector2 panel{900, 560};
+  const Vector2 panel{1160, 560};
   GameObject* root = MakeDialogRoot("SplashCoinShop", false);
   auto* shop = root->AddComponent<SplashCoinsShop>();
   shop->positionOnScene = {0, 0, kDialogZ};
@@ -107,7 +109,8 @@ SplashCoinsShop* BuildCoinsShop() {
   GameObject* content = Content(&root->transform(), panel, "header");
   Transform* ct = &content->transform();
   MakeKeyText("HeaderText", ct, TextPresets::GET_FREE_CRYSTALS, {0, panel.y / 100.f - 0.95f, 0.2f}, 1.0f);
-  shop->messageText = Engine::Ref(Text("NeedCrystalsNote", ct, "", {0, 0, 0.2f}, 0.9f, 800));
+  shop->messageText = Engine::Ref(Text("NeedCrystalsNote", ct, "", {0, 3.55f, 0.2f}, 0.6f, 800));
+  FillCoinsShopRow(shop, ct);
   shop->btn_x = Engine::Ref(CloseButton(ct, panel));
   AddOpenCloseAnimation(root, content);
   return shop;
@@ -178,6 +181,7 @@ template BtnSwitchLang* MakeButton<BtnSwitchLang>(const std::string&, Transform*
                                                   const std::string&);
 template UI::TooltipBtn* MakeButton<UI::TooltipBtn>(const std::string&, Transform*, const char*, Vector3,
                                                     const std::string&);
+template BtnBuy* MakeButton<BtnBuy>(const std::string&, Transform*, const char*, Vector3, const std::string&);
 
 void AddOpenCloseAnimation(GameObject* root, GameObject* content) {
   auto make = [content](const char* id, bool from) {

@@ -427,6 +427,14 @@ void BuildStopAdsOfferDialog(SplashController* registry, Transform* camera) {
   if (registry) registry->stopADSOffer = Ref<SplashBase>(offer);
 }
 
+void BuildPackOfferDialogs(SplashController* registry, Transform* camera) {
+  SplashStarterPack* starterPack = BuildStarterPack(camera);
+  SplashCarbonPack* carbonPack = BuildCarbonPack(camera);
+  if (!registry) return;
+  registry->splashStarterPack = Ref<SplashBase>(starterPack);
+  registry->splashCarbonPack = Ref<SplashBase>(carbonPack);
+}
+
 void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   UI::SplashSwitchLanguage* picker = BuildLanguagePicker(menuCamera);
   UI::SplashHelp* help = BuildHelp(menuCamera);

@@ -31,6 +31,9 @@ T* MakeMenuDialog(const std::string& name, SplashController::SplashNames id, Eng
 // withdrawal and the offer windows, bound into the registry.
 void BuildMenuDialogs(SplashController* registry, Engine::Transform* menuCamera);
 
+// The two pack offers alone, for the race scene, whose shop tiles lead to them.
+void BuildPackOfferDialogs(SplashController* registry, Engine::Transform* camera);
+
 // The stop-ads offer alone, for the race scene, whose build screen opens it after interstitials.
 void BuildStopAdsOfferDialog(SplashController* registry, Engine::Transform* camera);
 

@@ -298,6 +298,13 @@ BuildAreaUIView* BuildBuildScreen(GameObject* screenRoot, GameController* contro
     garage->transform().SetLocalScale(0.72f);
     auto* clear = MakeKeyButton<UI::SimpleBtn>("BtnClear", rt, "btn_red", {-9.7f, -0.6f, -1}, "BTN_CLEAR");
     clear->transform().SetLocalScale(0.72f);
+    auto* shop = MakeKeyButton<UI::SimpleBtn>("BtnShop", rt, "btn_green", {-9.7f, 3.4f, -1}, "BTN_SHOP");
+    shop->transform().SetLocalScale(0.72f);
+    TextMesh* mark = MakeText("ShopAvalibleFlag", &shop->transform(), "!", {1.9f, 0.6f, -0.1f}, 1.1f);
+    mark->SetColor(Color{1, 0.85f, 0.2f, 1});
+    mark->gameObject().SetActive(false);
+    controller->btnShop = Ref<UI::BaseButton>(Ref(shop));
+    controller->ShopAvalibleFlag = Ref(mark);
     controller->BtnGarage = Ref<UI::BaseButton>(Ref(garage));
     controller->BtnClear = Ref<UI::BaseButton>(Ref(clear));
     if (UI::BaseButton* play = controller->BtnPlay.get()) {

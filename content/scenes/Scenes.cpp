@@ -5,6 +5,7 @@
 #include "content/dialogs/MenuDialogs.h"
 #include "content/dialogs/ProgressionDialogs.h"
 #include "content/dialogs/RaceDialogs.h"
+#include "content/dialogs/ShopDialogs.h"
 #include "content/dialogs/StatisticsDialog.h"
 #include "content/lists/TrophyList.h"
 #include "content/parts/PartContent.h"
@@ -315,6 +316,8 @@ void BuildGame() {
   BuildStopAdsOfferDialog(registry, nullptr);
   BuildProgressionDialogs(registry);
   BuildGarageDialog(registry);
+  BuildShopDialogs(registry);
+  BuildPackOfferDialogs(registry, nullptr);
   BuildLockScreen(registry);
   BuildTutorialOverlays(registry);
   SceneSwitcher* switcher = MakeSceneSwitcher();

@@ -1,5 +1,7 @@
 #include "economy/offers/PackOffers.h"
 
+#include <algorithm>
+
 #include "core/profile/PrefsPresets.h"
 #include "core/time/GlobalTimeCounter.h"
 #include "economy/shop/PurchaseInfo.h"
@@ -67,7 +69,16 @@ void SplashForPack::CloseSplash() {
     SplashBase::CloseSplash();
 }
 
-void SplashForPack::ResetSubWinOfPlanes() { planes.clear(); }
+void SplashForPack::RemovePlane(PlaneGetEquipment* plane) {
+  planes.erase(std::remove(planes.begin(), planes.end(), plane), planes.end());
+}
+
+void SplashForPack::ResetSubWinOfPlanes() {
+  std::vector<PlaneGetEquipment*> tied;
+  tied.swap(planes);
+  for (PlaneGetEquipment* plane : tied)
+    if (plane) plane->ResetSubWin(PlaneGetEquipment::PlaneState::Purchased);
+}
 
 // ---- the starter pack --------------------------------------------------------------------------------
 CoreDataShop::PurchaseType SplashStarterPack::WithUpgradeEntry(float left) {

@@ -29,7 +29,9 @@ class SplashForPack : public SplashBase {
   std::vector<PlaneGetEquipment*> planes;
 
   void AddPlane(PlaneGetEquipment* plane) { planes.push_back(plane); }
-  // The tied tiles are let go (they show their items as owned once the shop has tiles).
+  // A tile that goes away leaves the list.
+  void RemovePlane(PlaneGetEquipment* plane);
+  // Every tied tile is let go and shows its item as owned.
   virtual void ResetSubWinOfPlanes();
   void AnimOpenSplash();
   void AnimCloseSplash();

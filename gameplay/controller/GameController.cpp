@@ -1,5 +1,7 @@
 #include "gameplay/controller/GameController.h"
 
+#include "economy/shop/ShopPages.h"
+
 #include <algorithm>
 
 #include "core/boot/SceneSwitcher.h"
@@ -513,8 +515,27 @@ void GameController::applicationActive(int state) {
 }
 
 void GameController::calculateMaxShopPurchase() {
-  // The shop's affordable counts come with the category shop; until then the mark stays hidden.
-  if (auto* flag = ShopAvalibleFlag.get()) flag->gameObject().SetActive(false);
+  // At the end of the frame, once the balance change that asked for it has settled.
+  StartCoroutine([](Engine::Ref<GameController> self) -> Engine::Routine {
+    co_await Engine::WaitForEndOfFrame{};
+    GameController* c = self.get();
+    if (!c) co_return;
+    SplashController* registry = SplashController::Instance();
+    auto* shop = registry ? dynamic_cast<SplashCategoryShop*>(registry->GetSplash(SplashNames::SplashCategoryShop)) : nullptr;
+    Engine::TextMesh* flag = c->ShopAvalibleFlag.get();
+    if (!flag) co_return;
+    if (!shop) {
+      flag->gameObject().SetActive(false);
+      co_return;
+    }
+    shop->CalculateCount();
+    const bool some = shop->equipAvailableCount != 0 || shop->partsAvailableCount != 0;
+    flag->gameObject().SetActive(some);
+    if (some) {
+      flag->SetText("!");
+      flag->Commit();
+    }
+  }(Engine::Ref<GameController>(this)));
 }
 
 }  // namespace DH
