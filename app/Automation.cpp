@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ProgressReport.h"
 #include "app/TextAudit.h"
 #include "core/state/CoreData.h"
 #include "ui/util/CurrencyItem.h"
@@ -452,6 +453,9 @@ std::string BuildReport(long long frames) {
     trophies[std::to_string(id)] = e;
   }
   r["trophies"] = trophies;
+  // The challenges' attempts and level states, and the Christmas collection.
+  r["challenges"] = ChallengesReport();
+  r["xmas_collection"] = XmasCollectionReport();
   r["texts"] = TextAuditReport();
   return r.dump(2) + "\n";
 }

@@ -1,0 +1,118 @@
+// The challenges through the game executable: the menu's challenges button opens the tier page,
+// whose first tier opens for a new player with its level buttons; level 1 starts day 1 in the
+// challenge mode with the attempts bar on the build screen; leaving the race from the pause
+// dialog costs an attempt, which the bar and the report show with the refill clock. With no
+// attempts left play opens the no-attempts window, which offers crystals only (no video is ever
+// ready) and whose purchase starts the run at once.
+#include <gtest/gtest.h>
+
+#include "platform/image.h"
+#include "platform/prefs.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/StoredProfile.h"
+#include "economy/currency/CurrencyManager.h"
+
+namespace DH::Testing {
+namespace {
+
+class ChallengePagesRun : public GameRunTest {
+ protected:
+  void Profile(int crystals, int attempts) {
+    WriteStoredProfile(dir, 1, [&] {
+      CurrencyManager::SetMoney(crystals, CurrencyType::CRYSTALS);
+      if (attempts >= 0) Engine::Prefs::SetInt("MoonAttempts", attempts);
+    });
+  }
+  void Keep(const std::string& shot, const std::string& name) const {
+    if (const char* keep = std::getenv("DH_SCREENSHOT_DIR"))
+      std::filesystem::copy_file(shot, std::filesystem::path(keep) / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+  // The menu after its first offer (the daily challenge) is put away, then the tier page.
+  static std::string ToTierPage() {
+    return "wait-scene MenuNew timeout 900\n"
+           "wait-object DailyChallengeOffer timeout 300\n"
+           "wait 30\n"
+           "press back\n"
+           "wait 60\n"
+           "tap DailyChallengesBtn\n"
+           "wait 120\n";
+  }
+};
+
+// The first level button of the first card: the upper left of the two rows of five.
+constexpr const char* kLevelOne = "tap 410 332\n";
+
+TEST_F(ChallengePagesRun, TheTierPageStartsDayOneAndLeavingTheRaceCostsAnAttempt) {
+  ASSERT_NO_FATAL_FAILURE(Profile(10, -1));
+  const std::string tier = (dir / "tier.png").string(), build = (dir / "build.png").string();
+  const std::string race = (dir / "race.png").string();
+  GameRunResult r = Play(ToTierPage() + "screenshot " + tier + "\n" + kLevelOne +
+                         "wait-scene Game timeout 900\n"
+                         "wait-state roverBuilderMenu timeout 900\n"
+                         "wait 60\n"
+                         "screenshot " + build + "\n"
+                         "tap BtnPlay\n"
+                         "wait-state gameRuning timeout 900\n"
+                         "wait 60\n"
+                         "screenshot " + race + "\n"
+                         "press back\n"
+                         "wait-object SplashPause timeout 300\n"
+                         "wait 30\n"
+                         "tap BtnMainMenu\n"
+                         "wait-scene MenuNew timeout 900\n"
+                         "wait 120\n");
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {tier, build, race}, rep));
+  Keep(tier, "tier_page.png");
+  Keep(build, "challenge_build.png");
+  Keep(race, "challenge_race.png");
+  EXPECT_EQ(rep["challenges"]["challenge"], 1) << rep["challenges"].dump();
+  EXPECT_EQ(rep["challenges"]["attempts"], 2) << rep["challenges"].dump();
+  EXPECT_GT(rep["challenges"]["next_attempt_in"].get<int>(), 0);
+  ASSERT_GE(rep["challenges"]["levels"].size(), 10u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(rep["challenges"]["levels"][i], "UNLOCKED") << i;
+  EXPECT_EQ(rep["challenges"]["levels"][10], "LOCKED");
+}
+
+TEST_F(ChallengePagesRun, WithoutAttemptsPlayOffersCrystalsOnlyAndBuyingStartsTheRun) {
+  ASSERT_NO_FATAL_FAILURE(Profile(10, 0));
+  const std::string window = (dir / "no_attempts.png").string();
+  GameRunResult r = Play(ToTierPage() + kLevelOne +
+                         "wait-scene Game timeout 900\n"
+                         "wait-state roverBuilderMenu timeout 900\n"
+                         "wait 60\n"
+                         "tap BtnPlay\n"
+                         "wait-object SplashNoDailyLives timeout 300\n"
+                         "wait 60\n"
+                         "screenshot " + window + "\n"
+                         "tap BtnPay\n"
+                         "wait-state gameRuning timeout 900\n"
+                         "wait 30\n");
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {window}, rep));
+  Keep(window, "no_attempts_window.png");
+  EXPECT_EQ(rep["state"], "gameRuning") << "the purchase starts the run without another press of play";
+  EXPECT_EQ(rep["currencies"]["CRYSTALS"], 7) << "the day's first purchase: 3 attempts for 3 crystals";
+  EXPECT_EQ(rep["challenges"]["attempts"], 3);
+  EXPECT_EQ(rep["challenges"]["bought_today"], 1);
+  EXPECT_EQ(rep["dialog"], "");
+  // Only the pay button, in the middle of the window: nothing of the video button's yellow
+  // where it would stand.
+  std::optional<Engine::RgbaImage> image = Engine::Png::Read(window);
+  ASSERT_TRUE(image);
+  auto yellowish = [&](int x, int y) {
+    const Engine::Rgba8 p = image->At(x, y);
+    return p.r > 200 && p.g > 150 && p.b < 100;
+  };
+  auto greenish = [&](int x, int y) {
+    const Engine::Rgba8 p = image->At(x, y);
+    return p.g > 150 && p.r < 120 && p.b < 120;
+  };
+  EXPECT_TRUE(greenish(640, 505)) << "the pay button stands centred";
+  EXPECT_FALSE(yellowish(790, 505)) << "no video button";
+  EXPECT_FALSE(greenish(490, 505)) << "the pay button left its place beside the video button";
+}
+
+}  // namespace
+}  // namespace DH::Testing
