@@ -1,5 +1,6 @@
 #include "content/scenes/ChallengeScreens.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/dialogs/Dialogs.h"
@@ -118,7 +119,7 @@ constexpr XmasPartSlot::SlotType kPart = XmasPartSlot::SlotType::Part;
 constexpr XmasPartSlot::SlotType kItem = XmasPartSlot::SlotType::Equipments;
 // The collection: the snowmobile's parts, the Christmas parts and the pilots' Christmas outfits.
 // Driving parts (wheels, tracks, batteries) are the useful ones; the track, the Christmas battery
-// and the Santa outfit are rare.
+// and the Santa helmet and coat are rare.
 const std::vector<std::vector<XmasSlotEntry>>& XmasSlotTable() {
   static const std::vector<std::vector<XmasSlotEntry>> table = {
       {{static_cast<int>(PT::box_snowmobile), kPart, 2, false, false},
@@ -135,10 +136,10 @@ const std::vector<std::vector<XmasSlotEntry>>& XmasSlotTable() {
       {{XmasCollection::XMAS2016_SNOWMOBILE_CABIN, kItem, 1, false, false},
        {225, kItem, 1, true, false},
        {224, kItem, 1, true, false},
-       {190, kItem, 1, true, false},
+       {521, kItem, 1, false, false},
        {527, kItem, 1, false, false},
        {523, kItem, 1, false, false},
-       {487, kItem, 1, false, false}},
+       {525, kItem, 1, false, false}},
   };
   return table;
 }
@@ -176,11 +177,13 @@ XmasPartSlot* BuildXmasSlot(Transform* group, const XmasSlotEntry& e, Vector3 po
   if (e.type == kPart) {
     const PartKindData* kind = PartContent::Find(static_cast<PT>(e.id));
     icon->SetSprite(PartContent::Sprites(), kind ? kind->spriteId : -1);
-    iconGo->transform().SetLocalScale(0.9f);
   } else {
     icon->SetSprite(HeroSprites(), CollectionItemPicture(e.id));
-    iconGo->transform().SetLocalScale(0.8f);
   }
+  // Every picture fits the slot, whatever the size it is drawn at on a rover or a pilot.
+  const Vector2 size = icon->WorldSize();
+  const float longest = std::max(size.x, size.y);
+  if (longest > 0) iconGo->transform().SetLocalScale(std::min(1.3f / longest, 2.0f));
   if (e.rare) ChallengeSprite("Rare", t, "title_star", {-0.62f, 0.62f, -0.1f})->transform().SetLocalScale(0.5f);
   slot->iconCollected = Ref(&ChallengeSprite("Tick", t, "slot_tick", {0.62f, -0.62f, -0.1f})->gameObject());
   TextMesh* number = MakeText("Count", t, "", {0.55f, -0.6f, -0.12f}, 0.5f);

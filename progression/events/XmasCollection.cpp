@@ -240,6 +240,18 @@ void XmasBox::Awake() {
   switcher.objects.clear();
   switcher.AddObject(buyBtnGet.get());
   switcher.AddObject(buyBtnConst.get());
+  // The pages of the menu stay enabled while they are out of view: the box of the collection page
+  // looks again, and offers what is due, whenever its page has come into view.
+  if (!linking())
+    if (DH2::Page* p = page.get()) {
+      Engine::Ref<XmasBox> self(this);
+      p->OnComeInEnd = [self] {
+        XmasBox* box = self.get();
+        if (!box || !box->gameObject().activeInHierarchy()) return;
+        box->updateView();
+        box->showSplash();
+      };
+    }
 }
 
 void XmasBox::OnEnable() {
@@ -374,7 +386,8 @@ void XmasBox::showSplash() {
   if (!freeTokens && id == -1) return;
   SplashController* registry = SplashController::Instance();
   auto* dialog = registry ? dynamic_cast<SplashGift*>(registry->splashGift.get()) : nullptr;
-  if (!dialog) return;
+  // Shown once: the box's page may come in and wake the box in the same moment.
+  if (!dialog || dialog->gameObject().activeSelf()) return;
   dialog->Clear();
   if (freeTokens)
     dialog->AddFirst(SplashGift::Gift(kFreeTokensSprite, TextPresets::Get("XMAS2016_COME_EVERYDAY_FOR_FREE_TOKENS"),

@@ -139,9 +139,9 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   std::vector<std::string> keys;
   for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"coupons", "currencies", "dialog", "experience", "frames", "level", "levels",
-                                             "message", "mode", "player_level", "scene", "spins", "state", "texts",
-                                             "trophies"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"challenges", "coupons", "currencies", "dialog", "experience", "frames",
+                                             "level", "levels", "message", "mode", "player_level", "scene", "spins",
+                                             "state", "texts", "trophies", "xmas_collection"}));
   EXPECT_EQ(rep["scene"], "MainLoader");
   EXPECT_GE(rep["frames"], 5);
   EXPECT_EQ(rep["state"], "none");

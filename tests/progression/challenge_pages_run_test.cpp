@@ -46,7 +46,7 @@ constexpr const char* kLevelOne = "tap 410 332\n";
 TEST_F(ChallengePagesRun, TheTierPageStartsDayOneAndLeavingTheRaceCostsAnAttempt) {
   ASSERT_NO_FATAL_FAILURE(Profile(10, -1));
   const std::string tier = (dir / "tier.png").string(), build = (dir / "build.png").string();
-  const std::string race = (dir / "race.png").string();
+  const std::string race = (dir / "race.png").string(), restarted = (dir / "restarted.png").string();
   GameRunResult r = Play(ToTierPage() + "screenshot " + tier + "\n" + kLevelOne +
                          "wait-scene Game timeout 900\n"
                          "wait-state roverBuilderMenu timeout 900\n"
@@ -59,20 +59,47 @@ TEST_F(ChallengePagesRun, TheTierPageStartsDayOneAndLeavingTheRaceCostsAnAttempt
                          "press back\n"
                          "wait-object SplashPause timeout 300\n"
                          "wait 30\n"
+                         "tap BtnRestart\n"
+                         "wait-state roverBuilderMenu timeout 900\n"
+                         "wait 30\n"
+                         "tap BtnPlay\n"
+                         "wait-state gameRuning timeout 900\n"
+                         "wait 90\n"
+                         "screenshot " + restarted + "\n"
+                         "press back\n"
+                         "wait-object SplashPause timeout 300\n"
+                         "wait 30\n"
                          "tap BtnMainMenu\n"
                          "wait-scene MenuNew timeout 900\n"
                          "wait 120\n");
   nlohmann::json rep;
-  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {tier, build, race}, rep));
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {tier, build, race, restarted}, rep));
   Keep(tier, "tier_page.png");
   Keep(build, "challenge_build.png");
   Keep(race, "challenge_race.png");
+  Keep(restarted, "challenge_race_restarted.png");
   EXPECT_EQ(rep["challenges"]["challenge"], 1) << rep["challenges"].dump();
-  EXPECT_EQ(rep["challenges"]["attempts"], 2) << rep["challenges"].dump();
+  // The restart from the pause dialog and the way back to the menu cost one attempt each.
+  EXPECT_EQ(rep["challenges"]["attempts"], 1) << rep["challenges"].dump();
   EXPECT_GT(rep["challenges"]["next_attempt_in"].get<int>(), 0);
   ASSERT_GE(rep["challenges"]["levels"].size(), 10u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(rep["challenges"]["levels"][i], "UNLOCKED") << i;
   EXPECT_EQ(rep["challenges"]["levels"][10], "LOCKED");
+
+  // The race screen's attempts bar: with all three attempts no clock, after the restart's spent
+  // attempt the time to the next one beside the count, on the same bar.
+  std::optional<Engine::RgbaImage> full = Engine::Png::Read(race), spent = Engine::Png::Read(restarted);
+  ASSERT_TRUE(full && spent);
+  EXPECT_LT(ChangedShare(*full, *spent, 24, 180, 56, 212), 0.05f) << "the icon stays where it was";
+  EXPECT_GT(ChangedShare(*full, *spent, 100, 180, 230, 212), 0.08f) << "the clock and its time appear";
+  // The tier page: ten open level buttons of the tier's blue, on the dark card.
+  std::optional<Engine::RgbaImage> page = Engine::Png::Read(tier);
+  ASSERT_TRUE(page);
+  for (int i = 0; i < 10; ++i) {
+    const Engine::Rgba8 p = page->At(345 + (i % 5) * 126, 290 + (i / 5) * 126);
+    EXPECT_GT(int(p.b), 150) << "button " << i + 1 << " is open";
+    EXPECT_LT(int(p.r), 90) << "button " << i + 1;
+  }
 }
 
 TEST_F(ChallengePagesRun, WithoutAttemptsPlayOffersCrystalsOnlyAndBuyingStartsTheRun) {
