@@ -11,6 +11,7 @@
 #include "tests/support/GameRun.h"
 #include "tests/support/StoredProfile.h"
 #include "economy/currency/CurrencyManager.h"
+#include "progression/modes/ChallengeData.h"
 
 namespace DH::Testing {
 namespace {
@@ -139,6 +140,42 @@ TEST_F(ChallengePagesRun, WithoutAttemptsPlayOffersCrystalsOnlyAndBuyingStartsTh
   EXPECT_TRUE(greenish(640, 505)) << "the pay button stands centred";
   EXPECT_FALSE(yellowish(790, 505)) << "no video button";
   EXPECT_FALSE(greenish(490, 505)) << "the pay button left its place beside the video button";
+}
+
+// Stored values out of their bounds: a negative attempts count reads as 0 (play opens the
+// no-attempts window), and a level list shorter than the days is read as far as it goes, the
+// rest locked; the open start of tier 1 opens the whole tier, and no later tier.
+TEST_F(ChallengePagesRun, AStoredNegativeCountAndAShortLevelListReadAsFarAsTheyGo) {
+  ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir, 1, [] {
+    Engine::Prefs::SetInt("MoonAttempts", -4);
+    ChallengeData stored("Moon");
+    stored.setLevelsStatus({ChallengeStatus::COMPLETED, ChallengeStatus::UNLOCKED});
+  }));
+  const std::string tier = (dir / "tier.png").string();
+  GameRunResult r = Play(ToTierPage() + "wait 60\nscreenshot " + tier + "\n" + kLevelOne +
+                         "wait-scene Game timeout 900\n"
+                         "wait-state roverBuilderMenu timeout 900\n"
+                         "wait 30\n"
+                         "tap BtnPlay\n"
+                         "wait-object SplashNoDailyLives timeout 300\n"
+                         "wait 30\n");
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {tier}, rep));
+  Keep(tier, "tier_page_short_list.png");
+  EXPECT_EQ(rep["challenges"]["attempts"], 0);
+  EXPECT_EQ(rep["dialog"], "SplashNoDailyLives");
+  const auto& levels = rep["challenges"]["levels"];
+  ASSERT_GE(levels.size(), 60u) << "one state per day";
+  EXPECT_EQ(levels[0], "COMPLETED");
+  for (std::size_t i = 1; i < 10; ++i) EXPECT_EQ(levels[i], "UNLOCKED") << i;
+  for (std::size_t i = 10; i < levels.size(); ++i) EXPECT_EQ(levels[i], "LOCKED") << i;
+  // Level 1 carries its completed mark (green), level 2 is plain open blue.
+  std::optional<Engine::RgbaImage> page = Engine::Png::Read(tier);
+  ASSERT_TRUE(page);
+  const Engine::Rgba8 mark = page->At(421, 295), open = page->At(471, 295);
+  EXPECT_GT(int(mark.g), 150) << "level 1's completed mark";
+  EXPECT_LT(int(mark.b), 120);
+  EXPECT_GT(int(open.b), 150) << "level 2 is open";
 }
 
 }  // namespace
