@@ -8,6 +8,7 @@
 #include "core/state/LevelData.h"
 #include "ui/util/CameraConfig.h"
 #include "core/state/LevelParam.h"
+#include "economy/CoreDataShop.h"
 #include "platform/render.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
