@@ -30,12 +30,13 @@ class ChallengePagesRun : public GameRunTest {
                                  std::filesystem::copy_options::overwrite_existing);
   }
   // The menu after its first offer (the daily challenge) is put away, then the tier page.
-  static std::string ToTierPage() {
+  static std::string ToTierPage(const std::string& menuShot = "") {
     return "wait-scene MenuNew timeout 900\n"
            "wait-object DailyChallengeOffer timeout 300\n"
            "wait 30\n"
            "press back\n"
-           "wait 60\n"
+           "wait 60\n" +
+           (menuShot.empty() ? std::string() : "screenshot " + menuShot + "\n") +
            "tap DailyChallengesBtn\n"
            "wait 120\n";
   }
@@ -48,7 +49,8 @@ TEST_F(ChallengePagesRun, TheTierPageStartsDayOneAndLeavingTheRaceCostsAnAttempt
   ASSERT_NO_FATAL_FAILURE(Profile(10, -1));
   const std::string tier = (dir / "tier.png").string(), build = (dir / "build.png").string();
   const std::string race = (dir / "race.png").string(), restarted = (dir / "restarted.png").string();
-  GameRunResult r = Play(ToTierPage() + "screenshot " + tier + "\n" + kLevelOne +
+  const std::string menu = (dir / "menu.png").string();
+  GameRunResult r = Play(ToTierPage(menu) + "screenshot " + tier + "\n" + kLevelOne +
                          "wait-scene Game timeout 900\n"
                          "wait-state roverBuilderMenu timeout 900\n"
                          "wait 60\n"
@@ -74,7 +76,8 @@ TEST_F(ChallengePagesRun, TheTierPageStartsDayOneAndLeavingTheRaceCostsAnAttempt
                          "wait-scene MenuNew timeout 900\n"
                          "wait 120\n");
   nlohmann::json rep;
-  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {tier, build, race, restarted}, rep));
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {menu, tier, build, race, restarted}, rep));
+  Keep(menu, "menu_daily_button.png");
   Keep(tier, "tier_page.png");
   Keep(build, "challenge_build.png");
   Keep(race, "challenge_race.png");
