@@ -114,7 +114,7 @@ struct XmasSlotEntry {
   bool rare;
   bool useful;
 };
-using PT = CoreDataShop::PartType;
+using XmasPT = CoreDataShop::PartType;
 constexpr XmasPartSlot::SlotType kPart = XmasPartSlot::SlotType::Part;
 constexpr XmasPartSlot::SlotType kItem = XmasPartSlot::SlotType::Equipments;
 // The collection: the snowmobile's parts, the Christmas parts and the pilots' Christmas outfits.
@@ -122,17 +122,17 @@ constexpr XmasPartSlot::SlotType kItem = XmasPartSlot::SlotType::Equipments;
 // and the Santa helmet and coat are rare.
 const std::vector<std::vector<XmasSlotEntry>>& XmasSlotTable() {
   static const std::vector<std::vector<XmasSlotEntry>> table = {
-      {{static_cast<int>(PT::box_snowmobile), kPart, 2, false, false},
-       {static_cast<int>(PT::corner_snowmobile), kPart, 2, false, false},
-       {static_cast<int>(PT::corner2_snowmobile), kPart, 2, false, false},
-       {static_cast<int>(PT::corner_snowmobile_windshield), kPart, 1, false, false},
-       {static_cast<int>(PT::wheel_ski_snowmobile), kPart, 2, false, true},
-       {static_cast<int>(PT::wheel_track_snowmobile), kPart, 1, true, true},
-       {static_cast<int>(PT::battery_snowmobile), kPart, 1, false, true}},
-      {{static_cast<int>(PT::box_spXmas), kPart, 2, false, false},
-       {static_cast<int>(PT::corner_spXmas), kPart, 2, false, false},
-       {static_cast<int>(PT::wheel_spXmas), kPart, 2, false, true},
-       {static_cast<int>(PT::battery_spXmas), kPart, 1, true, true}},
+      {{static_cast<int>(XmasPT::box_snowmobile), kPart, 2, false, false},
+       {static_cast<int>(XmasPT::corner_snowmobile), kPart, 2, false, false},
+       {static_cast<int>(XmasPT::corner2_snowmobile), kPart, 2, false, false},
+       {static_cast<int>(XmasPT::corner_snowmobile_windshield), kPart, 1, false, false},
+       {static_cast<int>(XmasPT::wheel_ski_snowmobile), kPart, 2, false, true},
+       {static_cast<int>(XmasPT::wheel_track_snowmobile), kPart, 1, true, true},
+       {static_cast<int>(XmasPT::battery_snowmobile), kPart, 1, false, true}},
+      {{static_cast<int>(XmasPT::box_spXmas), kPart, 2, false, false},
+       {static_cast<int>(XmasPT::corner_spXmas), kPart, 2, false, false},
+       {static_cast<int>(XmasPT::wheel_spXmas), kPart, 2, false, true},
+       {static_cast<int>(XmasPT::battery_spXmas), kPart, 1, true, true}},
       {{XmasCollection::XMAS2016_SNOWMOBILE_CABIN, kItem, 1, false, false},
        {225, kItem, 1, true, false},
        {224, kItem, 1, true, false},
@@ -175,7 +175,7 @@ XmasPartSlot* BuildXmasSlot(Transform* group, const XmasSlotEntry& e, Vector3 po
   iconGo->transform().SetLocalPosition({0, 0, 0});
   auto* icon = iconGo->AddComponent<SpriteRenderer>();
   if (e.type == kPart) {
-    const PartKindData* kind = PartContent::Find(static_cast<PT>(e.id));
+    const PartKindData* kind = PartContent::Find(static_cast<XmasPT>(e.id));
     icon->SetSprite(PartContent::Sprites(), kind ? kind->spriteId : -1);
   } else {
     icon->SetSprite(HeroSprites(), CollectionItemPicture(e.id));

@@ -118,6 +118,13 @@ TEST_F(XmasCollectionRun, TheFirstBoxIsFreeAndHoldsTheCabinAndTheCollectionKeeps
   EXPECT_EQ(rep["xmas_collection"]["items"], 25);
   EXPECT_EQ(rep["currencies"]["TOKENS"], 45) << "the first box is free";
   EXPECT_EQ(rep["dialog"], "");
+  EXPECT_TRUE(rep["texts"]["overflow"].empty()) << rep["texts"]["overflow"].dump();
+  // The cabin's slot shows the collected green, the next item's slot the plain dark one.
+  std::optional<Engine::RgbaImage> page = Engine::Png::Read(collection.string());
+  ASSERT_TRUE(page);
+  const Engine::Rgba8 owned = page->At(104, 465), missing = page->At(214, 465);
+  EXPECT_GT(int(owned.g), 140) << "collected";
+  EXPECT_LT(int(missing.g), 90) << "not yet collected";
 
   // A second run: the cabin is kept, and the box now draws from the pool for 40 tokens.
   rep = Run("wait-scene MenuNew timeout 900\n"

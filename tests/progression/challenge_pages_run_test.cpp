@@ -83,6 +83,7 @@ TEST_F(ChallengePagesRun, TheTierPageStartsDayOneAndLeavingTheRaceCostsAnAttempt
   Keep(race, "challenge_race.png");
   Keep(restarted, "challenge_race_restarted.png");
   EXPECT_EQ(rep["challenges"]["challenge"], 1) << rep["challenges"].dump();
+  EXPECT_TRUE(rep["texts"]["overflow"].empty()) << rep["texts"]["overflow"].dump();
   // The restart from the pause dialog and the way back to the menu cost one attempt each.
   EXPECT_EQ(rep["challenges"]["attempts"], 1) << rep["challenges"].dump();
   EXPECT_GT(rep["challenges"]["next_attempt_in"].get<int>(), 0);
@@ -128,6 +129,8 @@ TEST_F(ChallengePagesRun, WithoutAttemptsPlayOffersCrystalsOnlyAndBuyingStartsTh
   EXPECT_EQ(rep["challenges"]["attempts"], 3);
   EXPECT_EQ(rep["challenges"]["bought_today"], 1);
   EXPECT_EQ(rep["dialog"], "");
+  EXPECT_TRUE(rep["texts"]["overflow"].empty()) << rep["texts"]["overflow"].dump();
+  EXPECT_TRUE(rep["texts"]["shown_missing"].empty()) << rep["texts"]["shown_missing"].dump();
   // Only the pay button, in the middle of the window: nothing of the video button's yellow
   // where it would stand.
   std::optional<Engine::RgbaImage> image = Engine::Png::Read(window);
