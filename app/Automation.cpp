@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ProgressReport.h"
 #include "app/TextAudit.h"
 #include "core/state/CoreData.h"
 #include "core/profile/PrefsPresets.h"
@@ -492,6 +493,9 @@ std::string BuildReport(long long frames) {
     xmas["Xmas2016Timer"] = timer;
     r["xmas"] = xmas;
   }
+  // The challenges' attempts and level states, and the Christmas collection.
+  r["challenges"] = ChallengesReport();
+  r["xmas_collection"] = XmasCollectionReport();
   r["texts"] = TextAuditReport();
   return r.dump(2) + "\n";
 }

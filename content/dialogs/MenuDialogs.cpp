@@ -22,6 +22,7 @@
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "progression/modes/DailyChallengeOffer.h"
+#include "progression/modes/NoDailyLivesMessage.h"
 #include "progression/trophies/BigfootOffer.h"
 #include "sync/coupons/SplashCouponReward.h"
 #include "ui/dialogs/SplashBase.h"
@@ -63,6 +64,9 @@ T* MakeMenuDialog(const std::string& name, SplashController::SplashNames id, Tra
         "BtnX", frame.content, "btn_close", {panelPixels.x / 100.f - 0.5f, panelPixels.y / 100.f - 0.5f, 0.1f}, "X"));
   return dialog;
 }
+// The race scene's no-attempts window is framed as the menu's windows are.
+template NoDailyLivesMessage* MakeMenuDialog<NoDailyLivesMessage>(const std::string&, SplashController::SplashNames,
+                                                                  Transform*, Vector2, bool, MenuDialogFrame&);
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "content/scenes/ChallengeScreens.h"
 #include "content/scenes/MenuScreens.h"
 
 #include <algorithm>
@@ -219,6 +220,7 @@ void BuildMainMenuCarousel(DH2::Page* main) {
   carousel->ScrollLeftBtn = Ref(left);
   carousel->ScrollRightBtn = Ref(right);
   carousel->ChallengesBtn = Ref(byName["ChallengesBtn"]);
+  AttachDailyButtonController(byName["ChallengesBtn"]);
   carousel->DailyChallengesBtn = Ref(byName["DailyChallengesBtn"]);
   carousel->TrophiesBtn = Ref(byName["TrophiesBtn"]);
   carousel->MinigamesBtn = Ref(byName["MinigamesBtn"]);

@@ -3,6 +3,7 @@
 #include "content/audio/AudioContent.h"
 #include "content/dialogs/Dialogs.h"
 #include "content/dialogs/MenuDialogs.h"
+#include "content/scenes/ChallengeScreens.h"
 #include "content/dialogs/ProgressionDialogs.h"
 #include "content/dialogs/RaceDialogs.h"
 #include "content/dialogs/ShopDialogs.h"
@@ -315,6 +316,7 @@ void BuildGame() {
   BuildPauseDialog(registry);
   BuildStopAdsOfferDialog(registry, nullptr);
   BuildProgressionDialogs(registry);
+  BuildNoAttemptsWindow(registry);
   BuildGarageDialog(registry);
   BuildShopDialogs(registry);
   BuildPackOfferDialogs(registry, nullptr);
@@ -411,6 +413,10 @@ void BuildGame() {
   modeManager->ChallengeMission.DayMesh = Engine::Ref(dayMesh);
   modeManager->ChallengeMission.LockConstructZoneCollider = Engine::Ref(lock);
   modeManager->ChallengeMission.ObjectForDaily = {Engine::Ref(mission), Engine::Ref(lock)};
+  // The attempts: on the mission panel and, in a challenge race, on the race screen.
+  BuildAttemptsBars(modeManager, &mission->transform(), &raceScreen->transform());
+  SetLayerDeep(mission, kUiLayer);
+  SetLayerDeep(raceScreen, kUiLayer);
   // Last of the mode objects: it hands its enable to the mode once the panel is bound.
   CreateGameObject("ChallengeMissions")->AddComponent<ChallengeMissions>();
 
@@ -455,6 +461,10 @@ void BuildMenuScene() {
   CreateGameObject("MainMenuController")->AddComponent<MainMenuController>();
   MenuPagesBuilt pages = BuildMenuPages(&camera->transform());
   if (pages.pages) BuildTrophyList(pages.pages->TrophyMenu.get());
+  if (pages.pages) {
+    BuildChallengeTierPage(pages.pages->TiersOfChallengesMenu.get());
+    BuildXmasCollectionPage(pages.pages->XmasCollection.get(), pages.pages->XmasEvent.get());
+  }
 }
 
 void RegisterScenes() {

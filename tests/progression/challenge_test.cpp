@@ -32,6 +32,8 @@
 #include "progression/modes/ChallengeData.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "tests/support/ProgressionFixture.h"
+#include "ui/dialogs/SplashBase.h"
+#include "ui/dialogs/SplashController.h"
 #include "ui/presets/Presets.h"
 
 namespace DH::Testing {
@@ -184,8 +186,7 @@ TEST_F(ChallengeTest, AttemptsComeBackOnTheRefillTimerAndWithNoneLeftNoRunStarts
   seconds(period + 5);
   EXPECT_EQ(Data().Attempts(), 3) << "no attempt beyond the maximum";
 
-  // With no attempt the play button asks for the no-attempts window and no run starts. (The
-  // window itself is not among this build's dialogs yet: the registry is asked for it.)
+  // With no attempt the play button opens the no-attempts window and no run starts.
   Data().setAttempts(0);
   StartDay(Moon(), 1);
   Engine::Log::Capture cap;
@@ -193,7 +194,10 @@ TEST_F(ChallengeTest, AttemptsComeBackOnTheRefillTimerAndWithNoneLeftNoRunStarts
   Run(60);
   EXPECT_NE(CoreData::gameState(), GS::startGame);
   EXPECT_NE(CoreData::gameState(), GS::gameRuning);
-  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Warning, "SplashNoDailyLives")) << "the no-attempts window is asked for";
+  SplashBase* top = SplashController::Instance() ? SplashController::Instance()->GetTopSplash() : nullptr;
+  ASSERT_NE(top, nullptr) << "the no-attempts window opens";
+  EXPECT_EQ(top->splashName, SplashController::SplashNames::SplashNoDailyLives);
+  EXPECT_FALSE(cap.Contains(Engine::LogLevel::Warning, "SplashNoDailyLives")) << "the race scene holds the window";
   EXPECT_EQ(Data().Attempts(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "economy/CoreDataShop.h"
 #include "ui/util/CameraConfig.h"
 #include "core/state/LevelParam.h"
+#include "economy/CoreDataShop.h"
 #include "platform/render.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
