@@ -7,6 +7,7 @@
 #include "content/lists/CardLists.h"
 #include "content/scenes/MenuBackground.h"
 #include "content/scenes/MenuScreens.h"
+#include "content/scenes/MiniGamesScreens.h"
 #include "content/scenes/Scenes.h"
 #include "economy/bars/MoneyBar.h"
 #include "ui/util/CameraConfig.h"
@@ -209,6 +210,7 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   BuildMenuParallax(pages->MainMenu.get());
   BuildPlanetsPage(pages->PlayMenu.get());
   BuildSettingsPage(pages->Settings.get());
+  BuildMiniGamesPages(pages);
 
   GameObject* nav = CreateGameObject("PageController");
   built.controller = Engine::Ref(nav->AddComponent<DH2::PageController>());

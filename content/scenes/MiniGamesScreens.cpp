@@ -1,0 +1,221 @@
+#include "content/scenes/MiniGamesScreens.h"
+
+#include <cmath>
+#include <string>
+
+#include "content/dialogs/Dialogs.h"
+#include "content/parts/PartContent.h"
+#include "content/parts/PilotContent.h"
+#include "content/scenes/MenuPages.h"
+#include "content/scenes/Scenes.h"
+#include "economy/CoreDataShop.h"
+#include "economy/data/PartData.h"
+#include "minigames/roulette/MiniGames.h"
+#include "minigames/roulette/RouletteResult.h"
+#include "minigames/roulette/Sectors.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/sprites.h"
+#include "platform/text.h"
+#include "ui/pages/PageController.h"
+#include "ui/text/ShadowTextMesh.h"
+#include "ui/util/CameraConfig.h"
+#include "ui/widgets/Buttons.h"
+
+namespace DH::Content {
+
+using namespace Engine;
+using MiniGame::MiniGames;
+using MiniGame::RouletteResult;
+
+namespace {
+
+std::shared_ptr<SpriteCollection> MiniGameSprites() {
+  return SpriteTable("minigames", "Art/minigame_sprites", "Content.MiniGameSprites");
+}
+
+SpriteRenderer* GameSprite(const std::string& name, Transform* parent, int id, Vector3 pos, Vector2 pixels = {0, 0}) {
+  return MakeSheetSprite(name, parent, MiniGameSprites(), id, pos, Color{}, pixels);
+}
+
+// The wheel's sectors in order from the top, clockwise: the kind of each; its amount is the
+// sector table's.
+constexpr const char* kSectorKinds[MiniGame::Sectors::NUMBER_OF_SECTORS] = {
+    "Jackpot", "Crystal", "Coins", "NewPart", "Coins", "Crystal", "Attempts", "Coins",
+    "Coins",   "Crystal", "Clothes", "Crystal", "Coins", "UpgradePart", "Coins", "Coins"};
+
+int WedgeSprite(const std::string& kind, int index) {
+  if (kind == "Jackpot") return 133;
+  if (kind == "NewPart" || kind == "UpgradePart" || kind == "Clothes" || kind == "Attempts") return 142;
+  return index % 2 == 0 ? 131 : 132;
+}
+
+// An item is shown by the picture it puts on the figure's most telling slot.
+int EquipmentPicture(int equipmentId) {
+  auto& all = CoreDataShop::AllEquipComplect();
+  auto it = all.find(equipmentId);
+  if (it == all.end() || !it->second) return -1;
+  const auto& slots = it->second->Parts;
+  for (EquipmentElementType slot : {EquipmentElementType::hero_head, EquipmentElementType::hero_cockpit,
+                                    EquipmentElementType::hero_torso, EquipmentElementType::hero_top,
+                                    EquipmentElementType::hero_bottom})
+    if (auto found = slots.find(slot); found != slots.end()) return found->second;
+  return -1;
+}
+
+// The wheel: 16 wedges about the hub, sector i at i x 22.5 degrees clockwise from the top, so
+// turning the wheel to i x 22.5 degrees brings it under the pointer.
+Transform* BuildWheel(Transform* parent, Vector3 centre, float radius) {
+  GameObject* wheelRoot = CreateGameObject("RouletteWheel", parent);
+  wheelRoot->transform().SetLocalPosition(centre);
+  GameSprite("Rim", &wheelRoot->transform(), 130, {0, 0, 0.3f}, {radius * 2 * 50 + 24, radius * 2 * 50 + 24});
+  GameObject* spinning = CreateGameObject("SpinningPart", &wheelRoot->transform());
+  const float wedgeHeight = radius * 0.96f;
+  const float wedgeWidth = 2 * wedgeHeight * std::tan(3.14159265f / 16) * 1.02f;
+  for (int i = 0; i < MiniGame::Sectors::NUMBER_OF_SECTORS; ++i) {
+    const std::string kind = kSectorKinds[i];
+    GameObject* sector = CreateGameObject("Sector_" + std::to_string(i + 1) + "_" + kind, &spinning->transform());
+    sector->transform().SetLocalRotation(-22.5f * i);
+    // The amount's text is the sector's first child, read along the radius.
+    TextMesh* amount = MakeText("Amount", &sector->transform(), "", {0, radius * 0.62f, -0.05f}, 0.42f);
+    amount->transform().SetLocalRotation(90);
+    AddShadow(amount);
+    SpriteRenderer* wedge = GameSprite("Wedge", &sector->transform(), WedgeSprite(kind, i),
+                                       {0, wedgeHeight / 2, 0.1f}, {wedgeWidth * 50, wedgeHeight * 50});
+    wedge->transform().SetLocalRotation(180);
+    if (kind == "NewPart" || kind == "UpgradePart" || kind == "Clothes" || kind == "Attempts") {
+      const char* glyph = kind == "NewPart" ? "+" : kind == "UpgradePart" ? "^" : kind == "Clothes" ? "*" : "x10";
+      TextMesh* mark = MakeText("Mark", &sector->transform(), glyph, {0, radius * 0.66f, -0.05f}, 0.5f);
+      mark->transform().SetLocalRotation(90);
+    }
+  }
+  GameSprite("Hub", &wheelRoot->transform(), 135, {0, 0, -0.1f});
+  SpriteRenderer* pointer = GameSprite("Pointer", &wheelRoot->transform(), 134, {0, radius + 0.25f, -0.2f});
+  pointer->transform().SetLocalRotation(180);
+  return &spinning->transform();
+}
+
+// A ring of `count` lamps of radius `r` around `centre`, the first at the top, clockwise.
+Transform* BuildLampRing(const std::string& name, Transform* parent, Vector3 centre, float r, int count) {
+  GameObject* ring = CreateGameObject(name, parent);
+  ring->transform().SetLocalPosition(centre);
+  for (int i = 0; i < count; ++i) {
+    const float a = 3.14159265f / 2 - 2 * 3.14159265f * i / count;
+    GameSprite("Lamp" + std::to_string(i), &ring->transform(), 105, {r * std::cos(a), r * std::sin(a), 0});
+  }
+  return &ring->transform();
+}
+
+RouletteResult* BuildResultPanel(Transform* parent, Vector3 centre) {
+  GameObject* root = CreateGameObject("RouletteResult", parent);
+  root->transform().SetLocalPosition(centre);
+  Transform* t = &root->transform();
+  GameSprite("Panel", t, 138, {0, 0, 0.2f});
+  auto* background = root->AddComponent<UICollider>();
+  background->SetSize({11.2f, 8.4f, 0.1f});
+  auto* r = root->AddComponent<RouletteResult>();
+  r->backgroundCollider = Ref(background);
+  GameObject* part = CreateGameObject("PlanePartContainer", t);
+  r->planePartContainer = Ref(part);
+  r->partIcon = Ref(MakeSheetSprite("PartIcon", &part->transform(), PartContent::Sprites(), -1, {0, 1.0f, 0}));
+  r->titleText = Ref(AddShadow(MakeText("Title", &part->transform(), "", {0, 3.0f, -0.05f}, 0.9f)));
+  r->titleTextWidth = 9.5f;
+  r->infoText = Ref(AddShadow(MakeText("Info", t, "", {0, -1.0f, -0.05f}, 0.6f)));
+  r->upgradeText = Ref(AddShadow(MakeKeyText("Upgrade", t, "UPGRADE", {0, -1.8f, -0.05f}, 0.55f)));
+  r->moneyText = Ref(AddShadow(MakeText("Money", t, "", {0, 0.3f, -0.05f}, 1.4f)));
+  TextMesh* jackpot = MakeText("Jackpot", t, "", {0, 0.3f, -0.06f}, 1.6f);
+  jackpot->SetInlineStyling(true);
+  r->jackpotText = Ref(jackpot);
+  r->jackpotContourText = Ref(AddShadow(MakeKeyText("JackpotTitle", t, "JACKPOT", {0, 2.6f, -0.05f}, 0.9f)));
+  r->okBtn = Ref(MakeKeyButton<UI::SimpleBtn>("BtnRouletteOk", t, "btn_green", {0, -3.0f, -0.1f}, "OK"));
+  r->showIcon = [](SpriteRenderer& icon, RouletteResult::IconKind kind, int id) {
+    switch (kind) {
+      case RouletteResult::IconKind::Part: {
+        const PartKindData* k = PartContent::Find(static_cast<CoreDataShop::PartType>(id));
+        icon.SetSprite(PartContent::Sprites(), k ? k->spriteId : -1);
+        break;
+      }
+      case RouletteResult::IconKind::Equipment: icon.SetSprite(HeroSprites(), EquipmentPicture(id)); break;
+      case RouletteResult::IconKind::Attempts: icon.SetSprite(MiniGameSprites(), id); break;
+    }
+  };
+  return r;
+}
+
+void BuildRoulette(DH2::Page* page) {
+  Transform* pt = &page->transform();
+  GameObject* root = CreateGameObject("Roulette", pt);
+  Transform* t = &root->transform();
+  Transform* spinning = BuildWheel(t, {-4.0f, -0.9f, 0}, 4.6f);
+  // The spin count inside its ring of lamps.
+  const Vector3 countAt{5.2f, 2.2f, 0};
+  GameSprite("CountBack", t, 139, {countAt.x, countAt.y, 0.2f}, {150, 150});
+  TextMesh* count = MakeText("SpinsCount", t, "0", {countAt.x, countAt.y + 0.15f, 0}, 1.2f);
+  MakeKeyText("SpinsCaption", t, "Spins", {countAt.x, countAt.y - 2.2f, 0}, 0.55f);
+  Transform* lamps = BuildLampRing("SpinLamps", t, countAt, 1.95f, 16);
+  // The arrows that run towards the lever.
+  GameObject* arrows = CreateGameObject("ArrowIndicators", t);
+  for (int i = 0; i < 6; ++i) {
+    SpriteRenderer* a = GameSprite("Arrow" + std::to_string(i), &arrows->transform(), 105, {7.6f, 3.0f - 0.9f * i, 0});
+    a->SetDimensions({22, 22});
+  }
+  // The lever: a bar and a knob; the knob's touch area pulls it.
+  GameObject* leverRoot = CreateGameObject("Lever", t);
+  leverRoot->transform().SetLocalPosition({9.6f, 0.4f, 0});
+  GameObject* handle = CreateGameObject("Handle", &leverRoot->transform());
+  GameSprite("Bar", &handle->transform(), 136, {0, 1.9f, 0.1f});
+  GameSprite("Knob", &handle->transform(), 137, {0, 3.8f, 0});
+  auto* leverItem = handle->AddComponent<UICollider>();
+  handle->SetName("RouletteLever");
+  leverItem->SetCenter({0, 3.0f, 0});
+  leverItem->SetSize({2.0f, 3.2f, 0.1f});
+  // The buy-or-watch button under the count, the countdown above it.
+  GameObject* buyContainer = CreateGameObject("BuyButtonContainer", t);
+  buyContainer->transform().SetLocalPosition({5.2f, -2.4f, 0});
+  auto* buyTitle = AddShadow(MakeText("BuyTitle", &buyContainer->transform(), "", {0, 1.2f, 0}, 0.6f));
+  auto* buy = MakeButton<UI::SimpleBtn>("BtnBuySpins", &buyContainer->transform(), "btn_yellow", {0, 0, 0}, "");
+  GameObject* soldOut = CreateGameObject("SoldOut", &buyContainer->transform());
+  MakeKeyText("SoldOutText", &soldOut->transform(), "SOLD_OUT", {0, 0, 0}, 0.7f);
+  soldOut->SetActive(false);
+  buyContainer->SetActive(false);
+  GameObject* timer = CreateGameObject("FreeSpinTimer", t);
+  timer->transform().SetLocalPosition({5.2f, -0.55f, 0});
+  SpriteRenderer* clock = GameSprite("Clock", &timer->transform(), 141, {-1.2f, 0, 0});
+  auto* timerText = AddShadow(MakeText("FreeSpinTimerText", &timer->transform(), "", {0.3f, 0, 0}, 0.6f));
+  timer->SetActive(false);
+  auto* lottery = MakeKeyButton<UI::SimpleBtn>("BtnGoToLottery", t, "btn_green", {9.3f, -5.4f, 0}, "Page_MiniGamesLottery");
+  RouletteResult* result = BuildResultPanel(t, {-4.0f, -0.9f, -1.0f});
+
+  auto* mini = root->AddComponent<MiniGames>();
+  mini->spinningPart = Ref(spinning);
+  mini->rouletteResult = Ref(result);
+  mini->countOfSpinsText = Ref(AddShadow(count));
+  mini->lampsAroundSpinsCount.container = Ref(lamps);
+  mini->lampsAroundSpinsCount.spriteIds = {105, 120, 121, 122};
+  mini->arrowIndicators.container = Ref(&arrows->transform());
+  mini->arrowIndicators.spriteIds = {105, 121, 122};
+  mini->lever.lever = Ref(&handle->transform());
+  mini->lever.leverUIItems = Ref(leverItem);
+  mini->lever.pullUp = AnimationCurve::EaseInOut(0, 0, 1, 1);
+  mini->spinningAnimationCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
+  mini->buyButtonCotainer = Ref(buyContainer);
+  mini->buyButtonTitleText = Ref(buyTitle);
+  mini->buyButton = Ref(buy);
+  mini->soldOutButton = Ref(soldOut);
+  mini->freeSpinTimerContainer = Ref(timer);
+  mini->freeSpinTimerIcon = Ref(clock);
+  mini->freeSpinTimerText = Ref(timerText);
+  mini->goToLotteryBtn = Ref(lottery);
+  mini->page = Ref(page);
+  if (Transform* back = pt->Find("BtnBack_MiniGamesRoulette"))
+    if (auto* b = back->gameObject().GetComponent<UI::SimpleBtn>()) mini->backButton = Ref(b);
+}
+
+}  // namespace
+
+void BuildMiniGamesPages(DH2::Pages* pages) {
+  if (!pages) return;
+  if (DH2::Page* roulette = pages->MiniGamesRoulette.get()) BuildRoulette(roulette);
+}
+
+}  // namespace DH::Content
