@@ -44,7 +44,7 @@ std::string Usage() {
          "  --data-dir DIR     where the stored settings and the device identifier live\n"
          "  --screenshot PATH  write a PNG of the last frame\n"
          "  --content-dir DIR  where the game's content folder is\n"
-         "  --ntp-server HOST  the network-time server\n"
+         "  --ntp-server HOST[:PORT]  the network-time server\n"
          "  --config-server URL  the static server that holds the configuration file\n"
          "  --sync-server URL  the sync server's base address (http://HOST:PORT); without it the sync is off\n"
          "  --input FILE       play the script FILE, one command a line, and stop when it ends\n"
@@ -180,7 +180,19 @@ int Session::Start() {
   }
   if (!opt.link.empty()) Engine::Log::Info("dunehopper : opened by the link " + opt.link);
   SplashDevMenu::isLogDebugInfo() = opt.logDebug;
-  if (!opt.ntpServer.empty()) NTP::SetServer(opt.ntpServer);
+  if (!opt.ntpServer.empty()) {
+    // HOST or HOST:PORT (a local time server of a test listens on a port of its own).
+    std::string host = opt.ntpServer;
+    if (auto colon = host.rfind(':'); colon != std::string::npos && colon + 1 < host.size() &&
+                                      host.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+      const long port = std::strtol(host.c_str() + colon + 1, nullptr, 10);
+      if (port > 0 && port < 65536) {
+        NTP::settings().ntpPort = static_cast<std::uint16_t>(port);
+        host.resize(colon);
+      }
+    }
+    NTP::SetServer(host);
+  }
   if (!opt.configServer.empty()) {
     auto settings = CoreDataConfigLoader::GetSettings();
     settings.staticServer = opt.configServer;

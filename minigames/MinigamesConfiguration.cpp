@@ -56,7 +56,13 @@ void RegisterMinigamesConfiguration() {
     }
     if (l.fakePrizeProb) {
       LotteryPoolData::FakePrizeProb().clear();
-      for (const auto& f : *l.fakePrizeProb) LotteryPoolData::FakePrizeProb()[f.prize_id] = f.prob;
+      LotteryPoolData::FakePrizeOrder().clear();
+      // The weighted walks go in the list's order; a repeated id keeps its first place and its
+      // later weight.
+      for (const auto& f : *l.fakePrizeProb) {
+        if (!LotteryPoolData::FakePrizeProb().count(f.prize_id)) LotteryPoolData::FakePrizeOrder().push_back(f.prize_id);
+        LotteryPoolData::FakePrizeProb()[f.prize_id] = f.prob;
+      }
     }
   });
   ConfigSections::Register(S::Roulette, 1, owner, [](const P& p) {

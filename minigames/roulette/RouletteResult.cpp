@@ -34,6 +34,7 @@ void RouletteResult::OnEnable() {
         upgradeText ? &upgradeText->gameObject() : nullptr, infoText ? &infoText->gameObject() : nullptr})
     if (g) g->SetActive(false);
   if (UI::SimpleBtn* ok = okBtn.get()) ok->gameObject().SetActive(false);
+  if (Engine::TextMesh* h = collectHint.get()) h->gameObject().SetActive(true);
   currentSectorType->UpdateViewOfSplash();
 }
 
@@ -45,6 +46,7 @@ void RouletteResult::OnDisable() {
 void RouletteResult::ShowItem(IconKind kind, int id, const std::string& title) {
   if (Engine::GameObject* c = planePartContainer.get()) c->SetActive(true);
   if (UI::SimpleBtn* ok = okBtn.get()) ok->gameObject().SetActive(true);
+  if (Engine::TextMesh* h = collectHint.get()) h->gameObject().SetActive(false);
   if (Engine::SpriteRenderer* icon = partIcon.get()) {
     icon->gameObject().SetActive(id != -1);
     if (id != -1 && showIcon) showIcon(*icon, kind, id);

@@ -28,6 +28,8 @@ class RouletteResult : public Engine::Component {
   Engine::Ref<Engine::SpriteRenderer> partIcon;
   Engine::Ref<::ShadowTextMesh> infoText;
   Engine::Ref<UI::SimpleBtn> okBtn;
+  // Shown while the panel collects on a tap anywhere (no OK button).
+  Engine::Ref<Engine::TextMesh> collectHint;
   Engine::Ref<::ShadowTextMesh> moneyText;
   Engine::Ref<Engine::TextMesh> jackpotText;
   Engine::Ref<::ShadowTextMesh> jackpotContourText;
