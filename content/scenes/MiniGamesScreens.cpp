@@ -137,7 +137,11 @@ RouletteResult* BuildResultPanel(Transform* parent, Vector3 centre) {
   TextMesh* jackpot = MakeText("Jackpot", t, "", {0, 0.3f, -0.06f}, 1.6f);
   jackpot->SetInlineStyling(true);
   r->jackpotText = Ref(jackpot);
-  r->jackpotContourText = Ref(AddShadow(MakeKeyText("JackpotTitle", t, "JACKPOT", {0, 2.6f, -0.05f}, 0.9f)));
+  // The jackpot's caption goes with its amount; the contour is the amount drawn behind it.
+  MakeKeyText("JackpotTitle", &jackpot->transform(), "JACKPOT", {0, 2.3f, 0}, 0.6f);
+  TextMesh* contour = MakeText("JackpotContour", t, "", {0.06f, 0.24f, -0.04f}, 1.6f);
+  contour->SetColor(Color::FromRGBA(0x5A3A00FF));
+  r->jackpotContourText = Ref(AddShadow(contour));
   r->okBtn = Ref(MakeKeyButton<UI::SimpleBtn>("BtnRouletteOk", t, "btn_green", {0, -3.0f, -0.1f}, "OK"));
   r->collectHint = Ref(MakeKeyText("CollectHint", t, "TAP_TO_COLLECT", {0, -3.0f, -0.05f}, 0.55f));
   r->showIcon = [](SpriteRenderer& icon, RouletteResult::IconKind kind, int id) {

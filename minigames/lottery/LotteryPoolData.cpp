@@ -109,7 +109,8 @@ void LotteryPoolData::LoadPoolState() {
   LotteryPool* pool = CurrentPoolValue();
   if (!pool) return;
   pool->poolRealPrizeIndex = Engine::Prefs::GetInt("LotteryPoolRealPrizeIndex", -1);
-  auto flags = Engine::PrefsArray::TryGetBoolArray(FlagsKey(pool->poolNumber));
+  std::optional<std::vector<bool>> flags;
+  if (Engine::Prefs::HasKey(FlagsKey(pool->poolNumber))) flags = Engine::PrefsArray::TryGetBoolArray(FlagsKey(pool->poolNumber));
   if (flags) {
     // Flags of another length than the pool (the configuration changed it) are fitted to it.
     flags->resize(static_cast<std::size_t>(std::max(0, pool->poolPrizesCount)), false);
