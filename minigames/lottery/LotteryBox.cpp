@@ -119,6 +119,7 @@ void LotteryBox::putGift(const LotteryPrize& prize) {
 void LotteryBox::saveWinnedGift(const LotteryPrize& prize) {
   putGift(prize);
   Engine::PrefsArray::SetQuaternion("LotteryGift", LotteryPoolData::LotteryPrizeToQuaternion(prize));
+  Engine::Prefs::RequestSave();
 }
 
 void LotteryBox::showSplashLotteryPrize() {

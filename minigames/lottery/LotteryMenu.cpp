@@ -321,6 +321,9 @@ void LotteryMenu::CellOpenedAction(LotteryCell* cell) {
   if (!cell) return;
   OpenedCellsIds.push_back(cell->cellId);
   SaveCellsData();
+  // The reveal and the opened cell reach the disk together, so a board stopped between two taps
+  // comes back as it was.
+  Engine::Prefs::RequestSave();
   CheckForWin();
 }
 

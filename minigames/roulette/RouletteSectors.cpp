@@ -221,6 +221,14 @@ void SectorClothes::update() {
       targetsCache.push_back(id);
 }
 
+bool SectorClothes::Exists(int id) const {
+  auto& all = CoreDataShop::AllEquipComplect();
+  auto it = all.find(id);
+  return it != all.end() && it->second;
+}
+bool SectorNewPart::Exists(int id) const { return CoreDataShop::FindPart(static_cast<PartType>(id)) != nullptr; }
+bool SectorUpgradePart::Exists(int id) const { return CoreDataShop::FindPart(static_cast<PartType>(id)) != nullptr; }
+
 void SectorClothes::provide() { CoreDataShop::PurchaseEquipment(target); }
 
 void SectorClothes::UpdateViewOfSplash() {

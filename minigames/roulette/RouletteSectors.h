@@ -27,6 +27,8 @@ class RouletteSector {
   virtual float BuildDistribution(int sectorIndex);
   virtual void Generate(int index);
   virtual void Load(int index) {}
+  // Whether a restored pending value names a thing the game has (an item kind's target).
+  virtual bool Known() const { return true; }
 
   // The kinds that pay bind their collect handler to the panel while it shows them.
   bool clickEnable() const { return clickEnableCache; }
@@ -110,6 +112,8 @@ class SectorEquipment : public RouletteSector {
   float BuildDistribution(int sectorIndex) override;
   void Generate(int index) override;
   void Load(int index) override;
+  bool Known() const override { return target == NONE || Exists(target); }
+  virtual bool Exists(int id) const = 0;
   virtual void allAssetWasLoadedAction() = 0;
   virtual void provide() = 0;
   virtual void update() = 0;
@@ -128,6 +132,7 @@ class SectorClothes : public SectorEquipment {
   std::vector<int> exclusion;
   SectorClothes();
   std::string Name() const override { return "Clothes"; }
+  bool Exists(int id) const override;
   void UpdateViewOfSplash() override;
   void allAssetWasLoadedAction() override;
   void provide() override;
@@ -140,6 +145,7 @@ class SectorNewPart : public SectorEquipment {
   std::vector<PartType> exclusion;
   SectorNewPart();
   std::string Name() const override { return "NewPart"; }
+  bool Exists(int id) const override;
   void UpdateViewOfSplash() override;
   void allAssetWasLoadedAction() override;
   void provide() override;
@@ -154,6 +160,7 @@ class SectorUpgradePart : public SectorEquipment {
   std::vector<PartType> exclusion{PartType::cabin, PartType::jet};
   SectorUpgradePart();
   std::string Name() const override { return "UpgradePart"; }
+  bool Exists(int id) const override;
   void UpdateViewOfSplash() override;
   void allAssetWasLoadedAction() override {}
   void provide() override;

@@ -113,6 +113,8 @@ void Sectors::FindeNewSector() {
     }
   setCurrentSectorIndex(drawn);
   if (RouletteSector* kind = CurrentSectorType()) kind->Generate(drawn);
+  // On disk before the wheel turns: a prize drawn is never lost, whatever stops the game.
+  Engine::Prefs::RequestSave();
 }
 
 int Sectors::CurrentSectorIndex() { return L().currentSectorIndexCache; }
@@ -148,12 +150,22 @@ bool Sectors::TryLoad() {
   }
   L().currentSectorTypeCache = kind;
   kind->Load(CurrentSectorIndex());
+  // A stored item the catalogue has not (a damaged store, or content since changed) is no prize.
+  if (!kind->Known()) {
+    Engine::Log::Warning("Sectors.TryLoad : the stored " + kind->Name() + " prize " +
+                         std::to_string(Engine::Prefs::GetInt("RouletteTarget", 0)) + " is in no table; the prize is cleared");
+    ClearPlayerPrefsOfSector();
+    Engine::Prefs::DeleteKey("RouletteTarget");
+    L().currentSectorTypeCache = nullptr;
+    return false;
+  }
   return true;
 }
 
 void Sectors::ClearPlayerPrefsOfSector() {
   Engine::Prefs::DeleteKey("RouletteCurrentSectorType");
   Engine::Prefs::DeleteKey("RouletteCurrentSectorIndex");
+  Engine::Prefs::RequestSave();
 }
 
 void Sectors::LoadConfigParam(int number, int value, float probability) {

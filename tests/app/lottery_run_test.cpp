@@ -43,14 +43,18 @@ TEST_F(LotteryRun, ATicketBoughtWithCrystalsWinsOnePrizeGrantedOnceAcrossRestart
   const std::string buy = (dir / "lottery_buy.png").string(), two = (dir / "lottery_two_open.png").string(),
                     restored = (dir / "lottery_restored.png").string(), won = (dir / "lottery_prize.png").string(),
                     after = (dir / "lottery_next_board.png").string(), collection = (dir / "lottery_collection.png").string();
-  // A ticket for 80 crystals, then two cells; the game stops between two taps.
-  GameRunResult r = Play(ToTheLottery() + "screenshot " + buy + "\ntap BtnBuyTicket\nwait 40\ntap LotteryCellBtn_5\nwait 30\n"
-                                          "tap LotteryCellBtn_10\nwait 30\nscreenshot " + two + "\n");
-  nlohmann::json first;
-  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {buy, two}, first));
+  // A ticket for 80 crystals, then two cells; the game is killed between two taps.
+  const std::string script = WriteScript("killed.txt", ToTheLottery() + "screenshot " + buy +
+                                                           "\ntap BtnBuyTicket\nwait 40\ntap LotteryCellBtn_5\nwait 30\n"
+                                                           "tap LotteryCellBtn_10\nwait 30\nscreenshot " + two + "\nwait 20000\n");
+  GameRunResult r = RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " --headless --data-dir " +
+                               dir.string() + " --input " + script +
+                               " --ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/ & pid=$!; "
+                               "for i in $(seq 1 900); do [ -f " + two + " ] && break; sleep 0.1; done; sleep 0.3; "
+                               "kill -9 $pid; wait $pid; echo killed");
+  ASSERT_NE(r.out.find("killed"), std::string::npos) << r.out;
+  ASSERT_TRUE(std::filesystem::exists(two)) << r.out;
   Keep({buy, two});
-  EXPECT_EQ(first["currencies"]["CRYSTALS"], 20);
-  EXPECT_EQ(first["currencies"]["TICKET"], 0) << "the first tap uses the ticket up";
 
   // The next start shows the same two cells open; the other cells are tapped until the board is
   // won (by the ninth tap at the latest), and the prize dialog waits for its OK. Cell 11 lies
@@ -60,6 +64,8 @@ TEST_F(LotteryRun, ATicketBoughtWithCrystalsWinsOnePrizeGrantedOnceAcrossRestart
   r = Play(ToTheLottery() + "screenshot " + restored + "\n" + taps + "wait 120\n");
   nlohmann::json second;
   ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {restored}, second));
+  EXPECT_EQ(second["currencies"]["CRYSTALS"], 20);
+  EXPECT_EQ(second["currencies"]["TICKET"], 0) << "the first tap used the ticket up";
   Keep({restored});
   if (std::getenv("DH_SCREENSHOT_DIR")) std::ofstream(std::string(std::getenv("DH_SCREENSHOT_DIR")) + "/lottery_second.txt") << r.out;
   EXPECT_EQ(Count(r.out, "LotteryBox.giveGiftAction : granted"), 0) << "nothing is granted before OK";
@@ -70,14 +76,21 @@ TEST_F(LotteryRun, ATicketBoughtWithCrystalsWinsOnePrizeGrantedOnceAcrossRestart
   ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {won, after}, third));
   Keep({won, after});
   EXPECT_EQ(Count(r.out, "LotteryBox.giveGiftAction : granted"), 1) << r.out;
+  // A prize of coins is paid exactly: the balance grows by its amount.
+  if (auto at = r.out.find("(651, "); at != std::string::npos) {
+    const int amount = std::stoi(r.out.substr(at + 6));
+    EXPECT_EQ(third["currencies"]["COINS"].get<int>(), second["currencies"]["COINS"].get<int>() + amount);
+  }
 
   // And never again.
   r = Play(ToTheLottery() + "wait 60\ntap BtnLotteryCollection\nwait 90\nscreenshot " + collection + "\n");
   nlohmann::json fourth;
   ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {collection}, fourth));
   EXPECT_EQ(Count(r.out, "LotteryBox.giveGiftAction : granted"), 0);
-  EXPECT_EQ(fourth["currencies"], third["currencies"]);
-  EXPECT_EQ(fourth["dialog"], "");
+  // (An item won may raise the player's level, whose reward shows at a later start; the lottery
+  // itself pays nothing more.)
+  EXPECT_EQ(fourth["currencies"]["TICKET"], third["currencies"]["TICKET"]);
+  EXPECT_NE(fourth["dialog"], "SplashLotteryPrize");
   Keep({collection});
 
   std::optional<Engine::RgbaImage> a = Engine::Png::Read(buy), b = Engine::Png::Read(two), c = Engine::Png::Read(restored);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "core/profile/CoreDataLoader.h"
 #include "core/state/CoreData.h"
@@ -182,6 +183,15 @@ TEST_F(SectorTable, APendingPrizeSurvivesARestartAndADamagedOneIsCleared) {
   ASSERT_NE(crystal, nullptr);
   EXPECT_EQ(crystal->crystal, 500);
 
+  // An item the catalogue has not reads as no prize, and is cleared; one it has stays pending.
+  for (const auto& [kind, target, pending] : {std::tuple{"Clothes", 999999, false}, std::tuple{"NewPart", 31337, false},
+                                              std::tuple{"UpgradePart", -5, false}, std::tuple{"NewPart", 0, true}}) {
+    Engine::Prefs::SetInt("RouletteCurrentSectorIndex", 3);
+    Engine::Prefs::SetString("RouletteCurrentSectorType", kind);
+    Engine::Prefs::SetInt("RouletteTarget", target);
+    EXPECT_EQ(Sectors::TryLoad(), pending) << kind << " " << target;
+    EXPECT_EQ(Engine::Prefs::HasKey("RouletteCurrentSectorIndex"), pending) << kind << " " << target;
+  }
   for (const char* stored : {"Gold", "", "coins"}) {
     Engine::Prefs::SetInt("RouletteCurrentSectorIndex", 2);
     Engine::Prefs::SetString("RouletteCurrentSectorType", stored);
