@@ -1,5 +1,6 @@
 #include "minigames/MinigamesConfiguration.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,26 +56,32 @@ void RegisterMinigamesConfiguration() {
     }
     if (l.fakePrizeProb) {
       LotteryPoolData::FakePrizeProb().clear();
-      for (const auto& f : *l.fakePrizeProb) LotteryPoolData::FakePrizeProb()[f.prize_id] = f.prob;
+      LotteryPoolData::FakePrizeOrder().clear();
+      // The weighted walks go in the list's order; a repeated id keeps its first place and its
+      // later weight.
+      for (const auto& f : *l.fakePrizeProb) {
+        if (!LotteryPoolData::FakePrizeProb().count(f.prize_id)) LotteryPoolData::FakePrizeOrder().push_back(f.prize_id);
+        LotteryPoolData::FakePrizeProb()[f.prize_id] = f.prob;
+      }
     }
   });
   ConfigSections::Register(S::Roulette, 1, owner, [](const P& p) {
     using MiniGame::Sectors;
+    // Each entry configures the sector at its position; a list of another length replaces only
+    // the positions it has.
     if (p.Roulette.sectors) {
-      std::vector<float> probabilities(Sectors::COUNT_OF_SECTORS);
-      std::vector<int> values(Sectors::COUNT_OF_SECTORS);
-      for (int i = 0; i < Sectors::COUNT_OF_SECTORS; ++i) {
-        probabilities[i] = (*p.Roulette.sectors)[i].prob;
-        values[i] = (*p.Roulette.sectors)[i].reward;
-      }
-      Sectors::SectorProbabilities() = std::move(probabilities);
-      Sectors::SectorValues() = std::move(values);
+      const auto& list = *p.Roulette.sectors;
+      const int n = std::min<int>(static_cast<int>(list.size()), Sectors::NUMBER_OF_SECTORS);
+      for (int i = 0; i < n; ++i) Sectors::LoadConfigParam(i + 1, list[i].reward, list[i].prob);
     }
     // Only the time of day of a spin hour counts.
     if (p.Roulette.spinHours) {
       TimerPresets::SpinsTimes().clear();
       for (int h : *p.Roulette.spinHours)
         TimerPresets::SpinsTimes().emplace_back(2000, 1, 1, h, 0, 0, 0, Engine::DateTimeKind::Local);
+      // The spin clock walks the schedule in order of the time of day.
+      std::stable_sort(TimerPresets::SpinsTimes().begin(), TimerPresets::SpinsTimes().end(),
+                       [](const Engine::DateTime& a, const Engine::DateTime& b) { return a.TimeOfDay() < b.TimeOfDay(); });
     }
   });
   // The most free spins, among the in-game coefficients.

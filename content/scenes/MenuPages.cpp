@@ -8,6 +8,7 @@
 #include "content/lists/CardLists.h"
 #include "content/scenes/MenuBackground.h"
 #include "content/scenes/MenuScreens.h"
+#include "content/scenes/MiniGamesScreens.h"
 #include "content/scenes/Scenes.h"
 #include "economy/bars/KTplayButtonController.h"
 #include "economy/bars/MoneyBar.h"
@@ -237,6 +238,7 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   BuildPlanetsPage(pages->PlayMenu.get());
   BuildSettingsPage(pages->Settings.get());
   BuildXmasEventPage(pages->XmasEvent.get());
+  BuildMiniGamesPages(pages);
 
   GameObject* nav = CreateGameObject("PageController");
   built.controller = Engine::Ref(nav->AddComponent<DH2::PageController>());

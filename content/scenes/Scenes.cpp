@@ -1,5 +1,7 @@
 #include "content/scenes/Scenes.h"
 
+#include "content/scenes/MiniGamesScreens.h"
+
 #include "content/audio/AudioContent.h"
 #include "content/dialogs/Dialogs.h"
 #include "content/dialogs/MenuDialogs.h"
@@ -454,6 +456,7 @@ void BuildMenuScene() {
   SplashController* registry = MakeDialogRegistry();
   BuildStatisticsDialog(registry, &camera->transform());
   BuildMenuOverlays(registry, &camera->transform());
+  BuildMiniGamesDialog(registry, &camera->transform());
   MakeSceneSwitcher();
   CreateGameObject("SequenceInitializer")->AddComponent<SequenceInitializer>();
   // The menu's own loader routes launches from notifications and reloads the configuration.

@@ -92,6 +92,8 @@ int SpinTime::countOfDataToGiveSpin(const std::vector<Engine::DateTime>& schedul
   return count;
 }
 
+std::optional<Engine::DateTime> SpinTime::nextSpinTime() { return Clock().nextSpinTime; }
+
 int SpinTime::CountOfDateToGiveSpin() {
   if (!NTP::IsOk()) return 0;
   auto prev = PrevFreeSpinTime();

@@ -29,6 +29,8 @@ class SpinTime {
   static std::optional<Engine::DateTime> GetNextSpinTime();
   static std::optional<Engine::DateTime> GetNextSpinTime(Engine::DateTime prevTime, Engine::TimeSpan offset);
   static bool loadPrevSpinTime();
+  // The first scheduled moment after now that the last count found; none at the cap.
+  static std::optional<Engine::DateTime> nextSpinTime();
 };
 
 }  // namespace DH::MiniGame

@@ -239,7 +239,7 @@ TEST_F(ConfigTest, EverySectionLandsInItsTable) {
 
 TEST_F(ConfigTest, ApplyRulesOfSingleRecords) {
   const std::string text = Variant("rules", 300, [](json& d) {
-    d["Roulette"]["spinHours"] = {9, 21};
+    d["Roulette"]["spinHours"] = {21, 9};  // the spin clock takes them in order of the day
     d["MoneyIAP"]["mostPopularIAP"] = 2;
     d["Lottery"]["itemsRare"] = {{{"type", "part"}, {"id", 5}}, {{"type", "equip"}, {"id", 5}}};
     d["Garage"].push_back({{"id", 4}, {"currencyPrice", {{"type", "COINS"}, {"count", 1}}}});

@@ -205,8 +205,13 @@ TEST_P(FeatureButtonDuringUnlock, AnswersAtOnceAndTheUnlockPlaysOnceBack) {
   Frames(60 * 8);
   EXPECT_TRUE(earth->needAnimationUnlocking) << "the unlock waits off its page";
 
-  PageController::GoBackFunc();
-  Frames(60 * 7);
+  // Back to the main menu: the roulette with no spin has gone on to the lottery page by itself,
+  // which is one page more to go back through.
+  for (int step = 0; step < 3 && PageController::CurrentPage() != Pages::Id::MainMenu; ++step) {
+    PageController::GoBackFunc();
+    Frames(60);
+  }
+  Frames(60 * 6);
   EXPECT_EQ(PageController::CurrentPage(), Pages::Id::MainMenu);
   EXPECT_FALSE(earth->needAnimationUnlocking) << "played once back";
   EXPECT_TRUE(earth->isPanelAvalible());
