@@ -864,11 +864,23 @@ HttpResponse Api::playerEvent(const Form& f, const char* kind) {
 HttpResponse Api::ticker(const Form& f) {
   const std::string country = optionalText(f, "country", 64);
   const std::string locale = optionalText(f, "locale", 64);
+  // The game names its language by its upper-case code ("DE") and the settings by either case:
+  // codes are matched without regard to case.
+  auto lower = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+  };
+  auto find = [&lower](const std::map<std::string, std::string>& texts, const std::string& code) -> const std::string* {
+    if (code.empty()) return nullptr;
+    const std::string want = lower(code);
+    for (const auto& [key, text] : texts)
+      if (lower(key) == want) return &text;
+    return nullptr;
+  };
   std::string text = settings_.tickerDefault;
-  if (auto it = settings_.tickerByCountry.find(country); !country.empty() && it != settings_.tickerByCountry.end())
-    text = it->second;
-  if (auto it = settings_.tickerByLocale.find(locale); !locale.empty() && it != settings_.tickerByLocale.end())
-    text = it->second;
+  if (const std::string* t = find(settings_.tickerByCountry, country)) text = *t;
+  if (const std::string* t = find(settings_.tickerByLocale, locale)) text = *t;
   return jsonReply({{"ticker", text}});
 }
 

@@ -129,6 +129,8 @@ GameObject* BuildPlanetsPageCard(Transform* parent) {
   card->infoText = Ref(ShadowText("Info", f, {0, -1.55f, -0.1f}, 0.42f, 420));
   card->unlockedOnText = Ref(ShadowText("UnlockedOn", f, {0, -1.55f, -0.1f}, 0.42f, 420));
   card->unlockedLevelText = Ref(ShadowText("UnlockedLevel", f, {0, -2.1f, -0.1f}, 0.6f));
+  // The planet's leaderboard, under the progress of an unlocked planet.
+  card->buttonLeaderboard = Ref(KeyButton("LeaderboardBtn", f, "btn_yellow", {0, -2.2f, -0.3f}, "LEADERBOARD", 0.5f));
   card->openCloseAnimation = Ref(CardFaceAnimation(face));
   Runtime::Get().EndBuild();
   return root;

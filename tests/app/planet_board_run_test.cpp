@@ -1,0 +1,148 @@
+// The planet leaderboard panel through the game executable against the real sync server: players
+// post their runs on a planet (each keeps their best), and the panel the planets page's card
+// opens shows the three leaders, the player's own place between the neighbours in the player's
+// colour and the first place; a board that cannot be had shows the unavailable overlay.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/image.h"
+#include "server/ServerHarness.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/StoredProfile.h"
+
+namespace DH::Testing {
+namespace {
+
+constexpr const char* kKeyUrl = "https://keys.dunehopper.test/games-service.pem";
+
+class PlanetBoardRun : public GameRunTest {
+ protected:
+  void StartServer() {
+    std::ofstream(dir / "trusted.pem") << key_.PublicPem();
+    const std::filesystem::path settings = dir / "server.json";
+    std::ofstream(settings) << R"({"identity": {"trusted_keys": [{"url": ")" << kKeyUrl
+                            << R"(", "file": "trusted.pem"}]}, "rate_limits": {"per_address": {"per_second": 0}, "per_device": {"per_second": 0}}})";
+    server_ = std::make_unique<ServerTest::ServerProcess>(
+        ServerTest::ServerProcess::Options{
+            .db = "sqlite:" + (dir / "server.db").string(), .settingsFile = settings.string(), .staticDir = ""},
+        dir / "server.log");
+    ASSERT_GT(server_->port(), 0) << server_->Log();
+  }
+  std::string Server() const { return "--sync-server http://127.0.0.1:" + std::to_string(server_->port()); }
+
+  // The games service's id of the game's local player, from the key its first start made.
+  std::string LocalPlayerId() const {
+    std::ifstream in(dir / "local_player" / "identity_public.pem");
+    std::stringstream s;
+    s << in.rdbuf();
+    return ServerTest::LocalPlayerIdOf(s.str());
+  }
+
+  // A run on the planet posted for a player, proven with the trusted key.
+  void PostRun(const std::string& player, const std::string& name, int planet, const char* field, const std::string& value) {
+    ServerTest::Client c(server_->port());
+    ServerTest::Fields f = {{"locale", "en"}, {"name", name}, {"gc_id", player}, {"planet_id", std::to_string(planet)},
+                            {field, value}, {"rover", R"(["49:0|1:0|1:0|","","","",""])"}, {"skin", "{}"}};
+    for (auto& p : key_.Proof(player, kKeyUrl)) f.push_back(p);
+    const ServerTest::Reply r = c.Post("/v2/android/planet_board_result", f);
+    ASSERT_EQ(r.status, 200) << r.body;
+  }
+
+  // To the planets page and the first card's leaderboard.
+  static std::string ToThePanel(const std::string& shot) {
+    return "wait-scene MenuNew\nwait 180\npress back\nwait 40\ntap PlanetsBtn\nwait 90\n"
+           "tap LeaderboardBtn\nwait 150\nscreenshot " + shot + "\n";
+  }
+
+  ServerTest::IdentityKey key_;
+  std::unique_ptr<ServerTest::ServerProcess> server_;
+};
+
+TEST_F(PlanetBoardRun, TheCardsPanelShowsTheLeadersAndThePlayerBetweenTheNeighbours) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir));
+  // The game's first start makes its local player.
+  GameRunResult r = RunGameBinary("--data-dir " + dir.string() + " --local-player --frames 5");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string me = LocalPlayerId();
+  ASSERT_FALSE(me.empty());
+
+  // Earth: three faster players, the local player fourth by its best time (a slower run and a
+  // distance do not take it back), and one who got only so far.
+  ASSERT_NO_FATAL_FAILURE(PostRun("rival-a", "Ace", 1, "result_t", "30.5"));
+  ASSERT_NO_FATAL_FAILURE(PostRun("rival-b", "Blaze", 1, "result_t", "35.25"));
+  ASSERT_NO_FATAL_FAILURE(PostRun("rival-c", "Comet Rider", 1, "result_t", "40"));
+  ASSERT_NO_FATAL_FAILURE(PostRun(me, "Pilot", 1, "result_t", "50"));
+  ASSERT_NO_FATAL_FAILURE(PostRun(me, "Pilot", 1, "result_t", "42.25"));
+  ASSERT_NO_FATAL_FAILURE(PostRun(me, "Pilot", 1, "result_m", "900"));
+  ASSERT_NO_FATAL_FAILURE(PostRun("rival-d", "Dusty", 1, "result_m", "12345"));
+
+  const std::string shot = (dir / "planet_board.png").string();
+  r = Play(ToThePanel(shot), "--local-player " + Server());
+  nlohmann::json report;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot}, report));
+  const nlohmann::json& board = report["planet_board"];
+  ASSERT_TRUE(board.is_object() && board.contains("lines")) << report.dump(1);
+  EXPECT_EQ(board["planet"], 1);
+  EXPECT_EQ(board["status"], "Available");
+  struct Row {
+    const char* place;
+    const char* name;
+    bool mine;
+  };
+  const Row rows[] = {{"1.", "Ace", false},   {"2.", "Blaze", false}, {"3.", "Comet Rider", false},
+                      {"4.", "Pilot", true},  {"5.", "Dusty", false}};
+  ASSERT_EQ(board["lines"].size(), std::size(rows)) << board.dump(1);
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(i);
+    const nlohmann::json& l = board["lines"][i];
+    EXPECT_EQ(l["place"], rows[i].place);
+    EXPECT_EQ(l["name"], rows[i].name);
+    EXPECT_EQ(l["mine"], rows[i].mine);
+  }
+  EXPECT_EQ(board["lines"][4]["result"], "12,345m");
+  // One empty row between the leaders and the player's group.
+  const float step = board["lines"][1]["y"].get<float>() - board["lines"][0]["y"].get<float>();
+  EXPECT_NEAR(board["lines"][3]["y"].get<float>() - board["lines"][2]["y"].get<float>(), 2 * step, 1e-4);
+  EXPECT_EQ(board["first_place"], "Ace");
+
+  std::optional<Engine::RgbaImage> image = Engine::Png::Read(shot);
+  ASSERT_TRUE(image);
+  // The player's line is drawn in the player's green.
+  int green = 0;
+  for (int y = 0; y < image->height(); ++y)
+    for (int x = image->width() / 2 - 100; x < image->width(); ++x) {
+      const Engine::Rgba8 c = image->At(x, y);
+      if (c.g > 200 && c.r < 120 && c.b < 120) ++green;
+    }
+  EXPECT_GT(green, 100);
+  if (const char* keep = std::getenv("DH_SCREENSHOT_DIR"))
+    std::filesystem::copy_file(shot, std::filesystem::path(keep) / "planet_board.png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(PlanetBoardRun, WithoutTheGamesServiceOrWithABadReplyThePanelSaysTheBoardIsUnavailable) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir));
+  struct Case {
+    const char* what;
+    std::string flags;
+  };
+  const Case cases[] = {
+      {"no games service", Server()},
+      {"no server", "--local-player --sync-server http://127.0.0.1:9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shot = (dir / "planet_board_unavailable.png").string();
+    const GameRunResult r = Play(ToThePanel(shot), c.flags);
+    nlohmann::json report;
+    ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot}, report));
+    EXPECT_EQ(report["planet_board"]["status"], "Unavailable") << report["planet_board"].dump();
+    EXPECT_EQ(report["planet_board"]["lines"], nlohmann::json::array());
+  }
+}
+
+}  // namespace
+}  // namespace DH::Testing
