@@ -67,10 +67,11 @@ void BuildPlanetLeaderboardPage(DH2::Page* page) {
   TextMesh* wait = MakeKeyText("LeaderboardPleaseWait", t, "PLEASE_WAIT", {3.5f, 1.2f, -0.1f}, 0.7f);
   TextMesh* notInTop = MakeText("LeaderboardNotInTop", t, "", {3.5f, -0.6f, -0.1f}, 0.5f, 600);
   TextMesh* better = MakeText("LeaderboardGetBetter", t, "", {3.5f, -1.2f, -0.1f}, 0.45f, 600);
-  TextMesh* firstLabel = MakeKeyText("LeaderboardFirstPlace", t, "LEADERBOARD_first_place", {1.0f, -2.3f, -0.1f}, 0.5f);
-  (void)firstLabel;
   TextMesh* firstName = MakeText("LeaderboardFirstName", t, "", {-1.0f, -3.1f, -0.1f}, 0.6f);
   firstName->SetAnchor(Anchor::LowerLeft);
+  // The label shows and hides with the first place's name.
+  TextMesh* firstLabel = MakeKeyText("LeaderboardFirstPlace", &firstName->transform(), "LEADERBOARD_first_place", {0, 1.0f, 0}, 0.8f);
+  firstLabel->SetAnchor(Anchor::LowerLeft);
   TextMesh* firstResult = MakeText("LeaderboardFirstResult", t, "", {3.6f, -3.1f, -0.1f}, 0.6f);
   firstResult->SetAnchor(Anchor::LowerLeft);
   ViewOfRover* miniature = MakeMiniature(t, {8.6f, -3.0f, -0.1f}, {4.0f, 2.0f});

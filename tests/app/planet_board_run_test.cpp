@@ -15,6 +15,8 @@ namespace DH::Testing {
 namespace {
 
 constexpr const char* kKeyUrl = "https://keys.dunehopper.test/games-service.pem";
+// A basic rover in the server form: two wheels, two boxes, the cabin and two batteries.
+constexpr const char* kRover = R"(["0:0|0:0|30:0|25:0|49:0|49:0|25:0|30:0|0:0|0:0|","0:0|0:0|0:0|29:0|-1:0|-1:0|29:0|0:0|0:0|0:0|","0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|","0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|","0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|0:0|"])";
 
 class PlanetBoardRun : public GameRunTest {
  protected:
@@ -43,16 +45,16 @@ class PlanetBoardRun : public GameRunTest {
   void PostRun(const std::string& player, const std::string& name, int planet, const char* field, const std::string& value) {
     ServerTest::Client c(server_->port());
     ServerTest::Fields f = {{"locale", "en"}, {"name", name}, {"gc_id", player}, {"planet_id", std::to_string(planet)},
-                            {field, value}, {"rover", R"(["49:0|1:0|1:0|","","","",""])"}, {"skin", "{}"}};
+                            {field, value}, {"rover", kRover}, {"skin", "{}"}};
     for (auto& p : key_.Proof(player, kKeyUrl)) f.push_back(p);
     const ServerTest::Reply r = c.Post("/v2/android/planet_board_result", f);
     ASSERT_EQ(r.status, 200) << r.body;
   }
 
-  // To the planets page and the first card's leaderboard.
+  // To the planets page and Earth's leaderboard (the second card, after the training ground's).
   static std::string ToThePanel(const std::string& shot) {
-    return "wait-scene MenuNew\nwait 180\npress back\nwait 40\ntap PlanetsBtn\nwait 90\n"
-           "tap LeaderboardBtn\nwait 150\nscreenshot " + shot + "\n";
+    return "wait-scene MenuNew\nwait 180\npress back\nwait 40\ntap PlanetsBtn\nwait 90\nscreenshot " + shot +
+           ".planets.png\ntap 388 497\nwait 150\nscreenshot " + shot + "\n";
   }
 
   ServerTest::IdentityKey key_;
@@ -83,6 +85,10 @@ TEST_F(PlanetBoardRun, TheCardsPanelShowsTheLeadersAndThePlayerBetweenTheNeighbo
   nlohmann::json report;
   ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot}, report));
   const nlohmann::json& board = report["planet_board"];
+  if (const char* keep = std::getenv("DH_SCREENSHOT_DIR"))
+    for (const std::string& s : {shot, shot + ".planets.png"})
+      std::filesystem::copy_file(s, std::filesystem::path(keep) / std::filesystem::path(s).filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
   ASSERT_TRUE(board.is_object() && board.contains("lines")) << report.dump(1);
   EXPECT_EQ(board["planet"], 1);
   EXPECT_EQ(board["status"], "Available");
@@ -101,7 +107,7 @@ TEST_F(PlanetBoardRun, TheCardsPanelShowsTheLeadersAndThePlayerBetweenTheNeighbo
     EXPECT_EQ(l["name"], rows[i].name);
     EXPECT_EQ(l["mine"], rows[i].mine);
   }
-  EXPECT_EQ(board["lines"][4]["result"], "12,345m");
+  EXPECT_EQ(board["lines"][4]["result"], "12 345m") << "grouped as the game groups numbers";
   // One empty row between the leaders and the player's group.
   const float step = board["lines"][1]["y"].get<float>() - board["lines"][0]["y"].get<float>();
   EXPECT_NEAR(board["lines"][3]["y"].get<float>() - board["lines"][2]["y"].get<float>(), 2 * step, 1e-4);
@@ -117,9 +123,6 @@ TEST_F(PlanetBoardRun, TheCardsPanelShowsTheLeadersAndThePlayerBetweenTheNeighbo
       if (c.g > 200 && c.r < 120 && c.b < 120) ++green;
     }
   EXPECT_GT(green, 100);
-  if (const char* keep = std::getenv("DH_SCREENSHOT_DIR"))
-    std::filesystem::copy_file(shot, std::filesystem::path(keep) / "planet_board.png",
-                               std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(PlanetBoardRun, WithoutTheGamesServiceOrWithABadReplyThePanelSaysTheBoardIsUnavailable) {
