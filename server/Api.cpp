@@ -724,6 +724,11 @@ HttpResponse Api::planetBoard(const Form& f) {
   return jsonReply(j);
 }
 
+std::int64_t Api::seasonNow(std::int64_t nowSeconds) const {
+  if (settings_.seasonPeriodSeconds <= 0) return 0;
+  return floorDiv(nowSeconds - settings_.seasonOffsetSeconds, settings_.seasonPeriodSeconds);
+}
+
 HttpResponse Api::halloween(const Form& f) {
   optionalText(f, "locale", 64);
   const std::string player = optionalPlayer(f);
@@ -732,7 +737,7 @@ HttpResponse Api::halloween(const Form& f) {
     return nlohmann::json{{"Position", e.rank}, {"Name", e.name}, {"Result", e.result}};
   };
   nlohmann::json j;
-  putBoard(j, storage_, "halloween", 0, settings_.leaders, player, entry, mine);
+  putBoard(j, storage_, "halloween", seasonNow(nowMs() / 1000), settings_.leaders, player, entry, mine);
   return jsonReply(j);
 }
 
@@ -844,7 +849,7 @@ HttpResponse Api::halloweenResult(const Form& f) {
   e.sortKey = result;
   e.result = result;
   e.at = now;
-  ws.board = BoardWrite{"halloween", 0, std::move(e)};
+  ws.board = BoardWrite{"halloween", seasonNow(now / 1000), std::move(e)};
   return commitResult(storage_, std::move(ws));
 }
 

@@ -89,6 +89,8 @@ class Api {
   HttpResponse planetBoard(const Form& form);
   HttpResponse planetBoardResult(const Form& form);
   HttpResponse halloween(const Form& form);
+  // The seasonal board's period at a time (seconds since the epoch).
+  std::int64_t seasonNow(std::int64_t nowSeconds) const;
   HttpResponse halloweenResult(const Form& form);
   HttpResponse playerEvent(const Form& form, const char* kind);
   HttpResponse ticker(const Form& form);
