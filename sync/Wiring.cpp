@@ -4,6 +4,7 @@
 #include "sync/RaceEntries.h"
 #include "sync/SyncBoot.h"
 #include "sync/SyncConfiguration.h"
+#include "sync/SyncHalloween.h"
 #include "sync/SyncManager.h"
 
 namespace DH {
@@ -14,6 +15,7 @@ void WireSync() {
   RegisterSyncConfiguration();
   RegisterSyncBoot();
   RegisterSyncRaceEntries();
+  RegisterSyncHalloween();
 }
 
 }  // namespace DH
