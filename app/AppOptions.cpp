@@ -118,8 +118,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         error = "--sync-server takes an http:// or https:// address";
         return std::nullopt;
       }
-    } else if (a.find("://") != std::string::npos && a[0] != '-' && o.link.empty()) {
-      // A link of any scheme is taken here; the game looks only at its own.
+    } else if (a.rfind("dunehopper://", 0) == 0 && o.link.empty()) {
       o.link = a;
     } else {
       error = "unknown option '" + a + "'";

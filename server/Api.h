@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/BoardCache.h"
 #include "server/Identity.h"
 #include "server/ProfileMerge.h"
 #include "server/RateLimiter.h"
@@ -111,6 +112,8 @@ class Api {
   RateLimiter perAddress_;
   RateLimiter perDevice_;
   std::array<std::mutex, 256> accountLocks_;
+  // The boards' reads, held in memory (BoardCache.h).
+  BoardCache boards_;
 };
 
 }  // namespace SyncServer

@@ -140,8 +140,8 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{"coupons", "currencies", "dialog", "experience", "frames", "level", "levels",
-                                             "message", "mode", "player_level", "scene", "spins", "state", "texts",
-                                             "trophies"}));
+                                             "message", "mode", "planet_board", "player_level", "scene", "spins",
+                                             "state", "texts", "ticker", "trophies"}));
   EXPECT_EQ(rep["scene"], "MainLoader");
   EXPECT_GE(rep["frames"], 5);
   EXPECT_EQ(rep["state"], "none");

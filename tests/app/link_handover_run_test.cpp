@@ -72,13 +72,15 @@ TEST_F(LinkHandover, ASecondStartHandsItsCouponLinkToTheRunningGame) {
                                std::filesystem::copy_options::overwrite_existing);
 }
 
+// A link of another scheme is no argument the game takes: it is refused as an unknown option
+// (AppFlags.UsageErrorsHelpAndVersion). A link of the game's scheme that is too long or holds
+// control characters is refused with one line, and the game plays on without it.
 TEST_F(LinkHandover, AStartWithARefusedLinkSaysSoOnceAndPlaysWithoutIt) {
   struct Case {
     std::string arg;
     std::string line;
   };
   const std::vector<Case> cases = {
-      {"https://example.org/coupon/WELCOME", "Url https://example.org/coupon/WELCOME is not valid"},
       {"dunehopper://coupon/" + std::string(2100, 'W'), "more than a link holds"},
       {"'dunehopper://coupon/WEL\tCOME'", "control characters"},
   };
