@@ -165,7 +165,7 @@ void PlanetsLeaderboard::showPlanet() {
     const bool known = s->collection() && s->collection()->GetSpriteIdByName(sprite) >= 0;
     s->SetSpriteName(known ? sprite : "planet_1");
   }
-  DH::UnavailableScreen::FillText("SPLASH_TOURNAMENT_NETWORK_UNAVAILABLE", "planet_leaderboard_need_login_gplay");
+  DH::UnavailableScreen::FillText("SPLASH_TOURNAMENT_NETWORK_UNAVAILABLE", "SPLASH_LEADERBOARD_need_login");
   SetActive(notInTopText.get(), false);
   SetActive(getBetterResultText.get(), false);
 }

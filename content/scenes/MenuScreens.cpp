@@ -431,8 +431,9 @@ void BuildMenuOverlays(SplashController* registry, Transform* menuCamera) {
     go->transform().SetLocalPosition({0, 0, -0.5f});
     MenuSpriteNamed("Back", &go->transform(), "info_back", {0, 0, 0.1f});
     auto* panel = go->AddComponent<UnavailableScreen>();
-    panel->unavailableNetwork = Ref(MakeText("Network", &go->transform(), "", {0, 0.3f, 0}, 0.6f, 480));
-    panel->unavailableGameService = Ref(MakeText("GameService", &go->transform(), "", {0, -0.4f, 0}, 0.5f, 480));
+    // Each message on one line across the panel, so a long one does not run into the other.
+    panel->unavailableNetwork = Ref(MakeText("Network", &go->transform(), "", {0, 0.35f, 0}, 0.55f, 960));
+    panel->unavailableGameService = Ref(MakeText("GameService", &go->transform(), "", {0, -0.45f, 0}, 0.45f, 1140));
   }
 }
 

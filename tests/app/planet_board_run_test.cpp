@@ -4,7 +4,11 @@
 // colour and the first place; a board that cannot be had shows the unavailable overlay.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "platform/image.h"
 #include "server/ServerHarness.h"
@@ -125,16 +129,44 @@ TEST_F(PlanetBoardRun, TheCardsPanelShowsTheLeadersAndThePlayerBetweenTheNeighbo
   EXPECT_GT(green, 100);
 }
 
-TEST_F(PlanetBoardRun, WithoutTheGamesServiceOrWithABadReplyThePanelSaysTheBoardIsUnavailable) {
+TEST_F(PlanetBoardRun, WithoutTheGamesServiceAServerOrABoardThePanelSaysTheBoardIsUnavailable) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
   ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir));
   struct Case {
     const char* what;
     std::string flags;
+    const char* line;  // the log line that says why; empty: none asked for
   };
+  // A server whose every answer is a JSON list, no board: a few lines of Python on 127.0.0.1.
+  const std::filesystem::path fake = dir / "wrong_shape.py";
+  std::ofstream(fake) << "import http.server, sys\n"
+                         "class H(http.server.BaseHTTPRequestHandler):\n"
+                         "    def do_POST(self):\n"
+                         "        self.rfile.read(int(self.headers.get('Content-Length', 0)))\n"
+                         "        body = b'[1, 2]'\n"
+                         "        self.send_response(200); self.send_header('Content-Length', str(len(body)))\n"
+                         "        self.end_headers(); self.wfile.write(body)\n"
+                         "    do_GET = do_POST\n"
+                         "    def log_message(self, *a): pass\n"
+                         "s = http.server.HTTPServer(('127.0.0.1', 0), H)\n"
+                         "open(sys.argv[1], 'w').write(str(s.server_address[1]))\n"
+                         "s.serve_forever()\n";
+  const std::filesystem::path portFile = dir / "wrong_shape.port";
+  ASSERT_EQ(std::system(("python3 " + fake.string() + " " + portFile.string() + " & echo $! > " +
+                         (dir / "wrong_shape.pid").string()).c_str()),
+            0);
+  std::string port;
+  for (int i = 0; i < 100 && port.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(portFile);
+    std::getline(in, port);
+  }
+  ASSERT_FALSE(port.empty());
   const Case cases[] = {
-      {"no games service", Server()},
-      {"no server", "--local-player --sync-server http://127.0.0.1:9"},
+      {"no games service", Server(), ""},
+      {"no server", "--local-player --sync-server http://127.0.0.1:9", ""},
+      {"a reply of the wrong shape", "--local-player --sync-server http://127.0.0.1:" + port,
+       "SyncTournament.wwwResponseCallbackPlanetBoardData : the reply is no LeaderboardData for planet 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,7 +176,16 @@ TEST_F(PlanetBoardRun, WithoutTheGamesServiceOrWithABadReplyThePanelSaysTheBoard
     ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot}, report));
     EXPECT_EQ(report["planet_board"]["status"], "Unavailable") << report["planet_board"].dump();
     EXPECT_EQ(report["planet_board"]["lines"], nlohmann::json::array());
+    EXPECT_EQ(report["planet_board"]["first_place"], "");
+    if (*c.line) EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out.substr(0, 3000);
+    if (const char* keep = std::getenv("DH_SCREENSHOT_DIR"))
+      std::filesystem::copy_file(shot, std::filesystem::path(keep) / "planet_board_unavailable.png",
+                                 std::filesystem::copy_options::overwrite_existing);
   }
+  std::ifstream pidIn(dir / "wrong_shape.pid");
+  int pid = 0;
+  pidIn >> pid;
+  if (pid > 0) ::kill(pid, SIGTERM);
 }
 
 }  // namespace
