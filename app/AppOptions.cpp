@@ -22,6 +22,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/inbox.h"
+#include "platform/link_socket.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -32,6 +33,7 @@
 #include "platform/services.h"
 #include "progression/modes/GameModeDev.h"
 #include "sync/SyncManager.h"
+#include "sync/links/DeepLinkingHandler.h"
 
 namespace DH::App {
 
@@ -215,7 +217,17 @@ int Session::Start() {
                  Engine::Resources::ContentDir().c_str(), problem.c_str());
     return 2;
   }
-  if (!opt.link.empty()) Engine::Log::Info("dunehopper : opened by the link " + opt.link);
+  // A link is outside input: one that is not ours, too long or with control characters is
+  // refused with one line and the game starts as without it.
+  std::string link = opt.link;
+  if (!link.empty()) {
+    if (const std::string refused = DeepLinkingHandler::Check(link); !refused.empty()) {
+      Engine::Log::Error(refused);
+      link.clear();
+    } else {
+      Engine::Log::Info("dunehopper : opened by the link " + link);
+    }
+  }
   SplashDevMenu::isLogDebugInfo() = opt.logDebug;
   if (!opt.ntpServer.empty()) NTP::SetServer(opt.ntpServer);
   if (opt.ntpPort > 0) NTP::settings().ntpPort = static_cast<std::uint16_t>(opt.ntpPort);
@@ -228,6 +240,15 @@ int Session::Start() {
   SyncManager::SetServerAddress(opt.syncServer);
 
   Engine::Paths::SetDataDirOverride(opt.dataDir);
+  // A second start with a link while a game runs on this data folder hands the link over and
+  // ends; nothing of the profile is opened.
+  if (!link.empty()) {
+    std::string why;
+    if (Engine::LinkSocket::Send(Engine::Paths::ResolveDataDir(), link, &why)) {
+      std::printf("dunehopper: the link was handed to the game running on %s\n", Engine::Paths::ResolveDataDir().c_str());
+      return 0;
+    }
+  }
   // The device identifier is the one kept in this data folder (read again, not one remembered
   // from an earlier run of this process).
   Engine::Device::SetIdentifierFolder("");
@@ -237,6 +258,14 @@ int Session::Start() {
   if (const std::string why = Engine::Prefs::UnsavedReason(); !why.empty())
     std::fprintf(stderr, "dunehopper: the settings in %s cannot be saved: %s; they are kept as they are, and this run saves nothing\n",
                  Engine::Prefs::DefaultPath().c_str(), why.c_str());
+  // Later starts with a link hand it to this game.
+  {
+    std::string why;
+    if (!Engine::LinkSocket::Listen(Engine::Paths::DataDir(),
+                                    [](const std::string& message, bool whole) { DeepLinkingHandler::ReceiveMessage(message, whole); },
+                                    &why))
+      Engine::Log::Warning("dunehopper : links of later starts are not taken: " + why);
+  }
   // Ended by the system (SIGTERM) or Ctrl+C, the game quits as when its window is closed: the
   // quit report and the final save still happen.
   Engine::Input::QuitOnTerminationSignals();
@@ -265,6 +294,7 @@ int Session::Start() {
 
   Content::RegisterScenes();
   Engine::SceneManager::LoadScene("MainLoader");
+  if (!link.empty()) DeepLinkingHandler::Receive(link);
   // Without a script a headless run lasts 900 frames; with one it lasts as long as the script,
   // and --frames caps either.
   s.cap = opt.frames >= 0 ? opt.frames : (s.script ? -1 : (s.windowed ? -1 : 900));
@@ -319,6 +349,8 @@ int Session::Finish() {
   s.started = false;
   const Options& opt = s.opt;
   auto& rt = Engine::Runtime::Get();
+  // No later start hands a link to a game that is ending.
+  Engine::LinkSocket::Stop();
   int status = 0;
   if (s.script && s.script->failed()) {
     std::fprintf(stderr, "dunehopper: %s:%s\n", opt.input.c_str(), s.script->message().c_str());

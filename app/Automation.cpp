@@ -28,6 +28,7 @@
 #include "platform/scenes.h"
 #include "progression/trophies/TrophyData.h"
 #include "sync/coupons/Coupon.h"
+#include "menu/PlanetsLeaderboard.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/SplashBase.h"
 #include "ui/dialogs/SplashController.h"
@@ -401,6 +402,30 @@ std::string BuildReport(long long frames) {
   for (const auto& [slot, id] : CoreDataShop::ActiveEquipmentPack()) worn[CoreDataShop::EquipmentPackTypeName(slot)] = id;
   equipment["worn"] = worn;
   r["equipment"] = equipment;
+  r["ticker"] = CoreDataSocial::TickerData();
+  // The planet leaderboard panel while it is shown: its planet, status and the lines it draws.
+  ordered_json board = ordered_json::object();
+  if (DH2::PlanetsLeaderboard* p = DH2::PlanetsLeaderboard::Instance(); p && p->gameObject().activeInHierarchy()) {
+    static const char* statuses[] = {"Start", "Wait", "Unavailable", "Available", "TryPlay", "Play"};
+    board["planet"] = static_cast<int>(DH2::PlanetsLeaderboard::levelName());
+    board["status"] = statuses[static_cast<int>(p->Status())];
+    ordered_json lines = ordered_json::array();
+    for (const auto& l : p->lines) {
+      if (!l.root || !l.root->activeSelf()) continue;
+      const Engine::Color c = l.name ? l.name->color() : Engine::Color{};
+      lines.push_back({{"place", l.place ? l.place->text() : ""},
+                       {"name", l.name ? l.name->text() : ""},
+                       {"result", l.value ? l.value->text() : ""},
+                       {"mine", c.r < 0.5f && c.g > 0.9f && c.b < 0.5f},
+                       {"y", l.root->transform().localPosition().y}});
+    }
+    board["lines"] = lines;
+    board["first_place"] = p->firstPlaceNameText && p->firstPlaceNameText->gameObject().activeSelf()
+                               ? p->firstPlaceNameText->text()
+                               : "";
+    board["not_ranked"] = p->notInTopText && p->notInTopText->gameObject().activeSelf();
+  }
+  r["planet_board"] = board;
   // What is on screen over the pages: the top dialog's name and the message box's text (shown, or
   // waiting for the menu).
   SplashController* registry = SplashController::Instance();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Load runs of the sync server on 127.0.0.1, bounded in time: "profile_check" and durable
-# "profile_sync" on SQLite, then on PostgreSQL in a throw-away cluster (pg_virtualenv) with
+# "profile_sync" on SQLite, then "planet_board" on SQLite with 100,000 entries on the board
+# beside "profile_check" on the same server, then "profile_check" and "profile_sync" on PostgreSQL in a throw-away cluster (pg_virtualenv) with
 # fsync on, so every answered write is on disk. Prints the machine's load before each run, since
 # figures measured while others compile come out low.
 #   bench/server_load.sh [BUILD_DIR] [SECONDS] [CONNECTIONS]
@@ -64,6 +65,22 @@ fi
 echo "== SQLite (WAL, synchronous=FULL)"
 run_server "sqlite:$work/load.db"
 runs
+kill "$pid"; wait "$pid"
+
+# The planet board as a full planet's panel asks for it: 100,000 players on Earth's board (times
+# and distances, written straight into the stored table), each asking for its own place.
+echo "== SQLite, planet_board with 100000 entries"
+sqlite3 "$work/load.db" "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
+  INSERT OR REPLACE INTO board_results SELECT 'planet_1', 0, 'board-player-' || i, 'Player ' || i,
+    CASE WHEN i % 3 = 0 THEN i * 7 ELSE 4611686018427387904 - i * 13 END, 0,
+    CASE WHEN i % 3 = 0 THEN -1 ELSE i * 0.013 END, CASE WHEN i % 3 = 0 THEN i * 7 ELSE -1 END,
+    '[]', '{}', 1700000000000 + i FROM n" || exit 1
+run_server "sqlite:$work/load.db"
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+"${load_pin[@]}" "$load" --port "$port" --mode check --connections "$connections" --seconds "$seconds" --devices 2000 \
+  "${identity[@]}"
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+"${load_pin[@]}" "$load" --port "$port" --mode board --connections "$connections" --seconds "$seconds" --devices 100000
 kill "$pid"; wait "$pid"
 
 if command -v pg_virtualenv >/dev/null 2>&1; then

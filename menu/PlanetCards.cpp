@@ -1,4 +1,5 @@
 #include "menu/PlanetCards.h"
+#include "menu/PlanetsLeaderboard.h"
 
 #include <cmath>
 
@@ -443,7 +444,9 @@ void PlanetsPlane::SetContent(const DH::LevelInfo& level) {
   }
   if (unlocked) {
     if (Engine::SpriteRenderer* s = lockedIconSprite.get()) s->gameObject().SetActive(false);
-    if (DH::UI::SimpleBtn* b = buttonLeaderboard.get()) b->gameObject().SetActive(false);
+    // An unlocked planet's board is one tap away (a card without the button leaves nothing to
+    // lead there).
+    if (DH::UI::SimpleBtn* b = buttonLeaderboard.get()) b->gameObject().SetActive(true);
     bgColor = ColorPresets::NORMAL;
     if (Engine::SpriteRenderer* bg = backgroundSprite.get()) bg->SetColor(bgColor);
     if (Engine::SpriteRenderer* icon = iconSprite.get()) icon->SetColor(ColorPresets::NORMAL);
@@ -505,7 +508,7 @@ void PlanetsPlane::PlayerLevelChanged() {
   if (isPanelAvalibleCache_ || !info || DH::MenuLinks::PlayerLevel() < unlockLevel_) return;
   setIsPanelAvalible(true);
   if (Engine::SpriteRenderer* s = lockedIconSprite.get()) s->gameObject().SetActive(false);
-  if (DH::UI::SimpleBtn* b = buttonLeaderboard.get()) b->gameObject().SetActive(false);
+  if (DH::UI::SimpleBtn* b = buttonLeaderboard.get()) b->gameObject().SetActive(true);
   if (Engine::SpriteRenderer* bg = backgroundSprite.get()) bg->SetColor(ColorPresets::NORMAL);
   if (Engine::SpriteRenderer* icon = iconSprite.get()) icon->SetColor(ColorPresets::NORMAL);
   bgColor = ColorPresets::NORMAL;
@@ -532,6 +535,11 @@ void PlanetsPlane::OnEnable() {
     setIsClickEnable(true);
   }
   subscriptions_ += DH::ExperienceManager::OnLevelChanged().Subscribe([this] { PlayerLevelChanged(); });
+  if (DH::UI::SimpleBtn* b = buttonLeaderboard.get())
+    subscriptions_ += b->OnButtonClick.Subscribe([this](Engine::Object*) {
+      PlanetsLeaderboard::FillLeaderboard(levelName);
+      if (Pages* pages = Pages::Instance()) PageController::MoveToPageFunc(pages->PlanetLeaderboard.get());
+    });
   // A level gained while the card was away (the page not shown yet) opens it now.
   PlayerLevelChanged();
 }

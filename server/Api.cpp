@@ -350,7 +350,8 @@ Api::Api(const Settings& settings, Storage& storage, const IdentityVerifier& ide
       storage_(storage),
       identity_(identity),
       perAddress_(settings.perAddress),
-      perDevice_(settings.perDevice) {
+      perDevice_(settings.perDevice),
+      boards_(storage, [this] { return steadySeconds(); }) {
   nowMs = [] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -679,14 +680,15 @@ std::string optionalPlayer(const Form& f) {
 // A board's leaders in "Leaders" and, for a named player on the board, the player's place in
 // "Position_My" with the entries next above and below it; the leaders are returned.
 template <class Entry, class Mine>
-std::vector<BoardEntry> putBoard(nlohmann::json& j, Storage& storage, const std::string& board, std::int64_t period,
+std::vector<BoardEntry> putBoard(nlohmann::json& j, BoardCache& boards, const std::string& board, std::int64_t period,
                                  int count, const std::string& player, Entry entry, Mine mine) {
   nlohmann::json leaders = nlohmann::json::array();
-  std::vector<BoardEntry> top = storage.ReadTop(board, period, count);
+  BoardCache::View view = boards.Read(board, period, count, player);
+  std::vector<BoardEntry> top = std::move(view.top);
   for (const auto& e : top) leaders.push_back(entry(e));
   j["Leaders"] = std::move(leaders);
   if (!player.empty()) {
-    const auto around = storage.ReadAround(board, period, player);
+    const auto& around = view.around;
     if (around.mine) {
       j["Position_My"] = mine(*around.mine);
       if (around.worse) j["Position_Up"] = entry(*around.worse);
@@ -705,9 +707,9 @@ HttpResponse Api::tournament(const Form& f) {
   nlohmann::json j = {{"CurrentTime", now},
                       {"EndTournamentTime", (period + 1) * settings_.tournamentPeriodSeconds},
                       {"Seed", SeedOf(period, settings_.tournamentSeedSalt)}};
-  const auto top = putBoard(j, storage_, "tournament", period, settings_.leaders, player, nameResult, positionExt);
+  const auto top = putBoard(j, boards_, "tournament", period, settings_.leaders, player, nameResult, positionExt);
   if (!top.empty()) j["Winner"] = withRover(top.front());
-  const auto yesterday = storage_.ReadTop("tournament", period - 1, 1);
+  const auto yesterday = boards_.Read("tournament", period - 1, 1, "").top;
   if (!yesterday.empty()) j["YesterdayWinner"] = withRover(yesterday.front());
   return jsonReply(j);
 }
@@ -719,9 +721,14 @@ HttpResponse Api::planetBoard(const Form& f) {
   const std::string player = optionalPlayer(f);
   const std::string board = "planet_" + std::to_string(planet);
   nlohmann::json j;
-  const auto top = putBoard(j, storage_, board, 0, settings_.leaders, player, nameResult, positionExt);
+  const auto top = putBoard(j, boards_, board, 0, settings_.leaders, player, nameResult, positionExt);
   if (!top.empty()) j["Winner"] = withRover(top.front());
   return jsonReply(j);
+}
+
+std::int64_t Api::seasonNow(std::int64_t nowSeconds) const {
+  if (settings_.seasonPeriodSeconds <= 0) return 0;
+  return floorDiv(nowSeconds - settings_.seasonOffsetSeconds, settings_.seasonPeriodSeconds);
 }
 
 HttpResponse Api::halloween(const Form& f) {
@@ -732,7 +739,7 @@ HttpResponse Api::halloween(const Form& f) {
     return nlohmann::json{{"Position", e.rank}, {"Name", e.name}, {"Result", e.result}};
   };
   nlohmann::json j;
-  putBoard(j, storage_, "halloween", 0, settings_.leaders, player, entry, mine);
+  putBoard(j, boards_, "halloween", seasonNow(nowMs() / 1000), settings_.leaders, player, entry, mine);
   return jsonReply(j);
 }
 
@@ -782,7 +789,9 @@ HttpResponse Api::tournamentResult(const Form& f) {
   e.skin = skin;
   e.at = now;
   ws.board = BoardWrite{"tournament", period, std::move(e)};
-  return commitResult(storage_, std::move(ws));
+  HttpResponse reply = commitResult(storage_, std::move(ws));
+  boards_.Touch("tournament", period);
+  return reply;
 }
 
 HttpResponse Api::planetBoardResult(const Form& f) {
@@ -824,7 +833,9 @@ HttpResponse Api::planetBoardResult(const Form& f) {
   e.skin = skin;
   e.at = now;
   ws.board = BoardWrite{"planet_" + std::to_string(planet), 0, std::move(e)};
-  return commitResult(storage_, std::move(ws));
+  HttpResponse reply = commitResult(storage_, std::move(ws));
+  boards_.Touch("planet_" + std::to_string(planet), 0);
+  return reply;
 }
 
 HttpResponse Api::halloweenResult(const Form& f) {
@@ -844,8 +855,11 @@ HttpResponse Api::halloweenResult(const Form& f) {
   e.sortKey = result;
   e.result = result;
   e.at = now;
-  ws.board = BoardWrite{"halloween", 0, std::move(e)};
-  return commitResult(storage_, std::move(ws));
+  const std::int64_t season = seasonNow(now / 1000);
+  ws.board = BoardWrite{"halloween", season, std::move(e)};
+  HttpResponse reply = commitResult(storage_, std::move(ws));
+  boards_.Touch("halloween", season);
+  return reply;
 }
 
 HttpResponse Api::playerEvent(const Form& f, const char* kind) {
@@ -864,11 +878,23 @@ HttpResponse Api::playerEvent(const Form& f, const char* kind) {
 HttpResponse Api::ticker(const Form& f) {
   const std::string country = optionalText(f, "country", 64);
   const std::string locale = optionalText(f, "locale", 64);
+  // The game names its language by its upper-case code ("DE") and the settings by either case:
+  // codes are matched without regard to case.
+  auto lower = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+  };
+  auto find = [&lower](const std::map<std::string, std::string>& texts, const std::string& code) -> const std::string* {
+    if (code.empty()) return nullptr;
+    const std::string want = lower(code);
+    for (const auto& [key, text] : texts)
+      if (lower(key) == want) return &text;
+    return nullptr;
+  };
   std::string text = settings_.tickerDefault;
-  if (auto it = settings_.tickerByCountry.find(country); !country.empty() && it != settings_.tickerByCountry.end())
-    text = it->second;
-  if (auto it = settings_.tickerByLocale.find(locale); !locale.empty() && it != settings_.tickerByLocale.end())
-    text = it->second;
+  if (const std::string* t = find(settings_.tickerByCountry, country)) text = *t;
+  if (const std::string* t = find(settings_.tickerByLocale, locale)) text = *t;
   return jsonReply({{"ticker", text}});
 }
 

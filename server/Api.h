@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/BoardCache.h"
 #include "server/Identity.h"
 #include "server/ProfileMerge.h"
 #include "server/RateLimiter.h"
@@ -89,6 +90,8 @@ class Api {
   HttpResponse planetBoard(const Form& form);
   HttpResponse planetBoardResult(const Form& form);
   HttpResponse halloween(const Form& form);
+  // The seasonal board's period at a time (seconds since the epoch).
+  std::int64_t seasonNow(std::int64_t nowSeconds) const;
   HttpResponse halloweenResult(const Form& form);
   HttpResponse playerEvent(const Form& form, const char* kind);
   HttpResponse ticker(const Form& form);
@@ -109,6 +112,8 @@ class Api {
   RateLimiter perAddress_;
   RateLimiter perDevice_;
   std::array<std::mutex, 256> accountLocks_;
+  // The boards' reads, held in memory (BoardCache.h).
+  BoardCache boards_;
 };
 
 }  // namespace SyncServer

@@ -126,6 +126,13 @@ Settings Settings::FromJson(const json& j, const std::string& baseDir) {
     s.tournamentPeriodSeconds = number<std::int64_t>(*it, "period_seconds", s.tournamentPeriodSeconds, 60, 1e8);
     s.tournamentSeedSalt = number<std::uint64_t>(*it, "seed_salt", s.tournamentSeedSalt, 0, 9e15);
   }
+  if (auto it = j.find("season"); it != j.end()) {
+    if (!it->is_object()) throw std::runtime_error("\"season\" must be an object");
+    s.seasonPeriodSeconds = number<std::int64_t>(*it, "period_seconds", s.seasonPeriodSeconds, 0, 1e10);
+    s.seasonOffsetSeconds = number<std::int64_t>(*it, "offset_seconds", s.seasonOffsetSeconds, -1e10, 1e10);
+    if (s.seasonPeriodSeconds > 0 && s.seasonPeriodSeconds < 60)
+      throw std::runtime_error("the season's \"period_seconds\" must be 0 or at least 60");
+  }
   if (auto it = j.find("boards"); it != j.end()) {
     if (!it->is_object()) throw std::runtime_error("\"boards\" must be an object");
     s.leaders = number<int>(*it, "leaders", s.leaders, 1, 100);
@@ -166,7 +173,7 @@ Settings Settings::FromJson(const json& j, const std::string& baseDir) {
 
   static const char* known[] = {"max_body_bytes", "max_header_bytes", "max_json_depth", "max_json_members",
                                 "max_json_items", "max_profile_bytes", "rate_limits",
-                                "trusted_proxies", "identity", "tournament", "boards", "ticker", "coupons",
+                                "trusted_proxies", "identity", "tournament", "season", "boards", "ticker", "coupons",
                                 "idle_timeout_seconds", "request_timeout_seconds", "blocking_threads",
                                 "max_connections"};
   for (auto it = j.begin(); it != j.end(); ++it) {

@@ -51,6 +51,10 @@ struct Settings {
 
   std::int64_t tournamentPeriodSeconds = 86400;
   std::uint64_t tournamentSeedSalt = 0;
+  // The seasonal board runs by periods of its own, counted from `seasonOffsetSeconds` after the
+  // epoch; 0: one board for all time.
+  std::int64_t seasonPeriodSeconds = 0;
+  std::int64_t seasonOffsetSeconds = 0;
   std::int32_t maxResult = 10'000'000;  // metres; larger results are refused
   double maxResultTime = 86'400;        // seconds
   int leaders = 10;

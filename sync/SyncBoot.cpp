@@ -8,6 +8,7 @@
 #include "sync/CoreDataSync.h"
 #include "sync/SyncManager.h"
 #include "sync/coupons/CouponsManager.h"
+#include "sync/links/DeepLinkingHandler.h"
 #include "ui/util/DebugLog.h"
 
 namespace DH {
@@ -16,6 +17,8 @@ void RegisterSyncBoot() {
   constexpr const char* owner = "sync";
   BootSteps::RegisterService(6, owner, [](const GameSystemInitializer& init) { SyncManager::Init(init.syncManager); });
   BootSteps::RegisterService(7, owner, [](const GameSystemInitializer& init) { CouponsManager::Init(init.couponsManager); });
+  // Links that opened the game, or that a second start handed over, wait for this handler.
+  BootSteps::RegisterService(11, owner, [](const GameSystemInitializer&) { DeepLinkingHandler::Init(); });
   // Profiles of older versions keep their sync id only once they carry the version stamp.
   BootSteps::RegisterStep(BootSteps::Point::ControllerCreated, 1, owner, [](Engine::Component&) {
     if (CoreDataSync::service_lastSyncID() != 0 && !Engine::Prefs::HasKey("AndroidIntVer")) {

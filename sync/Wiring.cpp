@@ -5,6 +5,7 @@
 #include "sync/RaceEntries.h"
 #include "sync/SyncBoot.h"
 #include "sync/SyncConfiguration.h"
+#include "sync/SyncHalloween.h"
 #include "sync/SyncManager.h"
 
 namespace DH {
@@ -17,6 +18,7 @@ void WireSync() {
   RegisterSyncConfiguration();
   RegisterSyncBoot();
   RegisterSyncRaceEntries();
+  RegisterSyncHalloween();
 }
 
 }  // namespace DH

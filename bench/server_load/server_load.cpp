@@ -1,6 +1,6 @@
 // dunehopper_server_load: a load tool for the sync server, on 127.0.0.1 only and bounded in time.
 //
-//   dunehopper_server_load --port P --mode check|sync [--connections 64] [--seconds 10]
+//   dunehopper_server_load --port P --mode check|sync|board [--connections 64] [--seconds 10]
 //                          [--threads 4] [--devices 1000] [--levels 30]
 //                          [--identity-key PEM --identity-url URL]
 //   dunehopper_server_load --make-identity-key DIR
@@ -14,6 +14,10 @@
 //        risen by one per answered upload, so no update was lost and none was invented.
 // Prints the requests a second, the errors and the latency percentiles.
 // A device's first upload carries its player's identity proof, signed with the key of
+// board: every connection sends "planet_board" requests of planet 1 for --devices players named
+//        "board-player-N" (N below --devices), as the planet leaderboard panel of a player on a
+//        board already filled (bench/server_load.sh fills 100,000 entries before the run);
+//        each answer must name the player's own place.
 // --identity-key (a PKCS #8 Ed25519 key) named --identity-url, which the server must trust;
 // --make-identity-key writes such a pair (load.key.pem, load.pub.pem) into DIR.
 #include <utility>  // before Asio, whose coroutine header needs std::exchange
@@ -400,8 +404,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (o.port == 0 || (o.mode != "check" && o.mode != "sync") || o.connections < 1) {
-    std::cerr << "usage: dunehopper_server_load --port P --mode check|sync [--connections N] [--seconds S]"
+  if (o.port == 0 || (o.mode != "check" && o.mode != "sync" && o.mode != "board") || o.connections < 1) {
+    std::cerr << "usage: dunehopper_server_load --port P --mode check|sync|board [--connections N] [--seconds S]"
                  " [--threads T] [--devices D] [--levels L] [--identity-key PEM --identity-url URL]\n";
     return 2;
   }
@@ -410,6 +414,28 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::printf("profile of %zu bytes (%d levels)\n", makeProfile("u", "d", 0, 0, o.levels).size(), o.levels);
+
+  if (o.mode == "board") {
+    const int players = std::max(1, o.devices);
+    std::vector<std::string> bodies;
+    // Players spread over the whole board, the bodies made once.
+    for (int i = 0; i < 4096; ++i)
+      bodies.push_back("locale=en&planet_id=1&gc_id=board-player-" +
+                       std::to_string((static_cast<long long>(i) * 7919) % players));
+    Totals t = runPhase(o, o.connections, o.seconds, [&](int c) {
+      auto k = std::make_shared<std::size_t>(static_cast<std::size_t>(c));
+      Conn::Next next = [&, k](std::string& path, std::string& body) {
+        path = "/v2/android/planet_board";
+        body = bodies[*k % bodies.size()];
+        *k += static_cast<std::size_t>(o.connections);
+        return true;
+      };
+      Conn::Check check = [](const std::string& text) { return text.find("\"Position_My\"") != std::string::npos; };
+      return std::make_pair(next, check);
+    });
+    report("planet_board", o, o.connections, t);
+    return t.errors == 0 ? 0 : 1;
+  }
 
   if (o.mode == "check") {
     std::vector<Device> devices(static_cast<std::size_t>(std::max(1, o.devices)));

@@ -235,6 +235,8 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   // The screens on the pages: the planet carousel on the main menu, the planets list, the settings.
   BuildMainMenuCarousel(pages->MainMenu.get());
   BuildMenuParallax(pages->MainMenu.get());
+  BuildMenuTicker(pages->MainMenu.get());
+  BuildPlanetLeaderboardPage(pages->PlanetLeaderboard.get());
   BuildPlanetsPage(pages->PlayMenu.get());
   BuildSettingsPage(pages->Settings.get());
   BuildXmasEventPage(pages->XmasEvent.get());

@@ -130,6 +130,8 @@ GameObject* BuildPlanetsPageCard(Transform* parent) {
   card->infoText = Ref(ShadowText("Info", f, {0, -1.55f, -0.1f}, 0.42f, 420));
   card->unlockedOnText = Ref(ShadowText("UnlockedOn", f, {0, -1.55f, -0.1f}, 0.42f, 420));
   card->unlockedLevelText = Ref(ShadowText("UnlockedLevel", f, {0, -2.1f, -0.1f}, 0.6f));
+  // The planet's leaderboard, under the progress of an unlocked planet.
+  card->buttonLeaderboard = Ref(KeyButton("LeaderboardBtn", f, "btn_yellow", {0, -2.2f, -0.3f}, "LEADERBOARD", 0.5f));
   card->openCloseAnimation = Ref(CardFaceAnimation(face));
   Runtime::Get().EndBuild();
   return root;
@@ -449,8 +451,9 @@ void BuildMenuOverlays(SplashController* registry, Transform* menuCamera) {
     go->transform().SetLocalPosition({0, 0, -0.5f});
     MenuSpriteNamed("Back", &go->transform(), "info_back", {0, 0, 0.1f});
     auto* panel = go->AddComponent<UnavailableScreen>();
-    panel->unavailableNetwork = Ref(MakeText("Network", &go->transform(), "", {0, 0.3f, 0}, 0.6f, 480));
-    panel->unavailableGameService = Ref(MakeText("GameService", &go->transform(), "", {0, -0.4f, 0}, 0.5f, 480));
+    // Each message on one line across the panel, so a long one does not run into the other.
+    panel->unavailableNetwork = Ref(MakeText("Network", &go->transform(), "", {0, 0.35f, 0}, 0.55f, 960));
+    panel->unavailableGameService = Ref(MakeText("GameService", &go->transform(), "", {0, -0.45f, 0}, 0.45f, 1140));
   }
 }
 

@@ -12,6 +12,10 @@ namespace DH::Content {
 void BuildMainMenuCarousel(DH2::Page* main);
 void BuildPlanetsPage(DH2::Page* planets);
 void BuildSettingsPage(DH2::Page* settings);
+// The news ticker's strip along the foot of the main menu page.
+void BuildMenuTicker(DH2::Page* main);
+// The planet leaderboard panel on its page.
+void BuildPlanetLeaderboardPage(DH2::Page* page);
 // The language picker, the sync lock and the unavailable panel of the menu scene; the two
 // dialogs ride on the menu camera, so they show over whichever page is in view.
 void BuildMenuOverlays(SplashController* registry, Engine::Transform* menuCamera);

@@ -3,6 +3,7 @@
 // tasks to life and keeps the queue of completed tasks whose notification the player has not
 // seen; the seasonal event's activity; and the dialog queue, which shows a pending level-up and
 // then the pending trophy notifications at the next quiet moment outside a race.
+#include "progression/events/HalloweenActivityManager.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,7 +70,6 @@ class TrophyActivityManager : public PersistentService<TrophyActivityManager> {
   bool connected_ = false;
 };
 
-class HalloweenActivityManager : public PersistentService<HalloweenActivityManager> {};
 
 class SplashManager : public PersistentService<SplashManager> {
  public:

@@ -17,6 +17,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <sqlite3.h>
 
 #include <pqxx/pqxx>
@@ -479,6 +480,27 @@ Json SimpleProfile(const std::string& user, const std::string& device, std::uint
   s.device = device;
   s.lastSyncId = lastSyncId;
   return MakeProfile(s);
+}
+
+std::string LocalPlayerIdOf(const std::string& publicPem) {
+  BIO* bio = BIO_new_mem_buf(publicPem.data(), static_cast<int>(publicPem.size()));
+  EVP_PKEY* key = bio ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
+  if (bio) BIO_free(bio);
+  if (!key) return {};
+  unsigned char raw[32];
+  size_t len = sizeof raw;
+  const bool ok = EVP_PKEY_get_raw_public_key(key, raw, &len) == 1;
+  EVP_PKEY_free(key);
+  if (!ok) return {};
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(raw, len, digest);
+  static const char* hex = "0123456789abcdef";
+  std::string id = "local-";
+  for (int i = 0; i < 8; ++i) {
+    id.push_back(hex[digest[i] >> 4]);
+    id.push_back(hex[digest[i] & 15]);
+  }
+  return id;
 }
 
 }  // namespace ServerTest

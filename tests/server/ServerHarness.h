@@ -132,6 +132,10 @@ class IdentityKey {
   void* key_;
 };
 
+// The id the game's local player goes by, from its public key (PEM): "local-" and the first 8
+// bytes of the SHA-256 of the raw key, in hex. Empty when the text is no Ed25519 key.
+std::string LocalPlayerIdOf(const std::string& publicPem);
+
 std::int64_t NowMs();
 std::string RandomText(std::size_t bytes);
 

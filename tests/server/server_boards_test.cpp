@@ -144,6 +144,42 @@ TEST_P(ServerBoards, SeasonalBoardAndPlayerEvents) {
   EXPECT_EQ(c.Post("/v2/android/jackpot", {{"name", "Jack"}}).status, 401);
 }
 
+TEST_P(ServerBoards, SeasonalBoardRunsByItsOwnPeriodAndKeepsEachPlayersBest) {
+  // One season of a year that began a minute ago; a later server counts a season that began a
+  // year earlier, so "now" falls in its next season.
+  const std::int64_t now = NowMs() / 1000;
+  const std::int64_t year = 365 * 86400;
+  Json thisSeason = BaseSettings();
+  thisSeason["season"] = {{"period_seconds", year}, {"offset_seconds", now - 60}};
+  Json nextSeason = BaseSettings();
+  nextSeason["season"] = {{"period_seconds", year}, {"offset_seconds", now - 60 - year}};
+  {
+    ServerProcess& server = Start(thisSeason);
+    Client c(server.port());
+    for (auto [user, result] : {std::pair<const char*, int>{"p1", 30}, {"p2", 70}, {"p1", 90}, {"p1", 10}}) {
+      Reply r = c.Post("/android/halloween_event_result",
+                       Signed({{"locale", "en"}, {"name", std::string("N") + user}, {"gc_id", user},
+                               {"result", std::to_string(result)}},
+                              user));
+      ASSERT_EQ(r.status, 200) << r.body;
+    }
+    const Reply board = c.Post("/android/halloween_event", {{"locale", "en"}, {"gc_id", "p2"}});
+    ASSERT_EQ(board.status, 200) << board.body;
+    EXPECT_EQ(Names(board.json["Leaders"]), (std::vector<std::string>{"Np1", "Np2"}));
+    EXPECT_EQ(board.json["Leaders"][0]["Result"], 90) << "the best run stays, a worse one later does not replace it";
+    EXPECT_EQ(board.json["Position_My"]["Position"], 2);
+    EXPECT_EQ(board.json["Position_Down"]["Name"], "Np1");
+    EXPECT_FALSE(board.json.contains("Position_Up"));
+    server.Stop();
+  }
+  ServerProcess& later = Start(nextSeason);
+  Client c(later.port());
+  const Reply board = c.Post("/android/halloween_event", {{"locale", "en"}, {"gc_id", "p2"}});
+  ASSERT_EQ(board.status, 200) << board.body;
+  EXPECT_EQ(board.json["Leaders"], Json::array()) << "a new season starts with an empty board";
+  EXPECT_FALSE(board.json.contains("Position_My"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, ServerBoards, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendParamName);
 
 // What needs no storage, on the embedded database only.
