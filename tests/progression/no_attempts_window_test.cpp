@@ -13,7 +13,9 @@
 #include "progression/modes/ChallengeData.h"
 #include "progression/modes/GameModeChallenges.h"
 #include "progression/modes/NoDailyLivesMessage.h"
+#include "platform/services.h"
 #include "services/KesMediationSDK.h"
+#include "tests/support/AdNetworkStandIn.h"
 #include "tests/support/ProgressionFixture.h"
 #include "ui/util/CurrencyItem.h"
 
@@ -24,16 +26,12 @@ using GS = CoreData::GameState;
 
 class NoAttemptsWindow : public ProgressionGameTest {
  protected:
-  void TearDown() override {
-    Ctx<KesMediationSDK::Live>().initialised = false;
-    ProgressionGameTest::TearDown();
-  }
+  ReadyAdNetwork* network = nullptr;  // a mediation with a video ready, once a case asks for one
   static ChallengeData& Data() { return CoreData::GameModes::Moon().ChallengeData(); }
   // The build screen of day 1 without attempts, and play pressed.
   NoDailyLivesMessage* Open(bool videoReady) {
-    auto& ads = Ctx<KesMediationSDK::Live>();
-    ads.initialised = videoReady;
-    ads.rewardedVideoReady = videoReady;
+    if (videoReady && !network) network = StartMediationWithReadyNetwork();
+    if (network) network->ready = videoReady;
     Data().setAttempts(0);
     EXPECT_TRUE(GameModeChallenges::StartRun(CoreData::GameModes::Moon(), 1));
     EXPECT_TRUE(RunUntil([] { return CoreData::gameState() == GS::roverBuilderMenu; }, 600));
@@ -92,9 +90,11 @@ TEST_F(NoAttemptsWindow, OnlyAVideoStartedHereAndWatchedToTheEndPaysTheAttempts)
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->btnWatchVideo->gameObject().activeSelf());
     w->btnWatchVideo->OnButtonClick.Raise(nullptr);
-    ASSERT_FALSE(Ctx<KesMediationSDK::Live>().shownRewardedVideos.empty());
-    EXPECT_EQ(Ctx<KesMediationSDK::Live>().shownRewardedVideos.back(),
-              std::make_pair(KesMediationManager::ADZones::challengeLives, std::string("SplashNoDailyLives")));
+    ASSERT_FALSE(network->shownRewarded.empty());
+    EXPECT_EQ(network->shownRewarded.back(), KesMediationManager::ADZones::challengeLives);
+    ASSERT_FALSE(Engine::Analytics::Sent().empty());
+    EXPECT_EQ(Engine::Analytics::Sent().back().parameters.back(),
+              (std::pair<std::string, std::string>{"adWindow", "SplashNoDailyLives"}));
     if (c.closeFirst) w->CloseSplash();
     if (c.start) KesMediationSDK::OnAdVideoStarted().Raise();
     Run(60);
