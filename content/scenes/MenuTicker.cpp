@@ -5,6 +5,7 @@
 #include "content/scenes/MenuPages.h"
 #include "content/scenes/MenuScreens.h"
 #include "content/scenes/Scenes.h"
+#include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
