@@ -28,18 +28,6 @@ struct CollectionStatics {
 CurrencyItem TicketPrice() { return CoreDataShop::GetGameCurrencyByPurchaseType(CoreDataShop::PurchaseType::LOTTERY_TICKET); }
 }  // namespace
 
-// ---- a slot of the collection ------------------------------------------------------------------------------
-void XmasPartSlot::UpdateView() {
-  const bool done = countOfUserParts >= count;
-  if (Engine::SpriteRenderer* m = doneMark.get()) m->gameObject().SetActive(done);
-  if (Engine::SpriteRenderer* i = icon.get()) i->SetAlpha(done ? 1.f : 0.45f);
-  if (::ShadowTextMesh* t = missingText.get()) {
-    const int missing = count - countOfUserParts;
-    t->gameObject().SetActive(!done && missing > 1);
-    if (!done && missing > 1) t->setText("x" + std::to_string(missing));
-  }
-}
-
 // ---- the ticket box ------------------------------------------------------------------------------------------
 int LotteryBox::TicketBalance() const { return CurrencyManager::GetCurrency(CurrencyType::TICKET).Balance(); }
 

@@ -17,27 +17,13 @@
 #include "ui/pages/ObjectSwitcher.h"
 #include "ui/pages/PageController.h"
 #include "ui/text/ShadowTextMesh.h"
+#include "progression/events/XmasCollection.h"
 #include "ui/widgets/Buttons.h"
 
 namespace DH {
 
 class LotteryMenu;
 class LotteryCollection;
-
-// One slot of a collection page: a part (by type) or an item (by id), how many the collection
-// wants and how many the player has; complete when the two are equal.
-class XmasPartSlot : public Engine::Component {
- public:
-  enum class SlotType : int { Part = 1, Equipments = 2 };
-  SlotType type = SlotType::Part;
-  int id = 0;
-  int count = 1;
-  int countOfUserParts = 0;
-  Engine::Ref<Engine::SpriteRenderer> icon;
-  Engine::Ref<Engine::SpriteRenderer> doneMark;
-  Engine::Ref<::ShadowTextMesh> missingText;
-  void UpdateView();
-};
 
 class LotteryBox : public Engine::Component {
  public:

@@ -36,6 +36,14 @@ constexpr int kFreeTokensSprite = 108;
 
 // ---- slot -----------------------------------------------------------------------------------------
 void XmasPartSlot::UpdateView() {
+  const bool done = IsComplete();
+  const int missing = count - countOfUserParts;
+  if (Engine::SpriteRenderer* m = doneMark.get()) m->gameObject().SetActive(done);
+  if (Engine::SpriteRenderer* i = icon.get()) i->SetAlpha(done ? 1.f : 0.45f);
+  if (::ShadowTextMesh* t = missingText.get()) {
+    t->gameObject().SetActive(!done && missing > 1);
+    if (!done && missing > 1) t->setText("x" + std::to_string(missing));
+  }
   for (auto* mark : {backgroundNormal.get(), backgroundCollected.get(), iconCollected.get()})
     if (mark) mark->SetActive(false);
   if (Engine::TextMesh* t = numberOfPart.get()) t->gameObject().SetActive(false);
@@ -45,7 +53,6 @@ void XmasPartSlot::UpdateView() {
     return;
   }
   if (Engine::GameObject* g = backgroundNormal.get()) g->SetActive(true);
-  const int missing = count - countOfUserParts;
   if (Engine::TextMesh* t = numberOfPart.get(); t && missing > 1) {
     t->gameObject().SetActive(true);
     t->SetText("x" + std::to_string(missing));

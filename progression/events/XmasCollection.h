@@ -30,6 +30,11 @@ class XmasPartSlot : public Engine::Component {
 
   Engine::Ref<Engine::GameObject> backgroundNormal, backgroundCollected, iconCollected;
   Engine::Ref<Engine::TextMesh> numberOfPart;
+  // The lottery's collection draws its slots this way instead: the item's icon, faint until
+  // collected, a done mark and the missing count.
+  Engine::Ref<Engine::SpriteRenderer> icon;
+  Engine::Ref<Engine::SpriteRenderer> doneMark;
+  Engine::Ref<::ShadowTextMesh> missingText;
   SlotType type = SlotType::Part;
   int id = 0;  // a part type's value or an equipment id
   int count = 1;
