@@ -98,8 +98,12 @@ TEST_F(XmasCollectionRun, TheFirstBoxIsFreeAndHoldsTheCabinAndTheCollectionKeeps
                            "wait 90\n"
                            "screenshot " + eventPage.string() + "\n"
                            "tap BtnXmasCollection\n"
+                           // The event's free tokens of the day come first, then the box's gift.
                            "wait-object SplashGift timeout 300\n"
                            "wait 40\n"
+                           "tap BtnOk\n"
+                           "wait-object SplashGift timeout 300\n"
+                           "wait 60\n"
                            "screenshot " + gift.string() + "\n"
                            "tap BtnOk\n"
                            "wait 90\n"
@@ -116,7 +120,7 @@ TEST_F(XmasCollectionRun, TheFirstBoxIsFreeAndHoldsTheCabinAndTheCollectionKeeps
   EXPECT_EQ(rep["xmas_collection"]["gift"], -1) << "given";
   EXPECT_EQ(rep["xmas_collection"]["collected"], 1) << "the cabin";
   EXPECT_EQ(rep["xmas_collection"]["items"], 25);
-  EXPECT_EQ(rep["currencies"]["TOKENS"], 45) << "the first box is free";
+  EXPECT_EQ(rep["currencies"]["TOKENS"], 45 + 5) << "the first box is free; the day's free tokens are 5";
   EXPECT_EQ(rep["dialog"], "");
   EXPECT_TRUE(rep["texts"]["overflow"].empty()) << rep["texts"]["overflow"].dump();
   // The cabin's slot shows the collected green, the next item's slot the plain dark one.
