@@ -455,6 +455,7 @@ TEST_F(SyncRequestsTest, TheTickerKeepsItsTextUnlessAReplyBringsOne) {
   FakeSyncServer fake({{"/v2/android/profile_check", Ok(R"({"status":"ok"})")},
                        {"/v2/android/ticker_json", Ok(R"({"ticker":""})")}});
   StartWithFake(fake);
+  ASSERT_TRUE(RunUntil(Idle)) << "the menu's ticker bar asks once when it shows";
   ResultEvents events;
   CoreDataSocial::TickerData() = "old news";
   SyncManager::GetTickerData();
