@@ -16,11 +16,11 @@
 namespace DH {
 
 // ---- the card ----------------------------------------------------------------------------------------
-SplashGift::Gift::Gift(int sprite, std::string title, CurrencyType cur, int amount, Action action)
+GiftQueueDialog::Gift::Gift(int sprite, std::string title, CurrencyType cur, int amount, Action action)
     : spriteId(sprite), money(amount), currency(cur), onPressOk(std::move(action)), text(std::move(title)),
       type(Type::Currency) {}
 
-SplashGift::Gift::Gift(int sprite, Action action) : spriteId(sprite), onPressOk(std::move(action)) {
+GiftQueueDialog::Gift::Gift(int sprite, Action action) : spriteId(sprite), onPressOk(std::move(action)) {
   auto& equipment = CoreDataShop::AllEquipComplect();
   if (auto it = equipment.find(sprite); it != equipment.end() && it->second) {
     type = Type::Equipment;
@@ -33,14 +33,14 @@ SplashGift::Gift::Gift(int sprite, Action action) : spriteId(sprite), onPressOk(
   }
 }
 
-void SplashGift::Gift::PressOk() {
+void GiftQueueDialog::Gift::PressOk() {
   if (onPressOk)
     onPressOk(*this);
   else
     GiveGift();
 }
 
-void SplashGift::Gift::GiveGift() {
+void GiftQueueDialog::Gift::GiveGift() {
   switch (type) {
     case Type::Part: CatalogueHooks::AddPart(static_cast<PartType>(spriteId)); break;
     case Type::Equipment: CoreDataShop::PurchaseEquipment(spriteId); break;
@@ -50,22 +50,22 @@ void SplashGift::Gift::GiveGift() {
 }
 
 // ---- the card dialog ----------------------------------------------------------------------------------
-SplashGift& SplashGift::Clear() {
+GiftQueueDialog& GiftQueueDialog::Clear() {
   allGifts.clear();
   return *this;
 }
-SplashGift& SplashGift::AddFirst(Gift gift) {
+GiftQueueDialog& GiftQueueDialog::AddFirst(Gift gift) {
   allGifts.push_front(std::move(gift));
   return *this;
 }
-SplashGift& SplashGift::AddLast(Gift gift) {
+GiftQueueDialog& GiftQueueDialog::AddLast(Gift gift) {
   allGifts.push_back(std::move(gift));
   return *this;
 }
 
-void SplashGift::Awake() { gameObject().SetActive(false); }
+void GiftQueueDialog::Awake() { gameObject().SetActive(false); }
 
-void SplashGift::OnEnable() {
+void GiftQueueDialog::OnEnable() {
   if (UI::SimpleBtn* ok = okBtn.get()) {
     ok->SetText(TextPresets::Get("OK"), 0.65f);
     ok_ = ok->OnButtonClick.Subscribe([this](Engine::Object*) { okBtnClick(); });
@@ -73,25 +73,25 @@ void SplashGift::OnEnable() {
   if (findGift()) {
     UpdateView();
   } else {
-    Engine::Log::Warning("SplashGift.OnEnable (4284ea) : giftType : None");
+    Engine::Log::Warning(std::string(DialogName()) + ".OnEnable (4284ea) : giftType : None");
     closeEmpty_ = true;
   }
 }
 
-void SplashGift::Update() {
+void GiftQueueDialog::Update() {
   if (!closeEmpty_) return;
   closeEmpty_ = false;
   CloseSplash();
 }
 
-void SplashGift::OnDisable() {
+void GiftQueueDialog::OnDisable() {
   closeEmpty_ = false;
   ok_ = {};
   reopen_ = {};
   currentGift.reset();
 }
 
-bool SplashGift::findGift() {
+bool GiftQueueDialog::findGift() {
   while (!allGifts.empty()) {
     Gift g = std::move(allGifts.front());
     allGifts.pop_front();

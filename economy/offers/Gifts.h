@@ -21,7 +21,10 @@ namespace DH {
 
 class SpecialEventItem;
 
-class SplashGift : public SplashBase {
+// A dialog that shows a queue of gift cards (a part, an equipment item or an amount of a currency)
+// one after another, skipping cards of no kind; opened with nothing to show, it closes on its first
+// frame. Each card is granted by its OK, the way the dialog says.
+class GiftQueueDialog : public SplashBase {
  public:
   enum class Type : int { None = 0, Part = 1, Equipment = 2, Currency = 3 };
 
@@ -54,9 +57,9 @@ class SplashGift : public SplashBase {
   // How the scene shows a card's picture (the pictures are the scene's).
   std::function<void(Engine::SpriteRenderer&, const Gift&)> showIcon;
 
-  SplashGift& Clear();
-  SplashGift& AddFirst(Gift gift);
-  SplashGift& AddLast(Gift gift);
+  GiftQueueDialog& Clear();
+  GiftQueueDialog& AddFirst(Gift gift);
+  GiftQueueDialog& AddLast(Gift gift);
   const std::deque<Gift>& Queue() const { return allGifts; }
   const Gift* Current() const { return currentGift ? &*currentGift : nullptr; }
 
@@ -66,17 +69,30 @@ class SplashGift : public SplashBase {
   void OnDisable() override;
   void Update() override;
 
- private:
+  // The next card of a kind, or none left.
   bool findGift();
-  void UpdateView();
-  void okBtnClick();
-  void nextGift();
+  virtual void UpdateView() = 0;
+  virtual void okBtnClick() = 0;
+  // The dialog's name in its log lines.
+  virtual const char* DialogName() const = 0;
 
   std::deque<Gift> allGifts;
   std::optional<Gift> currentGift;
   Engine::Subscription ok_, reopen_;
   // Opened with nothing to show: closed on its first frame, once the registry holds it open.
   bool closeEmpty_ = false;
+};
+
+// The event gifts' dialog: each card goes out with the closing animation and the next one comes in
+// with the opening one.
+class SplashGift : public GiftQueueDialog {
+ protected:
+  void UpdateView() override;
+  void okBtnClick() override;
+  const char* DialogName() const override { return "SplashGift"; }
+
+ private:
+  void nextGift();
 };
 
 class SplashGiveGift : public SplashBase {
