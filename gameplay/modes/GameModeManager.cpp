@@ -1,4 +1,6 @@
 #include "gameplay/modes/GameModeManager.h"
+
+#include "gameplay/modes/LivesBar.h"
 #include "platform/engine.h"
 
 namespace DH {
@@ -19,6 +21,11 @@ void GameModeManager::SwitchObjectsTo(int objectForSomething) {
   if (objectForSomething < 0 || objectForSomething >= kGroupCount) return;
   for (const auto& o : objectsToHide[static_cast<size_t>(objectForSomething)])
     if (auto* go = o.get()) go->SetActive(true);
+}
+
+void GameModeManager::ShowLivesOf(GameMode* mode) {
+  for (LivesBar* bar : {ChallengeMission.LivesBarOfUIElement.get(), ChallengeMission.LivesBarOfUICarControls.get()})
+    if (bar) bar->SetDateOfGameMode(mode);
 }
 
 }  // namespace DH

@@ -55,6 +55,8 @@ class GameModeManager : public Engine::Component {
 
   // Switches every object of all groups off, then the objects of group `objectForSomething` on.
   void SwitchObjectsTo(int objectForSomething);
+  // Both lives bars (of the mission panel and of the driving controls) show `mode`'s attempts.
+  void ShowLivesOf(GameMode* mode);
 
  protected:
   void Awake() override;

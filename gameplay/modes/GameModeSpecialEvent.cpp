@@ -176,6 +176,7 @@ void GameModeSpecialEvent::ChallengeMissionOnEnable() {
   SetMesh(m->ChallengeMission.RewardMesh, TextPresets::GetFormat("{0} " + std::to_string(levelReward), TextPresets::REWARD));
   SetMesh(m->ChallengeMission.DayMesh, "");
   m->SwitchObjectsTo(GameModeManager::OBJECT_FOR_SPECIAL_EVENT);
+  m->ShowLivesOf(this);
   // The premade rover cannot be changed: the lock covers the visible screen.
   if (Engine::GameObject* lock = m->ChallengeMission.LockConstructZoneCollider.get()) {
     const float zoom = CameraConfig::CameraZoomFactor(), ppm = CameraConfig::PixelsPerMeter();

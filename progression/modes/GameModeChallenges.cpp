@@ -179,7 +179,11 @@ void GameModeChallenges::missionPanel() {
   }
 }
 
-void GameModeChallenges::ChallengeMissionOnEnable() { missionPanel(); }
+void GameModeChallenges::ChallengeMissionOnEnable() {
+  missionPanel();
+  // The bars may have shown another mode's attempts (the winter event's) last.
+  if (GameModeManager* m = Instance()) m->ShowLivesOf(this);
+}
 
 void GameModeChallenges::TryRunGame() {
   if (Data().Attempts() <= 0) {
@@ -293,6 +297,7 @@ int GameModeDailyChallenges::CountOfFinish() {
 
 void GameModeDailyChallenges::ChallengeMissionOnEnable() {
   missionPanel();
+  if (GameModeManager* m = Instance()) m->ShowLivesOf(CoreData::GameModes::get(CoreData::GameModeId::Moon));
   if (GameModeManager* m = Instance()) {
     SetMesh(m->ChallengeMission.RewardMesh,
             TextPresets::GetFormat("^CFFE702FF{0} " + std::to_string(DH::ChallengeData::REWARD_DAILY_CHALLENGE_CRYSTALS()) +
