@@ -168,7 +168,9 @@ TEST_F(Perks, EachPerkIsAppliedAtEveryBuildAndUndoneAfterTheRace) {
       SCOPED_TRACE("the race's build");
       const Seen s = Look();
       row.applied(s);
-      if (row.id == 181) EXPECT_GE(s.energyLimit, plain.energyLimit * 1.1f - 0.01f) << "the run's energy raised too";
+      if (row.id == 181) {
+        EXPECT_GE(s.energyLimit, plain.energyLimit * 1.1f - 0.01f) << "the run's energy raised too";
+      }
     }
     ASSERT_NO_FATAL_FAILURE(ContinueFromCheckpoint());
     {
