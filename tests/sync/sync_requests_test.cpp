@@ -165,15 +165,14 @@ TEST_F(SyncRequestsTest, ResultsPostedToTheServerComeBackOnItsBoardsWithTheirRov
   ASSERT_TRUE(boards.at(LevelName::Earth)->Position_My);
   EXPECT_EQ(boards.at(LevelName::Earth)->Position_My->Position, 1);
 
-  // The side channels: both events are taken, the ticker text arrives.
-  // (The menu's ticker bar asked once already when it showed.)
+  // The side channels: both events are taken, the ticker text arrives. (The menu's ticker bar asks
+  // for the text too, whenever it shows, so the answers are not counted here.)
   const int tickersBefore = events.tickerLoaded + events.tickerFailed;
   SyncManager::SendJackpotEvent();
   SyncManager::SendBigfootEvent();
   SyncManager::GetTickerData();
   ASSERT_TRUE(RunUntil([&] { return Idle() && events.tickerLoaded + events.tickerFailed > tickersBefore; }))
       << LogText(log);
-  EXPECT_EQ(events.tickerLoaded + events.tickerFailed, tickersBefore + 1);
   EXPECT_EQ(events.tickerFailed, 0);
   EXPECT_EQ(CoreDataSocial::TickerData(), "Dust storm over the Mars pass");
   EXPECT_FALSE(log.Contains(Engine::LogLevel::Warning, "Request ERROR")) << LogText(log) << server_->Log();
