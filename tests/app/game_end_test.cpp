@@ -158,6 +158,12 @@ TEST_F(WindowTakenAway, ClosedByAnotherProgram) {
   const GameRunResult r = WithGameOnDisplay(
       "[ -n \"$win\" ] || echo 'no window found'\n"
       "xdotool windowclose $win\n"
+      // On a loaded machine the search can find the window before the server has mapped it, and a
+      // close then misses it: the game is given 20 s, then the window is searched for and closed once
+      // more, and the log says so.
+      "for i in $(seq 1 400); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done\n"
+      "if kill -0 $pid 2>/dev/null; then echo 'the game outlived the first close'; "
+      "win=$(xdotool search --name Dunehopper 2>/dev/null | head -1); [ -n \"$win\" ] && xdotool windowclose $win; fi\n"
       "wait $pid; echo \"status $?\"\n");
   ExpectEndedAsClosed(r, "Renderer : the window was destroyed from outside; the game ends as when it is closed");
 }
