@@ -102,6 +102,52 @@ RoverCost ReferenceRoverCost(const LevelFile& file) {
   return cost;
 }
 
+CheckRace StartCheckRace(const LevelCheckOptions& options) {
+  CheckRace race;
+  // The time service counts the level's stopwatch, as it does from the boot on.
+  Engine::GameObject* time = Engine::CreateGameObject("GlobalTimeCounter");
+  time->AddComponent<GlobalTimeCounter>();
+  Engine::DontDestroyOnLoad(time);
+  // Pictures of the drive, drawn the way a headless run draws them.
+  if (!options.shotsFolder.empty()) {
+    std::error_code made;
+    std::filesystem::create_directories(options.shotsFolder, made);
+    race.renderer = Engine::Renderer::CreateSoftware(1280, 720);
+    Engine::Renderer::SetCurrent(race.renderer.get());
+    Engine::SceneRenderer::Install();
+  }
+  RegisterScenes();
+  Engine::SceneManager::LoadScene("Game");
+  return race;
+}
+
+void CheckRace::Close() {
+  if (!renderer) return;
+  Engine::SceneRenderer::Uninstall();
+  Engine::Renderer::SetCurrent(nullptr);
+}
+
+void CheckDriver::Press(Engine::Event<bool>& click, bool& held, bool on) {
+  if (held == on) return;
+  held = on;
+  click.Raise(on);
+}
+
+float CheckDriver::Drive() {
+  // Forward, and back while the nose is up too far; forward again lifts a nose that dips.
+  float tilt = 0;
+  if (Engine::Rigidbody2D* body = CarBlackBox::roverRigidbody2D().get()) tilt = std::remainder(body->rotation(), 360.f);
+  const bool noseUp = !options_.holdForward && tilt > options_.tiltLimit;
+  Press(CarController::ClickBtnForwardEvent(), forward_, !noseUp);
+  Press(CarController::ClickBtnBackEvent(), back_, noseUp);
+  return tilt;
+}
+
+void CheckDriver::Release() {
+  Press(CarController::ClickBtnForwardEvent(), forward_, false);
+  Press(CarController::ClickBtnBackEvent(), back_, false);
+}
+
 LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOptions& options) {
   LevelCheckResult result;
   auto finishLine = [&](const std::string& text) {
@@ -186,21 +232,8 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     if (info != CoreDataShop::AllLevelsInfo().end() && info->second) excluded = info->second->ExcludeParts;
     DH2Utill::SetCurrentLevelByMissionId(file->levelId, excluded);
   }
-  // The time service counts the level's stopwatch, as it does from the boot on.
-  Engine::GameObject* time = Engine::CreateGameObject("GlobalTimeCounter");
-  time->AddComponent<GlobalTimeCounter>();
-  Engine::DontDestroyOnLoad(time);
-  // Pictures of the drive, drawn the way a headless run draws them.
-  std::unique_ptr<Engine::Renderer> renderer;
-  if (!options.shotsFolder.empty()) {
-    std::error_code made;
-    std::filesystem::create_directories(options.shotsFolder, made);
-    renderer = Engine::Renderer::CreateSoftware(1280, 720);
-    Engine::Renderer::SetCurrent(renderer.get());
-    Engine::SceneRenderer::Install();
-  }
-  RegisterScenes();
-  Engine::SceneManager::LoadScene("Game");
+  CheckRace race = StartCheckRace(options);
+  Engine::Renderer* renderer = race.renderer.get();
   auto& rt = Engine::Runtime::Get();
 
   // The first race of a new player starts by itself.
@@ -212,12 +245,7 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     return finishLine("not finished: " + result.reason);
   }
   LevelParam& run = CoreData::CurrentLevel();
-  bool forward = false, back = false;
-  auto press = [](Engine::Event<bool>& click, bool& held, bool on) {
-    if (held == on) return;
-    held = on;
-    click.Raise(on);
-  };
+  CheckDriver driver(options);
   float best = 0, bestAt = 0, elapsed = 0;
   int jetStep = 0;  // 0 unlit, 1 pressed, 2 burning, 3 drop pressed, 4 dropped
   // A player who looks around first: the race runs, nothing is pressed.
@@ -230,12 +258,7 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
     const GS state = CoreData::gameState();
     if (state == GS::finish) break;
     if (state == GS::pilotDown || state == GS::fuelEmpty || state == GS::criticalAltitude || state == GS::timeIsOwer) break;
-    // Forward, and back while the nose is up too far; forward again lifts a nose that dips.
-    float tilt = 0;
-    if (Engine::Rigidbody2D* body = CarBlackBox::roverRigidbody2D().get()) tilt = std::remainder(body->rotation(), 360.f);
-    const bool noseUp = !options.holdForward && tilt > options.tiltLimit;
-    press(CarController::ClickBtnForwardEvent(), forward, !noseUp);
-    press(CarController::ClickBtnBackEvent(), back, noseUp);
+    const float tilt = driver.Drive();
     // The jets, as the jet button works them: the first press lights them and its release arms the
     // drop, so they burn on by themselves; the next press drops them.
     if (!options.starterRover && file->jetFrom >= 0) {
@@ -272,15 +295,11 @@ LevelCheckResult CheckLevel(const std::string& sceneName, const LevelCheckOption
         Engine::Renderer::WaitForScreenshots();
       }
   }
-  press(CarController::ClickBtnForwardEvent(), forward, false);
-  press(CarController::ClickBtnBackEvent(), back, false);
+  driver.Release();
   const GS state = CoreData::gameState();
   result.metres = run.mileage();
   result.seconds = static_cast<float>(run.RealTimePoint()->empty() ? elapsed : run.RealTimePoint()->back());
-  if (renderer) {
-    Engine::SceneRenderer::Uninstall();
-    Engine::Renderer::SetCurrent(nullptr);
-  }
+  race.Close();
   if (state == GS::finish) {
     result.finished = true;
     Engine::Runtime::Reset();

@@ -3,10 +3,13 @@
 // reference rover (or the first rover of a new player), drives it with a simple policy (forward,
 // and back when the rover tips too far; the jets lit and dropped where the level file says) and
 // tells whether and how the finish was reached.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "content/scenes/LevelFile.h"
+#include "platform/events.h"
+#include "platform/render.h"
 
 namespace DH::Content {
 
@@ -44,6 +47,31 @@ struct RoverCost {
   long long coins = 0, crystals = 0;
 };
 RoverCost ReferenceRoverCost(const LevelFile& file);
+
+// What both checkers share. The race scene loaded as the boot would have it: the time service that
+// counts the stopwatch, the renderer for pictures when `shotsFolder` is set (null otherwise), the
+// scenes registered and "Game" asked for. The renderer is given back for the drive's pictures.
+struct CheckRace {
+  std::unique_ptr<Engine::Renderer> renderer;
+  // Puts the renderer away again (before the engine is reset).
+  void Close();
+};
+CheckRace StartCheckRace(const LevelCheckOptions& options);
+
+// The checkers' driving policy: forward, and back while the nose is up too far (forward all the way
+// with `holdForward`). Drive() presses for this frame and gives the rover's tilt; Release() lets
+// both buttons go.
+class CheckDriver {
+ public:
+  explicit CheckDriver(const LevelCheckOptions& options) : options_(options) {}
+  float Drive();
+  void Release();
+
+ private:
+  void Press(Engine::Event<bool>& click, bool& held, bool on);
+  const LevelCheckOptions& options_;
+  bool forward_ = false, back_ = false;
+};
 
 // Drives one level in the current game state, which must be fresh (a new process or a test's
 // reset); the engine is reset and the race scene loaded by the check itself.

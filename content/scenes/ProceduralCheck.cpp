@@ -114,25 +114,11 @@ LevelCheckResult CheckProceduralLevel(std::int32_t seed, int regions, const Leve
   CoreDataSocial::Tournament::tournamentData() = tournament;
   CoreData::setGameMode(&CoreData::GameModes::Tournament());
   DH2Utill::SetCurrentLevelByMissionId(scene.settings.levelId);
-  Engine::GameObject* time = Engine::CreateGameObject("GlobalTimeCounter");
-  time->AddComponent<GlobalTimeCounter>();
-  Engine::DontDestroyOnLoad(time);
-  std::unique_ptr<Engine::Renderer> renderer;
-  if (!options.shotsFolder.empty()) {
-    std::error_code made;
-    std::filesystem::create_directories(options.shotsFolder, made);
-    renderer = Engine::Renderer::CreateSoftware(1280, 720);
-    Engine::Renderer::SetCurrent(renderer.get());
-    Engine::SceneRenderer::Install();
-  }
-  RegisterScenes();
-  Engine::SceneManager::LoadScene("Game");
+  CheckRace race = StartCheckRace(options);
+  Engine::Renderer* renderer = race.renderer.get();
   auto& rt = Engine::Runtime::Get();
   auto finish = [&](const std::string& text) {
-    if (renderer) {
-      Engine::SceneRenderer::Uninstall();
-      Engine::Renderer::SetCurrent(nullptr);
-    }
+    race.Close();
     Engine::Runtime::Reset();
     return done(text);
   };
@@ -143,12 +129,7 @@ LevelCheckResult CheckProceduralLevel(std::int32_t seed, int regions, const Leve
     return finish("not finished: " + result.reason);
   }
   LevelParam& run = CoreData::CurrentLevel();
-  bool forward = false, back = false;
-  auto press = [](Engine::Event<bool>& click, bool& held, bool on) {
-    if (held == on) return;
-    held = on;
-    click.Raise(on);
-  };
+  CheckDriver driver(options);
   const float goal = laid->file.finish;
   float elapsed = 0, best = 0, bestAt = 0, x = 0;
   size_t shotOf = 0;  // regions pictured so far
@@ -161,11 +142,7 @@ LevelCheckResult CheckProceduralLevel(std::int32_t seed, int regions, const Leve
   while (elapsed < options.maxSeconds + options.waitSeconds) {
     const GS state = CoreData::gameState();
     if (state != GS::gameRuning && state != GS::pause) break;
-    float tilt = 0;
-    if (Engine::Rigidbody2D* body = CarBlackBox::roverRigidbody2D().get()) tilt = std::remainder(body->rotation(), 360.f);
-    const bool noseUp = !options.holdForward && tilt > options.tiltLimit;
-    press(CarController::ClickBtnForwardEvent(), forward, !noseUp);
-    press(CarController::ClickBtnBackEvent(), back, noseUp);
+    const float tilt = driver.Drive();
     rt.Frame(kStep);
     elapsed += kStep;
     x = CarBlackBox::cabinTransformPosition().x / 2;
@@ -190,8 +167,7 @@ LevelCheckResult CheckProceduralLevel(std::int32_t seed, int regions, const Leve
     }
     if (elapsed - bestAt > options.stuckSeconds) break;
   }
-  press(CarController::ClickBtnForwardEvent(), forward, false);
-  press(CarController::ClickBtnBackEvent(), back, false);
+  driver.Release();
   const GS state = CoreData::gameState();
   result.seconds = elapsed;
   result.metres = std::max(0.f, x);
