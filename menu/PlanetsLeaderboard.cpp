@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gameplay/modes/GameMode.h"
+
 #include "core/boot/SceneSwitcher.h"
 #include "core/state/CoreData.h"
 #include "core/state/LevelData.h"
@@ -93,28 +95,9 @@ PlanetsLeaderboard* PlanetsLeaderboard::Instance() { return DH::Ctx<Live>().inst
 Level::LevelName& PlanetsLeaderboard::levelName() { return DH::Ctx<Live>().levelName; }
 
 std::string PlanetsLeaderboard::PlanetMemberName(Level::LevelName planet) {
-  using L = Level::LevelName;
-  switch (planet) {
-    case L::Earth: return "Earth";
-    case L::Mars: return "Mars";
-    case L::PSO318: return "PSO318";
-    case L::Charon: return "Charon";
-    case L::Cyber931: return "Cyber931";
-    case L::Mercury: return "Mercury";
-    case L::Pandora: return "Pandora";
-    case L::Venus: return "Venus";
-    case L::Moon: return "Moon";
-    case L::Uranus: return "Uranus";
-    case L::Neptune: return "Neptune";
-    case L::Polaris: return "Polaris";
-    case L::Steamcraft: return "Steamcraft";
-    case L::Enceladus: return "Enceladus";
-    case L::Comet: return "Comet";
-    case L::Tutorial: return "Tutorial";
-    case L::Tournament: return "Tournament";
-    default: break;
-  }
-  return std::to_string(static_cast<int>(planet));
+  // The level's member name; an id without one shows as its number.
+  const std::string name = planet == Level::LevelName::None ? "" : DH::LevelNameText(static_cast<int>(planet));
+  return name.empty() ? std::to_string(static_cast<int>(planet)) : name;
 }
 
 std::string PlanetsLeaderboard::getCompetitorResult(double resultTime, int resultMileage) {
