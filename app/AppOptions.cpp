@@ -273,6 +273,9 @@ int Session::Start() {
   if (!headless) s.renderer = Engine::Renderer::CreateWindow();
   s.windowed = static_cast<bool>(s.renderer);
   if (!s.renderer) s.renderer = Engine::Renderer::CreateSoftware(1280, 720);
+  // Without a window nobody sees a frame unless a screenshot or a pixel check reads it, so a
+  // headless frame is rasterized only then.
+  if (!s.windowed) s.renderer->SetDrawScreenOnlyWhenRead(true);
   Engine::Renderer::SetCurrent(s.renderer.get());
   Engine::SceneRenderer::Install();
   // A run that reports says which texts it drew without their words or past their boxes.

@@ -39,6 +39,9 @@ void RgbaImage::Set(int x, int y, Rgba8 c) {
 
 namespace Png {
 namespace {
+// Screenshots are written far more often than they are kept: the compressor's lightest search
+// costs a third less time than its default for files a few per cent larger.
+const bool kLightCompression = (stbi_write_png_compression_level = 5, true);
 void AppendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
   auto* bytes = static_cast<uint8_t*>(data);

@@ -629,6 +629,8 @@ void Renderer::ResizeScreen(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
   if (width == screenWidth_ && height == screenHeight_ && !screen_.empty()) return;
+  // What was kept belongs to the old size: a read between now and the next frame sees it.
+  DrawKeptScreen();
   screenWidth_ = width;
   screenHeight_ = height;
   screen_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
@@ -713,6 +715,13 @@ void Renderer::Clear(Color color) {
 
 void Renderer::ResolveClear() {
   if (!pendingClear_) return;
+  if (KeepingScreen()) {
+    KeptPass pass;
+    pass.clear = pendingClear_;
+    pendingClear_.reset();
+    kept_.push_back(std::move(pass));
+    return;
+  }
   const uint32_t v = *pendingClear_;
   pendingClear_.reset();
   soft::FillRow(SoftPixels(), v, static_cast<size_t>(width()) * height());
@@ -749,6 +758,9 @@ void Renderer::BeginFrame(Color clear) {
   stats_.drawsLastFrame = drawsThisFrame_;
   drawsThisFrame_ = 0;
   ++stats_.frames;
+  // A new frame clears the whole screen: the last one's kept passes were never read and never
+  // will be.
+  if (KeepingScreen()) kept_.clear();
   Clear(clear);
 }
 
@@ -775,6 +787,19 @@ void Renderer::Draw(QuadDraw&& quad) {
 
 void Renderer::EndCamera() {
   if (!inPass_) return;
+  if (KeepingScreen()) {
+    inPass_ = false;
+    KeptPass pass;
+    pass.clear = pendingClear_;
+    pendingClear_.reset();
+    pass.camera = camera_;
+    drawsThisFrame_ += static_cast<int64_t>(pending_.size());
+    pass.quads = std::move(pending_);
+    pending_.clear();
+    kept_.push_back(std::move(pass));
+    clipOn_ = false;
+    return;
+  }
   inPass_ = false;
   order_.resize(pending_.size());
   std::iota(order_.begin(), order_.end(), 0u);
@@ -971,9 +996,53 @@ void Renderer::SetTarget(const RenderTexturePtr& target) {
   clipOn_ = false;
 }
 
+void Renderer::SetDrawScreenOnlyWhenRead(bool on) {
+  if (sdl_) on = false;  // a window shows every frame
+  if (deferScreen_ == on) return;
+  if (inPass_ && !target_) EndCamera();
+  if (!target_) ResolveClear();
+  DrawKeptScreen();
+  deferScreen_ = on;
+}
+
+void Renderer::DrawKeptScreen() {
+  if (kept_.empty()) return;
+  std::vector<KeptPass> passes = std::move(kept_);
+  kept_.clear();
+  // Drawn as the frame would have drawn them, into the screen, whatever the target is now.
+  const RenderTexturePtr target = std::move(target_);
+  target_.reset();
+  const CameraView camera = camera_;
+  const bool inPass = inPass_;
+  std::vector<QuadDraw> open = std::move(pending_);
+  std::optional<uint32_t> openClear = pendingClear_;
+  const int64_t draws = drawsThisFrame_;
+  replaying_ = true;
+  for (KeptPass& pass : passes) {
+    pendingClear_ = pass.clear;
+    if (pass.quads.empty()) {
+      ResolveClear();
+      continue;
+    }
+    camera_ = pass.camera;
+    pending_ = std::move(pass.quads);
+    inPass_ = true;
+    EndCamera();
+  }
+  replaying_ = false;
+  drawsThisFrame_ = draws;
+  pendingClear_ = openClear;
+  pending_ = std::move(open);
+  inPass_ = inPass;
+  camera_ = camera;
+  target_ = target;
+  clipOn_ = false;
+}
+
 RgbaImage Renderer::ReadPixels() {
   if (inPass_) EndCamera();
   ResolveClear();
+  if (!target_) DrawKeptScreen();
   RgbaImage image(width(), height());
   if (image.empty()) return image;
   soft::UnpremultiplyRow(SoftPixels(), image.data(), static_cast<size_t>(image.width()) * image.height());

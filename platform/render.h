@@ -229,6 +229,13 @@ class Renderer {
   // wait in the inbox for its next drain.
   static void WaitForScreenshots();
 
+  // A memory surface whose frames are read only now and then (a headless run: screenshots and
+  // pixel checks) may keep each frame's screen passes and rasterize them only when the screen
+  // is read. What a read sees is the same as if every frame had been drawn; a frame that
+  // nobody reads costs no pixel work. Passes into render textures are drawn at once.
+  void SetDrawScreenOnlyWhenRead(bool on);
+  bool drawsScreenOnlyWhenRead() const { return deferScreen_; }
+
   const RendererStats& stats() const { return stats_; }
   uint64_t id() const { return id_; }
   SDL_Window* window() const { return window_; }
@@ -247,6 +254,10 @@ class Renderer {
   void ResolveClear();
   uint32_t* SoftPixels();  // the current target's pixels
   void ApplyClip(const std::optional<RectF>& worldClip);
+  // Whether a pass or a clear of the screen is kept for a later read instead of drawn now.
+  bool KeepingScreen() const { return deferScreen_ && !target_ && !replaying_; }
+  // Draws the kept passes and clears onto the screen, in their order, and forgets them.
+  void DrawKeptScreen();
 
   RenderBackend backend_ = RenderBackend::Software;
   SDL_Window* window_ = nullptr;
@@ -266,6 +277,15 @@ class Renderer {
   std::vector<uint64_t> coverBits_;  // CoveredFirst's pixel mask, kept between frames
   RendererStats stats_;
   int64_t drawsThisFrame_ = 0;
+  // A screen pass (or a clear alone) kept until the screen is read.
+  struct KeptPass {
+    std::optional<uint32_t> clear;
+    CameraView camera;
+    std::vector<QuadDraw> quads;
+  };
+  bool deferScreen_ = false;
+  bool replaying_ = false;
+  std::vector<KeptPass> kept_;
 };
 
 // The size of the screen the game draws to, in pixels: the current renderer's output (a window

@@ -277,3 +277,79 @@ TEST(RenderSpriteTableTest, LoadsDefinitionsAndSkipsBadEntries) {
 }
 
 }  // namespace
+
+// A renderer that keeps its screen passes until a read must show, at every read, what one that
+// draws each pass at once shows: across frames nobody reads, clears of their own, render
+// textures drawn onto the screen, reads in the middle of a frame and a new size.
+TEST(RenderKeptScreenTest, EveryReadSeesWhatDrawingAtOnceShows) {
+  std::unique_ptr<Renderer> eager = Renderer::CreateSoftware(160, 90);
+  std::unique_ptr<Renderer> kept = Renderer::CreateSoftware(160, 90);
+  kept->SetDrawScreenOnlyWhenRead(true);
+  ASSERT_TRUE(kept->drawsScreenOnlyWhenRead());
+  auto quad = [](Vector2 at, float half, Color c, float z, TexturePtr texture = nullptr) {
+    QuadDraw q;
+    q.texture = std::move(texture);
+    q.corners[0] = {at.x - half, at.y - half};
+    q.corners[1] = {at.x + half, at.y - half};
+    q.corners[2] = {at.x + half, at.y + half};
+    q.corners[3] = {at.x - half, at.y + half};
+    q.color = c;
+    q.z = z;
+    return q;
+  };
+  struct Both {
+    Renderer* r[2];
+    RenderTexturePtr rt[2];
+  } both{{eager.get(), kept.get()}, {eager->CreateRenderTexture(30, 30), kept->CreateRenderTexture(30, 30)}};
+  auto reads = [&](const char* when) {
+    RgbaImage a = eager->ReadPixels(), b = kept->ReadPixels();
+    ASSERT_EQ(a.width(), b.width()) << when;
+    ASSERT_EQ(a.height(), b.height()) << when;
+    EXPECT_TRUE(a.pixels() == b.pixels()) << when;
+    EXPECT_EQ(eager->stats().drawsLastFrame, kept->stats().drawsLastFrame) << when;
+  };
+  auto frame = [&](int n, bool midFrameRead) {
+    for (int i = 0; i < 2; ++i) {
+      Renderer& r = *both.r[i];
+      r.BeginFrame({0.1f, 0.1f, 0.2f, 1});
+      // Off screen first: a target drawn this frame and shown on the screen.
+      r.SetTarget(both.rt[i]);
+      r.Clear({0, 0, 1, 1});
+      r.BeginCamera(CameraView{});
+      r.Draw(quad({0.1f * n, 0}, 0.2f, {1, 1, 0, 1}, 0));
+      r.SetTarget(nullptr);
+      CameraView world;
+      world.position = {0.05f * n, 0};
+      r.BeginCamera(world);
+      r.Draw(quad({0, 0}, 0.5f, {1, 0, 0, 0.6f}, 1));
+      r.Draw(quad({0.3f, 0.2f}, 0.4f, {0, 1, 0, 1}, 2));
+      r.Draw(quad({-0.8f, 0}, 0.3f, {1, 1, 1, 1}, 0, Texture::Of(both.rt[i])));
+      r.EndCamera();
+    }
+    if (midFrameRead) reads("in the middle of a frame");
+    for (int i = 0; i < 2; ++i) {
+      Renderer& r = *both.r[i];
+      CameraView hud;
+      if (n % 2) hud.clearColor = Color{0, 0.3f, 0, 1};
+      r.BeginCamera(hud);
+      r.Draw(quad({1, -0.5f}, 0.25f, {1, 0, 1, 0.5f}, 0));
+      r.Present();
+    }
+  };
+  frame(1, false);
+  reads("after a frame");
+  frame(2, true);
+  reads("after a frame read in its middle");
+  frame(3, false);  // nobody reads this one
+  frame(4, false);
+  reads("after a frame nobody read");
+  eager->ResizeOutput(120, 80);
+  kept->ResizeOutput(120, 80);
+  reads("after a new size");
+  frame(5, false);
+  reads("in the new size");
+  // Switched off, the kept passes are drawn and later frames are drawn at once.
+  frame(6, false);
+  kept->SetDrawScreenOnlyWhenRead(false);
+  reads("after switching it off");
+}
