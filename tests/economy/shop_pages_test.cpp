@@ -32,11 +32,6 @@ using Cat = PlaneGetEquipment::PlaneCategory;
 using State = PlaneGetEquipment::PlaneState;
 using PT = CoreDataShop::PartType;
 
-void Click(UI::BaseButton* b) {
-  ASSERT_NE(b, nullptr);
-  b->sendOnButtonClickEvent(b);
-}
-
 class ShopPages : public RaceTest {
  protected:
   // The build screen of Earth for a player past the tutorial.
@@ -137,8 +132,11 @@ TEST_F(ShopPages, TileStatesFollowTheHoldingsAndTheRecords) {
     if (!t) continue;
     EXPECT_TRUE(t->gameObject().activeSelf()) << "a wheel tile on the wheels page";
     EXPECT_EQ(Shown(t->frontSide.button), c.button);
-    if (c.button) EXPECT_EQ(Text(t->frontSide.gameCoinsMesh), c.buttonText);
-    if (!c.button) EXPECT_EQ(Text(t->frontSide.underbuttonText), c.underText);
+    if (c.button) {
+      EXPECT_EQ(Text(t->frontSide.gameCoinsMesh), c.buttonText);
+    } else {
+      EXPECT_EQ(Text(t->frontSide.underbuttonText), c.underText);
+    }
     EXPECT_EQ(Text(t->frontSide.countPartMesh), c.count);
   }
   // Only wheels on the wheels page; the other parts are built and hidden.

@@ -25,6 +25,7 @@ class BuildScreenTest : public RaceTest {
   void SetUp() override {
     RaceTest::SetUp();
     renderer_ = Engine::Renderer::CreateSoftware(1280, 720);
+    renderer_->SetDrawScreenOnlyWhenRead(true);  // as the game's headless run draws
     Engine::Renderer::SetCurrent(renderer_.get());
     Engine::SceneRenderer::Install();
   }

@@ -24,11 +24,6 @@ using MiniGame::Sectors;
 using MiniGame::SpinTime;
 
 DateTime At(int day, int hour, int minute = 0) { return DateTime(2026, 3, day, hour, minute, 0, 0, Engine::DateTimeKind::Local); }
-std::vector<DateTime> Schedule(std::initializer_list<int> hours) {
-  std::vector<DateTime> s;
-  for (int h : hours) s.push_back(DateTime(2000, 1, 1, h, 0, 0, 0, Engine::DateTimeKind::Local));
-  return s;
-}
 
 struct ClockCase {
   const char* what;
@@ -146,10 +141,13 @@ TEST_F(SectorTable, TheDrawFollowsTheWeights) {
       // The drawn prize is pending from the draw on.
       EXPECT_EQ(Engine::Prefs::GetInt("RouletteCurrentSectorIndex", -1), Sectors::CurrentSectorIndex());
     }
-    if (!c.drawable.empty())
+    if (!c.drawable.empty()) {
       for (const auto& [index, n] : seen) EXPECT_TRUE(c.drawable.count(index)) << c.what << ": " << index;
+    }
     EXPECT_EQ(seen.count(0), c.weights[0] > 0 ? seen.count(0) : 0u) << c.what;
-    if (c.weights == two) EXPECT_GT(seen[9], seen[3]) << c.what;
+    if (c.weights == two) {
+      EXPECT_GT(seen[9], seen[3]) << c.what;
+    }
   }
 }
 

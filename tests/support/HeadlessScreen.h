@@ -38,9 +38,10 @@ inline std::string ScreenshotDir() {
 }
 
 // The screen of a headless run: the software renderer the game falls back to without a window,
-// with the scenes drawn on it every frame.
+// with the scenes drawn on it every frame and rasterized, as in the game, when something reads it.
 inline std::unique_ptr<Engine::Renderer> OpenHeadlessScreen() {
   auto renderer = Engine::Renderer::CreateSoftware(1280, 720);
+  renderer->SetDrawScreenOnlyWhenRead(true);
   Engine::Renderer::SetCurrent(renderer.get());
   Engine::SceneRenderer::Install();
   return renderer;

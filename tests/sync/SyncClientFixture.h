@@ -180,6 +180,8 @@ class SyncClientTest : public ::testing::Test {
       Engine::UICollider::ResetTouches();
       Engine::Input::InstallFrameHook();
       renderer = Engine::Renderer::CreateSoftware(1280, 720);
+      // As in the game's headless run: a frame is rasterized when something reads it.
+      renderer->SetDrawScreenOnlyWhenRead(true);
       Engine::Renderer::SetCurrent(renderer.get());
       Engine::SceneRenderer::Install();
     }

@@ -81,7 +81,9 @@ TEST_F(ScheduleView, DaysBeforeAreCompleteTheCurrentOneSelectedWhenNormalAndTheR
         const CellState want = number < 12 ? CellState::Complete : number == 12 ? c.today : CellState::Hidden;
         EXPECT_EQ(cell->State(), want) << number;
         EXPECT_EQ(cell->imageSprite->gameObject().activeSelf(), want != CellState::Hidden) << number;
-        if (want != CellState::Hidden) EXPECT_EQ(cell->imageSprite->spriteId(), static_cast<int>(want));
+        if (want != CellState::Hidden) {
+          EXPECT_EQ(cell->imageSprite->spriteId(), static_cast<int>(want));
+        }
         EXPECT_EQ(cell->currentCellSprite->dimensions().x, 54) << "an update leaves the frames as they are";
         ++number;
       }
