@@ -38,6 +38,69 @@ TEST_F(HalloweenBoardTest, AResultPostedByTheGameIsOnTheBoardItFetches) {
   EXPECT_FALSE(board->Position_Up);
 }
 
+// Two players post; each one's fetch shows both in the order of their results, the player's own
+// place, and the neighbour on the other side (the place before is "Position_Down", the place
+// after "Position_Up").
+TEST_F(HalloweenBoardTest, TwoPlayersAreOnTheBoardInOrderEachWithTheirPlaceAndNeighbour) {
+  const fs::path keysB = tmp_.path() / "player_b";
+  fs::create_directories(keysB);
+  Engine::GamesService::UseLocalPlayer({.name = "Pilot", .keyDir = keysB.string(), .keyUrl = ""});
+  Engine::GamesService::RequestSignIn(nullptr);
+  auto trusted = [](const fs::path& file) {
+    const std::string path = fs::absolute(file).string();
+    return nlohmann::json{{"url", "file://" + path}, {"file", path}};
+  };
+  StartServer({{"identity",
+                {{"trusted_keys", {trusted(publicKeyFile_), trusted(keysB / "identity_public.pem")}}}}});
+  auto play = [&](const std::string& device, const fs::path& keys, int result) {
+    StartDevice(device, address_, true, keys);
+    ASSERT_TRUE(RunUntil(InMenu));
+    ASSERT_TRUE(RunUntil(Settled)) << server_->Log();
+    ASSERT_TRUE(HalloweenActivityManager::WasInit());
+    if (result > 0) HalloweenActivityManager::SendData(result);
+    for (int i = 0; i < 5; ++i) Engine::FrameLoop::Frame(kFrame);
+    ASSERT_TRUE(RunUntil([] { return WWWManager::SessionCounter() == 0; }));
+  };
+  auto fetch = [&] {
+    int loaded = 0, failed = 0;
+    auto a = HalloweenActivityManager::DataLoaded().Subscribe([&] { ++loaded; });
+    auto b = HalloweenActivityManager::DataLoadFailed().Subscribe([&] { ++failed; });
+    HalloweenActivityManager::GetTournamentData();
+    EXPECT_TRUE(RunUntil([&] { return loaded + failed > 0; }));
+    EXPECT_EQ(failed, 0) << server_->Log();
+    return HalloweenActivityManager::HalloweenTournamentData();
+  };
+  play("deviceA", {}, 77);
+  play("deviceB", keysB, 120);
+  {
+    SCOPED_TRACE("the second player, now first");
+    const auto board = fetch();
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->Leaders.size(), 2u);
+    EXPECT_EQ(board->Leaders[0].Result, 120);
+    EXPECT_EQ(board->Leaders[1].Result, 77);
+    ASSERT_TRUE(board->Position_My);
+    EXPECT_EQ(board->Position_My->Position, 1);
+    EXPECT_EQ(board->Position_My->Result, 120);
+    ASSERT_TRUE(board->Position_Up);
+    EXPECT_EQ(board->Position_Up->Result, 77);
+    EXPECT_FALSE(board->Position_Down);
+  }
+  play("deviceA", {}, 0);
+  {
+    SCOPED_TRACE("the first player, now second");
+    const auto board = fetch();
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->Leaders.size(), 2u);
+    ASSERT_TRUE(board->Position_My);
+    EXPECT_EQ(board->Position_My->Position, 2);
+    EXPECT_EQ(board->Position_My->Result, 77);
+    ASSERT_TRUE(board->Position_Down);
+    EXPECT_EQ(board->Position_Down->Result, 120);
+    EXPECT_FALSE(board->Position_Up);
+  }
+}
+
 TEST_F(HalloweenBoardTest, RepliesThatAreNoBoardAreRefusedAndTheStoredBoardStays) {
   StartDevice("device", "");
   ASSERT_TRUE(RunUntil(InMenu));
