@@ -458,7 +458,9 @@ TEST_F(SyncRequestsTest, TheTickerKeepsItsTextUnlessAReplyBringsOne) {
   FakeSyncServer fake({{"/v2/android/profile_check", Ok(R"({"status":"ok"})")},
                        {"/v2/android/ticker_json", Ok(R"({"ticker":""})")}});
   StartWithFake(fake);
-  ASSERT_TRUE(RunUntil(Idle)) << "the menu's ticker bar asks once when it shows";
+  // The menu's ticker bar asks once when it shows; its answer is in before the test's own asks,
+  // so it is not counted as theirs (on a loaded machine the bar may show only after a while).
+  ASSERT_TRUE(RunUntil([&] { return fake.Hits("/v2/android/ticker_json") >= 1 && Idle(); }));
   ResultEvents events;
   CoreDataSocial::TickerData() = "old news";
   SyncManager::GetTickerData();
