@@ -446,13 +446,14 @@ HttpResponse Api::profileSync(const Form& f) {
     aw.userId = userId;
     aw.syncData = syncData;
     std::uint64_t replyId = 0;
+    std::string mergedText;  // a combined profile, kept for the commit that stores it
 
     if (!account) {
       // The first profile of this account: it is stored as sent.
       aw.newVersion = 1;
       aw.doc = profileText;
       dw.row.baseVersion = 1;
-      dw.row.baseDoc = profileText;
+      dw.baseDoc = profileText;
       replyId = 1;
     } else if (bound) {
       aw.expectVersion = account->version;
@@ -461,7 +462,7 @@ HttpResponse Api::profileSync(const Form& f) {
         // The device holds the stored version: its upload is the newer profile.
         aw.doc = profileText;
         dw.row.baseVersion = aw.newVersion;
-        dw.row.baseDoc = profileText;
+        dw.baseDoc = profileText;
         replyId = aw.newVersion;
       } else {
         // The device is behind: its progress is combined into the account's profile, and it keeps
@@ -478,13 +479,14 @@ HttpResponse Api::profileSync(const Form& f) {
         }
         Json merged = MergeProfiles(parseStored(full->doc, "profile"), profileOf(f, settings_), haveBase ? &base : nullptr);
         stampIdentity(merged, userId, deviceId, aw.newVersion, syncData);
-        aw.doc = merged.dump();
-        checkCombined(merged, aw.doc, settings_);
+        mergedText = merged.dump();
+        checkCombined(merged, mergedText, settings_);
+        aw.doc = mergedText;
         // A sync id the server never gave (one ahead of the account) would one day name a real
         // version and pass this device as current; it is answered with 0 instead.
         replyId = baseId <= account->version ? baseId : 0;
         dw.row.baseVersion = replyId;
-        dw.row.baseDoc = profileText;
+        dw.baseDoc = profileText;
       }
     } else {
       throw ApiError{409, "this device is not linked to the account; the profile must be merged first"};
@@ -547,7 +549,7 @@ HttpResponse Api::profileMerge(const Form& f) {
     ws.salt = claimOf(proof.proof, now, settings_.maxClockSkewSeconds);
     DeviceWrite dw = deviceWriteFor(deviceId, device, userId, secret);
     dw.row.baseVersion = version;
-    dw.row.baseDoc = text;
+    dw.baseDoc = text;
     ws.device = std::move(dw);
     AccountWrite aw;
     aw.userId = userId;

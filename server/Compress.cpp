@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace SyncServer {
 namespace {
@@ -12,15 +13,20 @@ constexpr std::size_t kMaxText = 256 * 1024 * 1024;
 
 std::string PackDoc(std::string_view text) {
   if (text.size() < kPackFrom || text.size() > kMaxText) return std::string(text);
+  // Deflated into a buffer the thread keeps, so only the packed bytes are written out again
+  // (a string of the worst-case size would first be cleared in full).
+  thread_local std::vector<Bytef> scratch;
   uLongf bound = compressBound(static_cast<uLong>(text.size()));
-  std::string out(5 + bound, '\0');
-  out[0] = 'Z';
+  if (scratch.size() < 5 + bound) scratch.resize(5 + bound);
+  scratch[0] = 'Z';
   const auto n = static_cast<std::uint32_t>(text.size());
-  for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<char>((n >> (24 - 8 * i)) & 0xFF);
-  if (compress2(reinterpret_cast<Bytef*>(out.data() + 5), &bound, reinterpret_cast<const Bytef*>(text.data()),
-                static_cast<uLong>(text.size()), 1) != Z_OK)
+  for (int i = 0; i < 4; ++i) scratch[1 + i] = static_cast<Bytef>((n >> (24 - 8 * i)) & 0xFF);
+  if (compress2(scratch.data() + 5, &bound, reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()),
+                1) != Z_OK)
     return std::string(text);
-  out.resize(5 + bound);
+  std::string out(reinterpret_cast<const char*>(scratch.data()), 5 + bound);
+  // A rare huge document does not keep its buffer for the thread's life.
+  if (scratch.size() > (4u << 20)) std::vector<Bytef>().swap(scratch);
   return out;
 }
 

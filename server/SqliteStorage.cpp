@@ -134,6 +134,9 @@ BoardEntry readSqliteEntry(sqlite3_stmt* st) {
   return e;
 }
 
+// The same text by identity, not by a comparison of its bytes.
+bool sameText(std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); }
+
 std::int64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -273,9 +276,8 @@ class SqliteStorage final : public Storage {
     // Deflated here, on the caller's thread: the writer thread only writes.
     if (writes.account) p.accountDoc = PackDoc(writes.account->doc);
     if (writes.device)
-      p.baseDoc = (writes.account && writes.device->row.baseDoc == writes.account->doc)
-                      ? p.accountDoc
-                      : PackDoc(writes.device->row.baseDoc);
+      p.baseDoc = writes.account && sameText(writes.device->baseDoc, writes.account->doc) ? p.accountDoc
+                                                                                        : PackDoc(writes.device->baseDoc);
     {
       std::lock_guard<std::mutex> lock(queueMutex_);
       if (stop_) return CommitResult::Failed;
