@@ -449,10 +449,13 @@ class SqliteStorage final : public Storage {
       }
       results.assign(batch.size(), CommitResult::Failed);
       bool committed = false;
+      // The transaction's own statements are prepared once: the writer is the one thread every
+      // write passes, so what it spends on each write bounds them all.
+      auto step = [&c](const char* sql) { run(c, c.Stmt(sql)); };
       try {
-        c.Exec("BEGIN IMMEDIATE");
+        step("BEGIN IMMEDIATE");
         for (std::size_t i = 0; i < batch.size(); ++i) {
-          c.Exec("SAVEPOINT w");
+          step("SAVEPOINT w");
           try {
             if (batch[i]->writes) {
               results[i] = apply(c, *batch[i]);
@@ -466,10 +469,10 @@ class SqliteStorage final : public Storage {
             Log::Error("SqliteStorage.Commit", e.what());
             results[i] = CommitResult::Failed;
           }
-          if (results[i] != CommitResult::Ok) c.Exec("ROLLBACK TO w");
-          c.Exec("RELEASE w");
+          if (results[i] != CommitResult::Ok) step("ROLLBACK TO w");
+          step("RELEASE w");
         }
-        c.Exec("COMMIT");
+        step("COMMIT");
         committed = true;
       } catch (const std::exception& e) {
         Log::Error("SqliteStorage.Commit", std::string("the transaction failed: ") + e.what());
