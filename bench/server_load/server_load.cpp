@@ -232,6 +232,7 @@ struct Device {
 struct Worker {
   net::io_context loop{1};
   Histogram latency;
+  Histogram fromSend;  // paced runs: from when a request went out, not from when it was due
   std::uint64_t ok = 0, errors = 0;
   std::string firstError;
 };
@@ -284,14 +285,17 @@ class Conn : public std::enable_shared_from_this<Conn> {
     req_.body() = std::move(body);
     req_.keep_alive(true);
     req_.prepare_payload();
-    started_ = paced_ ? due_ : Clock::now();
+    sentAt_ = Clock::now();
+    started_ = paced_ ? due_ : sentAt_;
     due_ += interval_;
     http::async_write(stream_, req_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) return self->fail("write: " + ec.message());
       self->res_ = {};
       http::async_read(self->stream_, self->buffer_, self->res_, [self](beast::error_code ec2, std::size_t) {
         if (ec2) return self->fail("read: " + ec2.message());
-        self->w_.latency.add(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - self->started_).count());
+        const auto now = Clock::now();
+        self->w_.latency.add(std::chrono::duration_cast<std::chrono::microseconds>(now - self->started_).count());
+        self->w_.fromSend.add(std::chrono::duration_cast<std::chrono::microseconds>(now - self->sentAt_).count());
         if (self->res_.result_int() == 200 && self->check_(self->res_.body())) {
           ++self->w_.ok;
         } else {
@@ -321,12 +325,12 @@ class Conn : public std::enable_shared_from_this<Conn> {
   beast::flat_buffer buffer_;
   http::request<http::string_body> req_;
   http::response<http::string_body> res_;
-  Clock::time_point started_;
+  Clock::time_point started_, sentAt_;
 };
 
 struct Totals {
   std::uint64_t ok = 0, errors = 0;
-  Histogram latency;
+  Histogram latency, fromSend;
   double seconds = 0;
   std::string firstError;
 };
@@ -357,6 +361,7 @@ Totals runPhase(const Options& o, int connections, double seconds,
     total.ok += w->ok;
     total.errors += w->errors;
     total.latency.merge(w->latency);
+    total.fromSend.merge(w->fromSend);
     if (total.firstError.empty()) total.firstError = w->firstError;
   }
   return total;
@@ -372,6 +377,9 @@ void report(const char* what, const Options& o, int connections, const Totals& t
               what, shape.c_str(), t.seconds, static_cast<unsigned long long>(t.ok),
               static_cast<double>(t.ok) / t.seconds, static_cast<unsigned long long>(t.errors), t.latency.percentileMs(0.5),
               t.latency.percentileMs(0.9), t.latency.percentileMs(0.99), t.latency.percentileMs(0.999));
+  if (rate > 0)
+    std::printf("  from when each was sent (not due): p50 %.2f ms, p99 %.2f ms\n", t.fromSend.percentileMs(0.5),
+                t.fromSend.percentileMs(0.99));
   if (!t.firstError.empty()) std::printf("  first error: %s\n", t.firstError.c_str());
 }
 
