@@ -4,6 +4,12 @@
 # beside "profile_check" on the same server, then "profile_check" and "profile_sync" on PostgreSQL in a throw-away cluster (pg_virtualenv) with
 # fsync on, so every answered write is on disk. Prints the machine's load before each run, since
 # figures measured while others compile come out low.
+# The durable writes run twice on each store: closed loop (each connection sends again when
+# answered, so at saturation latency = connections / throughput) and paced at DH_LOAD_RATE
+# writes a second over the same connections (default 3000; latency counted from when each
+# write was due). Beside them stands the floor of the disk, measured in the same run: one
+# connection committing one small row at a time (SQLite in WAL with synchronous=FULL, PostgreSQL
+# with its default commit), and on PostgreSQL how many answered writes shared one WAL sync.
 #   bench/server_load.sh [BUILD_DIR] [SECONDS] [CONNECTIONS]
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,11 +27,15 @@ if [ -z "${DH_SERVER_CPUS+x}" ]; then
   if [ "$cores" -ge 12 ]; then DH_SERVER_CPUS=0-7; DH_LOAD_CPUS="8-$((cores - 1))"; else DH_SERVER_CPUS=""; fi
 fi
 server_pin=(); load_pin=(); workers=()
+rate="${DH_LOAD_RATE:-3000}"
+worker_count=$(nproc)
 if [ -n "$DH_SERVER_CPUS" ]; then
   server_pin=(taskset -c "$DH_SERVER_CPUS")
   load_pin=(taskset -c "${DH_LOAD_CPUS:-$DH_SERVER_CPUS}")
-  workers=(--workers "$(taskset -c "$DH_SERVER_CPUS" nproc)")
+  worker_count=$(taskset -c "$DH_SERVER_CPUS" nproc)
+  workers=(--workers "$worker_count")
 fi
+shape=(--server-workers "$worker_count")
 export DH_SERVER_CPUS DH_LOAD_CPUS
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -49,13 +59,35 @@ run_server() {
 runs() {
   echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg) on $cores cores; server on cpus ${DH_SERVER_CPUS:-all}, load tool on ${DH_LOAD_CPUS:-all}"
   "${load_pin[@]}" "$load" --port "$port" --mode check --connections "$connections" --seconds "$seconds" --devices 2000 \
-    "${identity[@]}"
+    "${identity[@]}" "${shape[@]}"
   echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
-  "${load_pin[@]}" "$load" --port "$port" --mode sync --connections "$connections" --seconds "$seconds" "${identity[@]}"
+  sync_run --mode sync --connections "$connections" --seconds "$seconds" "${identity[@]}" "${shape[@]}"
+  echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  sync_run --mode sync --connections "$connections" --seconds "$seconds" --rate "$rate" "${identity[@]}" "${shape[@]}"
+}
+
+# sync_run ARGS: a run of durable writes; on PostgreSQL also the WAL syncs they took.
+sync_run() {
+  local before=""
+  [ "${DH_LOAD_IN_PG:-}" = 1 ] && before=$(wal_syncs)
+  "${load_pin[@]}" "$load" --port "$port" "$@" | tee "$work/sync_out"
+  if [ -n "$before" ]; then
+    sleep 1.5  # the statistics reach the shared counters within a second
+    local syncs=$(( $(wal_syncs) - before ))
+    local answered=$(sed -n 's/.*s, \([0-9]*\) answered.*/\1/p' "$work/sync_out")
+    echo "  WAL syncs during it: $syncs, $(awk -v a="${answered:-0}" -v s="$syncs" 'BEGIN { printf "%.1f", (s > 0 ? a / s : 0) }') answered writes a sync"
+  fi
+}
+wal_syncs() { psql -Atc 'SELECT wal_sync FROM pg_stat_wal'; }
+
+# floor DB-KIND DB: the disk's floor for one durable commit, on the server's cpus.
+floor() {
+  "${server_pin[@]}" "$load" --mode "floor-$1" --db "$2" --seconds "$(awk -v s="$seconds" 'BEGIN { print (s < 3 ? s : 3) }')"
 }
 
 if [ "${DH_LOAD_IN_PG:-}" = 1 ]; then
   echo "== PostgreSQL $(psql -Atc 'show server_version'), fsync $(psql -Atc 'show fsync'), synchronous_commit $(psql -Atc 'show synchronous_commit')"
+  floor postgresql "postgresql:///postgres"
   run_server "postgresql:///postgres"
   runs
   kill "$pid"; wait "$pid"
@@ -63,6 +95,7 @@ if [ "${DH_LOAD_IN_PG:-}" = 1 ]; then
 fi
 
 echo "== SQLite (WAL, synchronous=FULL)"
+floor sqlite "$work/floor.db"
 run_server "sqlite:$work/load.db"
 runs
 kill "$pid"; wait "$pid"
@@ -78,9 +111,10 @@ sqlite3 "$work/load.db" "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1
 run_server "sqlite:$work/load.db"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
 "${load_pin[@]}" "$load" --port "$port" --mode check --connections "$connections" --seconds "$seconds" --devices 2000 \
-  "${identity[@]}"
+  "${identity[@]}" "${shape[@]}"
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
-"${load_pin[@]}" "$load" --port "$port" --mode board --connections "$connections" --seconds "$seconds" --devices 100000
+"${load_pin[@]}" "$load" --port "$port" --mode board --connections "$connections" --seconds "$seconds" --devices 100000 \
+  "${shape[@]}"
 kill "$pid"; wait "$pid"
 
 if command -v pg_virtualenv >/dev/null 2>&1; then

@@ -13,6 +13,7 @@
 
 #include "server/Crypto.h"
 #include "server/Log.h"
+#include "server/ProfileScan.h"
 #include "server/Text.h"
 
 namespace SyncServer {
@@ -127,100 +128,13 @@ void checkCombined(const Json& merged, const std::string& text, const Settings& 
     throw ApiError{413, "the combined profile would be larger than a profile may be"};
 }
 
-// What an upload needs to know of its document before it is stored as sent: that the text is
-// one JSON object within the limits, whose player it names and which sync id its device holds.
-// Read without building the document, which most uploads never need.
-struct ProfileFacts {
-  std::string userId;
-  bool hasUser = false;
-  std::uint64_t lastSyncId = 0;
-};
-
-class ProfileSax {
- public:
-  using J = nlohmann::json;
-  explicit ProfileSax(const DocumentLimits& limits) : limits_(limits) {}
-  ProfileFacts facts;
-  bool tooDeep = false, notObject = false;
-  std::string tooLarge;  // which limit the document passes
-
-  bool null() { return scalar(); }
-  bool boolean(bool) { return scalar(); }
-  bool number_integer(J::number_integer_t v) {
-    if (atTop("service_lastSyncId")) facts.lastSyncId = v < 0 ? 0 : static_cast<std::uint64_t>(v);
-    return scalar();
-  }
-  bool number_unsigned(J::number_unsigned_t v) {
-    if (atTop("service_lastSyncId")) facts.lastSyncId = v;
-    return scalar();
-  }
-  bool number_float(J::number_float_t, const J::string_t&) { return scalar(); }
-  bool string(J::string_t& v) {
-    if (atTop("service_GCUserID")) {
-      facts.userId = v;
-      facts.hasUser = true;
-    } else if (atTop("service_lastSyncId")) {
-      std::uint64_t id = 0;
-      if (ParseUInt64(v, id)) facts.lastSyncId = id;
-    }
-    return scalar();
-  }
-  bool binary(J::binary_t&) { return scalar(); }
-  bool start_object(std::size_t) { return open(); }
-  bool end_object() { return close(); }
-  bool start_array(std::size_t) {
-    if (depth_ == 0) notObject = true;
-    return !notObject && open(true);
-  }
-  bool end_array() { return close(); }
-  bool key(J::string_t& k) {
-    if (depth_ == 1) topKey_ = k;
-    if (++counts_.back() > limits_.maxMembers)
-      tooLarge = "has an object of more than " + std::to_string(limits_.maxMembers) + " members";
-    return tooLarge.empty();
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
- private:
-  bool atTop(const char* k) const { return depth_ == 1 && topKey_ == k; }
-  bool scalar() {
-    if (depth_ == 0) notObject = true;
-    return !notObject && item();
-  }
-  // An entry of the list that is open counts towards its length (members count by their keys).
-  bool item() {
-    if (depth_ > 0 && arrays_.back() && ++counts_.back() > limits_.maxItems)
-      tooLarge = "has a list of more than " + std::to_string(limits_.maxItems) + " entries";
-    return tooLarge.empty();
-  }
-  bool open(bool array = false) {
-    if (!item()) return false;
-    if (++depth_ > limits_.maxDepth) tooDeep = true;
-    counts_.push_back(0);
-    arrays_.push_back(array);
-    return !tooDeep;
-  }
-  bool close() {
-    --depth_;
-    counts_.pop_back();
-    arrays_.pop_back();
-    return true;
-  }
-  const DocumentLimits limits_;
-  int depth_ = 0;
-  std::string topKey_;
-  std::vector<std::size_t> counts_;
-  std::vector<bool> arrays_;
-};
-
-ProfileFacts inspectProfile(const std::string& text, const DocumentLimits& limits) {
-  ProfileSax sax(limits);
-  const bool ok = nlohmann::json::sax_parse(text, &sax);
-  if (sax.tooDeep) throw ApiError{400, "\"profile\" is nested too deeply"};
-  if (!sax.tooLarge.empty()) throw ApiError{400, "\"profile\" " + sax.tooLarge};
-  if (sax.notObject) throw ApiError{400, "\"profile\" is no JSON object"};
-  if (!ok) throw ApiError{400, "\"profile\" is no JSON"};
-  return sax.facts;
+// What an upload needs to know of its document before it is stored as sent (its player, the
+// sync id its device holds, and that it is one JSON object within the limits), read in one pass
+// without building the document, which most uploads never need.
+ProfileFacts inspectProfile(std::string_view text, const DocumentLimits& limits) {
+  ProfileScan scan = ScanProfile(text, limits);
+  if (scan.error != ProfileScanError::None) throw ApiError{400, "\"profile\" " + scan.Why(limits)};
+  return std::move(scan.facts);
 }
 
 // The sync id the document says its device holds; 0 when it says nothing readable.
@@ -532,13 +446,14 @@ HttpResponse Api::profileSync(const Form& f) {
     aw.userId = userId;
     aw.syncData = syncData;
     std::uint64_t replyId = 0;
+    std::string mergedText;  // a combined profile, kept for the commit that stores it
 
     if (!account) {
       // The first profile of this account: it is stored as sent.
       aw.newVersion = 1;
       aw.doc = profileText;
       dw.row.baseVersion = 1;
-      dw.row.baseDoc = profileText;
+      dw.baseDoc = profileText;
       replyId = 1;
     } else if (bound) {
       aw.expectVersion = account->version;
@@ -547,7 +462,7 @@ HttpResponse Api::profileSync(const Form& f) {
         // The device holds the stored version: its upload is the newer profile.
         aw.doc = profileText;
         dw.row.baseVersion = aw.newVersion;
-        dw.row.baseDoc = profileText;
+        dw.baseDoc = profileText;
         replyId = aw.newVersion;
       } else {
         // The device is behind: its progress is combined into the account's profile, and it keeps
@@ -564,13 +479,14 @@ HttpResponse Api::profileSync(const Form& f) {
         }
         Json merged = MergeProfiles(parseStored(full->doc, "profile"), profileOf(f, settings_), haveBase ? &base : nullptr);
         stampIdentity(merged, userId, deviceId, aw.newVersion, syncData);
-        aw.doc = merged.dump();
-        checkCombined(merged, aw.doc, settings_);
+        mergedText = merged.dump();
+        checkCombined(merged, mergedText, settings_);
+        aw.doc = mergedText;
         // A sync id the server never gave (one ahead of the account) would one day name a real
         // version and pass this device as current; it is answered with 0 instead.
         replyId = baseId <= account->version ? baseId : 0;
         dw.row.baseVersion = replyId;
-        dw.row.baseDoc = profileText;
+        dw.baseDoc = profileText;
       }
     } else {
       throw ApiError{409, "this device is not linked to the account; the profile must be merged first"};
@@ -633,7 +549,7 @@ HttpResponse Api::profileMerge(const Form& f) {
     ws.salt = claimOf(proof.proof, now, settings_.maxClockSkewSeconds);
     DeviceWrite dw = deviceWriteFor(deviceId, device, userId, secret);
     dw.row.baseVersion = version;
-    dw.row.baseDoc = text;
+    dw.baseDoc = text;
     ws.device = std::move(dw);
     AccountWrite aw;
     aw.userId = userId;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace SyncServer {
 namespace {
@@ -10,17 +11,41 @@ constexpr std::size_t kPackFrom = 256;
 constexpr std::size_t kMaxText = 256 * 1024 * 1024;
 }  // namespace
 
+namespace {
+// One deflater a thread, reset between documents: a new one for each write would allocate and
+// clear its quarter megabyte of tables every time.
+struct Deflater {
+  z_stream z{};
+  bool ready = false;
+  Deflater() { ready = deflateInit(&z, 1) == Z_OK; }
+  ~Deflater() {
+    if (ready) deflateEnd(&z);
+  }
+};
+}  // namespace
+
 std::string PackDoc(std::string_view text) {
   if (text.size() < kPackFrom || text.size() > kMaxText) return std::string(text);
-  uLongf bound = compressBound(static_cast<uLong>(text.size()));
-  std::string out(5 + bound, '\0');
-  out[0] = 'Z';
+  thread_local Deflater deflater;
+  // Deflated into a buffer the thread keeps, so only the packed bytes are written out again
+  // (a string of the worst-case size would first be cleared in full).
+  thread_local std::vector<Bytef> scratch;
+  z_stream& z = deflater.z;
+  if (!deflater.ready || deflateReset(&z) != Z_OK) return std::string(text);
+  const uLong bound = deflateBound(&z, static_cast<uLong>(text.size()));
+  if (scratch.size() < 5 + bound) scratch.resize(5 + bound);
+  scratch[0] = 'Z';
   const auto n = static_cast<std::uint32_t>(text.size());
-  for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<char>((n >> (24 - 8 * i)) & 0xFF);
-  if (compress2(reinterpret_cast<Bytef*>(out.data() + 5), &bound, reinterpret_cast<const Bytef*>(text.data()),
-                static_cast<uLong>(text.size()), 1) != Z_OK)
-    return std::string(text);
-  out.resize(5 + bound);
+  for (int i = 0; i < 4; ++i) scratch[1 + i] = static_cast<Bytef>((n >> (24 - 8 * i)) & 0xFF);
+  z.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = scratch.data() + 5;
+  z.avail_out = static_cast<uInt>(bound);
+  const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+  std::string out = done ? std::string(reinterpret_cast<const char*>(scratch.data()), 5 + z.total_out)
+                         : std::string(text);
+  // A rare huge document does not keep its buffer for the thread's life.
+  if (scratch.size() > (4u << 20)) std::vector<Bytef>().swap(scratch);
   return out;
 }
 

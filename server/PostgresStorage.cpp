@@ -149,10 +149,11 @@ class PostgresStorage final : public Storage {
       const std::string packedAccount = w.account ? PackDoc(w.account->doc) : std::string();
       const pqxx::binarystring accountDoc(packedAccount);
       // An upload that becomes both the account's profile and the device's base is packed once.
+      const bool sameText = w.device && w.account && w.device->baseDoc.data() == w.account->doc.data() &&
+                            w.device->baseDoc.size() == w.account->doc.size();
       const pqxx::binarystring baseDoc(!w.device ? std::string()
-                                       : (w.account && w.device->row.baseDoc == w.account->doc)
-                                           ? packedAccount
-                                           : PackDoc(w.device->row.baseDoc));
+                                       : sameText ? packedAccount
+                                                  : PackDoc(w.device->baseDoc));
       return withConn<CommitResult>([&](pqxx::connection& c) { return apply(c, w, accountDoc, baseDoc); });
     } catch (const pqxx::transaction_rollback&) {
       // A serialization failure or a deadlock broken by the database: read again and retry.

@@ -134,6 +134,9 @@ BoardEntry readSqliteEntry(sqlite3_stmt* st) {
   return e;
 }
 
+// The same text by identity, not by a comparison of its bytes.
+bool sameText(std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); }
+
 std::int64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -273,9 +276,8 @@ class SqliteStorage final : public Storage {
     // Deflated here, on the caller's thread: the writer thread only writes.
     if (writes.account) p.accountDoc = PackDoc(writes.account->doc);
     if (writes.device)
-      p.baseDoc = (writes.account && writes.device->row.baseDoc == writes.account->doc)
-                      ? p.accountDoc
-                      : PackDoc(writes.device->row.baseDoc);
+      p.baseDoc = writes.account && sameText(writes.device->baseDoc, writes.account->doc) ? p.accountDoc
+                                                                                        : PackDoc(writes.device->baseDoc);
     {
       std::lock_guard<std::mutex> lock(queueMutex_);
       if (stop_) return CommitResult::Failed;
@@ -447,10 +449,13 @@ class SqliteStorage final : public Storage {
       }
       results.assign(batch.size(), CommitResult::Failed);
       bool committed = false;
+      // The transaction's own statements are prepared once: the writer is the one thread every
+      // write passes, so what it spends on each write bounds them all.
+      auto step = [&c](const char* sql) { run(c, c.Stmt(sql)); };
       try {
-        c.Exec("BEGIN IMMEDIATE");
+        step("BEGIN IMMEDIATE");
         for (std::size_t i = 0; i < batch.size(); ++i) {
-          c.Exec("SAVEPOINT w");
+          step("SAVEPOINT w");
           try {
             if (batch[i]->writes) {
               results[i] = apply(c, *batch[i]);
@@ -464,10 +469,10 @@ class SqliteStorage final : public Storage {
             Log::Error("SqliteStorage.Commit", e.what());
             results[i] = CommitResult::Failed;
           }
-          if (results[i] != CommitResult::Ok) c.Exec("ROLLBACK TO w");
-          c.Exec("RELEASE w");
+          if (results[i] != CommitResult::Ok) step("ROLLBACK TO w");
+          step("RELEASE w");
         }
-        c.Exec("COMMIT");
+        step("COMMIT");
         committed = true;
       } catch (const std::exception& e) {
         Log::Error("SqliteStorage.Commit", std::string("the transaction failed: ") + e.what());

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace SyncServer {
@@ -43,18 +44,22 @@ struct BoardEntry {
   std::int64_t rank = 0;           // 1 for the first; filled by reads that rank
 };
 
+// The documents of a write are views of texts the caller keeps until Commit returns (an upload
+// stored as sent is the request's own text, never copied); one text that is both the account's
+// profile and the device's base is packed once.
 struct AccountWrite {
   std::string userId;
   std::optional<std::uint64_t> expectVersion;  // none: the account must not exist yet
   std::uint64_t newVersion = 0;
-  std::string doc;
+  std::string_view doc;
   std::string syncData;
 };
 
 struct DeviceWrite {
   std::string deviceId;
   std::optional<std::uint64_t> expectRev;  // none: the device must not exist yet
-  DeviceRow row;                           // row.rev is ignored: the new revision is expectRev + 1
+  DeviceRow row;                           // row.rev and row.baseDoc are ignored: the new revision is expectRev + 1
+  std::string_view baseDoc;                // the profile the device holds from now on
 };
 
 struct SaltClaim {

@@ -1,5 +1,6 @@
 #include "server/Text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -26,28 +27,30 @@ int b64Value(char c) {
 }  // namespace
 
 bool UrlDecode(std::string_view in, std::string& out, bool plusIsSpace) {
+  // A profile arrives with a third of its characters escaped: one table look-up per character,
+  // and no call per run of plain ones.
+  static const auto hex = [] {
+    std::array<signed char, 256> t{};
+    t.fill(-1);
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<signed char>(hexValue(static_cast<char>(c)));
+    return t;
+  }();
   out.resize(in.size());
   char* o = out.data();
   const char* p = in.data();
   const char* const end = p + in.size();
   while (p < end) {
-    // Runs of plain characters are copied whole.
-    const char* q = p;
-    while (q < end && *q != '%' && !(plusIsSpace && *q == '+')) ++q;
-    std::memcpy(o, p, static_cast<std::size_t>(q - p));
-    o += q - p;
-    p = q;
-    if (p == end) break;
-    if (*p == '+') {
-      *o++ = ' ';
+    const char c = *p;
+    if (c == '%') {
+      if (end - p < 3) return false;
+      const int hi = hex[static_cast<unsigned char>(p[1])], lo = hex[static_cast<unsigned char>(p[2])];
+      if ((hi | lo) < 0) return false;
+      *o++ = static_cast<char>(hi * 16 + lo);
+      p += 3;
+    } else {
+      *o++ = plusIsSpace && c == '+' ? ' ' : c;
       ++p;
-      continue;
     }
-    if (end - p < 3) return false;
-    const int hi = hexValue(p[1]), lo = hexValue(p[2]);
-    if (hi < 0 || lo < 0) return false;
-    *o++ = static_cast<char>(hi * 16 + lo);
-    p += 3;
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
   return true;

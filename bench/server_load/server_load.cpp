@@ -13,6 +13,11 @@
 //        the server must hold exactly its last answered version, and the versions must have
 //        risen by one per answered upload, so no update was lost and none was invented.
 // Prints the requests a second, the errors and the latency percentiles.
+// --rate R paces the connections at R requests a second in all (open loop: latency counts from
+//        when a request was due), instead of each sending again as soon as it is answered.
+// floor-sqlite, floor-postgresql: one connection commits one small row at a time into --db for
+//        --seconds, the floor of a durable write on that disk (SQLite in WAL with
+//        synchronous=FULL; PostgreSQL with its default commit).
 // A device's first upload carries its player's identity proof, signed with the key of
 // board: every connection sends "planet_board" requests of planet 1 for --devices players named
 //        "board-player-N" (N below --devices), as the planet leaderboard panel of a player on a
@@ -31,6 +36,9 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+
+#include <pqxx/pqxx>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -62,6 +70,9 @@ struct Options {
   int levels = 30;
   std::string runTag = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
   std::string identityKey, identityUrl;
+  double rate = 0;         // requests a second over all connections; 0: each sends again at its answer
+  int serverWorkers = 0;   // only printed: the I/O threads of the server measured
+  std::string db;          // floor modes: the database to write into
 };
 
 std::string urlEncode(const std::string& in) {
@@ -221,6 +232,7 @@ struct Device {
 struct Worker {
   net::io_context loop{1};
   Histogram latency;
+  Histogram fromSend;  // paced runs: from when a request went out, not from when it was due
   std::uint64_t ok = 0, errors = 0;
   std::string firstError;
 };
@@ -231,21 +243,39 @@ class Conn : public std::enable_shared_from_this<Conn> {
   using Next = std::function<bool(std::string& path, std::string& body)>;
   using Check = std::function<bool(const std::string& body)>;
   Conn(Worker& w, unsigned short port, Clock::time_point end, Next next, Check check)
-      : w_(w), stream_(w.loop), port_(port), end_(end), next_(std::move(next)), check_(std::move(check)) {}
+      : w_(w), stream_(w.loop), timer_(w.loop), port_(port), end_(end), next_(std::move(next)), check_(std::move(check)) {}
+
+  // Paced: the connection's requests are due one `interval` apart from `first`, whatever the
+  // answers take, and each one's latency counts from when it was due (a request that waited for
+  // the answer before it counts its wait too), so a slow server cannot hide behind fewer requests.
+  void Pace(Clock::time_point first, Clock::duration interval) {
+    paced_ = true;
+    due_ = first;
+    interval_ = interval;
+  }
 
   void Start() {
     stream_.async_connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_),
                           [self = shared_from_this()](beast::error_code ec) {
                             if (ec) return self->fail("connect: " + ec.message());
                             self->stream_.socket().set_option(tcp::no_delay(true));
-                            self->send();
+                            self->sendWhenDue();
                           });
   }
 
  private:
+  void sendWhenDue() {
+    if (!paced_ || due_ <= Clock::now()) return send();
+    if (due_ >= end_) return;
+    timer_.expires_at(due_);
+    timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->send();
+    });
+  }
+
   void send() {
     std::string path, body;
-    if (Clock::now() >= end_ || !next_(path, body)) return;
+    if ((paced_ ? due_ : Clock::now()) >= end_ || !next_(path, body)) return;
     req_ = {};
     req_.method(http::verb::post);
     req_.target(path);
@@ -255,13 +285,17 @@ class Conn : public std::enable_shared_from_this<Conn> {
     req_.body() = std::move(body);
     req_.keep_alive(true);
     req_.prepare_payload();
-    started_ = Clock::now();
+    sentAt_ = Clock::now();
+    started_ = paced_ ? due_ : sentAt_;
+    due_ += interval_;
     http::async_write(stream_, req_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) return self->fail("write: " + ec.message());
       self->res_ = {};
       http::async_read(self->stream_, self->buffer_, self->res_, [self](beast::error_code ec2, std::size_t) {
         if (ec2) return self->fail("read: " + ec2.message());
-        self->w_.latency.add(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - self->started_).count());
+        const auto now = Clock::now();
+        self->w_.latency.add(std::chrono::duration_cast<std::chrono::microseconds>(now - self->started_).count());
+        self->w_.fromSend.add(std::chrono::duration_cast<std::chrono::microseconds>(now - self->sentAt_).count());
         if (self->res_.result_int() == 200 && self->check_(self->res_.body())) {
           ++self->w_.ok;
         } else {
@@ -269,7 +303,7 @@ class Conn : public std::enable_shared_from_this<Conn> {
           if (self->w_.firstError.empty())
             self->w_.firstError = std::to_string(self->res_.result_int()) + " " + self->res_.body().substr(0, 200);
         }
-        self->send();
+        self->sendWhenDue();
       });
     });
   }
@@ -280,6 +314,10 @@ class Conn : public std::enable_shared_from_this<Conn> {
 
   Worker& w_;
   beast::tcp_stream stream_;
+  net::steady_timer timer_;
+  bool paced_ = false;
+  Clock::time_point due_{};
+  Clock::duration interval_{};
   unsigned short port_;
   Clock::time_point end_;
   Next next_;
@@ -287,26 +325,32 @@ class Conn : public std::enable_shared_from_this<Conn> {
   beast::flat_buffer buffer_;
   http::request<http::string_body> req_;
   http::response<http::string_body> res_;
-  Clock::time_point started_;
+  Clock::time_point started_, sentAt_;
 };
 
 struct Totals {
   std::uint64_t ok = 0, errors = 0;
-  Histogram latency;
+  Histogram latency, fromSend;
   double seconds = 0;
   std::string firstError;
 };
 
 // Runs `connections` connections over the workers until `seconds` pass or every connection stops.
 Totals runPhase(const Options& o, int connections, double seconds,
-                const std::function<std::pair<Conn::Next, Conn::Check>(int)>& make) {
+                const std::function<std::pair<Conn::Next, Conn::Check>(int)>& make, double rate = 0) {
   std::vector<std::unique_ptr<Worker>> workers;
   for (int t = 0; t < std::max(1, o.threads); ++t) workers.push_back(std::make_unique<Worker>());
   const auto start = Clock::now();
   const auto end = start + std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
   for (int c = 0; c < connections; ++c) {
     auto [next, check] = make(c);
-    std::make_shared<Conn>(*workers[c % workers.size()], o.port, end, std::move(next), std::move(check))->Start();
+    auto conn = std::make_shared<Conn>(*workers[c % workers.size()], o.port, end, std::move(next), std::move(check));
+    if (rate > 0) {
+      // Each connection at rate / connections, their due times spread evenly over one interval.
+      const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(connections / rate));
+      conn->Pace(start + std::chrono::milliseconds(20) + interval * c / connections, interval);
+    }
+    conn->Start();
   }
   std::vector<std::thread> threads;
   for (auto& w : workers) threads.emplace_back([&w] { w->loop.run(); });
@@ -317,19 +361,26 @@ Totals runPhase(const Options& o, int connections, double seconds,
     total.ok += w->ok;
     total.errors += w->errors;
     total.latency.merge(w->latency);
+    total.fromSend.merge(w->fromSend);
     if (total.firstError.empty()) total.firstError = w->firstError;
   }
   return total;
 }
 
-void report(const char* what, const Options& o, int connections, const Totals& t) {
-  std::printf("%s: %d connections, %.1f s, %llu answered, %.0f req/s, %llu errors, latency p50 %.2f ms, p90 %.2f ms, "
+void report(const char* what, const Options& o, int connections, const Totals& t, double rate = 0) {
+  std::string shape = std::to_string(connections) + " connections";
+  if (o.serverWorkers > 0) shape += ", " + std::to_string(o.serverWorkers) + " server workers";
+  if (rate > 0) shape += ", paced at " + std::to_string(static_cast<long long>(rate)) + " req/s";
+  else shape += ", closed loop";
+  std::printf("%s: %s, %.1f s, %llu answered, %.0f req/s, %llu errors, latency p50 %.2f ms, p90 %.2f ms, "
               "p99 %.2f ms, p99.9 %.2f ms\n",
-              what, connections, t.seconds, static_cast<unsigned long long>(t.ok),
+              what, shape.c_str(), t.seconds, static_cast<unsigned long long>(t.ok),
               static_cast<double>(t.ok) / t.seconds, static_cast<unsigned long long>(t.errors), t.latency.percentileMs(0.5),
               t.latency.percentileMs(0.9), t.latency.percentileMs(0.99), t.latency.percentileMs(0.999));
+  if (rate > 0)
+    std::printf("  from when each was sent (not due): p50 %.2f ms, p99 %.2f ms\n", t.fromSend.percentileMs(0.5),
+                t.fromSend.percentileMs(0.99));
   if (!t.firstError.empty()) std::printf("  first error: %s\n", t.firstError.c_str());
-  (void)o;
 }
 
 // The encoded profile of a device in three pieces around its two changing numbers, made once,
@@ -383,6 +434,77 @@ bool prepareDevices(const Options& o, std::vector<Device>& devices) {
   return t.errors == 0;
 }
 
+// The floor of a durable write on this disk: one small row inserted and committed at a time, on
+// one connection, as long as the load runs. No server write can be answered faster than its
+// store commits one.
+void reportFloor(const char* what, const Histogram& h, double seconds) {
+  std::printf("%s: 1 connection, %.1f s, %llu commits, %.0f commits/s, latency p50 %.2f ms, p99 %.2f ms\n", what,
+              seconds, static_cast<unsigned long long>(h.total), static_cast<double>(h.total) / seconds,
+              h.percentileMs(0.5), h.percentileMs(0.99));
+}
+
+int sqliteFloor(const Options& o) {
+  sqlite3* db = nullptr;
+  auto fail = [&](const char* where) {
+    std::cerr << "floor-sqlite: " << where << ": " << (db ? sqlite3_errmsg(db) : "cannot open") << "\n";
+    sqlite3_close(db);
+    return 1;
+  };
+  if (sqlite3_open(o.db.c_str(), &db) != SQLITE_OK) return fail("open");
+  if (sqlite3_exec(db,
+                   "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                   " CREATE TABLE IF NOT EXISTS floor (id INTEGER PRIMARY KEY, at INTEGER NOT NULL, pad TEXT NOT NULL)",
+                   nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail("schema");
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "INSERT INTO floor (at, pad) VALUES (?, ?)", -1, &st, nullptr) != SQLITE_OK)
+    return fail("prepare");
+  const std::string pad(100, 'x');
+  Histogram h;
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::milliseconds(static_cast<std::int64_t>(o.seconds * 1000));
+  while (Clock::now() < end) {
+    const auto t0 = Clock::now();
+    sqlite3_bind_int64(st, 1, t0.time_since_epoch().count());
+    sqlite3_bind_text(st, 2, pad.data(), static_cast<int>(pad.size()), SQLITE_STATIC);
+    if (sqlite3_step(st) != SQLITE_DONE) return fail("insert");
+    sqlite3_reset(st);
+    h.add(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count());
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  reportFloor("disk floor, SQLite (WAL, synchronous=FULL, one row a commit)", h,
+              std::chrono::duration<double>(Clock::now() - start).count());
+  return 0;
+}
+
+int postgresFloor(const Options& o) {
+  try {
+    pqxx::connection c(o.db);
+    {
+      pqxx::nontransaction tx(c);
+      tx.exec("CREATE TABLE IF NOT EXISTS load_floor (id BIGSERIAL PRIMARY KEY, at BIGINT NOT NULL, pad TEXT NOT NULL)");
+    }
+    c.prepare("floor", "INSERT INTO load_floor (at, pad) VALUES ($1, $2)");
+    const std::string pad(100, 'x');
+    Histogram h;
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::milliseconds(static_cast<std::int64_t>(o.seconds * 1000));
+    while (Clock::now() < end) {
+      const auto t0 = Clock::now();
+      pqxx::nontransaction tx(c);  // autocommit: the insert is its own transaction
+      tx.exec_prepared("floor", static_cast<std::int64_t>(t0.time_since_epoch().count()), pad);
+      h.add(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count());
+    }
+    reportFloor("disk floor, PostgreSQL (its default commit, one row a commit)", h,
+                std::chrono::duration<double>(Clock::now() - start).count());
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "floor-postgresql: " << e.what() << "\n";
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -399,14 +521,26 @@ int main(int argc, char** argv) {
     else if (a == "--levels") o.levels = std::atoi(v.c_str());
     else if (a == "--identity-key") o.identityKey = v;
     else if (a == "--identity-url") o.identityUrl = v;
+    else if (a == "--rate") o.rate = std::max(0.0, std::atof(v.c_str()));
+    else if (a == "--server-workers") o.serverWorkers = std::atoi(v.c_str());
+    else if (a == "--db") o.db = v;
     else {
       std::cerr << "unknown argument " << a << "\n";
       return 2;
     }
   }
+  if (o.mode == "floor-sqlite" || o.mode == "floor-postgresql") {
+    if (o.db.empty()) {
+      std::cerr << "--mode " << o.mode << " needs --db\n";
+      return 2;
+    }
+    return o.mode == "floor-sqlite" ? sqliteFloor(o) : postgresFloor(o);
+  }
   if (o.port == 0 || (o.mode != "check" && o.mode != "sync" && o.mode != "board") || o.connections < 1) {
     std::cerr << "usage: dunehopper_server_load --port P --mode check|sync|board [--connections N] [--seconds S]"
-                 " [--threads T] [--devices D] [--levels L] [--identity-key PEM --identity-url URL]\n";
+                 " [--threads T] [--devices D] [--levels L] [--rate R] [--server-workers W]"
+                 " [--identity-key PEM --identity-url URL]\n"
+                 "       dunehopper_server_load --mode floor-sqlite|floor-postgresql --db PATH|URL [--seconds S]\n";
     return 2;
   }
   if (!o.identityKey.empty() && !(g_signer = Signer::Load(o.identityKey, o.identityUrl))) {
@@ -496,8 +630,8 @@ int main(int argc, char** argv) {
       return true;
     };
     return std::make_pair(next, check);
-  });
-  report("profile_sync (durable writes)", o, o.connections, t);
+  }, o.rate);
+  report("profile_sync (durable writes)", o, o.connections, t, o.rate);
 
   // Every device: the server holds exactly the last answered version.
   std::uint64_t lost = 0, mismatched = 0;
