@@ -318,9 +318,43 @@ inline int RunLength(int32_t frac, int32_t e, int limit) {
 // a picture drawn within 1/16 of its own size, turned by less than about 3.5 degrees.
 constexpr int32_t kMaxDrift = 65536 / 16;
 
+// A row drawn at least this many times wider than its texture (dU at most 65536 / it): every
+// texture pixel covers a run of screen pixels, which blends as one colour.
+constexpr int32_t kMinMagnification = 8;
+
+// A magnified row (samples (U + dU * i) >> 16, clamped to sx0..sx1, 0 < dU): each run of screen
+// pixels that sample one colour is filled or blended with that colour (a dimming backdrop, a
+// panel stretched from a small picture), instead of one gathered load per pixel.
+void BlendMagnified(uint32_t* d, const uint32_t* srow, int32_t U, int32_t dU, int n, int sx0, int sx1, bool white,
+                    const Tint& f) {
+  // The last pixel whose sample is at most texture column x (clamping included).
+  auto lastAt = [&](int x) -> int64_t {
+    if (x >= sx1) return n - 1;
+    const int64_t limit = (static_cast<int64_t>(x) << 16) + 65535 - U;
+    return limit < 0 ? -1 : limit / dU;
+  };
+  for (int64_t i = 0; i < n;) {
+    const int sx = std::clamp((U + dU * static_cast<int32_t>(i)) >> 16, sx0, sx1);
+    const uint32_t p = srow[sx];
+    int x = sx;
+    while (x < sx1 && srow[x + 1] == p) ++x;  // neighbours of the same colour join the run
+    const int64_t end = std::min<int64_t>(lastAt(x), n - 1) + 1;
+    const uint32_t c = white ? p : TintPixel(p, f.r, f.g, f.b, f.a);
+    const size_t len = static_cast<size_t>(end - i);
+    if ((c >> 24) == 255) FillRow(d + i, c, len);
+    else if (c != 0) BlendSolidRow(d + i, c, static_cast<int>(len));  // a zero word leaves the pixel as it is
+    i = end;
+  }
+}
+
 // A stretched row (samples (U + dU * i) >> 16, clamped to sx0..sx1) blended run by run.
+// `shortcut` false (a live view of a render target): every pixel is blended on its own.
 void BlendScaled(uint32_t* d, const uint32_t* srow, int32_t U, int32_t dU, int n, int sx0, int sx1, bool white,
-                 const Tint& f) {
+                 const Tint& f, bool shortcut) {
+  if (shortcut && dU > 0 && dU <= 65536 / kMinMagnification) {
+    BlendMagnified(d, srow, U, dU, n, sx0, sx1, white, f);
+    return;
+  }
   auto gathered = [&](int i0, int len) {
     if (white) BlendRowScaledWhite(d + i0, srow, U + dU * i0, dU, len, sx0, sx1);
     else BlendRowScaled(d + i0, srow, U + dU * i0, dU, len, sx0, sx1, f.r, f.g, f.b, f.a);
@@ -399,7 +433,7 @@ void UprightRow(uint32_t* d, const uint32_t* srow, int32_t U, const Step& step, 
       if (white) BlendRow(d + i0, sp, i1 - i0);
       else BlendRowTinted(d + i0, sp, i1 - i0, f.r, f.g, f.b, f.a);
     } else {
-      BlendScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, white, f);
+      BlendScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, white, f, runs != nullptr);
     }
   };
   auto copy = [&](int i0, int i1) {
