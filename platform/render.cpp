@@ -155,8 +155,36 @@ struct Target {
 #define DH_HOT_LOOP
 #endif
 
+// Eight pixels at once. Each channel times a factor of at most 256 fits 16 bits, so the products
+// are taken on 16-bit lanes (two channels of a word side by side), which vector units multiply
+// far faster than 32-bit ones; the result is Over's, bit for bit.
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+typedef uint16_t U16x16 __attribute__((vector_size(32)));
+
+// d[0..7] = Over(src, d[0..7]). (Vectors pass by reference: a by-value vector argument would
+// depend on the instruction set the caller was built for.)
+__attribute__((always_inline)) inline void Over8(const U32x8& src, uint32_t* d) {
+  U32x8 dst;
+  std::memcpy(&dst, d, sizeof dst);
+  const U32x8 a = src >> 24;
+  const U32x8 f = 256 - a - (a >> 7);
+  const U16x16 f2 = reinterpret_cast<U16x16>(f | (f << 16));
+  const U16x16 rb = reinterpret_cast<U16x16>(dst & 0x00FF00FFu);
+  const U16x16 ag = reinterpret_cast<U16x16>((dst >> 8) & 0x00FF00FFu);
+  const U16x16 rbScaled = (rb * f2) >> 8;
+  const U16x16 agScaled = (ag * f2) & 0xFF00;
+  const U32x8 out = src + (reinterpret_cast<U32x8>(rbScaled) | reinterpret_cast<U32x8>(agScaled));
+  std::memcpy(d, &out, sizeof out);
+}
+
 DH_HOT_LOOP void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = Over(s[i], d[i]);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    U32x8 src;
+    std::memcpy(&src, s + i, sizeof src);
+    Over8(src, d + i);
+  }
+  for (; i < n; ++i) d[i] = Over(s[i], d[i]);
 }
 
 DH_HOT_LOOP void BlendRowTinted(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t tr,
@@ -219,7 +247,10 @@ DH_HOT_LOOP void BlendRowScaledWhite(uint32_t* __restrict d, const uint32_t* __r
 }
 
 DH_HOT_LOOP void BlendSolidRow(uint32_t* __restrict d, uint32_t c, int n) {
-  for (int i = 0; i < n; ++i) d[i] = Over(c, d[i]);
+  const U32x8 src = {c, c, c, c, c, c, c, c};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) Over8(src, d + i);
+  for (; i < n; ++i) d[i] = Over(c, d[i]);
 }
 
 // Plain stores, vectorized: clears, opaque fills and the copies of opaque texture parts.
