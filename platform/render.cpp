@@ -574,12 +574,26 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
   const int32_t dV = static_cast<int32_t>(std::lround(-dbdx * sh * 65536.0f));
   const float dx0 = static_cast<float>(x0) + 0.5f - p[0][0];
   const Step step(dU);
+  // An upright quad (edges along the axes): a depends on x alone, so every row has the same
+  // span across, worked out on the first row only.
+  const bool upright = e1y == 0 && e2x == 0;
+  bool acrossKnown = false;
+  int acrossLo = x0, acrossHi = x1;
   for (int y = y0; y <= y1; ++y) {
     const float dy = static_cast<float>(y) + 0.5f - p[0][1];
     const float a0 = (dx0 * e2y - dy * e2x) * invDet;
     const float b0 = (e1x * dy - e1y * dx0) * invDet;
     int lo = x0, hi = x1;
-    if (!SolveSpan(a0, invA, x0, lo, hi)) continue;
+    if (!upright) {
+      if (!SolveSpan(a0, invA, x0, lo, hi)) continue;
+    } else {
+      if (!acrossKnown) {
+        acrossKnown = true;
+        if (!SolveSpan(a0, invA, x0, acrossLo, acrossHi)) return;  // no column of the quad is on screen
+      }
+      lo = acrossLo;
+      hi = acrossHi;
+    }
     if (!SolveSpan(b0, invB, x0, lo, hi)) continue;
     if (cover) {
       cover->Add(y, lo, hi);
