@@ -155,8 +155,36 @@ struct Target {
 #define DH_HOT_LOOP
 #endif
 
+// Eight pixels at once. Each channel times a factor of at most 256 fits 16 bits, so the products
+// are taken on 16-bit lanes (two channels of a word side by side), which vector units multiply
+// far faster than 32-bit ones; the result is Over's, bit for bit.
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+typedef uint16_t U16x16 __attribute__((vector_size(32)));
+
+// d[0..7] = Over(src, d[0..7]). (Vectors pass by reference: a by-value vector argument would
+// depend on the instruction set the caller was built for.)
+__attribute__((always_inline)) inline void Over8(const U32x8& src, uint32_t* d) {
+  U32x8 dst;
+  std::memcpy(&dst, d, sizeof dst);
+  const U32x8 a = src >> 24;
+  const U32x8 f = 256 - a - (a >> 7);
+  const U16x16 f2 = reinterpret_cast<U16x16>(f | (f << 16));
+  const U16x16 rb = reinterpret_cast<U16x16>(dst & 0x00FF00FFu);
+  const U16x16 ag = reinterpret_cast<U16x16>((dst >> 8) & 0x00FF00FFu);
+  const U16x16 rbScaled = (rb * f2) >> 8;
+  const U16x16 agScaled = (ag * f2) & 0xFF00;
+  const U32x8 out = src + (reinterpret_cast<U32x8>(rbScaled) | reinterpret_cast<U32x8>(agScaled));
+  std::memcpy(d, &out, sizeof out);
+}
+
 DH_HOT_LOOP void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = Over(s[i], d[i]);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    U32x8 src;
+    std::memcpy(&src, s + i, sizeof src);
+    Over8(src, d + i);
+  }
+  for (; i < n; ++i) d[i] = Over(s[i], d[i]);
 }
 
 DH_HOT_LOOP void BlendRowTinted(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t tr,
@@ -219,7 +247,10 @@ DH_HOT_LOOP void BlendRowScaledWhite(uint32_t* __restrict d, const uint32_t* __r
 }
 
 DH_HOT_LOOP void BlendSolidRow(uint32_t* __restrict d, uint32_t c, int n) {
-  for (int i = 0; i < n; ++i) d[i] = Over(c, d[i]);
+  const U32x8 src = {c, c, c, c, c, c, c, c};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) Over8(src, d + i);
+  for (; i < n; ++i) d[i] = Over(c, d[i]);
 }
 
 // Plain stores, vectorized: clears, opaque fills and the copies of opaque texture parts.
@@ -318,9 +349,43 @@ inline int RunLength(int32_t frac, int32_t e, int limit) {
 // a picture drawn within 1/16 of its own size, turned by less than about 3.5 degrees.
 constexpr int32_t kMaxDrift = 65536 / 16;
 
+// A row drawn at least this many times wider than its texture (dU at most 65536 / it): every
+// texture pixel covers a run of screen pixels, which blends as one colour.
+constexpr int32_t kMinMagnification = 8;
+
+// A magnified row (samples (U + dU * i) >> 16, clamped to sx0..sx1, 0 < dU): each run of screen
+// pixels that sample one colour is filled or blended with that colour (a dimming backdrop, a
+// panel stretched from a small picture), instead of one gathered load per pixel.
+void BlendMagnified(uint32_t* d, const uint32_t* srow, int32_t U, int32_t dU, int n, int sx0, int sx1, bool white,
+                    const Tint& f) {
+  // The last pixel whose sample is at most texture column x (clamping included).
+  auto lastAt = [&](int x) -> int64_t {
+    if (x >= sx1) return n - 1;
+    const int64_t limit = (static_cast<int64_t>(x) << 16) + 65535 - U;
+    return limit < 0 ? -1 : limit / dU;
+  };
+  for (int64_t i = 0; i < n;) {
+    const int sx = std::clamp((U + dU * static_cast<int32_t>(i)) >> 16, sx0, sx1);
+    const uint32_t p = srow[sx];
+    int x = sx;
+    while (x < sx1 && srow[x + 1] == p) ++x;  // neighbours of the same colour join the run
+    const int64_t end = std::min<int64_t>(lastAt(x), n - 1) + 1;
+    const uint32_t c = white ? p : TintPixel(p, f.r, f.g, f.b, f.a);
+    const size_t len = static_cast<size_t>(end - i);
+    if ((c >> 24) == 255) FillRow(d + i, c, len);
+    else if (c != 0) BlendSolidRow(d + i, c, static_cast<int>(len));  // a zero word leaves the pixel as it is
+    i = end;
+  }
+}
+
 // A stretched row (samples (U + dU * i) >> 16, clamped to sx0..sx1) blended run by run.
+// `shortcut` false (a live view of a render target): every pixel is blended on its own.
 void BlendScaled(uint32_t* d, const uint32_t* srow, int32_t U, int32_t dU, int n, int sx0, int sx1, bool white,
-                 const Tint& f) {
+                 const Tint& f, bool shortcut) {
+  if (shortcut && dU > 0 && dU <= 65536 / kMinMagnification) {
+    BlendMagnified(d, srow, U, dU, n, sx0, sx1, white, f);
+    return;
+  }
   auto gathered = [&](int i0, int len) {
     if (white) BlendRowScaledWhite(d + i0, srow, U + dU * i0, dU, len, sx0, sx1);
     else BlendRowScaled(d + i0, srow, U + dU * i0, dU, len, sx0, sx1, f.r, f.g, f.b, f.a);
@@ -399,7 +464,7 @@ void UprightRow(uint32_t* d, const uint32_t* srow, int32_t U, const Step& step, 
       if (white) BlendRow(d + i0, sp, i1 - i0);
       else BlendRowTinted(d + i0, sp, i1 - i0, f.r, f.g, f.b, f.a);
     } else {
-      BlendScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, white, f);
+      BlendScaled(d + i0, srow, U + dU * i0, dU, i1 - i0, sx0, sx1, white, f, runs != nullptr);
     }
   };
   auto copy = [&](int i0, int i1) {
@@ -509,12 +574,26 @@ void DrawQuad(Target t, const int clip[4], const float (&p)[4][2], const uint32_
   const int32_t dV = static_cast<int32_t>(std::lround(-dbdx * sh * 65536.0f));
   const float dx0 = static_cast<float>(x0) + 0.5f - p[0][0];
   const Step step(dU);
+  // An upright quad (edges along the axes): a depends on x alone, so every row has the same
+  // span across, worked out on the first row only.
+  const bool upright = e1y == 0 && e2x == 0;
+  bool acrossKnown = false;
+  int acrossLo = x0, acrossHi = x1;
   for (int y = y0; y <= y1; ++y) {
     const float dy = static_cast<float>(y) + 0.5f - p[0][1];
     const float a0 = (dx0 * e2y - dy * e2x) * invDet;
     const float b0 = (e1x * dy - e1y * dx0) * invDet;
     int lo = x0, hi = x1;
-    if (!SolveSpan(a0, invA, x0, lo, hi)) continue;
+    if (!upright) {
+      if (!SolveSpan(a0, invA, x0, lo, hi)) continue;
+    } else {
+      if (!acrossKnown) {
+        acrossKnown = true;
+        if (!SolveSpan(a0, invA, x0, acrossLo, acrossHi)) return;  // no column of the quad is on screen
+      }
+      lo = acrossLo;
+      hi = acrossHi;
+    }
     if (!SolveSpan(b0, invB, x0, lo, hi)) continue;
     if (cover) {
       cover->Add(y, lo, hi);

@@ -362,6 +362,11 @@ TEST_F(RenderShortcutTest, ShortcutsDrawTheSameFrameAsThePlainBlend) {
     for (float o : offsets)
       looks.push_back({"scale " + std::to_string(s) + " offset " + std::to_string(o),
                        {Affine2D::TRS({o, o / 2}, 0, {s, s * 0.9f})}});
+  // Drawn many times its size: every texture pixel covers a run of screen pixels.
+  for (float s : {8.5f, 17.f, 41.f})
+    for (float o : {0.f, 0.29f})
+      looks.push_back({"magnified " + std::to_string(s) + " offset " + std::to_string(o),
+                       {Affine2D::TRS({o - 1.3f, o / 3}, 0, {s, s * 0.6f})}});
   looks.push_back({"cut by the left edge", {Affine2D::TRS({-3.1f, 0.2f}, 0, {1.2f, 1})}});
   looks.push_back({"cut by the right edge", {Affine2D::TRS({3.0f, -0.4f}, 0, {0.97f, 1})}});
   looks.push_back({"mirrored", {Affine2D::TRS({0.1f, 0}, 0, {-1.04f, 1})}});
@@ -381,6 +386,11 @@ TEST_F(RenderShortcutTest, ShortcutsDrawTheSameFrameAsThePlainBlend) {
   Look faded = tinted;
   faded.color = {1, 1, 1, 0.6f};
   looks.push_back({"faded", faded});
+  Look magnifiedTint = tinted;
+  magnifiedTint.m = Affine2D::TRS({0.4f, 0}, 0, {12, 9});
+  looks.push_back({"tinted and magnified", magnifiedTint});
+  magnifiedTint.color = {0.8f, 0.5f, 1, 0.45f};
+  looks.push_back({"faded and magnified", magnifiedTint});
   Look clipped{Affine2D::TRS({0, 0}, 0, {1.3f, 1.3f})};
   clipped.clip = RectF{-0.9f, -0.5f, 1.3f, 0.8f};
   looks.push_back({"masked", clipped});
@@ -391,6 +401,9 @@ TEST_F(RenderShortcutTest, ShortcutsDrawTheSameFrameAsThePlainBlend) {
     Look win{Affine2D::TRS({0.1f, 0}, 0, {1.5f, 1.2f})};
     win.source = w;
     looks.push_back({"window " + std::to_string(w.x) + "," + std::to_string(w.y), win});
+    // The same window stretched far beyond the view, as a backdrop is.
+    win.m = Affine2D::TRS({-0.2f, 0.1f}, 0, {30, 20});
+    looks.push_back({"window " + std::to_string(w.x) + "," + std::to_string(w.y) + " stretched", win});
   }
 
   for (const SpriteDefinition& d : shapes) {
