@@ -127,11 +127,17 @@ void Lever::SetEnable(bool value) {
       setLeverAnimation(Engine::DOLocalMove(*handle, {0, -readyOffsetY, 0}, readyDuration)
                             ->SetEase(readyCurve)
                             ->SetLoops(-1, Engine::LoopType::Restart)
+                            ->OnStepComplete([this] {
+                              if (enable) return;
+                              // Disabled during this bob: it ends with the cycle, at its bottom.
+                              if (Engine::Transform* h = lever.get()) h->SetLocalPosition({0, -readyOffsetY, 0});
+                              if (leverAnimationCache) leverAnimationCache->Kill();
+                            })
                             ->SetLink(&handle->gameObject()));
   } else {
+    // The bob goes on to the end of its current cycle (a tween's loops are fixed once it runs,
+    // so its cycle's end stops it).
     release_ = {};
-    // The bob ends with its current cycle.
-    if (leverAnimationCache && leverAnimationCache->IsActive()) leverAnimationCache->SetLoops(1);
   }
 }
 
