@@ -123,6 +123,9 @@ void Lever::SetEnable(bool value) {
   if (value) {
     if (Engine::UICollider* item = leverUIItems.get())
       release_ = item->onClick.Subscribe([this](const Engine::TouchInfo&) { pull(); });
+    // The bob starts from the handle's rest: a bob that ended at its bottom when the lever was
+    // disabled (the page left) would otherwise have no way to go.
+    if (handle) handle->SetLocalPosition({0, 0, 0});
     if (handle)
       setLeverAnimation(Engine::DOLocalMove(*handle, {0, -readyOffsetY, 0}, readyDuration)
                             ->SetEase(readyCurve)

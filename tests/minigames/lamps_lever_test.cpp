@@ -258,6 +258,9 @@ TEST_F(LeverTest, TheIdleBobRepeatsUntilDisabledAndThenEndsItsCycle) {
   Release();
   RunTo(7.0f);
   EXPECT_EQ(ups, 0) << "a disabled lever takes no pull";
+  // Enabled again (the player back on the page), it bobs from its rest once more.
+  lever.SetEnable(true);
+  Check({{8.0f, -0.14f, -0.11f, 0, 0}, {8.9f, -0.25f, -0.22f, 0, 0}}, "the bob after enabling again");
 }
 
 TEST_F(LeverTest, APullStopsTheBobAtOnce) {
