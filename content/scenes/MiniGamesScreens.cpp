@@ -365,7 +365,7 @@ void BuildRoulette(DH2::Page* page) {
   SpriteRenderer* clock = GameSprite("Clock", &timer->transform(), 141, {-1.2f, 0, 0});
   auto* timerText = AddShadow(MakeText("FreeSpinTimerText", &timer->transform(), "", {0.3f, 0, 0}, 0.6f));
   timer->SetActive(false);
-  auto* lottery = MakeKeyButton<UI::SimpleBtn>("BtnGoToLottery", t, "btn_green", {9.3f, -5.4f, 0}, "Page_MiniGamesLottery");
+  auto* lottery = MakeKeyButton<UI::SimpleBtn>("BtnGoToLottery", t, "btn_green", {8.7f, -5.4f, 0}, "Page_MiniGamesLottery");
   RouletteResult* result = BuildResultPanel(t, {-4.0f, -0.9f, -1.0f});
 
   auto* mini = root->AddComponent<MiniGames>();
