@@ -40,6 +40,8 @@ void MinigamesSwitcher::OnScrollAction(Engine::ScrollableArea& a) {
   // The page holds the player while the wheel turns and its prize waits (the back button and the
   // lottery button are away then); a swipe does not slip past that.
   if (DH2::Page* p = roulettePage.get(); p && p->LockBack) return;
+  // Only from the roulette in view: a page that slides away does not send the player twice.
+  if (DH2::PageController::CurrentPage() != DH2::Pages::Id::MiniGamesRoulette) return;
   if (LotteryPoolData::LotteryEnabled() && a.Value() > 0.5f)
     DH2::PageController::MoveToPageFunc(DH2::Pages::Get(DH2::Pages::Id::MiniGamesLottery));
 }

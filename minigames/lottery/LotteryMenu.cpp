@@ -258,7 +258,9 @@ void LotteryMenu::OnEnable() {
   subscriptions_ += OnPrizeWin().Subscribe([this](LotteryPrize p) { WinPrize(p); });
   if (Engine::ScrollableArea* a = area.get()) {
     subscriptions_ += a->OnScroll.Subscribe([](Engine::ScrollableArea& s) {
-      if (s.MaxOffset() > 0 && s.Value() < 0.5f) DH2::PageController::GoBackFunc();
+      if (s.MaxOffset() > 0 && s.Value() < 0.5f &&
+          DH2::PageController::CurrentPage() == DH2::Pages::Id::MiniGamesLottery)
+        DH2::PageController::GoBackFunc();
     });
     a->SetValue(1);
   }
