@@ -22,6 +22,7 @@
 #include "ui/text/TextPresets.h"
 #include "ui/util/DH2Utill.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
 
 namespace DH2 {
 
@@ -123,8 +124,10 @@ void PlanetsLeaderboard::Awake() {
   SetActive(notInTopText.get(), false);
   SetActive(getBetterResultText.get(), false);
   if (Page* p = page.get()) {
-    p->OnComeInStart = [] {
+    Engine::Ref<Page> self(p);
+    p->OnComeInStart = [self] {
       if (DH2::BarController* b = DH2::BarController::Instance()) b->gameObject().SetActive(false);
+      DH2::KTplayButtonController::Show(self.get());
     };
     p->OnGoOutStart = [] { DH::UnavailableScreen::Close(); };
   }

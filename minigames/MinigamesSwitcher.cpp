@@ -2,6 +2,7 @@
 
 #include "core/state/CoreData.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "minigames/lottery/LotteryPoolData.h"
 #include "minigames/roulette/MiniGames.h"
 #include "ui/util/CameraConfig.h"
@@ -36,9 +37,17 @@ void MinigamesSwitcher::btnClickAction() {
 }
 
 void MinigamesSwitcher::OnScrollAction(Engine::ScrollableArea& a) {
+  // The page holds the player while the wheel turns and its prize waits (the back button and the
+  // lottery button are away then); a swipe does not slip past that.
+  if (DH2::Page* p = roulettePage.get(); p && p->LockBack) return;
+  // Only from the roulette in view: a page that slides away does not send the player twice.
+  if (DH2::PageController::CurrentPage() != DH2::Pages::Id::MiniGamesRoulette) return;
   if (LotteryPoolData::LotteryEnabled() && a.Value() > 0.5f)
     DH2::PageController::MoveToPageFunc(DH2::Pages::Get(DH2::Pages::Id::MiniGamesLottery));
 }
+
+void MinigamesSwitcher::Update() { DH::MiniGame::RestSwipeArea(area.get(), 0); }
+
 
 void MinigamesSwitcher::onSpinsAvailableChanged() {
   if (gameObject().activeInHierarchy()) StartCoroutine(CheckRouletteSpins());
@@ -56,7 +65,10 @@ Engine::Routine MinigamesSwitcher::CheckRouletteSpins() {
     DH2::PageController::MoveToPageFunc(DH2::Pages::Get(DH2::Pages::Id::MiniGamesLottery));
 }
 
-void MinigamesSwitcher::onComeInStart() { DH2::BarController::Show(this); }
+void MinigamesSwitcher::onComeInStart() {
+  DH2::BarController::Show(this);
+  DH2::KTplayButtonController::Show(this);
+}
 
 void MinigamesSwitcher::DisableLottery() {
   if (DH::UI::SimpleBtn* b = btn.get()) b->gameObject().SetActive(false);

@@ -6,6 +6,7 @@
 #include "platform/ref.h"
 #include "platform/routines.h"
 #include "platform/scroll.h"
+#include "minigames/SwipeArea.h"
 #include "ui/pages/PageController.h"
 #include "ui/widgets/Buttons.h"
 
@@ -27,6 +28,7 @@ class MinigamesSwitcher : public Engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  void Update() override;
 
  private:
   Engine::SubscriptionSet handlers_;

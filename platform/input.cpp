@@ -391,6 +391,10 @@ void UICollider::EngineEnabled() { Colliders().Add(this); }
 void UICollider::EngineDisabled() { Colliders().Remove(this); }
 
 bool UICollider::ContainsWorldPoint(Vector2 world) const {
+  // A box scaled to nothing (a button shrunk away) covers no point; its inverse map would put
+  // every point at its centre.
+  const Vector3 scale = transform().lossyScale();
+  if (!(std::fabs(scale.x) > 1e-6f) || !(std::fabs(scale.y) > 1e-6f)) return false;
   Vector3 local = transform().InverseTransformPoint({world.x, world.y, transform().position().z});
   float hx = std::fabs(size_.x) / 2, hy = std::fabs(size_.y) / 2;
   return local.x >= center_.x - hx && local.x <= center_.x + hx && local.y >= center_.y - hy &&

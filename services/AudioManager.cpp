@@ -33,6 +33,7 @@ const ClipNameEntry kClipNames[] = {
     DH_CLIP(Part_motorA),      DH_CLIP(Part_motorB),       DH_CLIP(Part_motorC),        DH_CLIP(Part_otherHitGround),
     DH_CLIP(Part_otherHitPart), DH_CLIP(Part_sleightBell), DH_CLIP(Part_smithersHit),   DH_CLIP(Part_wheelgroundHit),
     DH_CLIP(UI_LevelEndFail),  DH_CLIP(UI_LevelEndFinish), DH_CLIP(Part_energylowlong),
+    DH_CLIP(UI_RouletteSpin),
 };
 #undef DH_CLIP
 

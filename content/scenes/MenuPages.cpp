@@ -209,8 +209,9 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
       {"MiniGamesRoulette", {2, 0}, &Pages::MiniGamesRoulette},
       {"XmasEvent", {-1, 1}, &Pages::XmasEvent},
       {"XmasCollection", {-1, 2}, &Pages::XmasCollection},
-      {"MiniGamesLottery", {2, 1}, &Pages::Lottery},
-      {"MiniGamesLotteryCollection", {2, 2}, &Pages::LotteryCollection},
+      // The lottery lies below the roulette: the swipe up from the roulette slides it in.
+      {"MiniGamesLottery", {2, -1}, &Pages::Lottery},
+      {"MiniGamesLotteryCollection", {2, -2}, &Pages::LotteryCollection},
       {"PlanetLeaderboard", {1, -1}, &Pages::PlanetLeaderboard},
   };
   for (const PagePlace& p : places) pages->*(p.field) = Ref(MakePage(&root->transform(), p.name, p.grid, std::string(p.name) != "MainMenu"));

@@ -20,6 +20,7 @@
 #include "minigames/roulette/Sectors.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/scroll.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "ui/pages/PageController.h"
@@ -183,6 +184,33 @@ void ShowPrizeIcon(SpriteRenderer& icon, int id, bool equipment, float maxUnits)
   FitIcon(icon, maxUnits);
 }
 
+// The swipe area of a mini-game page: a touch box over the whole page behind all it holds, so a
+// drag that starts on the page's free space (the wheel's face, the margins; not a button, the
+// lever or a cell) moves it up or down. Its range is a fixed 4 units (200 pixels at 1280 x 720):
+// past the middle, 100 pixels of drag or a flick, the page turns.
+constexpr float kSwipeRange = 4.0f;
+
+ScrollableArea* BuildSwipeArea(const std::string& name, Transform* page) {
+  GameObject* go = CreateGameObject(name, page);
+  go->transform().SetLocalPosition({0, 0, 7});
+  auto* box = go->AddComponent<UICollider>();
+  GameObject* content = CreateGameObject("Content", &go->transform());
+  auto* area = go->AddComponent<ScrollableArea>();
+  area->scrollAxes = ScrollAxes::YAxis;
+  area->backgroundUIItem = Ref(box);
+  area->contentContainer = Ref(&content->transform());
+  area->SetVisibleAreaLength(1);
+  area->SetContentLength(1 + kSwipeRange);
+  auto* fit = go->AddComponent<FitToScreen>();
+  Ref<UICollider> b(box);
+  fit->fit = [b] {
+    if (UICollider* c = b.get())
+      c->SetSize({CameraConfig::ScreenWidthPerUnits(), CameraConfig::ScreenHeightPerUnits(), 0.1f});
+  };
+  box->SetSize({CameraConfig::ScreenWidthPerUnits(), CameraConfig::ScreenHeightPerUnits(), 0.1f});
+  return area;
+}
+
 LotteryCell* BuildCell(Transform* parent, int id, Vector3 at) {
   GameObject* go = CreateGameObject("LotteryCell_" + std::to_string(id), parent);
   go->transform().SetLocalPosition(at);
@@ -227,7 +255,8 @@ void BuildLottery(DH2::Page* page, DH2::Page* collectionPage) {
   GameObject* boxObject = CreateGameObject("LotteryBox", t);
   boxObject->transform().SetLocalPosition({7.0f, -0.6f, 0});
   Transform* bt = &boxObject->transform();
-  GameSprite("BoxBack", bt, 138, {0, 0, 0.3f}, {420, 520});
+  // The box ends above the page's lower right corner, where the community button stands.
+  GameSprite("BoxBack", bt, 138, {0, 1.18f, 0.3f}, {420, 454});
   GameSprite("Ticket", bt, 152, {0, 3.3f, 0.1f});
   GameObject* hint = CreateGameObject("TapAndMatch", bt);
   ::ShadowTextMesh* hintText = AddShadow(MakeKeyText("TapAndMatchText", &hint->transform(), "LOTTERY_TAP_AND_MATCH",
@@ -236,7 +265,7 @@ void BuildLottery(DH2::Page* page, DH2::Page* collectionPage) {
   MakeKeyText("BuyTitle", &buyGroup->transform(), "LOTTERY_BUY_TICKET", {0, 1.8f, 0}, 0.6f, 360);
   auto* buy = MakeButton<UI::SimpleBtn>("BtnBuyTicket", &buyGroup->transform(), "btn_yellow", {0, 0.4f, 0}, "");
   ::ShadowTextMesh* cost = AddShadow(MakeText("Cost", &buy->transform(), "", {0, 0, -0.1f}, 0.7f));
-  auto* info = MakeKeyButton<UI::SimpleBtn>("BtnLotteryCollection", bt, "btn_green", {0, -3.3f, 0},
+  auto* info = MakeKeyButton<UI::SimpleBtn>("BtnLotteryCollection", bt, "btn_green", {0, -2.2f, 0},
                                             "Page_MiniGamesLotteryCollection");
   auto* box = boxObject->AddComponent<LotteryBox>();
   box->tapAndMatch = Ref(hint);
@@ -246,8 +275,13 @@ void BuildLottery(DH2::Page* page, DH2::Page* collectionPage) {
   box->CostTextMesh = Ref(cost);
   box->infoBtn = Ref(info);
 
+  // The swipe back to the roulette, above this page: the area rests at its end (the page turns
+  // when it is dragged down past its middle).
+  ScrollableArea* swipe = BuildSwipeArea("LotterySwipeArea", pt);
+  swipe->SetValue(1);
   auto* menu = board->AddComponent<LotteryMenu>();
   menu->page = Ref(page);
+  menu->area = Ref(swipe);
   menu->lotteryBox = Ref(box);
   box->lotteryMenu = Ref(menu);
   for (int i = 0; i < LotteryMenu::LotteryCellsCount; ++i) {
@@ -331,7 +365,7 @@ void BuildRoulette(DH2::Page* page) {
   SpriteRenderer* clock = GameSprite("Clock", &timer->transform(), 141, {-1.2f, 0, 0});
   auto* timerText = AddShadow(MakeText("FreeSpinTimerText", &timer->transform(), "", {0.3f, 0, 0}, 0.6f));
   timer->SetActive(false);
-  auto* lottery = MakeKeyButton<UI::SimpleBtn>("BtnGoToLottery", t, "btn_green", {9.3f, -5.4f, 0}, "Page_MiniGamesLottery");
+  auto* lottery = MakeKeyButton<UI::SimpleBtn>("BtnGoToLottery", t, "btn_green", {8.7f, -5.4f, 0}, "Page_MiniGamesLottery");
   RouletteResult* result = BuildResultPanel(t, {-4.0f, -0.9f, -1.0f});
 
   auto* mini = root->AddComponent<MiniGames>();
@@ -355,7 +389,10 @@ void BuildRoulette(DH2::Page* page) {
   mini->freeSpinTimerText = Ref(timerText);
   mini->goToLotteryBtn = Ref(lottery);
   mini->page = Ref(page);
+  // The swipe to the lottery, below this page: dragged up past its middle the page turns.
+  ScrollableArea* swipe = BuildSwipeArea("RouletteSwipeArea", pt);
   auto* switcher = root->AddComponent<MinigamesSwitcher>();
+  switcher->area = Ref(swipe);
   switcher->btn = Ref(lottery);
   switcher->roulettePage = Ref(page);
   if (Transform* back = pt->Find("BtnBack_MiniGamesRoulette"))

@@ -6,6 +6,7 @@
 #include "content/loot/LootContent.h"
 #include "content/scenes/Scenes.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "platform/engine.h"
 #include "platform/text.h"
 #include "progression/events/XmasEvenetMenu.h"
@@ -62,6 +63,7 @@ void BuildXmasEventPage(DH2::Page* page) {
   page->OnComeInStart = [before, ref, self] {
     if (before) before();
     DH2::BarController::Show(self.get());
+    DH2::KTplayButtonController::Show(self.get());
     if (XmasEvenetMenu* m = ref.get()) m->gameObject().SetActive(true);
   };
   Runtime::Get().EndBuild();

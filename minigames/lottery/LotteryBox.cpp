@@ -4,6 +4,7 @@
 
 #include "economy/CoreDataShop.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "economy/currency/CurrencyManager.h"
 #include "minigames/lottery/LotteryMenu.h"
 #include "platform/context.h"
@@ -169,7 +170,10 @@ void LotteryCollection::Awake() {
   Ctx<CollectionStatics>().instance = Engine::Ref<LotteryCollection>(this);
   if (DH2::Page* p = page.get()) {
     Engine::Ref<DH2::Page> self(p);
-    p->OnComeInStart = [self] { DH2::BarController::Show(self.get()); };
+    p->OnComeInStart = [self] {
+      DH2::BarController::Show(self.get());
+      DH2::KTplayButtonController::Show(self.get());
+    };
   }
   slots.clear();
   idToSlot.clear();

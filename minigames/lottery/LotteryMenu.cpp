@@ -4,6 +4,8 @@
 
 #include "economy/CoreDataShop.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
+#include "minigames/SwipeArea.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/data/PartData.h"
 #include "minigames/MiniRandom.h"
@@ -240,7 +242,10 @@ void LotteryMenu::Awake() {
   B().instance = Engine::Ref<LotteryMenu>(this);
   if (DH2::Page* p = page.get()) {
     Engine::Ref<DH2::Page> self(p);
-    p->OnComeInStart = [self] { DH2::BarController::Show(self.get()); };
+    p->OnComeInStart = [self] {
+      DH2::BarController::Show(self.get());
+      DH2::KTplayButtonController::Show(self.get());
+    };
   }
 }
 
@@ -251,6 +256,14 @@ void LotteryMenu::OnDestroy() {
 void LotteryMenu::OnEnable() {
   subscriptions_ += LotteryCell::OnCellOpened().Subscribe([this](LotteryCell* c) { CellOpenedAction(c); });
   subscriptions_ += OnPrizeWin().Subscribe([this](LotteryPrize p) { WinPrize(p); });
+  if (Engine::ScrollableArea* a = area.get()) {
+    subscriptions_ += a->OnScroll.Subscribe([](Engine::ScrollableArea& s) {
+      if (s.MaxOffset() > 0 && s.Value() < 0.5f &&
+          DH2::PageController::CurrentPage() == DH2::Pages::Id::MiniGamesLottery)
+        DH2::PageController::GoBackFunc();
+    });
+    a->SetValue(1);
+  }
   LoadPrefsData();
   generatePrizesList();
   InitLotteryMenu();
@@ -259,6 +272,8 @@ void LotteryMenu::OnEnable() {
 }
 
 void LotteryMenu::OnDisable() { subscriptions_.clear(); }
+
+void LotteryMenu::Update() { MiniGame::RestSwipeArea(area.get(), 1); }
 
 void LotteryMenu::LoadPrefsData() {
   LotteryPoolData::LoadPoolState();

@@ -13,6 +13,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routines.h"
+#include "platform/scroll.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/tween.h"
@@ -73,6 +74,9 @@ class LotteryMenu : public Engine::Component {
   static constexpr int LotteryCellsCount = 12;
   Engine::Ref<LotteryBox> lotteryBox;
   Engine::Ref<DH2::Page> page;
+  // The page's swipe area: it rests at its end, and a swipe back past its middle returns to the
+  // roulette.
+  Engine::Ref<Engine::ScrollableArea> area;
   std::vector<Engine::Ref<LotteryCell>> LotteryCellBtnList;
   std::vector<MiniGame::LotteryPrize> fakePrizesList, mixedPrizesList;
   std::vector<int> OpenedCellsIds;
@@ -114,6 +118,7 @@ class LotteryMenu : public Engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void Update() override;
 
  private:
   Engine::Routine closingRoutine(int fromPosition);

@@ -123,15 +123,24 @@ void Lever::SetEnable(bool value) {
   if (value) {
     if (Engine::UICollider* item = leverUIItems.get())
       release_ = item->onClick.Subscribe([this](const Engine::TouchInfo&) { pull(); });
+    // The bob starts from the handle's rest: a bob that ended at its bottom when the lever was
+    // disabled (the page left) would otherwise have no way to go.
+    if (handle) handle->SetLocalPosition({0, 0, 0});
     if (handle)
       setLeverAnimation(Engine::DOLocalMove(*handle, {0, -readyOffsetY, 0}, readyDuration)
                             ->SetEase(readyCurve)
                             ->SetLoops(-1, Engine::LoopType::Restart)
+                            ->OnStepComplete([this] {
+                              if (enable) return;
+                              // Disabled during this bob: it ends with the cycle, at its bottom.
+                              if (Engine::Transform* h = lever.get()) h->SetLocalPosition({0, -readyOffsetY, 0});
+                              if (leverAnimationCache) leverAnimationCache->Kill();
+                            })
                             ->SetLink(&handle->gameObject()));
   } else {
+    // The bob goes on to the end of its current cycle (a tween's loops are fixed once it runs,
+    // so its cycle's end stops it).
     release_ = {};
-    // The bob ends with its current cycle.
-    if (leverAnimationCache && leverAnimationCache->IsActive()) leverAnimationCache->SetLoops(1);
   }
 }
 

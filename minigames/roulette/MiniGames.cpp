@@ -8,6 +8,7 @@
 #include "core/time/NTP.h"
 #include "economy/CoreDataShop.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/events/GameEventsData.h"
 #include "minigames/roulette/RouletteResult.h"
@@ -17,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "services/AudioManager.h"
 #include "services/KesMediationSDK.h"
 #include "ui/text/TextFormatter.h"
 #include "ui/text/TextPresets.h"
@@ -79,7 +81,10 @@ void MiniGames::OnDestroy() {
   if (Ctx<RouletteStatics>().instance.get() == this) Ctx<RouletteStatics>().instance = {};
 }
 
-void MiniGames::comeInThisPage() { DH2::BarController::Show(page.get()); }
+void MiniGames::comeInThisPage() {
+  DH2::BarController::Show(page.get());
+  DH2::KTplayButtonController::Hide();
+}
 
 void MiniGames::OnEnable() {
   subscriptions_ += GlobalTimeCounter::OnApplicationActive().Subscribe([this](int stat) { onApplicationActive(stat); });
@@ -120,7 +125,11 @@ void MiniGames::setStatus(Statuses value) {
         arrowIndicators.KillAnimation();
       lampsAroundSpinsCount.KillAnimation().SetAllBySpriteId(LIGHT_OFF_SPRITE_ID);
       lever.SetEnable(false);
-      if (spinningAnimationCache) spinningAnimationCache->Kill();
+      if (spinningAnimationCache) {
+        // A turn cut short (the page left mid-spin) takes its ticking with it.
+        spinningAnimationCache->Kill();
+        AudioManager::StopFx(AudioManager::ClipNameID::UI_RouletteSpin);
+      }
       spinningAnimationCache.reset();
       break;
     case Statuses::Ready:
@@ -160,7 +169,8 @@ void MiniGames::turnWheel() {
     setStatus(Statuses::ShowResult);
     return;
   }
-  // More than four turns on the way to the drawn sector.
+  // More than four turns on the way to the drawn sector, the pointer ticking over the sectors.
+  AudioManager::PlayFx(AudioManager::ClipNameID::UI_RouletteSpin);
   Engine::ReplaceTween(spinningAnimationCache,
                        Engine::DOLocalRotate(*wheel, Sectors::CurrentSectorAngle() - 1800.f, spinDuration,
                                              Engine::RotateMode::FastBeyond360)

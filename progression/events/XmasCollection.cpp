@@ -4,6 +4,7 @@
 
 #include "economy/CoreDataShop.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "economy/currency/CurrencyManager.h"
 #include "economy/offers/Gifts.h"
 #include "platform/context.h"
@@ -83,7 +84,10 @@ void XmasCollection::Awake() {
   if (DH2::Page* p = page.get()) {
     Engine::Ref<DH2::Page> self(p);
     p->OnComeInStart = [self] {
-      if (DH2::Page* pg = self.get()) DH2::BarController::Show(pg);
+      if (DH2::Page* pg = self.get()) {
+        DH2::BarController::Show(pg);
+        DH2::KTplayButtonController::Show(pg);
+      }
     };
   }
   // The slots stand in groups under the container.

@@ -5,6 +5,7 @@
 
 #include "core/state/CoreData.h"
 #include "economy/bars/BarController.h"
+#include "economy/bars/KTplayButtonController.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "progression/experience/ExperienceManager.h"
@@ -241,6 +242,7 @@ void ChallengeTierGenerator::postGenerationInitialize() {
 void ChallengeTierGenerator::comeIn() {
   gameObject().SetActive(true);
   if (Page* p = page.get()) BarController::Show(p);
+  KTplayButtonController::Hide();
   UpdateContent(nullptr);
 }
 

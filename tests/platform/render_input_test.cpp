@@ -181,4 +181,18 @@ TEST_F(RenderInputTest, RotatedAndScaledParentsMoveTheBox) {
   EXPECT_FALSE(c->ContainsWorldPoint({4.5f, 1}));
 }
 
+TEST_F(RenderInputTest, ABoxScaledToNothingTakesNoPressAnywhere) {
+  MakeCamera();
+  UICollider* behind = MakeButton("behind", {0, 0, 5}, {30, 20, 0.1f});
+  UICollider* shrunk = MakeButton("shrunk", {-8, 5, 0});
+  Frame();
+  for (Vector3 scale : {Vector3{0, 0, 1}, Vector3{0, 1, 1}, Vector3{1, 0, 1}}) {
+    shrunk->transform().SetLocalScale(scale);
+    EXPECT_EQ(UICollider::Raycast({640, 360}), behind) << scale.x << " " << scale.y;
+    EXPECT_EQ(UICollider::Raycast({240, 610}), behind) << "not even at its own place";
+  }
+  shrunk->transform().SetLocalScale({0.5f, 0.5f, 1});
+  EXPECT_EQ(UICollider::Raycast({640 - 400, 360 + 250}), shrunk) << "a small box is still a box";
+}
+
 }  // namespace

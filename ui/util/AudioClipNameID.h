@@ -4,7 +4,7 @@
 namespace DH {
 
 // The sound ids (`AudioManager::ClipNameID`): music from 10000, effects from 50000 (50026 is not
-// used).
+// used; 50028 on are the game's own additions).
 enum class AudioClipNameID : int {
   MenuOST_1 = 10000,
   MenuOST_2 = 10001,
@@ -41,6 +41,8 @@ enum class AudioClipNameID : int {
   UI_LevelEndFail = 50024,
   UI_LevelEndFinish = 50025,
   Part_energylowlong = 50027,
+  // Our own: the pointer ticking over the roulette's sectors while the wheel turns.
+  UI_RouletteSpin = 50028,
 };
 
 }  // namespace DH
