@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/datetime.h"
 #include "platform/image.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/PageContent.h"
 #include "tests/support/StoredProfile.h"
+#include "time/TimeServer.h"
 
 namespace DH::Testing {
 namespace {
@@ -112,6 +114,48 @@ TEST_F(MenuListRun, TheListLeadsToEveryPageAndItsChallengesCardThroughTheKindsOf
                                              {"list_12_tiers_de.png", "TiersOfChallengesMenu"}}, dir));
   EXPECT_EQ(rep2["texts"]["shown_missing"].size(), 0u) << rep2["texts"].dump(1);
   EXPECT_EQ(rep2["texts"]["overflow"].size(), 0u) << rep2["texts"]["overflow"].dump(1);
+}
+
+TEST_F(MenuListRun, TheChristmasCardCountsDownToTheSeasonAndThroughItAndLeadsToTheEventInIt) {
+  // Network time from a local time server, the device's clock at the same time.
+  struct Case {
+    Engine::DateTime utc;
+    const char* infoStart;  // the card's second line begins so
+    const char* pageAfterTap;
+  };
+  const Case cases[] = {
+      // two days before the season: its start, and a tap does nothing
+      {Engine::DateTime(2016, 12, 10, 10, 0, 0, 0, Engine::DateTimeKind::Utc), "Starts in:", "MainMenu"},
+      // in the season: its end, and the card leads to the event's page
+      {Engine::DateTime(2016, 12, 20, 8, 0, 0, 0, Engine::DateTimeKind::Utc), "Ends in ", "XmasEvent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utc.ToRoundTripString());
+    fs::remove_all(dir / "settings.db");
+    ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir, 3));
+    TimeServer server;
+    server.SetReplyMaker([utc = c.utc](const std::vector<std::uint8_t>&) { return TimeServer::Reply(utc); });
+    const std::string shot = Shot(std::string("list_xmas_") + c.pageAfterTap + ".png");
+    // The Christmas card is the first one, at the left.
+    const std::string script = WriteScript("xmas.input", "wait-scene MenuNew\nwait 240\npress back\nwait 90\n"
+                                                         "tap 176 376\nwait 90\nscreenshot " + shot + "\n");
+    fs::remove(ReportPath());
+    GameRunResult r = RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DH_GAME_BINARY + " --headless --clock " +
+                                 c.utc.ToRoundTripString() + " --data-dir " + dir.string() + " --content-dir " +
+                                 content.string() + " --input " + script + " --report " + ReportPath() +
+                                 " --ntp-server 127.0.0.1:" + std::to_string(server.port()) +
+                                 " --config-server http://127.0.0.1:9/");
+    nlohmann::json rep;
+    KeepScreenshots({shot});
+    ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot}, rep));
+    const nlohmann::json& cards = rep["menu"]["list_cards"];
+    ASSERT_FALSE(cards.empty());
+    EXPECT_EQ(cards[0]["name"], "Christmas\nevent");
+    const std::string info = cards[0]["info"].get<std::string>();
+    EXPECT_EQ(info.rfind(c.infoStart, 0), 0u) << info;
+    EXPECT_GT(info.size(), std::string(c.infoStart).size()) << "the time left follows";
+    EXPECT_EQ(rep["menu"]["shots"][0]["page"], c.pageAfterTap);
+  }
 }
 
 TEST_F(MenuListRun, AMainPageTheContentDoesNotKnowIsNamedAndTheCarouselShows) {
