@@ -92,6 +92,19 @@ TEST_F(MenuListRun, TheListLeadsToEveryPageAndItsChallengesCardThroughTheKindsOf
     EXPECT_EQ(cards[i]["info"], "");
   }
   ASSERT_NO_FATAL_FAILURE(ExpectPages(rep, expected, dir));
+  // The list and the kinds of challenge bring the community button along: its green stands at the
+  // right edge above the foot of the page.
+  for (const char* shot : {"list_01_main.png", "list_02_kinds.png"}) {
+    std::optional<Engine::RgbaImage> img = Engine::Png::Read(Shot(shot));
+    ASSERT_TRUE(img) << shot;
+    int green = 0, total = 0;
+    for (int y = 575; y < 625; y += 2)
+      for (int x = 1100; x < 1260; x += 2, ++total) {
+        const Engine::Rgba8 p = img->At(x, y);
+        green += std::abs(int(p.r) - 0x3D) < 24 && std::abs(int(p.g) - 0xBE) < 24 && std::abs(int(p.b) - 0x4A) < 24;
+      }
+    EXPECT_GT(static_cast<float>(green) / static_cast<float>(total), 0.6f) << shot;
+  }
   EXPECT_EQ(rep["menu"]["page"], "MainMenu");
   EXPECT_EQ(rep["texts"]["shown_missing"].size(), 0u) << rep["texts"].dump(1);
 
