@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/MenuReport.h"
 #include "app/ProgressReport.h"
 #include "app/TextAudit.h"
 #include "core/state/CoreData.h"
@@ -359,6 +360,7 @@ bool ScriptRunner::BeforeFrame(Engine::Renderer* renderer) {
           return false;
         }
         const std::string path = c.name;
+        NoteScreenshot(path);
         renderer->SaveScreenshot(path, [path](bool saved) {
           if (!saved) Engine::Log::Error("dunehopper : the screenshot could not be written to " + path);
         });
@@ -521,6 +523,7 @@ std::string BuildReport(long long frames) {
   // The challenges' attempts and level states, and the Christmas collection.
   r["challenges"] = ChallengesReport();
   r["xmas_collection"] = XmasCollectionReport();
+  r["menu"] = MenuReport();
   r["texts"] = TextAuditReport();
   return r.dump(2) + "\n";
 }

@@ -7,6 +7,7 @@
 #include "content/dialogs/Dialogs.h"
 #include "content/lists/CardLists.h"
 #include "content/scenes/MenuBackground.h"
+#include "content/scenes/MenuList.h"
 #include "content/scenes/MenuScreens.h"
 #include "content/scenes/MiniGamesScreens.h"
 #include "content/scenes/Scenes.h"
@@ -56,6 +57,7 @@ Color PageColour(const std::string& name) {
       {"Settings", 0x23303AFF},        {"MiniGamesRoulette", 0x1E4A2CFF}, {"XmasEvent", 0x1E3F4AFF},
       {"XmasCollection", 0x2A1E4AFF},  {"MiniGamesLottery", 0x4A1E3AFF}, {"MiniGamesLotteryCollection", 0x3A1E4AFF},
       {"PlanetLeaderboard", 0x1E4A44FF},
+      {"ChallengesTypeMenu", 0x3B2452FF},
   };
   auto it = colours.find(name);
   return Color::FromRGBA(it == colours.end() ? 0x202020FF : it->second);
@@ -234,7 +236,15 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   hideBar(pages->TournamentsType.get());
   hideBar(pages->TournamentsLauncher.get());
   // The screens on the pages: the planet carousel on the main menu, the planets list, the settings.
-  BuildMainMenuCarousel(pages->MainMenu.get());
+  // The main page the content chose: the planet carousel, or the older list of feature cards
+  // with the overview of the kinds of challenge its challenges card leads to.
+  if (ChosenMainPage() == MainPageKind::List) {
+    Page* types = MakePage(&root->transform(), "ChallengesTypeMenu", {3, 1}, true);
+    BuildChallengeTypePage(types);
+    BuildMainMenuList(pages->MainMenu.get(), types);
+  } else {
+    BuildMainMenuCarousel(pages->MainMenu.get());
+  }
   BuildMenuParallax(pages->MainMenu.get());
   BuildMenuTicker(pages->MainMenu.get());
   BuildPlanetLeaderboardPage(pages->PlanetLeaderboard.get());

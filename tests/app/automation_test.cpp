@@ -139,7 +139,7 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   std::vector<std::string> keys;
   for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"challenges", "coupons", "currencies", "dialog", "equipment", "experience", "frames", "level", "levels", "message", "mode", "parts", "planet_board", "player_level", "scene", "spins", "state", "texts", "ticker", "trophies", "xmas", "xmas_collection"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"challenges", "coupons", "currencies", "dialog", "equipment", "experience", "frames", "level", "levels", "menu", "message", "mode", "parts", "planet_board", "player_level", "scene", "spins", "state", "texts", "ticker", "trophies", "xmas", "xmas_collection"}));
   EXPECT_EQ(rep["scene"], "MainLoader");
   EXPECT_GE(rep["frames"], 5);
   EXPECT_EQ(rep["state"], "none");
@@ -152,6 +152,10 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
                         "Xmas2016_LevelsStatus", "found", "Xmas2016Timer"})
     EXPECT_TRUE(rep["xmas"].contains(k)) << k;
   EXPECT_TRUE(rep["xmas"]["Xmas2016Attempts"].is_null()) << "nothing stored before the event was looked at";
+  // Outside the menu no page and no main page; no screenshot was taken.
+  EXPECT_EQ(rep["menu"]["page"], "");
+  EXPECT_EQ(rep["menu"]["main_page"], "");
+  EXPECT_TRUE(rep["menu"]["shots"].empty());
 }
 
 TEST_F(ScriptedRun, ARunCappedByFramesBeforeTheScriptEndsSaysWhere) {

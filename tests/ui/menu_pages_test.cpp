@@ -161,17 +161,48 @@ TEST_F(MenuPagesTest, LockedPagesAndUnknownIdsGoNowhere) {
   EXPECT_TRUE(PageController::IsComplate());
   EXPECT_EQ(PageController::CurrentPage(), Pages::Id::TrophyMenu);
   trophies->LockBack = false;
-  // An id that is no page, and one out of range: nothing moves, nothing is pushed.
+  // An id that is no page, and one out of range: nothing moves, nothing is pushed, and each
+  // names what was missing and where the player stays.
+  Engine::Log::Capture cap;
   PageController::MoveToPageByIdFunc(Pages::Id::None);
   PageController::MoveToPageByIdFunc(static_cast<Pages::Id>(99));
   PageController::MoveToPageByIdFunc(static_cast<Pages::Id>(-3));
   PageController::MoveToPageFunc(nullptr);
+  trophies->MoveToPageByName("NoSuchPage");
   EXPECT_TRUE(PageController::IsComplate());
   EXPECT_EQ(PageController::Stack().size(), 1u);
+  EXPECT_EQ(PageController::CurrentPage(), Pages::Id::TrophyMenu);
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "no page of id None; stays on TrophyMenu"));
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "no page of id 99; stays on TrophyMenu"));
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "no page of id -3; stays on TrophyMenu"));
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "PageController.MoveToPageFunc : no such page in this scene; stays on TrophyMenu"));
+  EXPECT_TRUE(cap.Contains(Engine::LogLevel::Error, "no page named \"NoSuchPage\"; stays on TrophyMenu"));
   // An id without a page on the stack is dropped by a back step, and nothing moves.
   PageController::NextPage(P(Pages::Id::Settings));
   EXPECT_EQ(PageController::CurrentPage(), Pages::Id::Settings);
   EXPECT_EQ(PageController::Stack().back(), Pages::Id::TrophyMenu);
+}
+
+TEST_F(MenuPagesTest, APageWithoutAnIdIsLeftAndFoundAgainByTheBackStep) {
+  // The planets page is held by the registry without an id: leaving it for its leaderboard
+  // switches it off, and one back step brings the player to it again, not to a dropped entry.
+  Page* planets = Pages::Instance()->PlayMenu.get();
+  ASSERT_NE(planets, nullptr);
+  PageController::MoveToPageFunc(planets);
+  Frames(31);
+  EXPECT_EQ(PageController::CurrentPageObject(), planets);
+  PageController::MoveToPageFunc(P(Pages::Id::PlanetLeaderboard));
+  Frames(31);
+  EXPECT_FALSE(planets->gameObject().activeSelf());
+  EXPECT_EQ(PageController::Stack(), (std::vector<Pages::Id>{Pages::Id::MainMenu, Pages::Id::None}));
+  PageController::GoBackFunc();
+  Frames(31);
+  EXPECT_EQ(PageController::CurrentPageObject(), planets);
+  EXPECT_TRUE(planets->gameObject().activeSelf());
+  PageController::GoBackFunc();
+  Frames(31);
+  EXPECT_EQ(PageController::CurrentPage(), Pages::Id::MainMenu);
+  EXPECT_TRUE(PageController::PageStackIsClean());
 }
 
 TEST_F(MenuPagesTest, WhileADialogStopsGameTimeATransitionDoesNotEnd) {

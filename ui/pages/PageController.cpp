@@ -45,6 +45,12 @@ Engine::Vector2 CellPosition(Engine::Vector2 grid) {
   return {DH::CameraConfig::ScreenWidthPerUnits() * grid.x, DH::CameraConfig::ScreenHeightPerUnits() * grid.y};
 }
 
+// The page in view by its object's name (a page without an id has one too), else its id.
+std::string CurrentName() {
+  if (Page* p = PageController::CurrentPageObject()) return p->gameObject().name();
+  return IdText(PageController::CurrentPage());
+}
+
 }  // namespace
 
 // ---- the registry -------------------------------------------------------------------------------
@@ -127,7 +133,15 @@ void Pages::OnEnable() {
 
 // ---- a page -------------------------------------------------------------------------------------
 void Page::GoBack() { PageController::GoBackFunc(); }
-void Page::MoveToPageByName(const std::string& name) { PageController::MoveToPageFunc(Pages::Get(name)); }
+void Page::MoveToPageByName(const std::string& name) {
+  if (Page* page = Pages::Get(name)) {
+    PageController::MoveToPageFunc(page);
+    return;
+  }
+  if (!PageController::S().runner) return;
+  Engine::Log::Error(LogLine({"Page.MoveToPageByName : the scene has no page named \"", name, "\"; stays on ",
+                              CurrentName()}));
+}
 
 void Page::SetPagePosition() {
   const Engine::Vector2 at = CellPosition(pagePosition);
@@ -211,11 +225,18 @@ Engine::Routine PageController::Monitor(Engine::Ref<Page> previous, Engine::Ref<
   if (Page* n = next.get()) Page::Raise(n->OnComeInEnd);
 }
 
+Page* PageController::CurrentPageObject() {
+  Live& s = S();
+  if (Page* p = Pages::Get(s.CurrentPage)) return p;
+  return s.CurrentPage == Pages::Id::None ? s.currentPage.get() : nullptr;
+}
+
 void PageController::goToPage(Page* newPage) {
   Live& s = S();
-  Engine::Ref<Page> previous(Pages::Get(s.CurrentPage));
+  Engine::Ref<Page> previous(CurrentPageObject());
   Engine::Ref<Page> next(newPage);
   s.CurrentPage = newPage->PageId;
+  s.currentPage = Engine::Ref<Page>(newPage);
   s.CanShowOffers = newPage->CanShowOffers;
   OpenPage(newPage);
   // Going to the page that is already current opens it again; it does not leave itself.
@@ -238,17 +259,31 @@ void PageController::goToPage(Page* newPage) {
 
 void PageController::MoveToPageFunc(Page* page) {
   Live& s = S();
-  if (!s.IsComplate || !page) return;
+  if (!s.IsComplate) return;
   // Nothing moves before the navigator is set up in the scene.
   if (!s.runner) return;
+  if (!page) {
+    // A button or link that names a page this scene does not hold: the player stays where they
+    // are, and whoever reads the log learns which page is missing.
+    Engine::Log::Error(LogLine({"PageController.MoveToPageFunc : no such page in this scene; stays on ",
+                                CurrentName()}));
+    return;
+  }
   Engine::Log::Info(LogLine({"PageController.MoveToPageFunc (", Page::PAGE_LOG_CODE, "-1e9eac) : page.PageId:",
                              IdText(page->PageId), ", stack : "}));
   s.stack.push_back(s.CurrentPage);
+  s.stackPages.push_back(Engine::Ref<Page>(CurrentPageObject()));
   goToPage(page);
 }
 
 void PageController::MoveToPageByIdFunc(Pages::Id id) {
-  if (Page* page = Pages::Get(id)) MoveToPageFunc(page);
+  if (Page* page = Pages::Get(id)) {
+    MoveToPageFunc(page);
+    return;
+  }
+  if (!S().runner) return;
+  Engine::Log::Error(LogLine({"PageController.MoveToPageByIdFunc : the scene has no page of id ", IdText(id),
+                              "; stays on ", CurrentName()}));
 }
 
 void PageController::GoBackFunc() {
@@ -256,11 +291,17 @@ void PageController::GoBackFunc() {
   if (!s.IsComplate || s.stack.empty() || !s.runner) return;
   // A page that is held but not registered (the planets page) has no id to find it by; it
   // cannot lock going back, and its back button must still lead back.
-  Page* current = Pages::Get(s.CurrentPage);
+  Page* current = CurrentPageObject();
   if (current && current->LockBack) return;
   const Pages::Id id = s.stack.back();
   s.stack.pop_back();
+  Engine::Ref<Page> held;
+  if (s.stackPages.size() > s.stack.size()) {
+    held = s.stackPages.back();
+    s.stackPages.pop_back();
+  }
   Page* page = Pages::Get(id);
+  if (!page && id == Pages::Id::None) page = held.get();
   if (!page) return;  // an id without a page is dropped
   Engine::Log::Info(LogLine({"PageController.GoBackFunc (", Page::PAGE_LOG_CODE, "-1e9eac) : stack : "}));
   goToPage(page);
@@ -270,6 +311,7 @@ void PageController::SetFisrtPage(Page* page) {
   if (!page) return;
   Live& s = S();
   s.CurrentPage = page->PageId;
+  s.currentPage = Engine::Ref<Page>(page);
   s.CanShowOffers = page->CanShowOffers;
   Engine::Log::Info(LogLine({"PageController.SetFisrtPage  (", Page::PAGE_LOG_CODE, "-6f2afe) : page.PageId : ",
                              IdText(page->PageId), ", stack : "}));
@@ -279,7 +321,9 @@ void PageController::NextPage(Page* newCurrentPage) {
   if (!newCurrentPage) return;
   Live& s = S();
   s.stack.push_back(s.CurrentPage);
+  s.stackPages.push_back(Engine::Ref<Page>(CurrentPageObject()));
   s.CurrentPage = newCurrentPage->PageId;
+  s.currentPage = Engine::Ref<Page>(newCurrentPage);
   s.CanShowOffers = newCurrentPage->CanShowOffers;
   Engine::Log::Info(LogLine({"PageController.NextPage (", Page::PAGE_LOG_CODE, "-80b53) : newCurrentPage.PageId : ",
                              IdText(newCurrentPage->PageId), ", stack : "}));

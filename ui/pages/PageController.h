@@ -107,6 +107,9 @@ class PageController : public Engine::Component {
 
   // ---- class-wide navigation
   static Pages::Id CurrentPage() { return S().CurrentPage; }
+  // The page in view: the registered page of the current id, or the page without an id that the
+  // player was last moved to.
+  static Page* CurrentPageObject();
   static bool CanShowOffers() { return S().CanShowOffers; }
   static bool IsComplate() { return S().IsComplate; }
   // Raised to place every enabled page again.
@@ -118,7 +121,10 @@ class PageController : public Engine::Component {
   static void SetFisrtPage(Page* page);
   static void NextPage(Page* newCurrentPage);
   static void ReopenPage();
-  static void ClearStack() { S().stack.clear(); }
+  static void ClearStack() {
+    S().stack.clear();
+    S().stackPages.clear();
+  }
   static bool PageStackIsClean() { return S().stack.empty(); }
   static const std::vector<Pages::Id>& Stack() { return S().stack; }
   static void Open();
@@ -139,6 +145,10 @@ class PageController : public Engine::Component {
     Engine::AnimationCurve curve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
     Engine::Ref<DOE::DOEOpeningClosing> openAnimation;
     std::vector<Pages::Id> stack;  // back() is the top
+    // The page objects beside the ids: a page held by the scene without an id of its own (the
+    // planets page) is found again through them when the player comes back to it.
+    std::vector<Engine::Ref<Page>> stackPages;
+    Engine::Ref<Page> currentPage;
     Engine::Ref<PageController> runner;
     Engine::RoutineId monitor;
     Engine::TweenPtr cameraTween;
