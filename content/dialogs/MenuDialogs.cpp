@@ -146,9 +146,9 @@ UI::SplashHelp* BuildHelp(Transform* camera) {
 
 UI::RateMe* BuildRateMe(Transform* camera) {
   return BuildMenuDialog<UI::RateMe>(
-      "SplashRateMe", SplashNames::SplashRateMe, camera, {760, 500}, [](UI::RateMe* rate, const MenuDialogFrame& f) {
+      "SplashRateMe", SplashNames::SplashRateMe, camera, {760, 400}, [](UI::RateMe* rate, const MenuDialogFrame& f) {
         rate->messageTextCaption = Ref(MakeText("Caption", f.content, "", {0, f.HeaderY(), 0.2f}, 0.9f));
-        rate->messageText = Ref(MakeText("Message", f.content, "", {0, 1.3f, 0.2f}, 0.7f, 1200));
+        rate->messageText = Ref(MakeText("Message", f.content, "", {0, 0.9f, 0.2f}, 0.7f, 1200));
         // The answers of each question stand side by side, agreeing on the right.
         rate->btn_NeedImprovements = Ref(DialogButton("BtnNeedImprovements", f.content, "btn_yellow", {-3.0f, -1.6f, 0.1f}));
         rate->btn_Great = Ref(DialogButton("BtnGreat", f.content, "btn_green", {3.0f, -1.6f, 0.1f}));
