@@ -1,4 +1,5 @@
 #include "app/AppOptions.h"
+#include "app/ConsentStore.h"
 
 #include <chrono>
 #include <cstdio>
@@ -253,7 +254,10 @@ int Session::Start() {
   // from an earlier run of this process).
   Engine::Device::SetIdentifierFolder("");
   if (opt.localPlayer) Engine::GamesService::UseLocalPlayer({});
-  Engine::Prefs::Open(Engine::Prefs::DefaultPath());
+  // The player's consent to the privacy policy comes before anything of the profile is stored;
+  // DUNEHOPPER_PRIVACY_ACCEPTED=1 says the operator of an automated run has accepted it.
+  const char* accepted = std::getenv("DUNEHOPPER_PRIVACY_ACCEPTED");
+  OpenStoredSettings(accepted && std::string(accepted) == "1");
   // A store that cannot be written now is kept as it is; the player hears of it on screen too.
   if (const std::string why = Engine::Prefs::UnsavedReason(); !why.empty())
     std::fprintf(stderr, "dunehopper: the settings in %s cannot be saved: %s; they are kept as they are, and this run saves nothing\n",
@@ -397,6 +401,8 @@ int Session::Finish() {
                  settingsPath.c_str());
     status = 4;  // lost progress outweighs how the script or the report ended
   }
+  EndStoredSettings();
+
   Engine::Inbox::SetLockstep(false);
   Engine::Renderer::SetCurrent(nullptr);
   return status;

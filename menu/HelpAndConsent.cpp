@@ -1,5 +1,6 @@
 #include "menu/HelpAndConsent.h"
 
+#include "core/boot/ConsentGate.h"
 #include "core/profile/PrefsPresets.h"
 #include "platform/prefs.h"
 #include "platform/scenes.h"
@@ -7,6 +8,7 @@
 #include "services/HelpshiftSDK.h"
 #include "services/URLPresets.h"
 #include "ui/text/TextPresets.h"
+#include "ui/util/DebugLog.h"
 
 namespace DH::UI {
 
@@ -46,6 +48,48 @@ void SetInfo(const Engine::Ref<Engine::TextMesh>& mesh, const char* key) {
   }
 }
 }  // namespace
+
+Engine::Event<>& SplashPrivacy::OKPolicyBtnClick() { return ConsentGate::Confirmed(); }
+
+// Neither the enable nor the start step runs the base dialog's: the dialog neither stops the game
+// time nor closes on a tap beside it. Its creation only fits the backdrop to the screen.
+void SplashPrivacy::Awake() { SplashBase::Awake(); }
+void SplashPrivacy::Start() {}
+
+void SplashPrivacy::OnEnable() {
+  auto hook = [this](const Engine::Ref<UI::SimpleBtn>& b, const char* label, std::function<void()> f) {
+    UI::SimpleBtn* btn = b.get();
+    if (!btn) return;
+    btn->SetText(TextPresets::Get(label), kLabelScale);
+    hooks_ += btn->OnButtonClick.Subscribe([f](Engine::Object*) { f(); });
+  };
+  hook(okBtn, TextPresets::OK, [this] { okBtnClick(); });
+  hook(policyBtn, "POLICY_TEXT", [] { Engine::ExternalLinks::Open(URLPresets::PrivacyFullText()); });
+  if (UI::BtnOnOff* s = acceptButton.get()) hooks_ += s->OnStateChanged.Subscribe([this](bool on) { ShowAcceptState(on); });
+  if (ShadowTextMesh* t = titleText.get()) t->setText(TextPresets::Get("Privacy_Policy"));
+  SetInfo(infoText1, "I_hereby_consent");
+  SetInfo(infoText2, "By_checking_off");
+  const bool accepted = Engine::Prefs::GetInt(PrefsPresets::PrivacyPolicy, 0) != 0;
+  if (UI::BtnOnOff* s = acceptButton.get()) s->setStateOn(accepted);  // shows the state through the hook
+  else ShowAcceptState(accepted);
+}
+
+void SplashPrivacy::OnDisable() { hooks_.clear(); }
+
+void SplashPrivacy::ShowAcceptState(bool on) {
+  if (UI::BtnOnOff* s = acceptButton.get()) s->SetText(TextPresets::Get(on ? "Accepted" : "I_Accept"), kLabelScale);
+  confirmState_ = on ? okBtnState::unlocked : okBtnState::locked;
+  if (UI::SimpleBtn* ok = okBtn.get()) ok->setBtnFirstSpriteName(on ? unlockedSprite : lockedSprite);
+}
+
+void SplashPrivacy::okBtnClick() {
+  UI::BtnOnOff* s = acceptButton.get();
+  if (!s || !s->stateOn()) return;
+  Engine::Prefs::SetInt(PrefsPresets::PrivacyPolicy, 1);
+  gameObject().SetActive(false);
+  LogDebug("SplashPrivacy.okBtnClick : the privacy policy is accepted");
+  OKPolicyBtnClick().Raise();
+}
 
 void SplashWithdrawConsent::OnEnable() {
   auto hook = [this](const Engine::Ref<UI::SimpleBtn>& b, const char* label, std::function<void()> f) {

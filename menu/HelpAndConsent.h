@@ -25,6 +25,37 @@ class SplashHelp : public SplashBase {
 
 namespace DH {
 
+// The consent dialog: the player switches the accept switch on and confirms; the confirm is
+// locked while the switch is off. Only a confirm stores the acceptance.
+class SplashPrivacy : public SplashBase {
+ public:
+  // The confirm button's sprite with the switch on and off.
+  enum class okBtnState : int { unlocked = 29, locked = 30 };
+  // Raised when the player confirms the accepted policy.
+  static Engine::Event<>& OKPolicyBtnClick();
+
+  Engine::Ref<ShadowTextMesh> titleText;
+  Engine::Ref<Engine::TextMesh> infoText1, infoText2;
+  Engine::Ref<UI::SimpleBtn> okBtn, policyBtn;
+  Engine::Ref<UI::BtnOnOff> acceptButton;
+  // The art each state of the confirm button shows.
+  std::string unlockedSprite = "btn_green", lockedSprite = "btn_off";
+
+  void okBtnClick();
+  okBtnState ConfirmState() const { return confirmState_; }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+
+ private:
+  void ShowAcceptState(bool on);
+  okBtnState confirmState_ = okBtnState::locked;
+  Engine::SubscriptionSet hooks_;
+};
+
 class SplashWithdrawConsent : public SplashBase {
  public:
   Engine::Ref<ShadowTextMesh> titleText;

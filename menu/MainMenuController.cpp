@@ -4,6 +4,7 @@
 #include "core/state/CoreData.h"
 #include "gameplay/modes/GameMode.h"
 #include "menu/MenuLinks.h"
+#include "menu/RateMe.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/tween.h"
@@ -80,7 +81,15 @@ bool MainMenuController::ShowOffers() {
     return true;
   }
   return MenuLinks::ShowCouponReward() || MenuLinks::ShowXmasIsOverOffer() ||
-         MenuLinks::ShowXmasEventOffer() || showBigfootOffer() || showDailyChallengeOffer();
+         MenuLinks::ShowXmasEventOffer() || showBigfootOffer() || showDailyChallengeOffer() || showRateMe();
+}
+
+// The rate-me question comes last, after enough races (RateMe::OfferDue).
+bool MainMenuController::showRateMe() {
+  if (!UI::RateMe::OfferDue()) return false;
+  UI::RateMe::showRateMeBox();
+  SplashController* registry = SplashController::Instance();
+  return registry && registry->GetTopSplash() && registry->GetTopSplash()->splashName == SplashController::SplashNames::SplashRateMe;
 }
 
 bool MainMenuController::showBigfootOffer() {

@@ -27,6 +27,7 @@ class MainMenuController : public Engine::Component {
   static bool ShowOffers();
   static bool showBigfootOffer();
   static bool showDailyChallengeOffer();
+  static bool showRateMe();
   static void findAchievements();
 
   struct Live {

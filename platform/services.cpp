@@ -1,6 +1,8 @@
 #include "platform/services.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,10 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -338,17 +344,79 @@ LinkState& Links() {
   }();
   return *l;
 }
+
+// The program that hands a link to the desktop's browser, and whether it was named by the
+// environment (a test's stand-in) rather than being the desktop's own.
+struct LinkOpener {
+  std::string program = "xdg-open";
+  bool fromEnvironment = false;
+};
+LinkOpener Opener() {
+  LinkOpener o;
+  if (const char* env = std::getenv("DUNEHOPPER_LINK_OPENER"); env && *env) {
+    o.program = env;
+    o.fromEnvironment = true;
+  }
+  return o;
+}
+
+// Starts the opener with the link as its one argument: no shell reads the link, so nothing in it
+// is run as a command. The child is waited for off the main thread, so none is left behind.
+bool StartOpener(const std::string& program, const std::string& url, std::string& why) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return why = std::strerror(rc), false;
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
 }  // namespace
+
+std::string ExternalLinks::RefusalOf(const std::string& url, bool loopbackHttp) {
+  if (url.size() > 2048) return "longer than 2048 bytes";
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7F) return "it holds a space or a control character";
+  auto hostOf = [&url](size_t from) {
+    const size_t end = url.find_first_of("/?#", from);
+    return url.substr(from, end == std::string::npos ? std::string::npos : end - from);
+  };
+  if (url.rfind("https://", 0) == 0) {
+    const std::string host = hostOf(8);
+    if (host.empty() || host.find('@') != std::string::npos) return "it names no plain host";
+    return "";
+  }
+  if (loopbackHttp && url.rfind("http://", 0) == 0) {
+    const std::string host = hostOf(7);
+    if (host == "127.0.0.1" || host.rfind("127.0.0.1:", 0) == 0) return "";
+  }
+  return "only https:// links are opened";
+}
 
 void ExternalLinks::Open(const std::string& url) {
   if (url.empty()) return;
   LinkState& l = Links();
   if (l.opened.size() >= 256) l.opened.erase(l.opened.begin());
   l.opened.push_back(url);
-  // Only web addresses leave the game: a link is never run as a command or a local file.
-  const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-  if (!l.systemBrowser || !web) return;
-  if (SDL_OpenURL(url.c_str()) != 0) Log::Warning("ExternalLinks.Open : the browser could not be opened (" + std::string(SDL_GetError()) + ")");
+  // Only web addresses leave the game, and only to the browser: a link is never run as a command
+  // or opened as a local file. A test's stand-in opener may also get http links to this machine.
+  const LinkOpener opener = Opener();
+  if (!l.systemBrowser && !opener.fromEnvironment) return;
+  if (const std::string refused = RefusalOf(url, opener.fromEnvironment); !refused.empty()) {
+    Log::Warning("ExternalLinks.Open : the link \"" + url.substr(0, 200) + "\" is not opened: " + refused);
+    return;
+  }
+  Log::Debug("ExternalLinks.Open : " + opener.program + " " + url);
+  std::string why;
+  if (!StartOpener(opener.program, url, why))
+    Log::Warning("ExternalLinks.Open : the browser could not be opened (" + opener.program + ": " + why + ")");
 }
 
 const std::vector<std::string>& ExternalLinks::Opened() { return Links().opened; }
@@ -368,22 +436,31 @@ SupportChatState& Support() {
   }();
   return *s;
 }
-void KeepSupportCall(SupportChatCall call) {
+void KeepSupportCall(SupportChatCall call, const std::string& line) {
+  Log::Debug("SupportChat : " + line);
   auto& calls = Support().calls;
   if (calls.size() >= 256) calls.erase(calls.begin());
   calls.push_back(std::move(call));
 }
 }  // namespace
 
+void* SupportChat::SharedInstance() {
+  Log::Debug("SupportChat : shared instance");
+  return nullptr;
+}
+
 // The account's values are not kept: they identify the game's account, not the call.
 void SupportChat::Install(const std::string&, const std::string&, const std::string&) {
-  KeepSupportCall({SupportChatCall::Kind::Install, {}});
+  KeepSupportCall({SupportChatCall::Kind::Install, {}}, "install");
 }
 void SupportChat::ShowConversation(const std::vector<std::pair<std::string, std::string>>& metadata) {
-  KeepSupportCall({SupportChatCall::Kind::Conversation, metadata});
+  std::string keys;
+  for (const auto& [key, value] : metadata) keys += (keys.empty() ? "" : ", ") + key;
+  // The keys only: the values identify the player.
+  KeepSupportCall({SupportChatCall::Kind::Conversation, metadata}, "conversation with " + keys);
 }
-void SupportChat::ShowFAQ() { KeepSupportCall({SupportChatCall::Kind::FAQ, {}}); }
-void SupportChat::ApplicationQuit() { KeepSupportCall({SupportChatCall::Kind::ApplicationQuit, {}}); }
+void SupportChat::ShowFAQ() { KeepSupportCall({SupportChatCall::Kind::FAQ, {}}, "faq"); }
+void SupportChat::ApplicationQuit() { KeepSupportCall({SupportChatCall::Kind::ApplicationQuit, {}}, "application quit"); }
 const std::vector<SupportChatCall>& SupportChat::Calls() { return Support().calls; }
 
 namespace {

@@ -130,11 +130,18 @@ class LocalNotifications {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Opening an external link. Every link opened is kept (tests read them); a window run also hands
-// http and https links to the desktop's browser.
+// Opening an external link. Every link asked for is kept (tests read them). A window run hands
+// the https links among them to the desktop's browser through "xdg-open", started without a
+// shell with the link as its one argument; anything else is refused with a warning. The
+// environment's DUNEHOPPER_LINK_OPENER names another opener program (a test's stand-in); it is
+// used in headless runs too, and may also get http links to 127.0.0.1.
 class ExternalLinks {
  public:
   static void Open(const std::string& url);
+  // Why the link is not handed to the browser ("" when it is): only https links with a plain host
+  // and no spaces or control characters, at most 2048 bytes; with `loopbackHttp` also
+  // http://127.0.0.1 links.
+  static std::string RefusalOf(const std::string& url, bool loopbackHttp);
   static const std::vector<std::string>& Opened();
   // The app turns this on for a window run.
   static void SetUseSystemBrowser(bool on);
@@ -142,8 +149,9 @@ class ExternalLinks {
 
 // ---------------------------------------------------------------------------------------------
 // The customer-support chat SDK. Installing it with the account's values, the conversation screen
-// (with the metadata the support team sees), the FAQ screen and the quit notice are kept in order;
-// nothing is shown and nothing leaves the game.
+// (with the metadata the support team sees), the FAQ screen and the quit notice are kept in order
+// and written at debug level (the metadata by its keys); nothing is shown and nothing leaves the
+// game.
 struct SupportChatCall {
   enum class Kind { Install, Conversation, FAQ, ApplicationQuit } kind = Kind::Install;
   std::vector<std::pair<std::string, std::string>> metadata;  // conversation: in the order given
@@ -151,6 +159,8 @@ struct SupportChatCall {
 
 class SupportChat {
  public:
+  // The SDK's shared instance; this platform's is empty. Written at debug level, not kept.
+  static void* SharedInstance();
   static void Install(const std::string& apiKey, const std::string& domain, const std::string& appId);
   static void ShowConversation(const std::vector<std::pair<std::string, std::string>>& metadata);
   static void ShowFAQ();

@@ -25,6 +25,7 @@ void HelpshiftManager::Init(const Engine::Template& t) {
 }
 
 void HelpshiftManager::InitHelpshift() {
+  supportObj = Engine::SupportChat::SharedInstance();
   Engine::SupportChat::Install(API_KEY, DOMAIN, APP_ID);
   if (!gameObject().transform().parent()) Engine::DontDestroyOnLoad(&gameObject());
   setInitWasSuccess(true);

@@ -17,6 +17,8 @@ class HelpshiftManager : public DH::SDK::SDKManagerOf<HelpshiftManager> {
   std::string API_KEY, DOMAIN, APP_ID;
   // The SDK's push token; nothing sets it.
   std::string strDeviceToken;
+  // The SDK's shared instance, kept after installation.
+  void* supportObj = nullptr;
 
   // Makes the manager from its template once and installs the SDK.
   static void Init(const Engine::Template& t);

@@ -16,6 +16,7 @@
 #include "content/loot/LootContent.h"
 #include "menu/StopAdsMessage.h"
 #include "menu/HelpAndConsent.h"
+#include "menu/RateMe.h"
 #include "menu/SettingsPage.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
@@ -143,6 +144,32 @@ UI::SplashHelp* BuildHelp(Transform* camera) {
       });
 }
 
+UI::RateMe* BuildRateMe(Transform* camera) {
+  return BuildMenuDialog<UI::RateMe>(
+      "SplashRateMe", SplashNames::SplashRateMe, camera, {760, 400}, [](UI::RateMe* rate, const MenuDialogFrame& f) {
+        rate->messageTextCaption = Ref(MakeText("Caption", f.content, "", {0, f.HeaderY(), 0.2f}, 0.9f));
+        rate->messageText = Ref(MakeText("Message", f.content, "", {0, 0.9f, 0.2f}, 0.7f, 1200));
+        // The answers of each question stand side by side, agreeing on the right.
+        rate->btn_NeedImprovements = Ref(DialogButton("BtnNeedImprovements", f.content, "btn_yellow", {-3.0f, -1.6f, 0.1f}));
+        rate->btn_Great = Ref(DialogButton("BtnGreat", f.content, "btn_green", {3.0f, -1.6f, 0.1f}));
+        rate->btn_I_Do = Ref(DialogButton("BtnIDo", f.content, "btn_red", {-3.0f, -1.6f, 0.1f}));
+        rate->btn_I_dont_mind = Ref(DialogButton("BtnIDontMind", f.content, "btn_green", {3.0f, -1.6f, 0.1f}));
+      });
+}
+
+UI::SplashHelpshiftInfo* BuildSupportInfo(Transform* camera) {
+  auto* info = BuildMenuDialog<UI::SplashHelpshiftInfo>(
+      "SplashHelpshiftInfo", SplashNames::SplashSupportInfo, camera, {720, 440},
+      [](UI::SplashHelpshiftInfo* info, const MenuDialogFrame& f) {
+        KeyTitle(f, "SUPPORT_INFO_TITLE");
+        MakeKeyText("Info", f.content, "SUPPORT_INFO", {0, 1.0f, 0.2f}, 0.6f, 1200);
+        info->btnOK = Ref(DialogButton("BtnOk", f.content, "btn_green", {0, -1.9f, 0.1f}));
+      });
+  // It waits hidden until the registry opens it.
+  info->gameObject().SetActive(false);
+  return info;
+}
+
 SplashWithdrawConsent* BuildWithdrawConsent(Transform* camera) {
   // Made active: its first frame hooks the backdrop and puts it away (its own start step).
   return BuildMenuDialog<SplashWithdrawConsent>(
@@ -156,6 +183,23 @@ SplashWithdrawConsent* BuildWithdrawConsent(Transform* camera) {
         dialog->noBtn = Ref(DialogButton("BtnNo", f.content, "btn_green", {3.0f, -1.4f, 0.1f}));
         dialog->policyBtn = Ref(DialogButton("BtnPolicy", f.content, "btn_yellow", {0, -3.6f, 0.1f}));
       });
+}
+
+// The accept switch: green when on, dark red when off, with its label on both.
+UI::BtnOnOff* AcceptSwitch(Transform* parent, Vector3 pos) {
+  GameObject* go = CreateGameObject("AcceptSwitch", parent);
+  go->transform().SetLocalPosition(pos);
+  auto* collider = go->AddComponent<UICollider>();
+  collider->SetSize({5.2f, 1.68f, 0.1f});
+  go->AddComponent<UI::PressScaleItem>();
+  auto* btn = go->AddComponent<UI::BtnOnOff>();
+  btn->btnFirstSpriteInspector = Ref(DialogIcon("On", &go->transform(), MenuSprites(), "switch_on", {0, 0, 0}));
+  btn->btnSecondSpriteInspector = Ref(DialogIcon("Off", &go->transform(), MenuSprites(), "switch_off", {0, 0, 0}));
+  btn->btnUIItemInspector = Ref(collider);
+  TextMesh* label = MakeText("Label", &go->transform(), "", {0, 0, -0.1f}, 0.8f);
+  label->SetFitWidth(0.9f * 260);
+  btn->btnTextMeshInspector = Ref(label);
+  return btn;
 }
 
 SplashADSMessage* BuildStopAdsVideo(Transform* camera) {
@@ -426,6 +470,20 @@ SplashGiveGift* BuildEventGift(Transform* camera) {
 
 }  // namespace
 
+SplashPrivacy* BuildPrivacyDialog(Transform* camera) {
+  // Made hidden: the boot screen shows it while it asks for the consent.
+  BuildBatch batch;
+  MenuDialogFrame f;
+  auto* dialog = MakeMenuDialog<SplashPrivacy>("SplashPrivacy", SplashNames::SplashPrivacy, camera, {900, 500}, false, f);
+  dialog->titleText = Ref(HeaderTitle(f));
+  dialog->infoText1 = Ref(MakeText("Info1", f.content, "", {0, 2.7f, 0.2f}, 0.6f, 1500));
+  dialog->infoText2 = Ref(MakeText("Info2", f.content, "", {0, 1.55f, 0.2f}, 0.55f, 1500));
+  dialog->acceptButton = Ref(AcceptSwitch(f.content, {0, 0.15f, 0.1f}));
+  dialog->policyBtn = Ref(DialogButton("BtnPolicy", f.content, "btn_yellow", {-3.0f, -2.6f, 0.1f}));
+  dialog->okBtn = Ref(DialogButton("BtnOk", f.content, "btn_off", {3.0f, -2.6f, 0.1f}));
+  return dialog;
+}
+
 void BuildStopAdsOfferDialog(SplashController* registry, Transform* camera) {
   StopADSOffer* offer = BuildStopAdsOffer(camera);
   if (registry) registry->stopADSOffer = Ref<SplashBase>(offer);
@@ -443,6 +501,8 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   UI::SplashSwitchLanguage* picker = BuildLanguagePicker(menuCamera);
   UI::SplashHelp* help = BuildHelp(menuCamera);
   SplashWithdrawConsent* withdraw = BuildWithdrawConsent(menuCamera);
+  UI::RateMe* rateMe = BuildRateMe(menuCamera);
+  UI::SplashHelpshiftInfo* supportInfo = BuildSupportInfo(menuCamera);
   SplashADSMessage* stopAds = BuildStopAdsVideo(menuCamera);
   BigfootOffer* bigfoot = BuildBigfootOffer(menuCamera);
   DailyChallengeOffer* daily = BuildDailyChallengeOffer(menuCamera);
@@ -459,6 +519,8 @@ void BuildMenuDialogs(SplashController* registry, Transform* menuCamera) {
   registry->splashSwitchLanguage = Ref<SplashBase>(picker);
   registry->splashHelp = Ref<SplashBase>(help);
   registry->splashWithdrawConsent = Ref<SplashBase>(withdraw);
+  registry->splashRateMe = Ref<SplashBase>(rateMe);
+  registry->splashSupportInfo = Ref<SplashBase>(supportInfo);
   registry->splashADSMessage = Ref<SplashBase>(stopAds);
   registry->bigfootOffer = Ref<SplashBase>(bigfoot);
   registry->dailyChallengeOffer = Ref<SplashBase>(daily);

@@ -7,6 +7,10 @@
 #include "platform/object.h"
 #include "ui/dialogs/SplashController.h"
 
+namespace DH {
+class SplashPrivacy;
+}
+
 namespace DH::Content {
 
 // Where a dialog riding on `camera` sits: in front of it at the usual dialog depth.
@@ -33,6 +37,9 @@ void BuildMenuDialogs(SplashController* registry, Engine::Transform* menuCamera)
 
 // The two pack offers alone, for the race scene, whose shop tiles lead to them.
 void BuildPackOfferDialogs(SplashController* registry, Engine::Transform* camera);
+
+// The consent dialog, made hidden, for the boot screen, which shows it while it asks the player.
+SplashPrivacy* BuildPrivacyDialog(Engine::Transform* camera);
 
 // The stop-ads offer alone, for the race scene, whose build screen opens it after interstitials.
 void BuildStopAdsOfferDialog(SplashController* registry, Engine::Transform* camera);

@@ -37,6 +37,7 @@
 #include "gameplay/levelend/SplashLevelEnded.h"
 #include "gameplay/modes/GameModeManager.h"
 #include "gameplay/ui/MessageBooble.h"
+#include "menu/HelpAndConsent.h"
 #include "menu/MainMenuController.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -246,6 +247,7 @@ void BuildMainLoader() {
   controller->crashReporting = Engine::Ref(crash);
   controller->gameCenter = Engine::Ref(gameCenter);
   controller->gameSystemInitializer = Engine::Ref(init);
+  controller->splashPrivacy = Engine::Ref<SplashBase>(BuildPrivacyDialog(nullptr));
   CreateGameObject("GameLoader")->AddComponent<GameLoader>();
 
   // The boot screen: a dune under a sky, the game's name and the progress bar.

@@ -5,6 +5,7 @@
 #include <locale>
 
 #include "core/boot/BootSteps.h"
+#include "core/boot/ConsentGate.h"
 #include "core/boot/SceneSwitcher.h"
 #include "core/config/CoreDataConfigLoader.h"
 #include "core/profile/CoreDataLoader.h"
@@ -18,6 +19,7 @@
 #include "platform/prefs.h"
 #include "platform/scenes.h"
 #include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/SplashBase.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/presets/AnimationPresets.h"
 #include "ui/presets/Presets.h"
@@ -44,6 +46,21 @@ void GameLoaderController::Awake() {
 void GameLoaderController::OnEnable() {
   WhileEnabled(CoreDataConfigLoader::LoadingCompleted().Subscribe(
       [this](bool applied) { loadingConfigWasCompleteAction(applied); }));
+  // A player who has not accepted the privacy policy is asked first; the boot goes on when the
+  // player confirms, and nothing is stored before.
+  if (ConsentGate::Needed()) {
+    if (SplashBase* dialog = splashPrivacy.get()) {
+      ConsentGate::Hold();
+      WhileEnabled(ConsentGate::Confirmed().Subscribe([this] {
+        ConsentGate::Commit();
+        OkPrivacyBtnClick();
+      }));
+      LogDebug("GameLoaderController.OnEnable : asking for the consent to the privacy policy");
+      dialog->gameObject().SetActive(true);
+      return;
+    }
+    Engine::Log::Error("GameLoaderController.OnEnable : the scene has no consent dialog; the boot goes on without it");
+  }
   OkPrivacyBtnClick();
 }
 void GameLoaderController::OkPrivacyBtnClick() {

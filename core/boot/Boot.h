@@ -11,6 +11,7 @@ namespace DH {
 namespace SDK {
 class BaseSDK;
 }
+class SplashBase;
 class GameSystemInitializer;
 
 // Turns the engine logger on.
@@ -42,6 +43,8 @@ class GameLoaderController : public Engine::Component {
   // player (tests and local sync runs), never in a normal run.
   Engine::Ref<SDK::BaseSDK> gameCenter;
   Engine::Ref<GameSystemInitializer> gameSystemInitializer;
+  // The consent dialog, shown while the player's consent is asked (ConsentGate).
+  Engine::Ref<SplashBase> splashPrivacy;
   bool componentWasLoaded = false;
   // Kept for the whole game: a later boot controller starts with both set.
   static bool& LoadingConfigWasCompleteState() { return Ctx<Live>().LoadingConfigWasCompleteState; }

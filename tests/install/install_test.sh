@@ -26,6 +26,8 @@ skip() {
 unset DH_CONTENT_DIR DISPLAY WAYLAND_DISPLAY
 # The game's servers are pointed at closed local ports, so a run never leaves this machine.
 offline=(--ntp-server 127.0.0.1 --config-server http://127.0.0.1:9/)
+# The installed game runs unattended here: its operator has accepted the privacy policy for it.
+export DUNEHOPPER_PRIVACY_ACCEPTED=1
 
 installed_prefix() {
   [[ -s "$record" ]] || fail "no install recorded in $record (the install_prefix step did not run)"
