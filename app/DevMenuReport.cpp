@@ -24,6 +24,8 @@ nlohmann::ordered_json DevMenuReport() {
   r["next_spin"] = UI::DevRoulette::nextSpin();
   r["next_spin_text"] = TextOf(menu->roulette.nextSpinText);
   r["notification"] = TextOf(menu->notification.text);
+  const Engine::ScrollableArea* area = menu->scrollBar.scrollableArea.get();
+  r["scroll"] = area ? area->Value() : 0.f;
   nlohmann::ordered_json on = nlohmann::ordered_json::array();
   const std::pair<const char*, const Engine::Ref<UI::BtnOnOff>*> toggles[] = {
       {"logDebugInfo", &menu->logDebugInfo},     {"godMode", &menu->godMode},

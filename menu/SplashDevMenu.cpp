@@ -250,6 +250,7 @@ void DHScrollbar::OnEnable(Engine::Component* host) {
   if (Engine::ScrollableArea* area = scrollableArea.get()) {
     events_ += area->OnScroll.Subscribe([this](Engine::ScrollableArea&) { UpdateThumb(); });
     area->SetVisibleAreaLength(CameraConfig::ScreenWidthPerUnits());
+    area->SetContentLength(pagesLength + area->VisibleAreaLength());
   }
   UpdateThumb();
 }
@@ -275,10 +276,13 @@ float DHScrollbar::AreaValueAt(float x) const {
 
 void DHScrollbar::DragStep() {
   if (!dragging_ || !devMenu) return;
-  Engine::Transform* bar = scrollBar ? &scrollBar->transform() : nullptr;
+  // The thumb moves along its bar: x is counted from the bar's middle.
+  Engine::Transform* thumb = scrollBar ? &scrollBar->transform() : nullptr;
+  Engine::Transform* bar = thumb && thumb->parent() ? thumb->parent() : thumb;
   if (!bar) return;
   const float ppm = CameraConfig::PixelsPerMeter() * CameraConfig::CameraZoomFactor();
-  const float touchX = Engine::Input::pointerPosition().x;
+  const float touchX =
+      Engine::Input::touchCount() > 0 ? Engine::Input::GetTouch(0).position.x : Engine::Input::pointerPosition().x;
   const float x = (touchX - CameraConfig::ScreenWidth() / 2) / ppm + devMenu->transform().position().x - bar->position().x;
   TweenArea(AreaValueAt(x));
 }

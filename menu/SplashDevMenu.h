@@ -127,6 +127,8 @@ class DHScrollbar {
   float duration = 0.3f;
   Engine::TweenPtr areaAnimation;
   Engine::Vector3 thumbPosition;
+  // From the first page's middle to the last one's: the area's end shows the last page whole.
+  float pagesLength = 0;
 
   void OnEnable(Engine::Component* host);
   void OnDisable();

@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "ui/text/ShadowTextMesh.h"
 #include "ui/widgets/Buttons.h"
+#include "ui/widgets/CameraAnchor.h"
 
 namespace DH::Content {
 
@@ -21,7 +22,7 @@ namespace {
 
 // The strip of pages scrolls by the screen's width; at 1280 x 720 that is 25.6 units.
 constexpr float kDevPageWidth = 25.6f;
-constexpr Vector2 kDevPanelPixels{1180, 620};
+constexpr Vector2 kDevPanelPixels{1100, 590};
 
 struct DevBuildBatch {
   DevBuildBatch() { Runtime::Get().BeginBuild(); }
@@ -38,11 +39,22 @@ T* DevButton(const std::string& name, Transform* parent, const char* sprite, Vec
   return b;
 }
 
+// A switch: green when on, grey when off, its label on both.
 UI::BtnOnOff* DevToggle(const std::string& name, Transform* parent, Vector3 pos, const std::string& key) {
-  UI::BtnOnOff* b = DevButton<UI::BtnOnOff>(name, parent, "btn_green", pos, key, 1.0f);
+  GameObject* go = CreateGameObject(name, parent);
+  go->transform().SetLocalPosition(pos);
+  go->transform().SetLocalScale({0.85f, 0.85f, 1});
+  auto* collider = go->AddComponent<UICollider>();
+  collider->SetSize({4.8f, 1.68f, 0.1f});
+  go->AddComponent<UI::PressScaleItem>();
+  auto* b = go->AddComponent<UI::BtnOnOff>();
+  b->btnFirstSpriteInspector = Ref(MakeSprite("On", &go->transform(), "btn_green", {0, 0, 0}));
+  b->btnSecondSpriteInspector = Ref(MakeSprite("Off", &go->transform(), "btn_off", {0, 0, 0}));
+  b->btnUIItemInspector = Ref(collider);
+  TextMesh* label = MakeKeyText("Label", &go->transform(), key, {0, 0, -0.05f}, 0.6f);
+  label->SetFitWidth(0.9f * 4.8f);
+  b->btnTextMeshInspector = Ref(label);
   b->stateOnCache = false;  // laid out off; the menu's opening sets each
-  SpriteRenderer* off = MakeSprite("Off", &b->transform(), "btn_off", {0, 0, 0.01f});
-  b->btnSecondSpriteInspector = Ref(off);
   return b;
 }
 
@@ -151,7 +163,7 @@ GameObject* BuildDevMenu(SplashController* registry, Transform* camera) {
 
     // The pages on a strip that the finger or the scrollbar moves sideways.
     GameObject* areaObject = CreateGameObject("ScrollArea", content);
-    areaObject->transform().SetLocalPosition({0, -0.2f, 0.3f});
+    areaObject->transform().SetLocalPosition({0, -0.35f, 0.3f});
     auto* areaBack = areaObject->AddComponent<UICollider>();
     areaBack->SetSize({kDevPanelPixels.x / 50.f, 11.0f, 0.05f});
     areaBack->registerPressFromChildren = true;
@@ -162,6 +174,7 @@ GameObject* BuildDevMenu(SplashController* registry, Transform* camera) {
     area->contentContainer = Ref(pages);
     area->SetContentLength(2 * kDevPageWidth);
     area->SetVisibleAreaLength(kDevPageWidth);
+    menu->scrollBar.pagesLength = kDevPageWidth;
     Transform* first = &CreateGameObject("Page1", pages)->transform();
     first->SetLocalPosition({0, 0, -0.35f});
     Transform* second = &CreateGameObject("Page2", pages)->transform();
@@ -173,10 +186,10 @@ GameObject* BuildDevMenu(SplashController* registry, Transform* camera) {
     // The scrollbar under the pages: a track and the thumb that follows the strip.
     Transform* bar = &CreateGameObject("Scrollbar", content)->transform();
     bar->SetLocalPosition({0, -kDevPanelPixels.y / 100.f + 0.55f, 0.1f});
-    SpriteRenderer* track = MakeSprite("Track", bar, "progress_back", {0, 0, 0.05f}, Color{},
-                                       {menu->scrollBar.scrollBarLength * 50.f + 40, 22});
+    SpriteRenderer* track = MakeSprite("Track", bar, "white_box", {0, 0, 0.35f}, Color::FromRGBA(0x2A2F45FF),
+                                       {menu->scrollBar.scrollBarLength * 50.f + 140, 22});
     (void)track;
-    SpriteRenderer* thumb = MakeSprite("Thumb", bar, "progress_bar", {0, 0, 0}, Color{}, {140, 28});
+    SpriteRenderer* thumb = MakeSprite("Thumb", bar, "white_box", {0, 0, -0.3f}, Color::FromRGBA(0xF2A33AFF), {140, 28});
     auto* thumbItem = thumb->gameObject().AddComponent<UICollider>();
     thumbItem->SetSize({3.2f, 1.2f, 0.05f});
     menu->scrollBar.scrollBar = Ref(thumbItem);
@@ -185,13 +198,17 @@ GameObject* BuildDevMenu(SplashController* registry, Transform* camera) {
     AddOpenCloseAnimation(root, &content->gameObject());
     menu->closeBtn = Ref(close);
 
-    // The frame-rate display at the top of the screen; it hides itself at first and the menu
-    // shows it.
+    // The frame-rate display pinned to the top of the screen; it hides itself at first and the
+    // menu shows it.
     fps = CreateGameObject("FPSCounter");
     if (camera) fps->transform().SetParent(camera, false);
-    fps->transform().SetLocalPosition({0, 6.85f, (camera ? kDialogZ - camera->position().z : kDialogZ) - 0.5f});
+    const float z = (camera ? kDialogZ - camera->position().z : kDialogZ) - 0.5f;
+    fps->transform().SetLocalPosition({0, 0, z});
+    auto* pin = fps->AddComponent<DHCameraAnchor>();
+    pin->anchor = DHCameraAnchor::Anchor::UpperCenter;
+    pin->position = {0, 0, z};
     auto* counter = fps->AddComponent<FPSCounter>();
-    counter->txt = Ref(MakeText("Text", &fps->transform(), "", {0, 0, 0}, 0.55f));
+    counter->txt = Ref(MakeText("Text", &fps->transform(), "", {0, -0.3f, 0}, 0.5f));
     menu->fpsCounter = Ref(fps);
 
     CreateGameObject("DevMenuEntry")->AddComponent<UI::DevMenuEntry>();

@@ -42,7 +42,7 @@ class DevMenuRun : public GameRunTest {
     tap("NotificationDown");   // back from the first to 60 s
     s += "wait 60\nscreenshot " + Shot("dev_menu_keypad_" + lang + ".png") + "\n";
     // The scrollbar's thumb, dragged from the left end of its track to the right end.
-    s += "drag 303 642 1000 642 30\nwait 40\n";
+    s += "drag 269 655 1200 655 30\nwait 40\n";
     tap("ToggleGodMode");
     s += "wait 20\nscreenshot " + Shot("dev_menu_switches_" + lang + ".png") + "\n";
     s += kChord;
@@ -68,6 +68,7 @@ class DevMenuRun : public GameRunTest {
     EXPECT_EQ(dev["next_spin"], 11);
     EXPECT_NE(dev["next_spin_text"], "") << dev;
     EXPECT_NE(dev["notification"], "") << dev;
+    EXPECT_FLOAT_EQ(dev["scroll"].get<float>(), 1.f) << "the thumb dragged to the end shows the switches";
     EXPECT_EQ(dev["toggles_on"], nlohmann::json::array({"usRegionEnable"}))
         << "god mode went straight back off; the US region is on from the opening " << dev;
     EXPECT_EQ(dev["fps"]["shown"], true);
@@ -124,10 +125,30 @@ TEST_F(DevMenuRun, TheMenuSpeaksGerman) {
   CheckRun(r, "de", "DE");
 }
 
+TEST_F(DevMenuRun, BackInTheMainMenuTheChordOpensTheMenusOwnDeveloperMenu) {
+  ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir));
+  const std::string shot = Shot("dev_menu_main_menu.png");
+  std::string script = "wait-scene Game timeout 900\nwait-state roverBuilderMenu timeout 900\nwait 30\n"
+                       "tap BtnMainMenu\nwait-scene MenuNew timeout 900\nwait 120\n";
+  script += kChord;
+  for (const char* name : {"Btn_4", "Btn_0", "BtnDevNext", "BtnDevSet"}) script += std::string("tap ") + name + "\nwait 3\n";
+  script += "wait 40\nscreenshot " + shot + "\n";
+  GameRunResult r = Play(script, "--developer 3");
+  nlohmann::json rep;
+  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot}, rep));
+  KeepScreenshots({shot});
+  EXPECT_EQ(rep["scene"], "MenuNew") << r.out;
+  EXPECT_EQ(rep["dialog"], "SplashDevMenu") << r.out;
+  EXPECT_EQ(rep["currencies"]["CRYSTALS"], 40);
+  EXPECT_EQ(rep["dev_menu"]["keypad"], "40\u0152") << "the number and the crystal glyph";
+  EXPECT_EQ(rep["dev_menu"]["fps"]["shown"], true);
+}
+
 TEST_F(DevMenuRun, InAPlayersStartTheChordDoesNothing) {
   ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir));
   const std::string shot = Shot("no_dev_menu.png");
-  GameRunResult r = Play(std::string("wait-scene MenuNew timeout 900\nwait 120\n") + kChord + "wait 60\nscreenshot " +
+    // The first menu's offer closed by the back key, then the chord.
+  GameRunResult r = Play(std::string("wait-scene MenuNew timeout 900\nwait 120\npress back\nwait 40\n") + kChord + "wait 60\nscreenshot " +
                          shot + "\n");
   nlohmann::json rep;
   ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot}, rep));

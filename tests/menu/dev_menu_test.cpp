@@ -55,8 +55,10 @@ TEST_F(DevMenuTest, TheKeypadBuildsItsNumberAndAddsOrSetsTheChosenQuantity) {
     int expected;
   };
   const std::vector<Case> cases{
-      {"digits 1 2 5 give 125 coins to add", [] {}, "125", 125, Setter::COINS, Coins, 0},
-      {"del drops the last digit", [] {}, "125d", 12, Setter::COINS, Coins, 0},
+      {"digits 1 2 5 give 125 coins to add, and typing alone adds nothing", [] { CurrencyManager::SetMoney(100, CurrencyType::COINS); },
+       "125", 125, Setter::COINS, Coins, 100},
+      {"del drops the last digit", [] { CurrencyManager::SetMoney(100, CurrencyType::COINS); }, "125d", 12,
+       Setter::COINS, Coins, 100},
       {"plus adds the number to the coins", [] { CurrencyManager::SetMoney(40, CurrencyType::COINS); }, "12+", 12,
        Setter::COINS, Coins, 52},
       {"set with 0 empties the coin balance", [] { CurrencyManager::SetMoney(500, CurrencyType::COINS); }, "s", 0,
@@ -74,7 +76,8 @@ TEST_F(DevMenuTest, TheKeypadBuildsItsNumberAndAddsOrSetsTheChosenQuantity) {
        ExperienceManager::Level, 1},
       {"the challenge attempts are set", [] {}, "nnnnn7s", 7, Setter::ATTEMPTS, Attempts, 7},
       {"the challenge attempts never go below 0", [] {}, "nnnnn9-", 9, Setter::ATTEMPTS, Attempts, 0},
-      {"next wraps from the attempts back to the coins", [] {}, "nnnnnn", 0, Setter::COINS, Coins, 0},
+      {"next wraps from the attempts back to the coins", [] { CurrencyManager::SetMoney(100, CurrencyType::COINS); },
+       "nnnnnn", 0, Setter::COINS, Coins, 100},
   };
   for (const Case& c : cases) {
     Testing::ResetGame();
