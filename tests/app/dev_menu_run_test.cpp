@@ -43,7 +43,10 @@ class DevMenuRun : public GameRunTest {
     s += "wait 60\nscreenshot " + Shot("dev_menu_keypad_" + lang + ".png") + "\n";
     // The scrollbar's thumb, dragged from the left end of its track to the right end.
     s += "drag 269 655 1200 655 30\nwait 40\n";
-    tap("ToggleGodMode");
+    // Each of the eight guarded switches, tapped on, goes straight back off.
+    for (const char* name : {"LogDebugInfo", "GodMode", "UndestructMode", "UnlimitedFuel", "FlatTitan", "SaveTimeScale",
+                             "NtpTimeCheat", "ShortDailyTime"})
+      tap(std::string("Toggle") + name);
     s += "wait 20\nscreenshot " + Shot("dev_menu_switches_" + lang + ".png") + "\n";
     s += kChord;
     s += "screenshot " + Shot("dev_menu_closed_" + lang + ".png") + "\n";
@@ -70,7 +73,7 @@ class DevMenuRun : public GameRunTest {
     EXPECT_NE(dev["notification"], "") << dev;
     EXPECT_FLOAT_EQ(dev["scroll"].get<float>(), 1.f) << "the thumb dragged to the end shows the switches";
     EXPECT_EQ(dev["toggles_on"], nlohmann::json::array({"usRegionEnable"}))
-        << "god mode went straight back off; the US region is on from the opening " << dev;
+        << "the guarded switches went straight back off; the US region is on from the opening " << dev;
     EXPECT_EQ(dev["fps"]["shown"], true);
     EXPECT_EQ(dev["fps"]["text"], "60.00 FPS") << "the headless frame is 1/60 s";
     EXPECT_EQ(dev["fps"]["colour"], nlohmann::json::array({0.0, 1.0, 0.0}));
