@@ -230,6 +230,8 @@ int Session::Start() {
     }
   }
   SplashDevMenu::isLogDebugInfo() = opt.logDebug;
+  // The developer menu's key chord works only in a developer's start.
+  UI::DevMenuEntry::Enabled() = opt.developerChallenge > 0;
   if (!opt.ntpServer.empty()) NTP::SetServer(opt.ntpServer);
   if (opt.ntpPort > 0) NTP::settings().ntpPort = static_cast<std::uint16_t>(opt.ntpPort);
   if (!opt.configServer.empty()) {

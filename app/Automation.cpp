@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/MenuReport.h"
+#include "app/DevMenuReport.h"
 #include "app/ProgressReport.h"
 #include "app/TextAudit.h"
 #include "core/state/CoreData.h"
@@ -87,7 +88,8 @@ bool KeyByName(const std::string& name, Engine::KeyCode& key) {
   using K = Engine::KeyCode;
   static const std::pair<const char*, K> keys[] = {{"back", K::Back}, {"left", K::Left},   {"right", K::Right},
                                                    {"up", K::Up},     {"down", K::Down},   {"space", K::Space},
-                                                   {"backspace", K::Backspace}, {"enter", K::Return}};
+                                                   {"backspace", K::Backspace}, {"enter", K::Return},
+                                                   {"ctrl", K::Control},  {"shift", K::Shift},  {"d", K::D}};
   for (const auto& [n, k] : keys)
     if (name == n) {
       key = k;
@@ -187,7 +189,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     } else if (verb == "press" || verb == "hold" || verb == "release") {
       c.kind = verb == "press" ? K::Press : verb == "hold" ? K::Hold : K::Release;
       if (w.size() != 2 || !KeyByName(w[1], c.key))
-        return refuse(verb + " takes one of back, left, right, up, down, space, backspace, enter");
+        return refuse(verb + " takes one of back, left, right, up, down, space, backspace, enter, ctrl, shift, d");
     } else if (verb == "type") {
       // The text is the rest of the line after one blank, as typed on the keyboard.
       const size_t at = raw.find("type") + 4;
@@ -524,6 +526,8 @@ std::string BuildReport(long long frames) {
   r["challenges"] = ChallengesReport();
   r["xmas_collection"] = XmasCollectionReport();
   r["menu"] = MenuReport();
+  // The developer menu (a developer's start only).
+  r["dev_menu"] = DevMenuReport();
   r["texts"] = TextAuditReport();
   return r.dump(2) + "\n";
 }

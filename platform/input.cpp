@@ -26,7 +26,7 @@ struct QueuedEvent {
   std::string text{};
 };
 
-constexpr int kKeyCount = 9;
+constexpr int kKeyCount = 12;
 
 struct InputState {
   std::vector<Touch> touches;
@@ -248,6 +248,9 @@ void Input::PollSdlEvents() {
         if (k == SDLK_SPACE) key = KeyCode::Space;
         if (k == SDLK_BACKSPACE) key = KeyCode::Backspace;
         if (k == SDLK_RETURN || k == SDLK_KP_ENTER) key = KeyCode::Return;
+        if (k == SDLK_LCTRL || k == SDLK_RCTRL) key = KeyCode::Control;
+        if (k == SDLK_LSHIFT || k == SDLK_RSHIFT) key = KeyCode::Shift;
+        if (k == SDLK_d) key = KeyCode::D;
         if (!key) break;
         if (e.type == SDL_KEYDOWN) PushKeyDown(*key);
         else PushKeyUp(*key);

@@ -4,7 +4,8 @@
 // or from a test script) and become this frame's state at the start of each frame, so a frame
 // reads one consistent picture. Screen points are pixels from the lower-left corner, y up.
 // Keys: the back key (Escape), the menu key, the four arrows, the space bar, and for text fields
-// Backspace and Enter; typed text arrives as UTF-8 apart from the keys.
+// Backspace and Enter, and Ctrl, Shift and D for the developer's key chord; typed text arrives
+// as UTF-8 apart from the keys.
 #include <deque>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class KeyCode { Back, Menu, Left, Right, Up, Down, Space, Backspace, Return };
+enum class KeyCode { Back, Menu, Left, Right, Up, Down, Space, Backspace, Return, Control, Shift, D };
 enum class MouseAction { Down, Move, Up };
 
 class Input {
@@ -50,8 +51,9 @@ class Input {
   // that begins this frame ends at the earliest next frame, so a quick tap is seen both ways.
   static void Update();
   // Moves pending SDL events (window back end) into the queue: the left mouse button as touch
-  // 0, Escape (and the Android back key) as Back, the menu key as Menu, the arrows and the space
-  // bar as themselves, closing the window as a quit request. Does nothing when SDL events were
+  // 0, Escape (and the Android back key) as Back, the menu key as Menu, the arrows, the space
+  // bar and the D key as themselves, either Ctrl or Shift key as Control or Shift, closing the
+  // window as a quit request. Does nothing when SDL events were
   // never started.
   static void PollSdlEvents();
 

@@ -1,5 +1,6 @@
 #include "content/scenes/ChallengeScreens.h"
 #include "content/scenes/MenuScreens.h"
+#include "content/dialogs/DevMenuDialog.h"
 
 #include <algorithm>
 #include <array>
@@ -445,6 +446,7 @@ void BuildLockScreen(SplashController* registry, Transform* parent) {
 void BuildMenuOverlays(SplashController* registry, Transform* menuCamera) {
   BuildMenuDialogs(registry, menuCamera);
   BuildLockScreen(registry, menuCamera);
+  BuildDevMenu(registry, menuCamera);
   // The unavailable panel, moved into the network pages when they need it.
   {
     GameObject* go = CreateGameObject("UnavailableScreen");

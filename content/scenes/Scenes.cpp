@@ -3,6 +3,7 @@
 #include "content/scenes/MiniGamesScreens.h"
 
 #include "content/audio/AudioContent.h"
+#include "content/dialogs/DevMenuDialog.h"
 #include "content/dialogs/Dialogs.h"
 #include "content/dialogs/MenuDialogs.h"
 #include "content/scenes/ChallengeScreens.h"
@@ -326,6 +327,7 @@ void BuildGame() {
   BuildPackOfferDialogs(registry, nullptr);
   BuildLockScreen(registry);
   BuildTutorialOverlays(registry);
+  GameObject* fpsCounter = BuildDevMenu(registry, nullptr);
   SceneSwitcher* switcher = MakeSceneSwitcher();
   for (SplashBase* dialog : Engine::FindObjectsOfType<SplashBase>(true)) {
     if (dialog->splashName == SplashNames::SplashGarage) continue;  // its miniatures keep their own layer
@@ -334,6 +336,7 @@ void BuildGame() {
     SetLayerDeep(&t->gameObject(), kUiLayer);
   }
   SetLayerDeep(&switcher->gameObject(), kUiLayer);
+  SetLayerDeep(fpsCounter, kUiLayer);
 
   // The level background: sky, sky object and three middle layers, dressed by the level's description.
   BackgroundLoader* bgLoader = BuildRaceBackground(kBackgroundLayer);

@@ -139,11 +139,12 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   std::vector<std::string> keys;
   for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"challenges", "coupons", "currencies", "dialog", "equipment", "experience", "frames", "level", "levels", "menu", "message", "mode", "parts", "planet_board", "player_level", "scene", "spins", "state", "texts", "ticker", "trophies", "xmas", "xmas_collection"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"challenges", "coupons", "currencies", "dev_menu", "dialog", "equipment", "experience", "frames", "level", "levels", "menu", "message", "mode", "parts", "planet_board", "player_level", "scene", "spins", "state", "texts", "ticker", "trophies", "xmas", "xmas_collection"}));
   EXPECT_EQ(rep["scene"], "MainLoader");
   EXPECT_GE(rep["frames"], 5);
   EXPECT_EQ(rep["state"], "none");
   EXPECT_EQ(rep["mode"], "None");
+  EXPECT_EQ(rep["dev_menu"]["open"], false) << "the boot scene has no developer menu";
   for (const char* c : {"COINS", "TOKENS", "CRYSTALS", "CANDY", "TICKET"}) EXPECT_TRUE(rep["currencies"].contains(c)) << c;
   EXPECT_EQ(rep["player_level"], 1);
   EXPECT_TRUE(rep["levels"].is_object());
