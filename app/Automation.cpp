@@ -521,6 +521,7 @@ std::string BuildReport(long long frames) {
   // The challenges' attempts and level states, and the Christmas collection.
   r["challenges"] = ChallengesReport();
   r["xmas_collection"] = XmasCollectionReport();
+  r["tournament"] = TournamentReport();
   r["texts"] = TextAuditReport();
   return r.dump(2) + "\n";
 }

@@ -10,6 +10,7 @@
 #include "economy/bars/KTplayButtonController.h"
 #include "gameplay/garage/ViewOfRover.h"
 #include "gameplay/modes/GameMode.h"
+#include "progression/modes/GameModeChallenges.h"
 #include "menu/SystemOverlays.h"
 #include "platform/context.h"
 #include "platform/log.h"
@@ -29,7 +30,7 @@
 
 namespace DH2 {
 
-using Status = TournamentsLauncherMenu::TournamentsStatus;
+using LStatus = TournamentsLauncherMenu::TournamentsStatus;
 
 namespace {
 
@@ -52,14 +53,14 @@ double LeftSeconds() { return DH::GlobalTimeCounter::GetLeftTime(DH::CoreDataSoc
 
 }  // namespace
 
-const char* TournamentsLauncherMenu::StatusName(Status s) {
+const char* TournamentsLauncherMenu::StatusName(LStatus s) {
   switch (s) {
-    case Status::Start: return "Start";
-    case Status::Wait: return "Wait";
-    case Status::Unavailable: return "Unavailable";
-    case Status::Available: return "Available";
-    case Status::TryPlay: return "TryPlay";
-    case Status::Play: return "Play";
+    case LStatus::Start: return "Start";
+    case LStatus::Wait: return "Wait";
+    case LStatus::Unavailable: return "Unavailable";
+    case LStatus::Available: return "Available";
+    case LStatus::TryPlay: return "TryPlay";
+    case LStatus::Play: return "Play";
   }
   return "?";
 }
@@ -108,7 +109,7 @@ void TournamentsLauncherMenu::OnEnable() {
   if (DH::UI::SimpleBtn* b = playButton.get())
     subscriptions_ += b->OnButtonClick.Subscribe([this](Engine::Object*) { playButtonClick(); });
   subscriptions_ += DH::GlobalTimeCounter::OnApplicationActive().Subscribe([this](int stat) { onApplicationActive(stat); });
-  if (statusCache_ == Status::Start || statusCache_ == Status::Unavailable) SetStatus(Status::Wait);
+  if (statusCache_ == LStatus::Start || statusCache_ == LStatus::Unavailable) SetStatus(LStatus::Wait);
   if (updateTimer) updateRealTimeLeft();
 }
 
@@ -120,41 +121,41 @@ void TournamentsLauncherMenu::OnDestroy() {
   if (Instance() == this) DH::Ctx<Live>().instance.reset();
 }
 
-void TournamentsLauncherMenu::SetStatus(Status n) {
-  const Status o = statusCache_;
+void TournamentsLauncherMenu::SetStatus(LStatus n) {
+  const LStatus o = statusCache_;
   if (n == o) return;
   // The handlers of the status left go, whatever comes next.
-  if (o == Status::Wait || o == Status::TryPlay) statusSubscriptions_.clear();
+  if (o == LStatus::Wait || o == LStatus::TryPlay) statusSubscriptions_.clear();
   statusCache_ = n;
-  auto from = [o](std::initializer_list<Status> list) { return std::find(list.begin(), list.end(), o) != list.end(); };
+  auto from = [o](std::initializer_list<LStatus> list) { return std::find(list.begin(), list.end(), o) != list.end(); };
   // A tournament that runs out while the play button's fetch is on its way is fetched afresh:
   // the page would otherwise wait in vain for a reply to a request nobody made.
-  if (n == Status::Wait && from({Status::Start, Status::Unavailable, Status::Available, Status::TryPlay})) {
+  if (n == LStatus::Wait && from({LStatus::Start, LStatus::Unavailable, LStatus::Available, LStatus::TryPlay})) {
     SetActive(playButton.get(), false);
     DH::UnavailableScreen::Close();
     SetActive(pleasWaitText.get(), true);
     hideInformation();
-  } else if (n == Status::Unavailable && from({Status::Wait, Status::TryPlay})) {
+  } else if (n == LStatus::Unavailable && from({LStatus::Wait, LStatus::TryPlay})) {
     if (gameObject().activeInHierarchy()) DH::UnavailableScreen::Open(this);
     SetActive(pleasWaitText.get(), false);
     hideInformation();
-  } else if (n == Status::Available && o == Status::Wait) {
+  } else if (n == LStatus::Available && o == LStatus::Wait) {
     SetActive(pleasWaitText.get(), false);
     SetActive(playButton.get(), true);
     showInformation();
-  } else if (n == Status::TryPlay && o == Status::Available) {
+  } else if (n == LStatus::TryPlay && o == LStatus::Available) {
     SetActive(playButton.get(), false);
     SetActive(pleasWaitText.get(), true);
-  } else if (n == Status::Play && o == Status::TryPlay) {
+  } else if (n == LStatus::Play && o == LStatus::TryPlay) {
   } else {
     Engine::Log::Warning(std::string("TournamentsLauncherMenu.Status : unexpected change from ") + StatusName(o) + " to " +
                          StatusName(n));
     return;
   }
   switch (n) {
-    case Status::Wait:
-    case Status::TryPlay: {
-      const bool wait = n == Status::Wait;
+    case LStatus::Wait:
+    case LStatus::TryPlay: {
+      const bool wait = n == LStatus::Wait;
       statusSubscriptions_ += DH::SyncManager::TournamentDataLoaded().Subscribe([this, wait] {
         if (wait) WaitAction();
         else TryPlayAction();
@@ -166,17 +167,17 @@ void TournamentsLauncherMenu::SetStatus(Status n) {
       if (GameServiceReady())
         DH::SyncManager::GetTournamentData();
       else
-        SetStatus(Status::Unavailable);
+        SetStatus(LStatus::Unavailable);
       break;
     }
-    case Status::Unavailable: OnUnavailable(); break;
-    case Status::Available: OnAvailable(); break;
-    case Status::Play:
+    case LStatus::Unavailable: OnUnavailable(); break;
+    case LStatus::Available: OnAvailable(); break;
+    case LStatus::Play:
       DH::CoreData::setGameMode(&DH::CoreData::GameModes::Tournament());
       DH::SceneSwitcher::SwitchToScene(DH::SceneSwitcher::Scene::Game, this);
       DH2Utill::SetCurrentLevelByMissionId(kTournamentLevel);
       break;
-    case Status::Start: break;
+    case LStatus::Start: break;
   }
 }
 
@@ -208,23 +209,23 @@ bool TournamentsLauncherMenu::acceptReply(const char* handler) {
   return false;
 }
 
-void TournamentsLauncherMenu::WaitAction() { SetStatus(acceptReply("WaitAction") ? Status::Available : Status::Unavailable); }
+void TournamentsLauncherMenu::WaitAction() { SetStatus(acceptReply("WaitAction") ? LStatus::Available : LStatus::Unavailable); }
 
-void TournamentsLauncherMenu::WaitFailedAction() { SetStatus(Status::Unavailable); }
+void TournamentsLauncherMenu::WaitFailedAction() { SetStatus(LStatus::Unavailable); }
 
-void TournamentsLauncherMenu::TryPlayAction() { SetStatus(acceptReply("TryPlayAction") ? Status::Play : Status::Unavailable); }
+void TournamentsLauncherMenu::TryPlayAction() { SetStatus(acceptReply("TryPlayAction") ? LStatus::Play : LStatus::Unavailable); }
 
-void TournamentsLauncherMenu::TryPlayFailedAction() { SetStatus(Status::Unavailable); }
+void TournamentsLauncherMenu::TryPlayFailedAction() { SetStatus(LStatus::Unavailable); }
 
 void TournamentsLauncherMenu::GCWasConnectedAction() {
-  if (statusCache_ == Status::Unavailable && GameServiceReady()) SetStatus(Status::Wait);
+  if (statusCache_ == LStatus::Unavailable && GameServiceReady()) SetStatus(LStatus::Wait);
 }
 
 void TournamentsLauncherMenu::onApplicationActive(int stat) {
-  if (stat > 0 && statusCache_ == Status::Unavailable) SetStatus(Status::Wait);
+  if (stat > 0 && statusCache_ == LStatus::Unavailable) SetStatus(LStatus::Wait);
 }
 
-void TournamentsLauncherMenu::playButtonClick() { SetStatus(Status::TryPlay); }
+void TournamentsLauncherMenu::playButtonClick() { SetStatus(LStatus::TryPlay); }
 
 void TournamentsLauncherMenu::Update() {
   // A refused reply is asked for again once its pause is over (on the real clock: a dialog does
@@ -233,7 +234,7 @@ void TournamentsLauncherMenu::Update() {
     retryIn_ -= Engine::Time::unscaledDeltaTime();
     if (retryIn_ <= 0) {
       retryIn_ = 0;
-      if (statusCache_ == Status::Unavailable) SetStatus(Status::Wait);
+      if (statusCache_ == LStatus::Unavailable) SetStatus(LStatus::Wait);
     }
   }
   if (!updateTimer) return;
@@ -248,7 +249,7 @@ void TournamentsLauncherMenu::Update() {
 void TournamentsLauncherMenu::updateRealTimeLeft() {
   const double t = LeftSeconds();
   if (t <= 0) {
-    SetStatus(Status::Wait);
+    SetStatus(LStatus::Wait);
     return;
   }
   if (Engine::TextMesh* text = timerValueText.get()) text->SetText(::TextFormatter::FormatTimeHhmmss(static_cast<float>(t)));
@@ -289,7 +290,7 @@ void TournamentsLauncherMenu::showInformation() {
   realTime = 0;
   updateRealTimeLeft();
   // The countdown may have found the tournament over and gone back to waiting.
-  if (statusCache_ != Status::Available || !record) return;
+  if (statusCache_ != LStatus::Available || !record) return;
   if (Engine::TextMesh* t = gravityLabelText.get()) t->SetText(::TextPresets::Get(::TextPresets::GRAVITY) + ":");
   if (Engine::TextMesh* t = gravityValueText.get()) t->SetText(record->GravityForce());
   DH2Utill::PositionTextAndText(gravityLabelText.get(), gravityValueText.get(), DH2Utill::Anchor::Left, 0.1f, true);
@@ -410,13 +411,13 @@ void TournamentTypePlane::UpdateTime() {
   }
   SetActive(icon.get(), false);
   TournamentsLauncherMenu* launcher = TournamentsLauncherMenu::Instance();
-  const Status s = launcher ? launcher->Status() : Status::Start;
-  if (s == Status::Start) return;
-  if (s == Status::Unavailable) {
+  const LStatus s = launcher ? launcher->Status() : LStatus::Start;
+  if (s == LStatus::Start) return;
+  if (s == LStatus::Unavailable) {
     if (text) text->gameObject().SetActive(false);
     return;
   }
-  launcher->SetStatus(Status::Wait);
+  launcher->SetStatus(LStatus::Wait);
   if (text) {
     text->gameObject().SetActive(true);
     text->setText(::TextPresets::Get(::TextPresets::PLEASE_WAIT));
