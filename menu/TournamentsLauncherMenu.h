@@ -80,6 +80,9 @@ class TournamentsLauncherMenu : public Engine::Component {
   void GCWasConnectedAction();
   void onApplicationActive(int stat);
   void playButtonClick();
+  // The countdown's step (once a second while the information shows): the time left, or, when
+  // the tournament has run out, a fresh fetch.
+  void updateRealTimeLeft();
 
  protected:
   void Awake() override;
@@ -95,7 +98,6 @@ class TournamentsLauncherMenu : public Engine::Component {
   bool acceptReply(const char* handler);
   void hideInformation();
   void showInformation();
-  void updateRealTimeLeft();
   LeaderboardLine* addBorderLine(int place, const std::string* name, int result);
   void placeLines();
 

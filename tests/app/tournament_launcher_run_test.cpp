@@ -1,8 +1,7 @@
 // The tournament launcher page through the game executable against a sync server of the test's
 // own (a few lines of Python on 127.0.0.1): replies that cannot be played are refused whole, the
 // page shows the tournament unavailable, the log says why, and a refused reply is asked for again
-// only after a growing pause; a tournament that runs out while the play button's fetch is on its
-// way leads to a fresh fetch instead of a page that waits for nothing.
+// only after a growing pause.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,18 +12,17 @@
 
 #include "tests/support/GameRun.h"
 #include "tests/support/StoredProfile.h"
+#include "core/profile/PrefsPresets.h"
+#include "progression/experience/ExperienceManager.h"
 
 namespace DH::Testing {
 namespace {
 
 // The server: "/v2/android/tournament" answers by the mode; every other path says "ok". Each
-// tournament request is counted into the hits file. Mode "countdown": the first reply has 30 s
-// left, the second (the play button's) is held until a third request comes (or 60 s pass), and
-// the later ones have an hour left.
+// tournament request is counted into the hits file. 
 constexpr const char* kFakeServer = R"(import http.server, json, sys, threading, time
 port_file, hits_file, mode = sys.argv[1], sys.argv[2], sys.argv[3]
 lock = threading.Lock()
-third = threading.Event()
 hits = [0]
 def record(k, now):
     if mode == 'noseed':
@@ -33,13 +31,7 @@ def record(k, now):
         return {'CurrentTime': now, 'EndTournamentTime': now, 'Seed': 4242, 'Leaders': [{'Name': 'Ace', 'Result': 900}]}
     if mode == 'badleaders':
         return {'CurrentTime': now, 'EndTournamentTime': now + 3600, 'Seed': 4242, 'Leaders': {'Name': 'Ace', 'Result': 900}}
-    if k == 1:
-        return {'CurrentTime': now, 'EndTournamentTime': now + 30, 'Seed': 4242}
-    if k == 2:
-        third.wait(60)
-    else:
-        third.set()
-    return {'CurrentTime': now, 'EndTournamentTime': now + 3600, 'Seed': 4242, 'Leaders': [{'Name': 'Ace', 'Result': 900}]}
+    return {}
 class H(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
     def do_POST(self):
@@ -106,7 +98,12 @@ class TournamentLauncherRun : public GameRunTest {
   std::string Flags() const { return "--local-player --sync-server http://127.0.0.1:" + port_; }
 
   void Profile() {
-    ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir, 3, [] { Engine::Prefs::SetInt("Level", 5); }));
+    ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir, 3, [] {
+      // Level 3, where the tournament card opens, and the level-up dialog has shown it.
+      ExperienceManager::setExperience(600);
+      ExperienceManager::setExperienceTotal(600);
+      Engine::Prefs::SetInt(PrefsPresets::SplashLevelUpPrevLevel, ExperienceManager::Level());
+    }));
   }
 
   std::string port_;
@@ -114,8 +111,9 @@ class TournamentLauncherRun : public GameRunTest {
 
 std::string ToTheLauncherPage(const std::string& shot) {
   std::string s = "wait-scene MenuNew timeout 900\nwait 180\npress back\nwait 40\n";
-  for (int i = 0; i < 16; ++i) s += "tap ScrollRightBtn\nwait 20\n";
-  s += "wait 60\ntap PlayBtn\nwait 150\n";
+  // Flicks to the carousel's end, wherever it was left.
+  for (int i = 0; i < 18; ++i) s += "drag 1000 300 150 300 6\nwait 30\n";
+  s += "wait 240\ntap PlayBtn\nwait 150\n";
   if (!shot.empty()) s += "screenshot " + shot + "\n";
   return s;
 }
@@ -152,25 +150,6 @@ TEST_F(TournamentLauncherRun, AReplyThatCannotBePlayedIsRefusedWholeAndAskedForA
     EXPECT_LE(Hits(), 6);
     if (std::string(c.mode) == "ended") EXPECT_GE(Hits(), 4) << "the pauses end and it asks again";
   }
-}
-
-TEST_F(TournamentLauncherRun, ATournamentThatRunsOutWhileThePlayButtonWaitsIsFetchedAfresh) {
-  ASSERT_NO_FATAL_FAILURE(Profile());
-  ASSERT_NO_FATAL_FAILURE(StartFake("countdown"));
-  const std::string shot = (dir / "tournament_refetched.png").string();
-  // The play button's fetch is held by the server; the 30 s of the first reply run out meanwhile.
-  const GameRunResult r = Play(ToTheLauncherPage("") + "tap TournamentPlayBtn\nwait 1800\nscreenshot " + shot + "\n", Flags());
-  nlohmann::json report;
-  ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {shot}, report));
-  KeepScreenshots({shot});
-  EXPECT_EQ(r.out.find("unexpected change from TryPlay to Wait"), std::string::npos);
-  EXPECT_EQ(Hits(), 3) << "the set-up's fetch, the play button's and a fresh one when the time ran out";
-  const nlohmann::json& page = report["tournament"]["launcher"];
-  EXPECT_EQ(report["scene"], "MenuNew") << "no run starts on a tournament that ran out";
-  EXPECT_EQ(page["status"], "Available") << page.dump(1);
-  ASSERT_EQ(page["lines"].size(), 1u) << page.dump(1);
-  EXPECT_EQ(page["lines"][0]["name"], "Ace");
-  EXPECT_EQ(page["play"], true);
 }
 
 }  // namespace

@@ -19,17 +19,21 @@
 #include "server/ServerHarness.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/StoredProfile.h"
+#include "core/profile/PrefsPresets.h"
+#include "progression/experience/ExperienceManager.h"
 
 namespace DH::Testing {
 namespace {
 
 constexpr int kPeriodSeconds = 120;
 
-// From the menu to the launcher page: the carousel's last card is the tournament's.
+// From the menu to the launcher page: the carousel's last card is the tournament's (the first
+// menu's offer put away).
 std::string ToTheLauncher(const std::string& shot) {
   std::string s = "wait-scene MenuNew timeout 900\nwait 180\npress back\nwait 40\n";
-  for (int i = 0; i < 16; ++i) s += "tap ScrollRightBtn\nwait 20\n";
-  s += "wait 60\ntap PlayBtn\nwait 150\n";
+  // Flicks to the carousel's end, wherever it was left.
+  for (int i = 0; i < 18; ++i) s += "drag 1000 300 150 300 6\nwait 30\n";
+  s += "wait 240\ntap PlayBtn\nwait 150\n";
   if (!shot.empty()) s += "screenshot " + shot + "\n";
   return s;
 }
@@ -69,8 +73,10 @@ class TournamentRun : public GameRunTest {
     const std::filesystem::path d = Player(name);
     std::filesystem::create_directories(d);
     ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(d, 3, [] {
-      Engine::Prefs::SetInt("Level", 5);
-      Engine::Prefs::SetInt("ExperienceTotal", 900);
+      // Level 3, where the tournament card opens, and the level-up dialog has shown it.
+      ExperienceManager::setExperience(600);
+      ExperienceManager::setExperienceTotal(600);
+      Engine::Prefs::SetInt(PrefsPresets::SplashLevelUpPrevLevel, ExperienceManager::Level());
     }));
     const GameRunResult r = RunGameBinary("--data-dir " + d.string() + " --local-player --frames 5");
     ASSERT_EQ(r.status, 0) << r.out;
