@@ -79,24 +79,27 @@ void BuildLauncherPage(DH2::Page* page) {
   go->transform().SetLocalPosition({0, 0, -0.2f});
   Transform* t = &go->transform();
 
-  // The left column: gravity and time left, yesterday's winner, the play button.
-  TextMesh* gravityLabel = MakeText("GravityLabel", t, "", {-10.6f, 3.6f, -0.1f}, 0.65f);
-  TextMesh* gravityValue = MakeText("GravityValue", t, "", {-8.0f, 3.6f, -0.1f}, 0.65f);
+  // The left column: the gravity (from its left edge) and the time left (to its right edge) on
+  // one row, yesterday's winner with the rover, the play button.
+  GameObject* gravityRow = CreateGameObject("GravityRow", t);
+  gravityRow->transform().SetLocalPosition({-10.8f, 3.5f, -0.1f});
+  TextMesh* gravityLabel = MakeText("GravityLabel", &gravityRow->transform(), "", {0, 0, 0}, 0.65f);
+  TextMesh* gravityValue = MakeText("GravityValue", &gravityRow->transform(), "", {0, 0, 0}, 0.65f);
   gravityValue->SetColor(Color::FromRGBA(0xF2C14EFF));
   GameObject* timerRow = CreateGameObject("TimerRow", t);
-  timerRow->transform().SetLocalPosition({-5.2f, 2.6f, -0.1f});
+  timerRow->transform().SetLocalPosition({-4.2f, 3.5f, -0.1f});
   auto sprites = MenuSprites();
   SpriteRenderer* clock = MakeSheetSprite("TimerIcon", &timerRow->transform(), sprites,
-                                          SheetSpriteId(*sprites, "clock_icon", "Content.BuildTournamentPages"), {-3.0f, 0, 0});
+                                          SheetSpriteId(*sprites, "clock_icon", "Content.BuildTournamentPages"), {0, 0, 0});
   clock->transform().SetLocalScale({0.55f, 0.55f, 1});
   TextMesh* timer = MakeText("TimerValue", &timerRow->transform(), "", {0, 0, 0}, 0.65f);
-  TextMesh* winnerLabel = MakeKeyText("LastWinnerLabel", t, "TOURNAMENT_yesterday_winner", {-7.4f, 1.1f, -0.1f}, 0.55f, 320);
-  TextMesh* winnerName = MakeText("LastWinnerName", t, "", {-10.4f, 0.2f, -0.1f}, 0.6f);
+  TextMesh* winnerLabel = MakeKeyText("LastWinnerLabel", t, "TOURNAMENT_yesterday_winner", {-7.5f, 2.0f, -0.1f}, 0.55f, 320);
+  TextMesh* winnerName = MakeText("LastWinnerName", t, "", {-10.3f, 0.9f, -0.1f}, 0.6f);
   winnerName->SetAnchor(Anchor::LowerLeft);
-  TextMesh* winnerResult = MakeText("LastWinnerResult", t, "", {-4.4f, 0.2f, -0.1f}, 0.6f);
+  TextMesh* winnerResult = MakeText("LastWinnerResult", t, "", {-4.7f, 0.9f, -0.1f}, 0.6f);
   winnerResult->SetAnchor(Anchor::LowerRight);
-  ViewOfRover* miniature = MakeMiniature(t, {-7.4f, -1.6f, -0.1f}, {4.0f, 2.0f});
-  auto* play = MakeKeyButton<UI::SimpleBtn>("TournamentPlayBtn", t, "btn_green", {-7.4f, -4.3f, -0.3f}, "BTN_PLAY");
+  ViewOfRover* miniature = MakeMiniature(t, {-7.5f, -1.2f, -0.1f}, {4.0f, 2.0f});
+  auto* play = MakeKeyButton<UI::SimpleBtn>("TournamentPlayBtn", t, "btn_green", {-7.5f, -4.3f, -0.3f}, "BTN_PLAY");
   play->transform().SetLocalScale({0.8f, 0.8f, 1});
 
   // The list on the right.

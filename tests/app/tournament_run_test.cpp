@@ -56,7 +56,7 @@ const std::string kFarRun =
 // A little way forward, then back off the start's edge.
 const std::string kShortRun =
     "hold right\n"
-    "wait 150\n"
+    "wait 120\n"
     "release right\n"
     "hold left\n"
     "wait-object TapToGoOn timeout 9000\n"
@@ -109,7 +109,7 @@ class TournamentRun : public GameRunTest {
     const GameRunResult r =
         RunGameBinary("--data-dir " + d.string() + " --input " + scriptPath + " --report " + report +
                       " --local-player --sync-server http://127.0.0.1:" + std::to_string(server_->port()));
-    EXPECT_EQ(r.status, 0) << player << "\n" << r.out.substr(0, 6000);
+    EXPECT_EQ(r.status, 0) << player << "\n" << r.out.substr(r.out.size() > 6000 ? r.out.size() - 6000 : 0);
     for (const std::string& s : shots) EXPECT_TRUE(std::filesystem::exists(s)) << s;
     KeepScreenshots(shots);
     std::ifstream in(report);
