@@ -99,9 +99,9 @@ class TournamentLauncherRun : public GameRunTest {
 
   void Profile() {
     ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(dir, 3, [] {
-      // Level 3, where the tournament card opens, and the level-up dialog has shown it.
-      ExperienceManager::setExperience(600);
-      ExperienceManager::setExperienceTotal(600);
+      // Level 5, where the tournament card opens, and the level-up dialog has shown it.
+      ExperienceManager::setExperience(1000);
+      ExperienceManager::setExperienceTotal(1000);
       Engine::Prefs::SetInt(PrefsPresets::SplashLevelUpPrevLevel, ExperienceManager::Level());
     }));
   }

@@ -67,15 +67,15 @@ class TournamentRun : public GameRunTest {
  protected:
   std::filesystem::path Player(const char* name) const { return dir / name; }
 
-  // A player past the tutorial at level 5, where the tournament card is open; the first start
+  // A player past the tutorial, where the tournament card is open; the first start
   // makes the local player's key.
   void MakePlayer(const char* name) {
     const std::filesystem::path d = Player(name);
     std::filesystem::create_directories(d);
     ASSERT_NO_FATAL_FAILURE(WriteStoredProfile(d, 3, [] {
-      // Level 3, where the tournament card opens, and the level-up dialog has shown it.
-      ExperienceManager::setExperience(600);
-      ExperienceManager::setExperienceTotal(600);
+      // Level 5, where the tournament card opens, and the level-up dialog has shown it.
+      ExperienceManager::setExperience(1000);
+      ExperienceManager::setExperienceTotal(1000);
       Engine::Prefs::SetInt(PrefsPresets::SplashLevelUpPrevLevel, ExperienceManager::Level());
     }));
     const GameRunResult r = RunGameBinary("--data-dir " + d.string() + " --local-player --frames 5");
