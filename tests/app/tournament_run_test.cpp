@@ -19,13 +19,16 @@
 #include "server/ServerHarness.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/StoredProfile.h"
+#include "core/profile/CoreDataSaver.h"
+#include "platform/device.h"
+#include "platform/prefs.h"
 #include "core/profile/PrefsPresets.h"
 #include "progression/experience/ExperienceManager.h"
 
 namespace DH::Testing {
 namespace {
 
-constexpr int kPeriodSeconds = 120;
+constexpr int kPeriodSeconds = 240;
 
 // From the menu to the launcher page: the carousel's last card is the tournament's (the first
 // menu's offer put away).
@@ -100,8 +103,23 @@ class TournamentRun : public GameRunTest {
     ASSERT_GT(server_->port(), 0) << server_->Log();
   }
 
+  // The player has seen what the races brought (the level-up dialog, the trophy notices), so the
+  // menu opens with its one first offer only.
+  void SeenEverything(const char* player) {
+    const std::filesystem::path d = Player(player);
+    ResetGame();
+    Engine::Device::SetIdentifierFolder(d.string());
+    ASSERT_TRUE(Engine::Prefs::Open((d / "settings.db").string()));
+    Engine::Prefs::SetInt(PrefsPresets::SplashLevelUpPrevLevel, ExperienceManager::Level());
+    CoreDataSaver::SetNotShowedTrophyTasks({});
+    ASSERT_TRUE(Engine::Prefs::Close());
+    Engine::Device::SetIdentifierFolder("");
+    Engine::Prefs::OpenInMemory();
+  }
+
   // Plays a script as one player; the report comes back read.
   nlohmann::json PlayAs(const char* player, const std::string& script, const std::vector<std::string>& shots) {
+    SeenEverything(player);
     const std::filesystem::path d = Player(player);
     const std::string scriptPath = (d / "script.txt").string(), report = (d / "report.json").string();
     std::ofstream(scriptPath) << script;
@@ -139,7 +157,7 @@ TEST_F(TournamentRun, TwoPlayersRaceOneTrackAndEachLauncherListsBothInOrder) {
   nlohmann::json farRace, nearRace, farView, nearView;
   // The four runs belong to one tournament; one that straddles the turn is played again.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EnsureTimeLeft(kPeriodSeconds - 10);
+    EnsureTimeLeft(kPeriodSeconds - 20);
     const long long period = PeriodNow();
     const std::string farShot = (Player("far") / "tournament_race_end.png").string();
     farRace = PlayAs("far", ToTheLauncher("") + kToTheRace + kFarRun + "screenshot " + farShot + "\n", {farShot});
