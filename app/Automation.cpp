@@ -528,6 +528,7 @@ std::string BuildReport(long long frames) {
   r["menu"] = MenuReport();
   // The developer menu (a developer's start only).
   r["dev_menu"] = DevMenuReport();
+  r["tournament"] = TournamentReport();
   r["texts"] = TextAuditReport();
   return r.dump(2) + "\n";
 }

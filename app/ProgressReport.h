@@ -7,5 +7,8 @@ namespace DH::App {
 
 nlohmann::ordered_json ChallengesReport();
 nlohmann::ordered_json XmasCollectionReport();
+// The day's tournament as held, the launcher page while it is shown, the stored best, and the
+// generated track of the race scene when one is laid.
+nlohmann::ordered_json TournamentReport();
 
 }  // namespace DH::App

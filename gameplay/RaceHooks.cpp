@@ -21,6 +21,8 @@ DH_RACE_HOOK(StartForceSync, void())
 DH_RACE_HOOK(SendPlanetBoardData,
              void(const std::string&, const std::string&, int, int, bool, double, const std::string&))
 DH_RACE_HOOK(TournamentGravity, std::optional<float>())
+DH_RACE_HOOK(TournamentSeed, std::optional<std::int32_t>())
+DH_RACE_HOOK(SendTournamentData, void(const std::string&, const std::string&, int, const std::string&))
 
 #undef DH_RACE_HOOK
 

@@ -53,6 +53,11 @@ struct RaceHooks {
   SendPlanetBoardData();
   // The day's tournament's gravity, when a tournament is held.
   static Hook<std::optional<float>()>& TournamentGravity();
+  // The seed of the day's tournament record, when the record carries one.
+  static Hook<std::optional<std::int32_t>()>& TournamentSeed();
+  // A tournament run's result (the run's distance in whole metres and the grid's server text).
+  static Hook<void(const std::string& name, const std::string& id, int mileage, const std::string& rover)>&
+  SendTournamentData();
 };
 
 }  // namespace DH

@@ -1,4 +1,5 @@
 #include "menu/PlanetCards.h"
+#include "menu/TournamentsLauncherMenu.h"
 #include "menu/PlanetsLeaderboard.h"
 
 #include <cmath>
@@ -331,8 +332,6 @@ void NewMainMenuPlane::OnExit() { DH2StandartPlane::OnExit(); }
 
 void NewMainMenuPlane::TournamentTimer() {
   if (static_cast<int>(levelName) != TOURNAMENT_ID) return;
-  // No tournament launcher runs in this edition: without a signed-in games service the card
-  // waits, as it does while the launcher reloads.
   const int left = static_cast<int>(DH::GlobalTimeCounter::GetLeftTime("TournamentLeftTime"));
   if (DH::MenuLinks::GameServiceReady() && left > 0) {
     if (!isPanelAvalibleCache_) return;
@@ -345,8 +344,20 @@ void NewMainMenuPlane::TournamentTimer() {
                                   0.1f, false, true);
     return;
   }
+  // No time to show: the launcher's state says why. Not yet asked: nothing more; unavailable: no
+  // timer; otherwise the launcher fetches the next tournament and the card waits for it.
   if (Engine::SpriteRenderer* s = tournamentIconSprite.get()) s->gameObject().SetActive(false);
+  using LauncherStatus = TournamentsLauncherMenu::TournamentsStatus;
+  TournamentsLauncherMenu* launcher = TournamentsLauncherMenu::Instance();
+  const LauncherStatus status = launcher ? launcher->Status() : LauncherStatus::Start;
+  if (status == LauncherStatus::Start) return;
+  if (status == LauncherStatus::Unavailable) {
+    if (Engine::TextMesh* t = tournamentTimerTextmesh.get()) t->gameObject().SetActive(false);
+    return;
+  }
+  launcher->UpdateContent();
   if (Engine::TextMesh* t = tournamentTimerTextmesh.get()) {
+    t->gameObject().SetActive(true);
     t->SetText(TextPresets::Get("PLEASE_WAIT"));
     t->transform().SetLocalPosition({0, 0, t->transform().localPosition().z});
   }

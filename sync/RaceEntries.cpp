@@ -21,6 +21,16 @@ void RegisterSyncRaceEntries() {
     if (!tournament) return std::nullopt;
     return tournament->Gravity();
   });
+  // A record that no reply filled (or one without a seed) keeps -1, which no tournament deals.
+  RaceHooks::TournamentSeed().Register(kSyncOwner, []() -> std::optional<std::int32_t> {
+    const std::shared_ptr<TournamentData>& tournament = CoreDataSocial::Tournament::tournamentData();
+    if (!tournament || tournament->Seed == TournamentData::kNoSeed) return std::nullopt;
+    return tournament->Seed;
+  });
+  RaceHooks::SendTournamentData().Register(
+      kSyncOwner, [](const std::string& name, const std::string& id, int mileage, const std::string& rover) {
+        SyncManager::SendTournamentData(name, id, mileage, rover);
+      });
 }
 
 }  // namespace DH

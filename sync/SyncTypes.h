@@ -81,8 +81,10 @@ class TournamentData : public LeaderboardData {
   // their difference is used.
   std::int64_t CurrentTime = 0;
   std::int64_t EndTournamentTime = 0;
-  // The tournament's seed; -1 in a new record. Sent back with each result.
-  int Seed = -1;
+  // The tournament's seed; -1 in a new record (and in a reply without one), which no tournament
+  // deals. Sent back with each result.
+  static constexpr int kNoSeed = -1;
+  int Seed = kNoSeed;
   std::shared_ptr<PositionWithRover> YesterdayWinner;
 
   // The tournament's gravity, derived once from the seed and then cached: 5.5 to 6.4, 8.5 to 9.4

@@ -248,6 +248,7 @@ MenuPagesBuilt BuildMenuPages(Transform* menuCamera) {
   BuildMenuParallax(pages->MainMenu.get());
   BuildMenuTicker(pages->MainMenu.get());
   BuildPlanetLeaderboardPage(pages->PlanetLeaderboard.get());
+  BuildTournamentPages(pages->TournamentsType.get(), pages->TournamentsLauncher.get());
   BuildPlanetsPage(pages->PlayMenu.get());
   BuildSettingsPage(pages->Settings.get());
   BuildXmasEventPage(pages->XmasEvent.get());

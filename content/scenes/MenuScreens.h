@@ -16,6 +16,8 @@ void BuildSettingsPage(DH2::Page* settings);
 void BuildMenuTicker(DH2::Page* main);
 // The planet leaderboard panel on its page.
 void BuildPlanetLeaderboardPage(DH2::Page* page);
+// The tournament type page's card and the tournament launcher on its page.
+void BuildTournamentPages(DH2::Page* type, DH2::Page* launcher);
 // The language picker, the sync lock and the unavailable panel of the menu scene; the two
 // dialogs ride on the menu camera, so they show over whichever page is in view.
 void BuildMenuOverlays(SplashController* registry, Engine::Transform* menuCamera);

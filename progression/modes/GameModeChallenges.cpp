@@ -258,7 +258,6 @@ std::string GameModeChallenges::GetLevelNameForShareVideo(int) {
 }
 
 // --- the tournament's level ------------------------------------------------------------------------
-std::shared_ptr<Engine::AsyncOperation> GameModeTournament::LoadLevel() { return LevelManager::LoadLevelScene("Tourney_1"); }
 
 void GameModeTournament::DataOfTournament::setAttempts(int value) {
   if (value == attempts_) return;

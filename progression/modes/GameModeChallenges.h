@@ -133,12 +133,36 @@ class GameModeTournament : public GameModeNormal {
  public:
   struct Tuning;  // values the configuration may replace, with their built-in defaults
   struct Live;  // what changes while the game runs
+  static constexpr int IS_ENABLE_DEFAULT = 1;
+  static constexpr int kNoRecord = 2147483647;  // oldRecord outside a run
+
   CoreData::GameModeId Id() const override { return CoreData::GameModeId::Tournament; }
-  // The tournament's race shows no minimap.
+  // The tournament's race shows no minimap and no tutorial hints.
   bool NeedMinimap() const override { return false; }
-  // The tournament's level scene "Tourney_1".
+  bool TutorialEnable() const override { return false; }
+  bool SplashLevelEnd_WatchReplayBtn() const override { return false; }
+  // The tournament's level scene "Tourney_1", laid by the seed of the tournament held at the
+  // moment the run's level loads (each run, each restart), so the track always follows the
+  // record whose gravity the run gets and whose seed its result is posted with.
   std::shared_ptr<Engine::AsyncOperation> LoadLevel() override;
+  void levelCompleteFirstTime(Level::LevelName) override {}
+  // Shows the level's tournament objects and copies the stored best distance of this tournament.
+  void ChallengeMissionOnEnable() override;
+  void ChallengeMissionOnDisable() override { oldRecord = kNoRecord; }
+  // No level stopwatch: the tournament is scored by distance.
+  void StartGame() override {}
+  std::shared_ptr<LevelEndedConfiguration> SplashLevelEnded_Finish() override;
+  // The planet mode's failure, then the run's distance posted to the tournament.
+  std::shared_ptr<LevelEndedConfiguration> SplashLevelEnded_Failure() override;
+  // Keeps a longer flight time; no distance is recorded on leaving.
+  void SplashPause_SpecialCloseReaction() override;
+  // Only the improvement over the best distance in this tournament counts.
+  int GetExperienceValueByLevel() override;
+  void AddExperienceByLevel() override;
   static bool& IsEnable();
+
+  // The player's stored best distance in the current tournament while a run's level is up.
+  int oldRecord = kNoRecord;
 
   class DataOfTournament {
    public:
@@ -152,7 +176,7 @@ class GameModeTournament : public GameModeNormal {
 };
 
 struct GameModeTournament::Tuning {
-  bool IsEnable = false;
+  bool IsEnable = IS_ENABLE_DEFAULT != 0;
 };
 
 struct GameModeTournament::Live {

@@ -139,7 +139,7 @@ TEST_F(ScriptedRun, TheReportHoldsExactlyItsKeys) {
   std::vector<std::string> keys;
   for (auto it = rep.begin(); it != rep.end(); ++it) keys.push_back(it.key());
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"challenges", "coupons", "currencies", "dev_menu", "dialog", "equipment", "experience", "frames", "level", "levels", "menu", "message", "mode", "parts", "planet_board", "player_level", "scene", "spins", "state", "texts", "ticker", "trophies", "xmas", "xmas_collection"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"challenges", "coupons", "currencies", "dev_menu", "dialog", "equipment", "experience", "frames", "level", "levels", "menu", "message", "mode", "parts", "planet_board", "player_level", "scene", "spins", "state", "texts", "ticker", "tournament", "trophies", "xmas", "xmas_collection"}));
   EXPECT_EQ(rep["scene"], "MainLoader");
   EXPECT_GE(rep["frames"], 5);
   EXPECT_EQ(rep["state"], "none");

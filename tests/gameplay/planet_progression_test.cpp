@@ -41,7 +41,8 @@ class PlanetProgression : public GameTest {
     CoreDataAssetLoader::loadPlanetConfigAsset();
     std::map<int, Planet> byPosition;
     for (const auto& [name, info] : CoreDataShop::AllLevelsInfo()) {
-      if (!info) continue;
+      // The tournament's card leads to a track laid by its seed, not to a level file.
+      if (!info || info->LevelType == Level::LevelType::Tournament) continue;
       Planet p;
       p.id = static_cast<int>(name);
       p.name = Content::LevelFile::SceneName(p.id);

@@ -59,15 +59,16 @@ TEST_F(LevelUpTest, ConfiguredRewardsAreListedByCurrencyInTheOrderTheyCome) {
 
 TEST_F(LevelUpTest, UnlockedPlanetsAndTiersAreThoseAboveThePreviousLevel) {
   Boot();
-  // Level 1 to 6: Mars (2), PSO-318 (4) and Charon (6) open, and challenge tier 2 (6); the
-  // tutorial, Earth and tier 1 open at level 1 and are not news.
+  // Level 1 to 6: the tournament (5), Mars (2), PSO-318 (4) and Charon (6) open, in the dialog's
+  // order, and challenge tier 2 (6); the tutorial, Earth and tier 1 open at level 1 and are not news.
   EM::AddExperience(ExperienceItem(100 + 150 + 250 + 300 + 400), "planet");
   ASSERT_EQ(EM::Level(), 6);
   ASSERT_TRUE(WaitForTop(SplashNames::SplashLevelUp));
-  EXPECT_EQ(Dialog()->unlockedContent, (std::vector<std::string>{"Mars", "PSO318", "Charon", "Tier 2"}));
+  EXPECT_EQ(Dialog()->unlockedContent, (std::vector<std::string>{"Tournament", "Mars", "PSO318", "Charon", "Tier 2"}));
   ASSERT_TRUE(Dialog()->unlockedContentText);
   EXPECT_TRUE(Dialog()->unlockedContentText->gameObject().activeSelf());
-  EXPECT_EQ(Text(Dialog()->unlockedContentText), "Unlocked: Mars, PSO-318, Charon, Tier 2") << "named as the cards name them";
+  EXPECT_EQ(Text(Dialog()->unlockedContentText), "Unlocked: Tournament, Mars, PSO-318, Charon, Tier 2")
+      << "named as the cards name them";
   CloseTop();
   Run(60);
   // Level 6 to 7 opens nothing: the line is hidden.

@@ -11,6 +11,7 @@
 #include "economy/shop/PurchaseInfo.h"
 #include "menu/SettingsPage.h"
 #include "menu/SystemOverlays.h"
+#include "menu/TournamentsLauncherMenu.h"
 #include "platform/input.h"
 #include "platform/localization.h"
 #include "progression/trophies/ActivityManagers.h"
@@ -92,6 +93,14 @@ class SyncRequestsTest : public SyncClientTest {
   void StartWithFake(FakeSyncServer& fake) {
     StartDevice("device", fake.Address());
     ASSERT_TRUE(RunUntil([] { return Settled() && SyncManager::WasInit(); }));
+    ASSERT_TRUE(RunUntil(LauncherAnswered));
+  }
+  // The menu's tournament launcher fetches the tournament as the menu is set up; the events a
+  // test counts come after its answer.
+  static bool LauncherAnswered() {
+    using LS = DH2::TournamentsLauncherMenu::TournamentsStatus;
+    const DH2::TournamentsLauncherMenu* l = DH2::TournamentsLauncherMenu::Instance();
+    return InMenu() && l && l->Status() != LS::Start && l->Status() != LS::Wait && Idle();
   }
   static bool Idle() {
     SyncManager* m = Manager();
@@ -109,7 +118,7 @@ TEST_F(SyncRequestsTest, ResultsPostedToTheServerComeBackOnItsBoardsWithTheirRov
   StartServer({{"ticker", {{"default", "Dust storm over the Mars pass"}}}});
   StartDevice("device", address_);
   ASSERT_TRUE(RunUntil(Synced)) << server_->Log();
-  ASSERT_TRUE(RunUntil(Idle));
+  ASSERT_TRUE(RunUntil(LauncherAnswered));
   ResultEvents events;
   Engine::Log::Capture log;
   const std::string me = SDK::GameCenterManager::GetUserID();
