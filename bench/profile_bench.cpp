@@ -91,11 +91,19 @@ void Check(int rc) {
 struct FloorFile {
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  std::vector<std::string> deleted;  // the keys the save deletes (a level without time points, ...)
   FloorRows rows;
 };
 [[gnu::noinline]] void CommitFloorRows(const FloorFile& floor) {
   sqlite3_stmt* upsert = floor.upsert;
   Check(sqlite3_exec(floor.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+  for (const std::string& key : floor.deleted) {
+    sqlite3_bind_text(floor.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    Check(sqlite3_step(floor.remove));
+    sqlite3_reset(floor.remove);
+    sqlite3_clear_bindings(floor.remove);
+  }
   for (const auto& [key, value] : floor.rows) {
     sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert, 2, static_cast<int>(value.index()) + 1);
@@ -112,9 +120,9 @@ struct FloorFile {
   Check(sqlite3_exec(floor.db, "COMMIT", nullptr, nullptr, nullptr));
 }
 
-// The floor under BM_ProfileSaveFull: the rows one full save of N levels writes (its keys and
-// values, taken from the settings store before its commit, the level records' integrity data
-// among them), committed alone in one bare SQLite transaction into a file that already holds
+// The floor under BM_ProfileSaveFull: the rows one full save of N levels writes and deletes (its
+// keys and values, taken from the settings store before its commit, the level records' integrity
+// data among them), committed alone in one bare SQLite transaction into a file that already holds
 // them, with the settings store's table, statement and durability (WAL, synchronous=FULL), and
 // no game code: no formatting, no integrity data worked out, no in-memory store.
 void BM_StoreCommitFloor(benchmark::State& state) {
@@ -132,7 +140,7 @@ void BM_StoreCommitFloor(benchmark::State& state) {
         case Engine::PrefsType::Int: rows.emplace_back(key, Engine::Prefs::GetInt(key)); break;
         case Engine::PrefsType::Float: rows.emplace_back(key, Engine::Prefs::GetFloat(key)); break;
         case Engine::PrefsType::String: rows.emplace_back(key, Engine::Prefs::GetString(key)); break;
-        default: break;  // a delete: none in a full save
+        default: floor.deleted.push_back(key); break;
       }
     }
   }
@@ -146,10 +154,12 @@ void BM_StoreCommitFloor(benchmark::State& state) {
                      nullptr, nullptr));
   Check(sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", -1,
                            SQLITE_PREPARE_PERSISTENT, &floor.upsert, nullptr));
+  Check(sqlite3_prepare_v3(db, "DELETE FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &floor.remove, nullptr));
   CommitFloorRows(floor);  // the file holds the profile already, as after the first save
   for (auto _ : state) CommitFloorRows(floor);
-  state.counters["rows"] = static_cast<double>(rows.size());
+  state.counters["rows"] = static_cast<double>(rows.size() + floor.deleted.size());
   sqlite3_finalize(floor.upsert);
+  sqlite3_finalize(floor.remove);
   sqlite3_close_v2(db);
   std::filesystem::remove_all(dir);
 }
