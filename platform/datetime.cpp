@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <limits>
 #include <locale.h>
+#include <type_traits>
 #include <vector>
 
 #include "platform/time.h"
@@ -518,7 +519,10 @@ std::size_t RenderGeneral(char* out, bool negative, const char* digits, int len,
 // is not the nearest (at the bottom of a binade, where the interval below is half as wide).
 template <class T>
 std::size_t ShortestFixed(char* out, T value) {
-  __extension__ typedef unsigned __int128 U128;
+  // Wide enough for the value times 10^(decimals) 2^shift: 64 bits for a float (below 2^24 times
+  // 10^12), 128 for a double (below 2^53 times 10^20).
+  __extension__ typedef unsigned __int128 Int128;
+  using U128 = std::conditional_t<std::is_same_v<T, float>, std::uint64_t, Int128>;
   constexpr int kBits = std::numeric_limits<T>::digits;
   constexpr int kMostDecimals = std::numeric_limits<T>::max_digits10;
   const T a = std::fabs(value);
