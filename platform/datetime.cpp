@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cerrno>
 #include <limits>
 #include <locale.h>
+#include <type_traits>
 #include <vector>
 
 #include "platform/time.h"
@@ -462,12 +464,15 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
 namespace Invariant {
 namespace {
 
+// The longest text Format writes: 99 significant digits, their zeros, sign, point and exponent.
+constexpr std::size_t kFormatChars = 512;
+
 // Writes digits (no leading/trailing zeros) with decimal exponent exp (value = d.ddd x 10^exp)
-// in the general form: fixed unless the exponent is at least maxDigits or below -4. Built in one
-// buffer: the profile writes thousands of numbers per save.
-std::string RenderGeneral(bool negative, const char* digits, int len, int exp, int maxDigits) {
+// in the general form into out (kFormatChars): fixed unless the exponent is at least maxDigits or
+// below -4. Returns the number of characters. Built in the caller's buffer: the profile writes
+// thousands of numbers per save.
+std::size_t RenderGeneral(char* out, bool negative, const char* digits, int len, int exp, int maxDigits) {
   while (len > 1 && digits[len - 1] == '0') --len;
-  char out[512];
   int n = 0;
   auto put = [&](char c) { out[n++] = c; };
   auto zeros = [&](int count) {
@@ -501,15 +506,89 @@ std::string RenderGeneral(bool negative, const char* digits, int len, int exp, i
     put('.');
     for (int i = scale; i < len; ++i) put(digits[i]);
   }
-  return std::string(out, static_cast<std::size_t>(n));
+  return static_cast<std::size_t>(n);
 }
 
 // Splits to_chars' scientific output ("-1.25e+02") into sign, digits and exponent.
+// The shortest text of a value from 0.001 to below 2^(mantissa bits), where the general form is
+// the fixed one, found without to_chars: the fewest decimals d at which the multiple of 10^-d
+// nearest to the value lies strictly inside the value's rounding interval, so that it reads back
+// to the value, and no text of fewer digits does. Worked out in integers (value = m 2^e, scaled
+// by 10^d 2^-e), so it is exact. Returns 0 where to_chars decides: outside that range, and when
+// a candidate meets the interval's edge, two multiples inside lie equally near, or the one inside
+// is not the nearest (at the bottom of a binade, where the interval below is half as wide).
 template <class T>
-std::string Format(T value, int precision, int roundTripDigits) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-  if (value == 0) return std::signbit(value) ? "-0" : "0";
+std::size_t ShortestFixed(char* out, T value) {
+  // Wide enough for the value times 10^(decimals) 2^shift: 64 bits for a float (below 2^24 times
+  // 10^12), 128 for a double (below 2^53 times 10^20).
+  __extension__ typedef unsigned __int128 Int128;
+  using U128 = std::conditional_t<std::is_same_v<T, float>, std::uint64_t, Int128>;
+  constexpr int kBits = std::numeric_limits<T>::digits;
+  constexpr int kMostDecimals = std::numeric_limits<T>::max_digits10;
+  const T a = std::fabs(value);
+  if (!(a >= static_cast<T>(0.001)) || a >= static_cast<T>(1ull << kBits)) return 0;
+  int exp2 = 0;
+  const T fraction = std::frexp(a, &exp2);  // a = fraction 2^exp2, fraction in [0.5, 1)
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, kBits));
+  const int shift = kBits - exp2;  // a = m 2^-shift, shift >= 0 below 2^kBits
+  const U128 scale = U128(1) << shift;
+  const bool binadeBottom = m == (std::uint64_t(1) << (kBits - 1));
+  U128 power = 1;  // 10^d
+  for (int d = 0; d <= kMostDecimals + 3; ++d, power *= 10) {
+    const U128 x = U128(m) * power;  // the value times 10^d 2^shift
+    U128 n = x >> shift;
+    const U128 rest = x & (scale - 1);
+    if (rest * 2 == scale) {  // halfway between two multiples: to_chars decides if they are in
+      if (rest * 4 <= power * 2) return 0;
+      continue;
+    }
+    if (rest * 2 > scale) ++n;
+    const U128 at = n * scale;
+    const bool above = at > x;
+    const U128 distance = above ? at - x : x - at;
+    // The interval's half widths, times 4: 2 10^d above; 2 10^d below, or 10^d at a binade's bottom.
+    const U128 reach = (above || !binadeBottom) ? power * 2 : power;
+    if (distance * 4 == reach) return 0;
+    if (distance * 4 > reach) {
+      if (!above && binadeBottom && (scale - distance) * 4 <= power * 2) return 0;  // the one above is in
+      continue;
+    }
+    if (n >= U128(1) << 63) return 0;
+    char buffer[24];
+    const char* digits = buffer;
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(n)).ptr;
+    const int len = static_cast<int>(end - digits);
+    char* o = out;
+    if (value < 0) *o++ = '-';
+    if (d == 0) {
+      o = std::copy(digits, end, o);
+    } else if (len > d) {
+      o = std::copy(digits, end - d, o);
+      *o++ = '.';
+      o = std::copy(end - d, end, o);
+    } else {
+      *o++ = '0';
+      *o++ = '.';
+      o = std::fill_n(o, d - len, '0');
+      o = std::copy(digits, end, o);
+    }
+    return static_cast<std::size_t>(o - out);
+  }
+  return 0;
+}
+
+// Writes the general text of value into out (kFormatChars) and returns its length.
+template <class T>
+std::size_t FormatTo(char* out, T value, int precision, int roundTripDigits) {
+  auto word = [out](std::string_view w) {
+    std::memcpy(out, w.data(), w.size());
+    return w.size();
+  };
+  if (std::isnan(value)) return word("NaN");
+  if (std::isinf(value)) return word(value < 0 ? "-Infinity" : "Infinity");
+  if (value == 0) return word(std::signbit(value) ? "-0" : "0");
+  if (precision <= 0)
+    if (const std::size_t n = ShortestFixed(out, value)) return n;
   char buf[128];
   if (precision <= 0) {
     // The shortest form is often the fixed one that to_chars gives by itself: take it as it is
@@ -528,7 +607,7 @@ std::string Format(T value, int precision, int roundTripDigits) {
         const std::size_t firstDigit = body.find_first_not_of('0', point + 1);
         fixed = firstDigit != std::string_view::npos && firstDigit - (point + 1) <= 3;
       }
-      if (fixed) return std::string(text);
+      if (fixed) return word(text);
     }
   }
   std::to_chars_result res = precision > 0
@@ -546,8 +625,15 @@ std::string Format(T value, int precision, int roundTripDigits) {
   int exp = 0;
   std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
   const int maxDigits = precision > 0 ? precision : std::max(len, roundTripDigits);
-  return RenderGeneral(negative, digits, len, exp, maxDigits);
+  return RenderGeneral(out, negative, digits, len, exp, maxDigits);
 }
+
+template <class T>
+std::string Format(T value, int precision, int roundTripDigits) {
+  char out[kFormatChars];
+  return std::string(out, FormatTo(out, value, precision, roundTripDigits));
+}
+
 
 locale_t CLocale() {
   static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -611,6 +697,9 @@ std::string FormatFloat(float value) { return Format(value, 0, 9); }
 std::string FormatDouble(double value) { return Format(value, 0, 17); }
 std::string FormatFloatG(float value, int precision) { return Format(value, precision, 9); }
 std::string FormatDoubleG(double value, int precision) { return Format(value, precision, 17); }
+// The shortest texts are at most 24 characters ("-1.2345678901234567E-308", "-0.00012345678901234567").
+std::size_t FormatFloatTo(char* out, float value) { return FormatTo(out, value, 0, 9); }
+std::size_t FormatDoubleTo(char* out, double value) { return FormatTo(out, value, 0, 17); }
 
 std::optional<double> ParseDouble(std::string_view text) {
   const std::string clean = CleanNumber(text);

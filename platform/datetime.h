@@ -172,6 +172,11 @@ namespace Invariant {
 // Infinity and NaN are "Infinity", "-Infinity" and "NaN".
 std::string FormatFloat(float value);
 std::string FormatDouble(double value);
+// The same texts written into `out`, which holds at least kShortestChars; returns their length.
+// For writers that put many numbers into one text.
+inline constexpr std::size_t kShortestChars = 32;
+std::size_t FormatFloatTo(char* out, float value);
+std::size_t FormatDoubleTo(char* out, double value);
 // The general form with a fixed number of significant digits ("G7" of a float gives
 // "3.402823E+38" and "0.1"); precision below 1 means the shortest round-trip form.
 std::string FormatFloatG(float value, int precision);

@@ -15,10 +15,13 @@
 namespace DH {
 
 namespace {
-// The device's half of every companion name, masked once per device identifier.
+// The device's half of every companion name, masked once per device identifier, and the buffer
+// each companion name is made in (a full save writes thousands of them).
 struct ProtectionCache {
   std::string device;
   std::string maskedDevice;
+  bool asciiDevice = true;
+  std::string companion;
 };
 
 std::string Mask(const std::string& text) { return CryptUtils::CryptDecriptString(text, CoreDataProtection::DEFAULT_XOR_KEY); }
@@ -39,10 +42,22 @@ std::int32_t MaskedTextHash(std::initializer_list<std::string_view> pieces) {
     h = (h ^ static_cast<std::uint32_t>(u & 0xff)) * 16777619u;
     h = (h ^ static_cast<std::uint32_t>(u >> 8)) * 16777619u;
   };
-  if (std::all_of(pieces.begin(), pieces.end(), IsAscii)) {
-    for (std::string_view p : pieces)
-      for (char c : p) add(static_cast<char16_t>(static_cast<unsigned char>(c)));
-  } else {
+  // ASCII (the profile's key names, data texts and device identifiers) is one unit a byte, hashed as it is
+  // read; a text with other characters is hashed again from the start by its UTF-16 units.
+  bool ascii = true;
+  for (std::string_view p : pieces) {
+    for (char c : p) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x80) {
+        ascii = false;
+        break;
+      }
+      add(static_cast<char16_t>(byte));
+    }
+    if (!ascii) break;
+  }
+  if (!ascii) {
+    h = 2166136261u;
     std::string text;
     for (std::string_view p : pieces) text += p;
     for (char16_t u : TextUnits::ToUtf16(text)) add(u);
@@ -82,19 +97,29 @@ bool CheckIntegrityOfSave(const std::string& key, const std::string& data) {
 }  // namespace
 
 namespace {
-std::string CompanionKeyFor(const std::string& prefsLineName, const std::string& device) {
-  // ASCII masks unit by unit, so the two halves may be masked apart; the device's half is kept.
-  if (IsAscii(prefsLineName) && IsAscii(device)) {
-    auto& cache = Ctx<ProtectionCache>();
-    if (cache.device != device) {
-      cache.device = device;
-      cache.maskedDevice = Mask(device);
-    }
-    std::string key = Mask(prefsLineName);
-    key += cache.maskedDevice;
-    return key;
+// Appends the companion name of the key on the device to `out`.
+void AppendCompanionKey(std::string& out, std::string_view prefsLineName, const std::string& device) {
+  auto& cache = Ctx<ProtectionCache>();
+  if (cache.device != device) {
+    cache.device = device;
+    cache.asciiDevice = IsAscii(device);
+    cache.maskedDevice = cache.asciiDevice ? Mask(device) : std::string();
   }
-  return Mask(prefsLineName + device);
+  // ASCII masks unit by unit, so the two halves may be masked apart; the device's half is kept.
+  if (cache.asciiDevice && IsAscii(prefsLineName)) {
+    CryptUtils::AppendCryptDecriptString(out, prefsLineName, CoreDataProtection::DEFAULT_XOR_KEY);
+    out += cache.maskedDevice;
+    return;
+  }
+  std::string whole(prefsLineName);
+  whole += device;
+  CryptUtils::AppendCryptDecriptString(out, whole, CoreDataProtection::DEFAULT_XOR_KEY);
+}
+
+std::string CompanionKeyFor(std::string_view prefsLineName, const std::string& device) {
+  std::string key;
+  AppendCompanionKey(key, prefsLineName, device);
+  return key;
 }
 }  // namespace
 
@@ -139,9 +164,12 @@ std::string CoreDataProtection::KeepAsideWhenNothingChecks() {
 
 std::string CoreDataProtection::TakeKeptAsideNotice() { return std::exchange(Ctx<KeptAside>().notice, std::string()); }
 
-void CoreDataProtection::WriteCheckData(const std::string& prefsLineName, const std::string& data) {
+void CoreDataProtection::WriteCheckData(std::string_view prefsLineName, std::string_view data) {
   const std::string device = Engine::Device::UniqueIdentifier();
-  Engine::Prefs::SetInt(CompanionKeyFor(prefsLineName, device), MaskedTextHash({prefsLineName, data, device}));
+  std::string& companion = Ctx<ProtectionCache>().companion;
+  companion.clear();
+  AppendCompanionKey(companion, prefsLineName, device);
+  Engine::Prefs::SetInt(companion, MaskedTextHash({prefsLineName, data, device}));
 }
 
 bool CoreDataProtection::CheckData(const std::string& prefsLineName, const std::string& data) {

@@ -5,6 +5,7 @@
 // it.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace DH {
 
@@ -24,7 +25,7 @@ class CoreDataProtection {
   static bool CheckData(const std::string& prefsLineName, const std::string& data);
   // Stores the integrity hash of the key and data text under the companion key. Callers write the
   // value first.
-  static void WriteCheckData(const std::string& prefsLineName, const std::string& data);
+  static void WriteCheckData(std::string_view prefsLineName, std::string_view data);
   // The integrity hash alone (the same texts give the same value on one device).
   static std::int32_t CalculateHash(const std::string& prefsLineName, const std::string& data);
   // The name of the companion key of a protected key on this device.

@@ -1,6 +1,8 @@
 #include "core/profile/CoreDataSaver.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <unordered_set>
 
@@ -28,8 +30,6 @@ using Engine::PrefsArray;
 
 namespace {
 std::string IntText(int v) { return std::to_string(v); }
-std::string F(float v) { return Engine::Invariant::FormatFloat(v); }
-std::string B(bool v) { return Engine::Invariant::FormatBool(v); }
 
 // The level-id list as parsed from the store, kept while its revision holds, so that saving a
 // level costs the same whatever the number of levels.
@@ -44,8 +44,7 @@ struct LevelListCache {
   // when something else changed it.
   std::string companionDevice, companion;  // the list's companion key for that device
   std::size_t checkedCount = 0;
-  std::string checkedCompanion;
-  std::uint64_t checkedRevision = 0;
+  std::uint64_t checkedRevision = 0;  // of the companion; 0: to be written (a new device's)
 };
 
 LevelListCache& LevelList() {
@@ -94,69 +93,122 @@ void WriteLevelList(int id) {
   if (c.companionDevice != device) {
     c.companionDevice = device;
     c.companion = CoreDataProtection::CompanionKey(P::AllLevels);
+    c.checkedRevision = 0;
   }
-  const std::string& companion = c.companion;
-  if (c.checkedCount == c.ids.size() && c.checkedCompanion == companion && c.checkedRevision != 0 &&
-      Prefs::Revision(companion) == c.checkedRevision)
+  if (c.checkedCount == c.ids.size() && c.checkedRevision != 0 && Prefs::Revision(c.companion) == c.checkedRevision)
     return;
   CoreDataProtection::WriteCheckData(P::AllLevels, IntText(static_cast<int>(c.ids.size())));
   c.checkedCount = c.ids.size();
-  c.checkedCompanion = companion;
-  c.checkedRevision = Prefs::Revision(companion);
+  c.checkedRevision = Prefs::Revision(c.companion);
 }
+
+// A text made in a fixed buffer, for the texts of a level record, whose length is bounded: no
+// allocation and no copy for each of the thousands of records a full save writes.
+template <std::size_t N>
+class BoundedText {
+ public:
+  void Put(char c) { buffer_[size_++] = c; }
+  void Put(std::string_view text) {
+    std::memcpy(buffer_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void PutInt(int value) { size_ = static_cast<std::size_t>(std::to_chars(End(), End() + 11, value).ptr - buffer_); }
+  void PutFloat(float value) { size_ += Engine::Invariant::FormatFloatTo(End(), value); }
+  std::size_t Size() const { return size_; }
+  std::string_view View() const { return {buffer_, size_}; }
+  std::string_view From(std::size_t start) const { return View().substr(start); }
+
+ private:
+  char* End() { return buffer_ + size_; }
+  char buffer_[N];
+  std::size_t size_ = 0;
+};
+
+// "Level_" or "RecordTimePoints_" and the id.
+BoundedText<40> LevelKey(std::string_view prefix, int id) {
+  BoundedText<40> key;
+  key.Put(prefix);
+  key.PutInt(id);
+  return key;
+}
+
+// The time points' text, kept from one record to the next (a record may hold many).
+struct LevelPointsText {
+  std::string text;
+};
 
 void WriteLevel(int id, const LevelData& d) {
   WriteLevelList(id);
 
   // The record as the text array of its 19 entries (code "=" value, one a line), written in one
-  // text; its integrity text is the entries 0, 1, 2, 4 and 7 joined.
-  std::string text, check;
-  text.reserve(256);
+  // text; its integrity text is the entries 0, 1, 2, 4 and 7 joined. An entry is at most
+  // 2 + 1 + kShortestChars + 1 characters.
+  BoundedText<19 * (4 + Engine::Invariant::kShortestChars)> text;
+  BoundedText<5 * (3 + Engine::Invariant::kShortestChars)> check;
   int entry = 0;
-  auto add = [&](const char* code, const std::string& value) {
-    if (entry) text += '\n';
-    const std::size_t start = text.size();
-    text += code;
-    text += '=';
-    text += value;
-    if (entry == 0 || entry == 1 || entry == 2 || entry == 4 || entry == 7) check.append(text, start);
+  std::size_t start = 0;
+  auto open = [&](std::string_view code) {
+    if (entry) text.Put('\n');
+    start = text.Size();
+    text.Put(code);
+    text.Put('=');
+  };
+  auto close = [&] {
+    if (entry == 0 || entry == 1 || entry == 2 || entry == 4 || entry == 7) check.Put(text.From(start));
     ++entry;
   };
-  add("1", IntText(d.LevelId));
-  add("3", F(d.RecordMileage));
-  add("4", F(d.RecordFlightTime));
-  add("6", IntText(d.UserLevel));
-  add("2", B(d.Purchased));
-  add("5", F(d.MaxLenght));
-  add("7", IntText(d.CountOfTry));
-  add("8", B(d.WasComplete));
-  add("10", IntText(d.TotalRaceStarts));
-  add("11", IntText(d.TotalDeathsByGazoline));
-  add("12", IntText(d.TotalDeathsByPilotDown));
-  add("13", IntText(d.TotalPartsWereBrake));
-  add("14", IntText(d.TotalFinishLevelCount));
-  add("15", IntText(d.TotalCoinsCollected));
-  add("16", IntText(d.TotalJerrycansCollected));
-  add("17", F(d.TotalFlyTime));
-  add("18", F(d.TotalDistanceTravelled));
-  add("19", IntText(d.TotalDeliveredSkullFrame));
-  add("20", B(d.UnlockedByUserLevel));
-  const std::string key = P::LevelPrefix + IntText(id);
-  Prefs::SetString(key, text);
-  CoreDataProtection::WriteCheckData(key, check);
+  auto addInt = [&](std::string_view code, int value) {
+    open(code);
+    text.PutInt(value);
+    close();
+  };
+  auto addFloat = [&](std::string_view code, float value) {
+    open(code);
+    text.PutFloat(value);
+    close();
+  };
+  auto addBool = [&](std::string_view code, bool value) {
+    open(code);
+    text.Put(Engine::Invariant::FormatBool(value));
+    close();
+  };
+  addInt("1", d.LevelId);
+  addFloat("3", d.RecordMileage);
+  addFloat("4", d.RecordFlightTime);
+  addInt("6", d.UserLevel);
+  addBool("2", d.Purchased);
+  addFloat("5", d.MaxLenght);
+  addInt("7", d.CountOfTry);
+  addBool("8", d.WasComplete);
+  addInt("10", d.TotalRaceStarts);
+  addInt("11", d.TotalDeathsByGazoline);
+  addInt("12", d.TotalDeathsByPilotDown);
+  addInt("13", d.TotalPartsWereBrake);
+  addInt("14", d.TotalFinishLevelCount);
+  addInt("15", d.TotalCoinsCollected);
+  addInt("16", d.TotalJerrycansCollected);
+  addFloat("17", d.TotalFlyTime);
+  addFloat("18", d.TotalDistanceTravelled);
+  addInt("19", d.TotalDeliveredSkullFrame);
+  addBool("20", d.UnlockedByUserLevel);
+  const auto key = LevelKey(P::LevelPrefix, id);
+  Prefs::SetString(key.View(), text.View());
+  CoreDataProtection::WriteCheckData(key.View(), check.View());
 
   // The time points as a text array of doubles; none deletes the key.
-  const std::string pointsKey = P::RecordTimePointsPrefix + IntText(id);
+  const auto pointsKey = LevelKey(P::RecordTimePointsPrefix, id);
   if (!d.RecordTimePoint || d.RecordTimePoint->empty()) {
-    Prefs::DeleteKey(pointsKey);
+    Prefs::DeleteKey(pointsKey.View());
     return;
   }
-  std::string points;
-  for (double t : *d.RecordTimePoint) {
+  std::string& points = Ctx<LevelPointsText>().text;
+  points.clear();
+  char number[Engine::Invariant::kShortestChars];
+  for (double time : *d.RecordTimePoint) {
     if (!points.empty()) points += '\n';
-    points += Engine::Invariant::FormatDouble(t);
+    points.append(number, Engine::Invariant::FormatDoubleTo(number, time));
   }
-  Prefs::SetString(pointsKey, points);
+  Prefs::SetString(pointsKey.View(), points);
 }
 
 std::string Joined(const std::vector<int>& ids) { return ProfileText::JoinDigits(ids); }

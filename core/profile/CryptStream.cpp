@@ -138,25 +138,32 @@ std::uint64_t CryptUtils::ServerFileKey() {
 void CryptUtils::SetServerFileKey(std::uint64_t key) { KeyInForce() = key; }
 void CryptUtils::ResetServerFileKey() { KeyInForce().reset(); }
 
-std::string CryptUtils::CryptDecriptString(const std::string& source, std::uint64_t xorKey) {
+void CryptUtils::AppendCryptDecriptString(std::string& out, std::string_view source, std::uint64_t xorKey) {
   const auto k = static_cast<char16_t>(xorKey & 0xffff);
   // Plain ASCII (every key name and digit text of the profile) with a key whose masked units stay
   // in the basic plane outside the surrogates: each byte is one unit, written straight as UTF-8.
   const bool ascii = std::all_of(source.begin(), source.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii && k >= 0x800 && (k & 0xF800) != 0xD800) {
-    std::string out(source.size() * 3, '\0');
-    char* o = out.data();
+    const std::size_t start = out.size();
+    out.resize(start + source.size() * 3);
+    char* o = out.data() + start;
     for (char c : source) {
       const std::uint32_t u = static_cast<char16_t>(static_cast<unsigned char>(c) ^ k);
       *o++ = static_cast<char>(0xE0 | (u >> 12));
       *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
       *o++ = static_cast<char>(0x80 | (u & 0x3F));
     }
-    return out;
+    return;
   }
   std::u16string units = TextUnits::ToUtf16(source);
   for (char16_t& u : units) u = static_cast<char16_t>(u ^ k);
-  return TextUnits::FromUtf16(units);
+  out += TextUnits::FromUtf16(units);
+}
+
+std::string CryptUtils::CryptDecriptString(const std::string& source, std::uint64_t xorKey) {
+  std::string out;
+  AppendCryptDecriptString(out, source, xorKey);
+  return out;
 }
 
 std::string CryptUtils::DecryptString(const std::vector<std::uint8_t>& source, std::uint64_t xorKey) {

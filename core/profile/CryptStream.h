@@ -3,6 +3,7 @@
 // the MD5 text digest.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace DH {
@@ -98,6 +99,8 @@ class CryptUtils {
   // units and applying it twice gives the text back. The text is UTF-8; units that are not
   // valid characters on their own (lone surrogates) are kept in the generalised UTF-8 form.
   static std::string CryptDecriptString(const std::string& source, std::uint64_t xorKey);
+  // The same masked text appended to `out`, for names made of several masked pieces.
+  static void AppendCryptDecriptString(std::string& out, std::string_view source, std::uint64_t xorKey);
   // Reads the scrambled bytes back from position 0 as UTF-8 text; a leading byte-order mark is
   // dropped.
   static std::string DecryptString(const std::vector<std::uint8_t>& source, std::uint64_t xorKey);
