@@ -38,7 +38,7 @@ struct Value {
 std::vector<Value> Snapshot() {
   std::vector<Value> all;
   for (const std::string& key : Engine::Prefs::Keys()) {
-    Value v{key, Engine::Prefs::TypeOf(key)};
+    Value v{key, Engine::Prefs::TypeOf(key), {}, {}, {}};
     switch (v.type) {
       case Engine::PrefsType::Int: v.i = Engine::Prefs::GetInt(key); break;
       case Engine::PrefsType::Float: v.f = Engine::Prefs::GetFloat(key); break;

@@ -177,7 +177,9 @@ TEST_F(PlanetBoardRun, WithoutTheGamesServiceAServerOrABoardThePanelSaysTheBoard
     EXPECT_EQ(report["planet_board"]["status"], "Unavailable") << report["planet_board"].dump();
     EXPECT_EQ(report["planet_board"]["lines"], nlohmann::json::array());
     EXPECT_EQ(report["planet_board"]["first_place"], "");
-    if (*c.line) EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out.substr(0, 3000);
+    if (*c.line) {
+      EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out.substr(0, 3000);
+    }
     if (const char* keep = std::getenv("DH_SCREENSHOT_DIR"))
       std::filesystem::copy_file(shot, std::filesystem::path(keep) / "planet_board_unavailable.png",
                                  std::filesystem::copy_options::overwrite_existing);

@@ -148,7 +148,9 @@ TEST_F(TournamentLauncherRun, AReplyThatCannotBePlayedIsRefusedWholeAndAskedForA
     // page that asked again at once would have asked hundreds of times.
     EXPECT_GE(Hits(), 2);
     EXPECT_LE(Hits(), 6);
-    if (std::string(c.mode) == "ended") EXPECT_GE(Hits(), 4) << "the pauses end and it asks again";
+    if (std::string(c.mode) == "ended") {
+      EXPECT_GE(Hits(), 4) << "the pauses end and it asks again";
+    }
   }
 }
 

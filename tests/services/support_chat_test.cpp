@@ -141,12 +141,19 @@ TEST_F(SupportChatTest, TheConversationCarriesOnlyTheMetadataThatHasValues) {
     ASSERT_EQ(talk.kind, Kind::Conversation);
     EXPECT_EQ(Keys(talk), c.keys);
     for (const auto& [key, value] : talk.metadata) {
-      if (key == "MoneyForiAP") EXPECT_EQ(value, std::to_string(c.spent));
-      if (key == "DeviceToken") EXPECT_EQ(value, c.token);
-      if (key == "GameCenterName") EXPECT_EQ(value, "Tester");
-      if (key == "DeviceID") EXPECT_FALSE(value.empty());
+      if (key == "MoneyForiAP") {
+        EXPECT_EQ(value, std::to_string(c.spent));
+      } else if (key == "DeviceToken") {
+        EXPECT_EQ(value, c.token);
+      } else if (key == "GameCenterName") {
+        EXPECT_EQ(value, "Tester");
+      } else if (key == "DeviceID") {
+        EXPECT_FALSE(value.empty());
+      }
     }
     EXPECT_FALSE(cap.Contains("Tester"));
-    if (*c.token) EXPECT_FALSE(cap.Contains(c.token));
+    if (*c.token) {
+      EXPECT_FALSE(cap.Contains(c.token));
+    }
   }
 }
