@@ -413,17 +413,7 @@ std::string BuildReport(long long frames) {
     static const char* statuses[] = {"Start", "Wait", "Unavailable", "Available", "TryPlay", "Play"};
     board["planet"] = static_cast<int>(DH2::PlanetsLeaderboard::levelName());
     board["status"] = statuses[static_cast<int>(p->Status())];
-    ordered_json lines = ordered_json::array();
-    for (const auto& l : p->lines) {
-      if (!l.root || !l.root->activeSelf()) continue;
-      const Engine::Color c = l.name ? l.name->color() : Engine::Color{};
-      lines.push_back({{"place", l.place ? l.place->text() : ""},
-                       {"name", l.name ? l.name->text() : ""},
-                       {"result", l.value ? l.value->text() : ""},
-                       {"mine", c.r < 0.5f && c.g > 0.9f && c.b < 0.5f},
-                       {"y", l.root->transform().localPosition().y}});
-    }
-    board["lines"] = lines;
+    board["lines"] = LeaderboardLinesReport(p->lines);
     board["first_place"] = p->firstPlaceNameText && p->firstPlaceNameText->gameObject().activeSelf()
                                ? p->firstPlaceNameText->text()
                                : "";

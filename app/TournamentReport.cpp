@@ -78,17 +78,7 @@ ordered_json TournamentReport() {
     page["shown"] = p->gameObject().activeInHierarchy();
     page["refusal"] = p->refusal();
     page["retry_in"] = p->retryIn();
-    ordered_json lines = ordered_json::array();
-    for (const auto& l : p->lines) {
-      if (!l.root || !l.root->activeSelf()) continue;
-      const Engine::Color c = l.name ? l.name->color() : Engine::Color{};
-      lines.push_back({{"place", l.place ? l.place->text() : ""},
-                       {"name", l.name ? l.name->text() : ""},
-                       {"result", l.value ? l.value->text() : ""},
-                       {"mine", c.r < 0.5f && c.g > 0.9f && c.b < 0.5f},
-                       {"y", l.root->transform().localPosition().y}});
-    }
-    page["lines"] = lines;
+    page["lines"] = LeaderboardLinesReport(p->lines);
     auto shownText = [](const Engine::Ref<Engine::TextMesh>& t) {
       return t && t->gameObject().activeSelf() ? t->text() : std::string();
     };
@@ -102,6 +92,20 @@ ordered_json TournamentReport() {
   r["launcher"] = page;
   r["track"] = Track();
   return r;
+}
+
+nlohmann::ordered_json LeaderboardLinesReport(std::span<const DH2::PlanetsLeaderboard::Line> lines) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const auto& l : lines) {
+    if (!l.root || !l.root->activeSelf()) continue;
+    const Engine::Color c = l.name ? l.name->color() : Engine::Color{};
+    out.push_back({{"place", l.place ? l.place->text() : ""},
+                   {"name", l.name ? l.name->text() : ""},
+                   {"result", l.value ? l.value->text() : ""},
+                   {"mine", c.r < 0.5f && c.g > 0.9f && c.b < 0.5f},
+                   {"y", l.root->transform().localPosition().y}});
+  }
+  return out;
 }
 
 }  // namespace DH::App

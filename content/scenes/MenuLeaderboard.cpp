@@ -21,13 +21,9 @@ namespace DH::Content {
 
 using namespace Engine;
 
-namespace {
-
-constexpr float kLineWidth = 9.0f, kLineSpace = 0.78f;
-
-DH2::PlanetsLeaderboard::Line MakeLine(Transform* parent, int index) {
+DH2::PlanetsLeaderboard::Line MakeLeaderboardLine(Transform* parent, const std::string& name) {
   DH2::PlanetsLeaderboard::Line line;
-  GameObject* root = CreateGameObject("LeaderboardLine" + std::to_string(index), parent);
+  GameObject* root = CreateGameObject(name, parent);
   auto text = [root](const char* name, Anchor anchor) {
     TextMesh* t = MakeText(name, &root->transform(), "", {0, 0, -0.05f}, 0.55f);
     t->SetAnchor(anchor);
@@ -37,12 +33,10 @@ DH2::PlanetsLeaderboard::Line MakeLine(Transform* parent, int index) {
   line.place = text("Place", Anchor::LowerLeft);
   line.name = text("Name", Anchor::LowerLeft);
   line.value = text("Value", Anchor::LowerRight);
-  line.width = kLineWidth;
+  line.width = kLeaderboardLineWidth;
   root->SetActive(false);
   return line;
 }
-
-}  // namespace
 
 void BuildPlanetLeaderboardPage(DH2::Page* page) {
   if (!page) return;
@@ -88,10 +82,10 @@ void BuildPlanetLeaderboardPage(DH2::Page* page) {
   panel->firstPlaceResultText = Ref(firstResult);
   panel->firstPlaceLineWidth = 4.4f;
   panel->rover = Ref(miniature);
-  panel->spaceBetweenLines = kLineSpace;
+  panel->spaceBetweenLines = kLeaderboardLineSpace;
   for (int i = 0; i < DH2::PlanetsLeaderboard::kLines; ++i) {
-    panel->lines[static_cast<std::size_t>(i)] = MakeLine(&list->transform(), i);
-    panel->lines[static_cast<std::size_t>(i)].root->transform().SetLocalPosition({0, -i * kLineSpace, 0});
+    panel->lines[static_cast<std::size_t>(i)] = MakeLeaderboardLine(&list->transform(), "LeaderboardLine" + std::to_string(i));
+    panel->lines[static_cast<std::size_t>(i)].root->transform().SetLocalPosition({0, -i * kLeaderboardLineSpace, 0});
   }
   play->gameObject().SetActive(false);
   // The panel waits, deactivated, until a card fills it.

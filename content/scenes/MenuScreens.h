@@ -3,6 +3,9 @@
 // Play button, arrows and feature buttons on the main page, the planets list on its page, the
 // settings page, the language picker, the sync lock and the unavailable panel; and the
 // tutorial dialogs of the race scene with the tutorial level's content that shows them.
+#include <string>
+
+#include "menu/PlanetsLeaderboard.h"
 #include "platform/object.h"
 #include "ui/dialogs/SplashController.h"
 #include "ui/pages/PageController.h"
@@ -16,6 +19,10 @@ void BuildSettingsPage(DH2::Page* settings);
 void BuildMenuTicker(DH2::Page* main);
 // The planet leaderboard panel on its page.
 void BuildPlanetLeaderboardPage(DH2::Page* page);
+// One line of a leaderboard's list (place, name, result), hidden until it is filled; the planet
+// board's and the tournament's lists are made of them, kLeaderboardLineSpace apart.
+inline constexpr float kLeaderboardLineWidth = 9.0f, kLeaderboardLineSpace = 0.78f;
+DH2::PlanetsLeaderboard::Line MakeLeaderboardLine(Engine::Transform* parent, const std::string& name);
 // The tournament type page's card and the tournament launcher on its page.
 void BuildTournamentPages(DH2::Page* type, DH2::Page* launcher);
 // The language picker, the sync lock and the unavailable panel of the menu scene; the two

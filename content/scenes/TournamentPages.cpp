@@ -25,25 +25,6 @@ using namespace Engine;
 
 namespace {
 
-constexpr float kLineWidth = 9.0f, kLineSpace = 0.78f;
-
-DH2::LeaderboardLine MakeTournamentLine(Transform* parent, int index) {
-  DH2::LeaderboardLine line;
-  GameObject* root = CreateGameObject("TournamentLine" + std::to_string(index), parent);
-  auto text = [root](const char* name, Anchor anchor) {
-    TextMesh* t = MakeText(name, &root->transform(), "", {0, 0, -0.05f}, 0.55f);
-    t->SetAnchor(anchor);
-    return Ref(t);
-  };
-  line.root = Ref(root);
-  line.place = text("Place", Anchor::LowerLeft);
-  line.name = text("Name", Anchor::LowerLeft);
-  line.value = text("Value", Anchor::LowerRight);
-  line.width = kLineWidth;
-  root->SetActive(false);
-  return line;
-}
-
 void BuildTypePage(DH2::Page* page) {
   auto sprites = MenuSprites();
   GameObject* generatorObject = CreateGameObject("TournamentsTypePlaneGenerator", &page->transform());
@@ -124,10 +105,10 @@ void BuildLauncherPage(DH2::Page* page) {
   launcher->pleasWaitText = Ref(wait);
   launcher->notInTopText = Ref(notInTop);
   launcher->getBetterResultText = Ref(better);
-  launcher->spaceBetweenLines = kLineSpace;
+  launcher->spaceBetweenLines = kLeaderboardLineSpace;
   // The first line is the template the editor lays out; the other five are its copies.
   for (int i = 0; i < DH2::TournamentsLauncherMenu::kLines; ++i)
-    launcher->lines[static_cast<std::size_t>(i)] = MakeTournamentLine(&list->transform(), i);
+    launcher->lines[static_cast<std::size_t>(i)] = MakeLeaderboardLine(&list->transform(), "TournamentLine" + std::to_string(i));
   play->gameObject().SetActive(false);
 }
 

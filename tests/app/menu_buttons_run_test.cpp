@@ -17,16 +17,7 @@ namespace {
 
 class MenuButtonsRun : public GameRunTest {
  protected:
-  // The shipped script with its screenshots sent to the test's folder.
-  std::string ButtonsScript() {
-    std::ifstream in(std::string(DH_SOURCE_DIR) + "/scripts/menu_buttons.input");
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    for (size_t at = text.find("\nscreenshot "); at != std::string::npos; at = text.find("\nscreenshot ", at + 1))
-      text.insert(at + 12, dir.string() + "/");
-    return text;
-  }
+  std::string ButtonsScript() const { return ShippedScript("menu_buttons.input"); }
 };
 
 TEST_F(MenuButtonsRun, EveryFeatureAndSettingsButtonShowsAPageOrDialogWithContentAndTheRunEndsOnTheCarousel) {

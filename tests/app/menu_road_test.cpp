@@ -12,16 +12,7 @@ namespace {
 
 class MenuRoad : public GameRunTest {
  protected:
-  // The shipped script with its screenshots sent to the test's folder.
-  std::string RoadScript() {
-    std::ifstream in(std::string(DH_SOURCE_DIR) + "/scripts/menu_road.input");
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    for (size_t at = text.find("\nscreenshot "); at != std::string::npos; at = text.find("\nscreenshot ", at + 1))
-      text.insert(at + 12, dir.string() + "/");
-    return text;
-  }
+  std::string RoadScript() const { return ShippedScript("menu_road.input"); }
 };
 
 TEST_F(MenuRoad, AFreshPlayerPassesTheTutorialPicksEarthRacesItAndComesBack) {

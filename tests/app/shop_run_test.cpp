@@ -39,16 +39,6 @@ class ShopRun : public GameRunTest {
                             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
   }
-  // A shipped script with its screenshots sent to the test's folder.
-  std::string ShippedScript(const std::string& name) const {
-    std::ifstream in(std::string(DH_SOURCE_DIR) + "/scripts/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    for (size_t at = text.find("\nscreenshot "); at != std::string::npos; at = text.find("\nscreenshot ", at + 1))
-      text.insert(at + 12, dir.string() + "/");
-    return text;
-  }
   std::string Shot(const std::string& name) const { return (dir / name).string(); }
   // Keeps the pictures for a look when DH_SHOP_SHOTS names a folder.
   void KeepShots(const std::vector<std::string>& shots) const {

@@ -70,6 +70,16 @@ class GameRunTest : public ::testing::Test {
                          extra);
   }
   std::string ReportPath() const { return (dir / "report.json").string(); }
+  // A shipped script with its screenshots sent to the test's folder.
+  std::string ShippedScript(const std::string& name) const {
+    std::ifstream in(std::string(DH_SOURCE_DIR) + "/scripts/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    for (size_t at = text.find("\nscreenshot "); at != std::string::npos; at = text.find("\nscreenshot ", at + 1))
+      text.insert(at + 12, dir.string() + "/");
+    return text;
+  }
   // Copies the screenshots to DH_SCREENSHOT_DIR, when it is set, to be looked at.
   static void KeepScreenshots(const std::vector<std::string>& shots) {
     const char* keep = std::getenv("DH_SCREENSHOT_DIR");
