@@ -1,7 +1,7 @@
 // PostgreSQL storage for several server processes sharing one database.
 //
 // Each write is one transaction on a connection of the pool, made by the database function
-// dh_commit in a single round trip. Rows are replaced only by
+// dh_commit in a single round trip; a refused write raises (DH001, DH002) and so leaves nothing. Rows are replaced only by
 // conditional statements ("... WHERE version = the version read"), so of two processes that
 // computed a new profile from the same version exactly one succeeds and the other reads again;
 // the row lock PostgreSQL takes for the update makes the second wait and then find the changed
@@ -161,6 +161,12 @@ class PostgresStorage final : public Storage {
     } catch (const pqxx::in_doubt_error& e) {
       Log::Error("PostgresStorage.Commit", std::string("the commit's outcome is unknown: ") + e.what());
       return CommitResult::Failed;
+    } catch (const pqxx::sql_error& e) {
+      // dh_commit refuses a write by raising, which undoes all of it.
+      if (e.sqlstate() == "DH001") return CommitResult::Conflict;
+      if (e.sqlstate() == "DH002") return CommitResult::SaltReused;
+      Log::Error("PostgresStorage.Commit", e.what());
+      return CommitResult::Failed;
     } catch (const std::exception& e) {
       Log::Error("PostgresStorage.Commit", e.what());
       return CommitResult::Failed;
@@ -203,12 +209,7 @@ class PostgresStorage final : public Storage {
                          board.period, e.player, e.name, e.sortKey, e.result, e.resultTime, e.resultMileage, e.rover,
                          e.skin, e.at, event.kind, event.userId, event.name)[0][0]
             .as<int>();
-    switch (outcome) {
-      case 0: return CommitResult::Ok;
-      case 1: return CommitResult::Conflict;
-      case 2: return CommitResult::SaltReused;
-    }
-    return CommitResult::Failed;
+    return outcome == 0 ? CommitResult::Ok : CommitResult::Failed;
   }
 
   void migrate(pqxx::connection& c) {

@@ -1,10 +1,14 @@
 // Profile check, sync and merge against the running server: two devices of one player, an upload
-// from a device that is behind, and many writers through two server processes at once.
+// from a device that is behind, many writers through two server processes at once, and a
+// PostgreSQL database made by an older server taking the same writes after its upgrade.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
+#include <pqxx/pqxx>
+
+#include "server/Schema.h"
 #include "server/ServerFixture.h"
 
 namespace ServerTest {
@@ -185,6 +189,79 @@ TEST_P(ServerSync, ConcurrentUploadsThroughTwoServersLoseNoUpdate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, ServerSync, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendParamName);
+
+class ServerSchemaUpgrade : public ServerFixture {};
+
+// A database an older server made (the first schema version, whose commit function catches its
+// own refusals) is upgraded at start: afterwards the commit function refuses by raising, and the
+// concurrent writes that need those refusals still lose nothing.
+TEST_P(ServerSchemaUpgrade, AFirstVersionDatabaseIsUpgradedAndStillLosesNoUpdate) {
+  {
+    pqxx::connection c(db_->Url());
+    pqxx::work tx(c);
+    tx.exec("CREATE TABLE schema_version (version BIGINT NOT NULL)");
+    for (const auto& sql : SyncServer::Schema::PostgresSteps().at(0)) tx.exec(sql);
+    tx.exec("INSERT INTO schema_version (version) VALUES (1)");
+    tx.commit();
+  }
+  ServerProcess& first = Start();
+  ServerProcess& second = Start();
+  const std::string steps = std::to_string(SyncServer::Schema::PostgresSteps().size());
+  EXPECT_NE(first.Log().find("schema brought from version 1 to " + steps), std::string::npos) << first.Log();
+  {
+    pqxx::connection c(db_->Url());
+    pqxx::nontransaction tx(c);
+    EXPECT_EQ(tx.exec("SELECT version FROM schema_version")[0][0].as<std::string>(), steps);
+    const auto source = tx.exec("SELECT prosrc FROM pg_proc WHERE proname = 'dh_commit'")[0][0].as<std::string>();
+    EXPECT_EQ(source.find("WHEN SQLSTATE"), std::string::npos) << source;
+  }
+  const std::string user = "upgraded-player";
+  constexpr int kDevices = 4, kWrites = 15;
+  std::vector<std::string> secrets(kDevices);
+  std::vector<Json> docs(kDevices);
+  {
+    Client c(first.port());
+    Reply up = Sync(c, "dev-0", SimpleProfile(user, "dev-0"));
+    ASSERT_EQ(up.status, 200) << up.body;
+    secrets[0] = up.Text("device_secret");
+    docs[0] = SimpleProfile(user, "dev-0", up.json["last_sync_id"].get<std::uint64_t>());
+    for (int d = 1; d < kDevices; ++d) {
+      const std::string dev = "dev-" + std::to_string(d);
+      Reply m = Merge(c, dev, SimpleProfile(user, dev), user);
+      ASSERT_EQ(m.status, 200) << m.body;
+      secrets[d] = m.Text("device_secret");
+      docs[d] = ProfileOf(m);
+    }
+  }
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int d = 0; d < kDevices; ++d) {
+    threads.emplace_back([&, d] {
+      Client c((d % 2 ? second : first).port());
+      const std::string dev = "dev-" + std::to_string(d);
+      Json doc = docs[d];
+      for (int k = 1; k <= kWrites; ++k) {
+        doc["acc_totalCountOfRace"] = doc["acc_totalCountOfRace"].get<int>() + 1;
+        Reply r = Sync(c, dev, doc, secrets[d]);
+        if (r.status != 200) {
+          ++failures;
+          ADD_FAILURE() << r.status << " " << r.body;
+        } else {
+          doc["service_lastSyncId"] = r.json["last_sync_id"];
+        }
+      }
+      docs[d] = doc;
+    });
+  }
+  for (auto& t : threads) t.join();
+  ASSERT_EQ(failures.load(), 0);
+  Client c(second.port());
+  Reply final = Merge(c, "dev-0", docs[0], user, secrets[0]);
+  ASSERT_EQ(final.status, 200) << final.body;
+  EXPECT_EQ(ProfileOf(final)["acc_totalCountOfRace"], kDevices * kWrites);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, ServerSchemaUpgrade, ::testing::Values(Backend::Postgres), BackendParamName);
 
 }  // namespace
 }  // namespace ServerTest
