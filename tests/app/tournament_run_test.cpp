@@ -132,13 +132,9 @@ class TournamentRun : public GameRunTest {
     const std::string scriptPath = (d / "script.txt").string(), report = (d / "report.json").string();
     std::ofstream(scriptPath) << script;
     std::filesystem::remove(report);
-    const auto t0 = std::chrono::steady_clock::now();
     const GameRunResult r =
         RunGameBinary("--data-dir " + d.string() + " --input " + scriptPath + " --report " + report +
                       " --local-player --sync-server http://127.0.0.1:" + std::to_string(server_->port()));
-    fprintf(stderr, "TMPDBG %s took %.1f done at %lld (in period %lld)\n", player, std::chrono::duration<double>(std::chrono::steady_clock::now()-t0).count(), (long long)std::time(nullptr), (long long)(std::time(nullptr) % kPeriodSeconds));
-    std::filesystem::copy_file(dir / "server.log", std::string("/tmp/w30two_server.log"), std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(std::string("/tmp/w30two_") + player + ".out", std::ios::app) << r.out;
     EXPECT_EQ(r.status, 0) << player << "\n" << r.out.substr(r.out.size() > 6000 ? r.out.size() - 6000 : 0);
     for (const std::string& s : shots) EXPECT_TRUE(std::filesystem::exists(s)) << s;
     KeepScreenshots(shots);
@@ -147,7 +143,6 @@ class TournamentRun : public GameRunTest {
     text << in.rdbuf();
     nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
     if (!j.is_object()) ADD_FAILURE() << player << ": no report\n" << r.out.substr(0, 3000);
-    if (j.is_object()) fprintf(stderr, "TMPDBG frames %s\n", j.value("frames", nlohmann::json()).dump().c_str());
     return j.is_object() ? j : nlohmann::json::object();
   }
 
