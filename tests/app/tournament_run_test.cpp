@@ -58,7 +58,7 @@ const std::string kToTheRace =
 // go out.
 const std::string kFarRun =
     "hold right\n"
-    "wait 420\n"
+    "wait 240\n"
     "release right\n"
     "hold left\n"
     "wait-object TapToGoOn timeout 9000\n"
