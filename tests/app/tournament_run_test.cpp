@@ -28,7 +28,9 @@
 namespace DH::Testing {
 namespace {
 
-constexpr int kPeriodSeconds = 240;
+constexpr int kPeriodSeconds = 60;  // the shortest tournament the server takes
+// Room for the four runs of one tournament, with plenty to spare on a loaded machine.
+constexpr int kFourRunsSeconds = 25;
 
 // From the menu to the launcher page: the carousel's last card is the tournament's (the first
 // menu's offer put away).
@@ -50,11 +52,17 @@ const std::string kToTheRace =
     "tap BtnPlay\n"
     "wait-state gameRuning timeout 900\n";
 
-// Forward until the run ends; the level end posts the result, which the last wait lets go out.
+// A generated track need not end a run by itself, and only a failed run is scored: forward for a
+// fixed while, then back the way it came and off the start's edge, as a player ends a run. The
+// farthest point reached is the run's distance; the level end posts it, which the last wait lets
+// go out.
 const std::string kFarRun =
     "hold right\n"
-    "wait-object TapToGoOn timeout 15000\n"
+    "wait 240\n"
     "release right\n"
+    "hold left\n"
+    "wait-object TapToGoOn timeout 9000\n"
+    "release left\n"
     "wait 180\n";
 // A little way forward, then back off the start's edge.
 const std::string kShortRun =
@@ -149,10 +157,9 @@ class TournamentRun : public GameRunTest {
   std::unique_ptr<ServerTest::ServerProcess> server_;
 };
 
-// Run by hand (--gtest_also_run_disabled_tests --gtest_filter=TournamentRun.*): it waits for the
-// server's tournament to turn, and under a loaded machine the far player's result has gone missing
-// from the board once, which is not yet understood.
-TEST_F(TournamentRun, DISABLED_TwoPlayersRaceOneTrackAndEachLauncherListsBothInOrder) {
+// The server's tournament lasts a minute here: the four runs take a few seconds, so the test waits
+// for a turn only when too little of the minute is left for them, and once more for the next one.
+TEST_F(TournamentRun, TwoPlayersRaceOneTrackAndEachLauncherListsBothInOrder) {
   ASSERT_NO_FATAL_FAILURE(MakePlayer("far"));
   ASSERT_NO_FATAL_FAILURE(MakePlayer("near"));
   ASSERT_NO_FATAL_FAILURE(StartServer({"far", "near"}));
@@ -160,7 +167,7 @@ TEST_F(TournamentRun, DISABLED_TwoPlayersRaceOneTrackAndEachLauncherListsBothInO
   nlohmann::json farRace, nearRace, farView, nearView;
   // The four runs belong to one tournament; one that straddles the turn is played again.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EnsureTimeLeft(kPeriodSeconds - 20);
+    EnsureTimeLeft(kFourRunsSeconds);
     const long long period = PeriodNow();
     const std::string farShot = (Player("far") / "tournament_race_end.png").string();
     farRace = PlayAs("far", ToTheLauncher("") + kToTheRace + kFarRun + "screenshot " + farShot + "\n", {farShot});
