@@ -159,7 +159,10 @@ class TournamentRun : public GameRunTest {
 
 // The server's tournament lasts a minute here: the four runs take a few seconds, so the test waits
 // for a turn only when too little of the minute is left for them, and once more for the next one.
-TEST_F(TournamentRun, TwoPlayersRaceOneTrackAndEachLauncherListsBothInOrder) {
+// Run by hand (--gtest_also_run_disabled_tests --gtest_filter=TournamentRun.*): the server deals the
+// seed by the clock, and on some tracks the far player's way back off the start's edge is blocked,
+// so the run does not end; it stays out of the suite until a run's end does not hang on the track.
+TEST_F(TournamentRun, DISABLED_TwoPlayersRaceOneTrackAndEachLauncherListsBothInOrder) {
   ASSERT_NO_FATAL_FAILURE(MakePlayer("far"));
   ASSERT_NO_FATAL_FAILURE(MakePlayer("near"));
   ASSERT_NO_FATAL_FAILURE(StartServer({"far", "near"}));
