@@ -42,10 +42,12 @@ TEST_F(RouletteRun, ASpinPaysItsPrizeOnceAndADayLaterAFreeSpinIsDue) {
   const Engine::DateTime first = Engine::DateTime(2026, 3, 10, 9, 30, 0, 0, Engine::DateTimeKind::Utc);
   const std::string rest = (dir / "roulette_rest.png").string(), turning = (dir / "roulette_spin.png").string(),
                     prize = (dir / "roulette_prize.png").string(), collected = (dir / "roulette_collected.png").string();
-  // The lever's pull takes 1 s to the bottom, the wheel 3 s; the panel's OK button and its
-  // background take the collection at the same point.
+  // The lever's pull takes 1 s to the bottom, the wheel 3 s; the prize is tapped once its panel
+  // is up (the spin waits for network time, which may come a few frames late on a loaded
+  // machine); the panel's OK button and its background take the collection at the same point.
   GameRunResult r = PlayAt(first, ToTheRoulette() + "screenshot " + rest + "\ntap RouletteLever\nwait 100\nscreenshot " +
-                                      turning + "\nwait 200\nscreenshot " + prize + "\ntap 440 555\nwait 60\nscreenshot " +
+                                      turning + "\nwait-object RouletteResult timeout 900\nwait 100\nscreenshot " + prize +
+                                      "\ntap 440 555\nwait 60\nscreenshot " +
                                       collected + "\n");
   nlohmann::json one;
   ASSERT_NO_FATAL_FAILURE(ReadFinishedRun(r, {rest, turning, prize, collected}, one));
