@@ -3,9 +3,11 @@
 // and the servers the test starts. The PostgreSQL cases skip, saying why, when no cluster is there.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/ServerHarness.h"
@@ -79,6 +81,57 @@ class ServerFixture : public ::testing::TestWithParam<Backend> {
     return c.Post("/v2/android/profile_merge", MergeFields(device, doc, user, secret));
   }
   // The profile document a merge answers with.
+  // Links `kDevices` devices of one player (the first uploads, the others merge), then lets each
+  // upload `kWrites` counted races at once, every other device through the second server; a last
+  // merge must hold every race exactly once: no upload overwrote another and none was counted twice.
+  void UploadTogetherAndCount(ServerProcess& first, ServerProcess& second, const std::string& user, int kDevices,
+                              int kWrites) {
+    std::vector<std::string> secrets(kDevices);
+    std::vector<Json> docs(kDevices);
+    {
+      Client c(first.port());
+      Reply up = Sync(c, "dev-0", SimpleProfile(user, "dev-0"));
+      ASSERT_EQ(up.status, 200) << up.body;
+      secrets[0] = up.Text("device_secret");
+      docs[0] = SimpleProfile(user, "dev-0", up.json["last_sync_id"].get<std::uint64_t>());
+      for (int d = 1; d < kDevices; ++d) {
+        const std::string dev = "dev-" + std::to_string(d);
+        Reply m = Merge(c, dev, SimpleProfile(user, dev), user);
+        ASSERT_EQ(m.status, 200) << m.body;
+        secrets[d] = m.Text("device_secret");
+        docs[d] = ProfileOf(m);
+      }
+    }
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int d = 0; d < kDevices; ++d) {
+      threads.emplace_back([&, d] {
+        Client c((d % 2 ? second : first).port());
+        const std::string dev = "dev-" + std::to_string(d);
+        Json doc = docs[d];
+        for (int k = 1; k <= kWrites; ++k) {
+          doc["acc_totalCountOfRace"] = doc["acc_totalCountOfRace"].get<int>() + 1;
+          Reply r = Sync(c, dev, doc, secrets[d]);
+          if (r.status != 200) {
+            ++failures;
+            ADD_FAILURE() << r.status << " " << r.body;
+          }
+          // The device keeps the id the server hands back, as the game does.
+          else doc["service_lastSyncId"] = r.json["last_sync_id"];
+        }
+        docs[d] = doc;
+      });
+    }
+    for (auto& t : threads) t.join();
+    ASSERT_EQ(failures.load(), 0);
+
+    Client c(second.port());
+      Reply final = Merge(c, "dev-0", docs[0], user, secrets[0]);
+    ASSERT_EQ(final.status, 200) << final.body;
+    EXPECT_EQ(ProfileOf(final)["acc_totalCountOfRace"], kDevices * kWrites);
+
+  }
+
   static Json ProfileOf(const Reply& r) {
     try {
       return Json::parse(r.Text("profile"));

@@ -140,52 +140,7 @@ TEST_P(ServerSync, ConcurrentUploadsThroughTwoServersLoseNoUpdate) {
   ServerProcess& second = Start();
   const std::string user = "busy-player";
   constexpr int kDevices = 6, kWrites = 25;
-
-  // Link every device: the first uploads, the others merge.
-  std::vector<std::string> secrets(kDevices);
-  std::vector<Json> docs(kDevices);
-  {
-    Client c(first.port());
-    Reply up = Sync(c, "dev-0", SimpleProfile(user, "dev-0"));
-    ASSERT_EQ(up.status, 200) << up.body;
-    secrets[0] = up.Text("device_secret");
-    docs[0] = SimpleProfile(user, "dev-0", up.json["last_sync_id"].get<std::uint64_t>());
-    for (int d = 1; d < kDevices; ++d) {
-      const std::string dev = "dev-" + std::to_string(d);
-      Reply m = Merge(c, dev, SimpleProfile(user, dev), user);
-      ASSERT_EQ(m.status, 200) << m.body;
-      secrets[d] = m.Text("device_secret");
-      docs[d] = ProfileOf(m);
-    }
-  }
-  std::atomic<int> failures{0};
-  std::vector<std::thread> threads;
-  for (int d = 0; d < kDevices; ++d) {
-    threads.emplace_back([&, d] {
-      Client c((d % 2 ? second : first).port());
-      const std::string dev = "dev-" + std::to_string(d);
-      Json doc = docs[d];
-      for (int k = 1; k <= kWrites; ++k) {
-        doc["acc_totalCountOfRace"] = doc["acc_totalCountOfRace"].get<int>() + 1;
-        Reply r = Sync(c, dev, doc, secrets[d]);
-        if (r.status != 200) {
-          ++failures;
-          ADD_FAILURE() << r.status << " " << r.body;
-        }
-        // The device keeps the id the server hands back, as the game does.
-        else doc["service_lastSyncId"] = r.json["last_sync_id"];
-      }
-      docs[d] = doc;
-    });
-  }
-  for (auto& t : threads) t.join();
-  ASSERT_EQ(failures.load(), 0);
-
-  Client c(second.port());
-  // Device 0 merges what it holds now, which the server has already counted.
-  Reply final = Merge(c, "dev-0", docs[0], user, secrets[0]);
-  ASSERT_EQ(final.status, 200) << final.body;
-  EXPECT_EQ(ProfileOf(final)["acc_totalCountOfRace"], kDevices * kWrites);
+  ASSERT_NO_FATAL_FAILURE(UploadTogetherAndCount(first, second, user, kDevices, kWrites));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, ServerSync, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendParamName);
@@ -217,48 +172,7 @@ TEST_P(ServerSchemaUpgrade, AFirstVersionDatabaseIsUpgradedAndStillLosesNoUpdate
   }
   const std::string user = "upgraded-player";
   constexpr int kDevices = 4, kWrites = 15;
-  std::vector<std::string> secrets(kDevices);
-  std::vector<Json> docs(kDevices);
-  {
-    Client c(first.port());
-    Reply up = Sync(c, "dev-0", SimpleProfile(user, "dev-0"));
-    ASSERT_EQ(up.status, 200) << up.body;
-    secrets[0] = up.Text("device_secret");
-    docs[0] = SimpleProfile(user, "dev-0", up.json["last_sync_id"].get<std::uint64_t>());
-    for (int d = 1; d < kDevices; ++d) {
-      const std::string dev = "dev-" + std::to_string(d);
-      Reply m = Merge(c, dev, SimpleProfile(user, dev), user);
-      ASSERT_EQ(m.status, 200) << m.body;
-      secrets[d] = m.Text("device_secret");
-      docs[d] = ProfileOf(m);
-    }
-  }
-  std::atomic<int> failures{0};
-  std::vector<std::thread> threads;
-  for (int d = 0; d < kDevices; ++d) {
-    threads.emplace_back([&, d] {
-      Client c((d % 2 ? second : first).port());
-      const std::string dev = "dev-" + std::to_string(d);
-      Json doc = docs[d];
-      for (int k = 1; k <= kWrites; ++k) {
-        doc["acc_totalCountOfRace"] = doc["acc_totalCountOfRace"].get<int>() + 1;
-        Reply r = Sync(c, dev, doc, secrets[d]);
-        if (r.status != 200) {
-          ++failures;
-          ADD_FAILURE() << r.status << " " << r.body;
-        } else {
-          doc["service_lastSyncId"] = r.json["last_sync_id"];
-        }
-      }
-      docs[d] = doc;
-    });
-  }
-  for (auto& t : threads) t.join();
-  ASSERT_EQ(failures.load(), 0);
-  Client c(second.port());
-  Reply final = Merge(c, "dev-0", docs[0], user, secrets[0]);
-  ASSERT_EQ(final.status, 200) << final.body;
-  EXPECT_EQ(ProfileOf(final)["acc_totalCountOfRace"], kDevices * kWrites);
+  ASSERT_NO_FATAL_FAILURE(UploadTogetherAndCount(first, second, user, kDevices, kWrites));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, ServerSchemaUpgrade, ::testing::Values(Backend::Postgres), BackendParamName);
