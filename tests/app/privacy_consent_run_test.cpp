@@ -45,18 +45,6 @@ class PrivacyConsentRun : public GameRunTest {
   }
 };
 
-// Of every 2nd pixel of the region, the share within 24 of the colour on each channel.
-float ConsentColourShare(const Engine::RgbaImage& img, int x0, int y0, int x1, int y1, int r, int g, int b) {
-  int hit = 0, total = 0;
-  for (int y = y0; y < y1; y += 2)
-    for (int x = x0; x < x1; x += 2) {
-      ++total;
-      const Engine::Rgba8 p = img.At(x, y);
-      if (std::abs(int(p.r) - r) < 24 && std::abs(int(p.g) - g) < 24 && std::abs(int(p.b) - b) < 24) ++hit;
-    }
-  return total ? static_cast<float>(hit) / static_cast<float>(total) : 0.f;
-}
-
 // Where the dialog's parts stand on a 1280 x 720 frame.
 struct ConsentPlace {
   int x0, y0, x1, y1;
@@ -82,9 +70,9 @@ TEST_F(PrivacyConsentRun, AFirstStartAsksAndOnlyAConfirmStoresAnything) {
   for (const char* shot : {"consent_en", "consent_locked"}) {
     std::optional<Engine::RgbaImage> img = ConsentShot(Shot(shot));
     ASSERT_TRUE(img) << shot;
-    EXPECT_GT(ConsentColourShare(*img, kPanel.x0, kPanel.y0, kPanel.x1, kPanel.y1, 0x2F, 0x6F, 0xB5), 0.8f) << shot << ": the panel";
-    EXPECT_GT(ConsentColourShare(*img, kSwitch.x0, kSwitch.y0, kSwitch.x1, kSwitch.y1, 0x7A, 0x30, 0x30), 0.5f) << shot << ": switch off";
-    EXPECT_GT(ConsentColourShare(*img, kConfirm.x0, kConfirm.y0, kConfirm.x1, kConfirm.y1, 0x5E, 0x64, 0x74), 0.5f) << shot << ": locked";
+    EXPECT_GT(ColourShare(*img, kPanel.x0, kPanel.y0, kPanel.x1, kPanel.y1, 0x2F, 0x6F, 0xB5), 0.8f) << shot << ": the panel";
+    EXPECT_GT(ColourShare(*img, kSwitch.x0, kSwitch.y0, kSwitch.x1, kSwitch.y1, 0x7A, 0x30, 0x30), 0.5f) << shot << ": switch off";
+    EXPECT_GT(ColourShare(*img, kConfirm.x0, kConfirm.y0, kConfirm.x1, kConfirm.y1, 0x5E, 0x64, 0x74), 0.5f) << shot << ": locked";
   }
   EXPECT_EQ(report["texts"]["overflow"].size(), 0u) << report["texts"]["overflow"].dump();
 
@@ -109,8 +97,8 @@ TEST_F(PrivacyConsentRun, AFirstStartAsksAndOnlyAConfirmStoresAnything) {
   {
     std::optional<Engine::RgbaImage> img = ConsentShot(Shot("consent_accepted"));
     ASSERT_TRUE(img);
-    EXPECT_GT(ConsentColourShare(*img, kSwitch.x0, kSwitch.y0, kSwitch.x1, kSwitch.y1, 0x3D, 0xBE, 0x4A), 0.5f) << "switch on";
-    EXPECT_GT(ConsentColourShare(*img, kConfirm.x0, kConfirm.y0, kConfirm.x1, kConfirm.y1, 0x3D, 0xBE, 0x4A), 0.5f) << "unlocked";
+    EXPECT_GT(ColourShare(*img, kSwitch.x0, kSwitch.y0, kSwitch.x1, kSwitch.y1, 0x3D, 0xBE, 0x4A), 0.5f) << "switch on";
+    EXPECT_GT(ColourShare(*img, kConfirm.x0, kConfirm.y0, kConfirm.x1, kConfirm.y1, 0x3D, 0xBE, 0x4A), 0.5f) << "unlocked";
   }
   EXPECT_EQ(report["scene"], "Game");
   ASSERT_TRUE(fs::exists(Data() / "settings.db"));
@@ -139,7 +127,7 @@ TEST_F(PrivacyConsentRun, AWithdrawalForgetsTheConsentKeepsTheProfileAndAsksAgai
   EXPECT_EQ(report["scene"], "MainLoader");
   std::optional<Engine::RgbaImage> img = ConsentShot(Shot("consent_again"));
   ASSERT_TRUE(img);
-  EXPECT_GT(ConsentColourShare(*img, kSwitch.x0, kSwitch.y0, kSwitch.x1, kSwitch.y1, 0x7A, 0x30, 0x30), 0.5f)
+  EXPECT_GT(ColourShare(*img, kSwitch.x0, kSwitch.y0, kSwitch.x1, kSwitch.y1, 0x7A, 0x30, 0x30), 0.5f)
       << "asked again, the switch off";
   EXPECT_EQ(StoredInt(PrefsPresets::PrivacyPolicy, 0), 0) << "forgotten";
   EXPECT_EQ(StoredInt("totalCountOfRace", 0), 3) << "the profile stays";

@@ -59,18 +59,6 @@ class RateMeRun : public GameRunTest {
   }
 };
 
-// Of every 2nd pixel of the region, the share within 24 of the colour on each channel.
-float RateColourShare(const Engine::RgbaImage& img, int x0, int y0, int x1, int y1, int r, int g, int b) {
-  int hit = 0, total = 0;
-  for (int y = y0; y < y1; y += 2)
-    for (int x = x0; x < x1; x += 2) {
-      ++total;
-      const Engine::Rgba8 p = img.At(x, y);
-      if (std::abs(int(p.r) - r) < 24 && std::abs(int(p.g) - g) < 24 && std::abs(int(p.b) - b) < 24) ++hit;
-    }
-  return total ? static_cast<float>(hit) / static_cast<float>(total) : 0.f;
-}
-
 TEST_F(RateMeRun, FeedbackPaysOnceAndOpensTheSupportChatAndTheAskingEnds) {
   const int coinsBefore = WriteProfile();
   ASSERT_GE(coinsBefore, 0);
@@ -89,11 +77,11 @@ TEST_F(RateMeRun, FeedbackPaysOnceAndOpensTheSupportChatAndTheAskingEnds) {
   // The first question's two answers, then the second question's two.
   std::optional<Engine::RgbaImage> first = Engine::Png::Read(Shot("rate_first_en"));
   ASSERT_TRUE(first);
-  EXPECT_GT(RateColourShare(*first, 760, 430, 840, 460, 0x3D, 0xBE, 0x4A), 0.5f) << "It's great";
-  EXPECT_GT(RateColourShare(*first, 440, 430, 520, 460, 0xF2, 0xB6, 0x3A), 0.5f) << "Needs improvements";
+  EXPECT_GT(ColourShare(*first, 760, 430, 840, 460, 0x3D, 0xBE, 0x4A), 0.5f) << "It's great";
+  EXPECT_GT(ColourShare(*first, 440, 430, 520, 460, 0xF2, 0xB6, 0x3A), 0.5f) << "Needs improvements";
   std::optional<Engine::RgbaImage> second = Engine::Png::Read(Shot("rate_feedback_en"));
   ASSERT_TRUE(second);
-  EXPECT_GT(RateColourShare(*second, 440, 430, 520, 460, 0xD9, 0x44, 0x3A), 0.5f) << "No, thanks";
+  EXPECT_GT(ColourShare(*second, 440, 430, 520, 460, 0xD9, 0x44, 0x3A), 0.5f) << "No, thanks";
 
   // The next race back in the menu asks nothing.
   r = PlayWith(RaceAndBack(), "");

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/image.h"
+
 #include <nlohmann/json.hpp>
 
 #include "TestPrograms.h"
@@ -108,5 +110,17 @@ class GameRunTest : public ::testing::Test {
 
   std::filesystem::path dir;
 };
+
+// Of every 2nd pixel of the region, the share within 24 of the colour on each channel.
+inline float ColourShare(const Engine::RgbaImage& img, int x0, int y0, int x1, int y1, int r, int g, int b) {
+  int hit = 0, total = 0;
+  for (int y = y0; y < y1; y += 2)
+    for (int x = x0; x < x1; x += 2) {
+      ++total;
+      const Engine::Rgba8 p = img.At(x, y);
+      if (std::abs(int(p.r) - r) < 24 && std::abs(int(p.g) - g) < 24 && std::abs(int(p.b) - b) < 24) ++hit;
+    }
+  return total ? static_cast<float>(hit) / static_cast<float>(total) : 0.f;
+}
 
 }  // namespace DH::Testing
